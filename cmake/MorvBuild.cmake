@@ -1,0 +1,29 @@
+# Compiler settings shared by every target, and helpers that keep target definitions short.
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(MORV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# A deliverable: shared library whose symbols stay hidden unless exported explicitly.
+function(morv_deliverable name)
+  add_library(${name} SHARED ${ARGN})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# A platform stand-in: shared library, so that every deliverable in one process meets the same instance.
+function(morv_platform name)
+  add_library(${name} SHARED ${ARGN})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+endfunction()
+
+# A GoogleTest program registered with CTest; the test data folders are passed in the environment.
+function(morv_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "MORV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;MORV_CORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus;MORV_SAMPLES=${PROJECT_SOURCE_DIR}/samples")
+endfunction()
