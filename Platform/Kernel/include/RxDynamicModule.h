@@ -1,0 +1,39 @@
+// The dynamic linker: platform modules loaded by name.
+#ifndef OD_RX_DYNAMIC_MODULE_H
+#define OD_RX_DYNAMIC_MODULE_H
+
+#include "RxObject.h"
+
+class OdRxModule : public OdRxObject
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdRxModule);
+
+  virtual OdString moduleName() const = 0;
+  virtual void initApp() = 0;
+  virtual void uninitApp() = 0;
+};
+
+typedef OdSmartPtr<OdRxModule> OdRxModulePtr;
+
+class OdRxDynamicLinker : public OdRxObject
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdRxDynamicLinker);
+
+  // The module of that name, loaded (and initialised) on first use. An unknown module answers null
+  // when silent, and otherwise throws OdError(eKeyNotFound).
+  virtual OdRxModulePtr loadModule(const OdString& moduleName, bool silent = true) = 0;
+  // Unloads a module that no one holds any more; answers whether it was unloaded.
+  virtual bool unloadModule(const OdString& moduleName) = 0;
+  // A loaded module, or null.
+  virtual OdRxModulePtr getModule(const OdString& moduleName) = 0;
+};
+
+OdRxDynamicLinker* odrxDynamicLinker();
+
+// Asked before each load; answering true makes the load fail as for an unknown module.
+typedef bool (*OdModuleLoadFailHook)(const OdString& moduleName);
+OdModuleLoadFailHook odrxSetModuleLoadFailHook(OdModuleLoadFailHook hook);
+
+#endif

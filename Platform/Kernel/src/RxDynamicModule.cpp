@@ -1,0 +1,97 @@
+// The dynamic linker: the platform modules that callers load by name are known here and load in-process.
+#include "RxDynamicModule.h"
+#include "RxObjectImpl.h"
+
+#include <map>
+#include <mutex>
+
+ODRX_PLATFORM_NO_CONS_DEFINE_MEMBERS(OdRxModule, OdRxObject)
+ODRX_PLATFORM_NO_CONS_DEFINE_MEMBERS(OdRxDynamicLinker, OdRxObject)
+
+namespace
+{
+
+// Modules whose services live in the platform libraries themselves: loading them only registers the name.
+const wchar_t* const kKnownModules[] = {L"TD_DynBlocks"};
+
+std::atomic<OdModuleLoadFailHook> g_loadFailHook{nullptr};
+
+class OdRxModuleImpl : public OdRxModule
+{
+public:
+  explicit OdRxModuleImpl(const OdString& name) : m_name(name) {}
+  OdString moduleName() const override { return m_name; }
+  void initApp() override {}
+  void uninitApp() override {}
+
+private:
+  OdString m_name;
+};
+
+bool isKnownModule(const OdString& name)
+{
+  for (const wchar_t* known : kKnownModules)
+  {
+    if (name == known)
+      return true;
+  }
+  return false;
+}
+
+class OdRxDynamicLinkerImpl : public OdRxDynamicLinker
+{
+public:
+  OdRxModulePtr loadModule(const OdString& moduleName, bool silent) override
+  {
+    std::unique_lock<std::recursive_mutex> guard(m_mutex);
+    auto it = m_loaded.find(moduleName.str());
+    if (it != m_loaded.end())
+      return it->second;
+    OdModuleLoadFailHook hook = g_loadFailHook.load();
+    if (!isKnownModule(moduleName) || (hook && hook(moduleName)))
+    {
+      if (silent)
+        return OdRxModulePtr();
+      throw OdError(eKeyNotFound, OdString().format(L"Module %ls not found.", moduleName.c_str()));
+    }
+    OdRxModulePtr module(new OdRxObjectImpl<OdRxModuleImpl, OdRxModule>(moduleName), kOdRxObjAttach);
+    m_loaded[moduleName.str()] = module;
+    module->initApp();
+    return module;
+  }
+  bool unloadModule(const OdString& moduleName) override
+  {
+    std::unique_lock<std::recursive_mutex> guard(m_mutex);
+    auto it = m_loaded.find(moduleName.str());
+    // Held elsewhere: the module stays.
+    if (it == m_loaded.end() || it->second->numRefs() > 1)
+      return false;
+    OdRxModulePtr module = it->second;
+    m_loaded.erase(it);
+    module->uninitApp();
+    return true;
+  }
+  OdRxModulePtr getModule(const OdString& moduleName) override
+  {
+    std::unique_lock<std::recursive_mutex> guard(m_mutex);
+    auto it = m_loaded.find(moduleName.str());
+    return it == m_loaded.end() ? OdRxModulePtr() : it->second;
+  }
+
+private:
+  std::recursive_mutex m_mutex;
+  std::map<std::wstring, OdRxModulePtr> m_loaded;
+};
+
+}  // namespace
+
+OdRxDynamicLinker* odrxDynamicLinker()
+{
+  static OdRxDynamicLinker* linker = new OdRxObjectImpl<OdRxDynamicLinkerImpl, OdRxDynamicLinker>();
+  return linker;
+}
+
+OdModuleLoadFailHook odrxSetModuleLoadFailHook(OdModuleLoadFailHook hook)
+{
+  return g_loadFailHook.exchange(hook);
+}

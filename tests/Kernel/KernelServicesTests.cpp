@@ -1,0 +1,188 @@
+// The assertion hook, the allocator's fault hook, memory streams, dictionaries, the dynamic linker and locks.
+#include "AssertCapture.h"
+#include "MemoryStream.h"
+#include "OdMutex.h"
+#include "RxDictionary.h"
+#include "RxDynamicModule.h"
+#include "RxObjectImpl.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(AssertHook, ReportsExpressionFileAndLine)
+{
+  AssertCapture capture;
+  int value = 1;
+  ODA_ASSERT(value == 2);
+  const int line = __LINE__ - 1;
+  ODA_ASSERT(value == 1);
+  ASSERT_EQ(capture.reports().size(), 1u);
+  EXPECT_EQ(capture.reports()[0].expression, "value == 2");
+  EXPECT_NE(capture.reports()[0].file.find("KernelServicesTests.cpp"), std::string::npos);
+  EXPECT_EQ(capture.reports()[0].line, line);
+}
+
+TEST(AssertHook, OnceSitesReportOnlyTheFirstFailure)
+{
+  AssertCapture capture;
+  for (int i = 0; i < 3; ++i)
+  {
+    ODA_ASSERT_ONCE(i < 0);
+    ODA_FAIL();
+  }
+  ASSERT_EQ(capture.reports().size(), 4u);
+  EXPECT_EQ(capture.reports()[0].expression, "i < 0");
+  EXPECT_EQ(capture.reports()[1].expression, "Invalid Execution.");
+}
+
+TEST(AssertHook, RemovingTheHookRestoresTheDefault)
+{
+  OdAssertFuncPtr previous = odSetAssertFunc(nullptr);
+  OdAssert("reported to standard error", "file", 1);
+  EXPECT_EQ(odSetAssertFunc(previous), nullptr);
+}
+
+class KtCounted : public OdRxObject
+{
+};
+
+TEST(AllocatorHook, FailedAllocationsAnswerNullAndObjectsThrowBadAlloc)
+{
+  OdAllocFailHook previous = odrxSetAllocFailHook([](size_t) { return true; });
+  EXPECT_EQ(odrxAlloc(16), nullptr);
+  EXPECT_THROW(OdRxObjectImpl<KtCounted>::createObject(), std::bad_alloc);
+  EXPECT_THROW(OdMemoryStream::createNew(), std::bad_alloc);
+  odrxSetAllocFailHook(previous);
+  void* memory = odrxAlloc(16);
+  EXPECT_NE(memory, nullptr);
+  odrxFree(memory);
+}
+
+TEST(MemoryStream, WritesReadsSeeksAndCopies)
+{
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew(2048);
+  EXPECT_EQ(stream->length(), 0u);
+  EXPECT_EQ(stream->pageDataSize(), 2048u);
+  const char text[] = "ACIS body";
+  stream->putBytes(text, 9);
+  stream->putByte('!');
+  EXPECT_EQ(stream->length(), 10u);
+  EXPECT_TRUE(stream->isEof());
+  stream->rewind();
+  EXPECT_EQ(stream->getByte(), 'A');
+  char rest[9] = {};
+  stream->getBytes(rest, 9);
+  EXPECT_EQ(std::string(rest, 9), "CIS body!");
+  EXPECT_THROW(stream->getByte(), OdError);
+
+  stream->seek(-5, OdDb::kSeekFromEnd);
+  EXPECT_EQ(stream->tell(), 5u);
+  EXPECT_THROW(stream->seek(1, OdDb::kSeekFromEnd), OdError);
+  EXPECT_THROW(stream->seek(-1, OdDb::kSeekFromStart), OdError);
+  EXPECT_EQ(stream->tell(), 5u);
+
+  OdStreamBufPtr copy = OdMemoryStream::createNew();
+  stream->rewind();
+  stream->copyDataTo(copy);
+  EXPECT_EQ(copy->length(), 10u);
+  OdStreamBufPtr part = OdMemoryStream::createNew();
+  stream->copyDataTo(part, 5, 9);
+  part->rewind();
+  char body[4] = {};
+  part->getBytes(body, 4);
+  EXPECT_EQ(std::string(body, 4), "body");
+
+  stream->seek(4, OdDb::kSeekFromStart);
+  stream->truncate();
+  EXPECT_EQ(stream->length(), 4u);
+}
+
+TEST(MemoryStream, ReadingPastTheEndLeavesThePosition)
+{
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  stream->putBytes("ab", 2);
+  stream->rewind();
+  char buffer[3];
+  try
+  {
+    stream->getBytes(buffer, 3);
+    FAIL() << "no error";
+  }
+  catch (const OdError& error)
+  {
+    EXPECT_EQ(error.code(), eEndOfFile);
+  }
+  EXPECT_EQ(stream->tell(), 0u);
+}
+
+TEST(MemoryStream, IsAStreamBufForQueries)
+{
+  OdRxObjectPtr object = OdMemoryStream::createNew();
+  OdStreamBufPtr stream = object;
+  EXPECT_TRUE(object->isKindOf(OdStreamBuf::desc()));
+  EXPECT_EQ(object->isA(), OdMemoryStream::desc());
+  EXPECT_EQ(stream.get(), object.get());
+}
+
+TEST(Dictionaries, ServiceDictionaryHoldsWhatIsPutAndGivesItBack)
+{
+  OdRxDictionaryPtr services = odrxServiceDictionary();
+  OdRxObjectPtr service = OdMemoryStream::createNew();
+  EXPECT_TRUE(services->putAt(L"KtService", service).isNull());
+  EXPECT_EQ(service->numRefs(), 2u);
+  EXPECT_EQ(services->getAt(L"KtService").get(), service.get());
+  EXPECT_TRUE(services->has(L"KtService"));
+  EXPECT_EQ(services->remove(L"KtService").get(), service.get());
+  EXPECT_EQ(service->numRefs(), 1u);
+  EXPECT_TRUE(services->getAt(L"KtService").isNull());
+  EXPECT_NE(odrxClassDictionary().get(), services.get());
+}
+
+TEST(DynamicLinker, KnownModulesLoadAndOthersFail)
+{
+  OdRxModulePtr blocks = odrxDynamicLinker()->loadModule(L"TD_DynBlocks", true);
+  ASSERT_FALSE(blocks.isNull());
+  EXPECT_EQ(blocks->moduleName(), OdString(L"TD_DynBlocks"));
+  EXPECT_EQ(odrxDynamicLinker()->loadModule(L"TD_DynBlocks").get(), blocks.get());
+  EXPECT_EQ(odrxDynamicLinker()->getModule(L"TD_DynBlocks").get(), blocks.get());
+  EXPECT_TRUE(odrxDynamicLinker()->loadModule(L"NoSuchModule", true).isNull());
+  EXPECT_THROW(odrxDynamicLinker()->loadModule(L"NoSuchModule", false), OdError);
+  EXPECT_FALSE(odrxDynamicLinker()->unloadModule(L"TD_DynBlocks"));
+  blocks.release();
+  EXPECT_TRUE(odrxDynamicLinker()->unloadModule(L"TD_DynBlocks"));
+  EXPECT_TRUE(odrxDynamicLinker()->getModule(L"TD_DynBlocks").isNull());
+}
+
+TEST(DynamicLinker, FaultHookMakesAKnownModuleFail)
+{
+  OdModuleLoadFailHook previous = odrxSetModuleLoadFailHook([](const OdString& name) { return name == L"TD_DynBlocks"; });
+  EXPECT_TRUE(odrxDynamicLinker()->loadModule(L"TD_DynBlocks", true).isNull());
+  odrxSetModuleLoadFailHook(previous);
+  EXPECT_FALSE(odrxDynamicLinker()->loadModule(L"TD_DynBlocks", true).isNull());
+  odrxDynamicLinker()->unloadModule(L"TD_DynBlocks");
+}
+
+TEST(CriticalSection, IsReentrantForItsThreadAndExcludesOthers)
+{
+  CRITICAL_SECTION section;
+  InitializeCriticalSection(&section);
+  EnterCriticalSection(&section);
+  EnterCriticalSection(&section);
+  bool otherGotIt = true;
+  std::thread other([&] { otherGotIt = TryEnterCriticalSection(&section); });
+  other.join();
+  EXPECT_FALSE(otherGotIt);
+  LeaveCriticalSection(&section);
+  LeaveCriticalSection(&section);
+  DeleteCriticalSection(&section);
+
+  OdMutex mutex;
+  OdMutexAutoLock outer(mutex);
+  OdMutexAutoLock inner(mutex);
+}
+
+}  // namespace
