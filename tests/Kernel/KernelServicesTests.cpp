@@ -186,3 +186,37 @@ TEST(CriticalSection, IsReentrantForItsThreadAndExcludesOthers)
 }
 
 }  // namespace
+
+#include "RxVoidStore.h"
+
+namespace
+{
+
+TEST(RxVoidStore, ReleasingTheStoreLeavesThePointedDataAlone)
+{
+  int payload = 7;
+  OdRxObjectPtr held;
+  {
+    OdRxVoidStorePtr store = OdRxVoidStore::createNew();
+    EXPECT_EQ(store->data(), nullptr);
+    store->setData(&payload);
+    held = store;
+  }
+  OdRxVoidStorePtr back = held;
+  EXPECT_EQ(back->data(), &payload);
+  held.release();
+  back.release();
+  EXPECT_EQ(payload, 7);
+}
+
+TEST(RxClassModule, EveryClassNamesAModuleThatCanBeHeld)
+{
+  OdRxModule* module = OdRxVoidStore::desc()->module();
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module, odrxApplicationModule());
+  module->addReference();
+  module->releaseReference();
+  EXPECT_EQ(odrxApplicationModule()->moduleName(), OdString(L"Application"));
+}
+
+}  // namespace

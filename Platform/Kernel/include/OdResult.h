@@ -17,7 +17,9 @@
   X(eEndOfFile,            11, "Unexpected end of file") \
   X(eKeyNotFound,          12, "Key not found") \
   X(eDuplicateKey,         13, "Duplicate key") \
+  X(eNullEntityPointer,    20, "Null entity pointer") \
   X(eNullObjectPointer,    24, "Null object pointer") \
+  X(eWrongObjectType,      39, "Wrong object type") \
   X(eDuplicateRecordName, 104, "Duplicate record name") \
   X(eInvalidContext,      144, "Invalid context") \
   X(eInvalidExtrusion,    145, "Invalid extrusion") \

@@ -32,6 +32,9 @@ public:
 
 OdRxDynamicLinker* odrxDynamicLinker();
 
+// The module of the host application itself: the owner of classes registered outside a module load.
+OdRxModule* odrxApplicationModule();
+
 // Asked before each load; answering true makes the load fail as for an unknown module.
 typedef bool (*OdModuleLoadFailHook)(const OdString& moduleName);
 OdModuleLoadFailHook odrxSetModuleLoadFailHook(OdModuleLoadFailHook hook);

@@ -19,6 +19,7 @@ enum Ordering
 }
 
 class OdRxClass;
+class OdRxModule;
 typedef OdRxObjectPtr (*OdPseudoConstructorType)();
 // Called when a class's application name changes: the class, the new name, a flag.
 typedef void (*AppNameChangeFuncPtr)(const OdRxClass* pClass, OdString& newAppName, int saveVer);
@@ -94,6 +95,8 @@ public:
   virtual void getClassVersion(int& dwgVersion, int& maintenanceVersion) const = 0;
   virtual AppNameChangeFuncPtr appNameCallbackPtr() const = 0;
   virtual void* userData() const = 0;
+  // The module that owns the class; classes registered outside a module load belong to the application module.
+  virtual OdRxModule* module() const = 0;
 
   // Protocol extensions: an object registered for a protocol class, found also through the parents.
   virtual OdRxObjectPtr addX(const OdRxClass* pProtocolClass, OdRxObject* pProtocolObject) = 0;

@@ -91,6 +91,12 @@ OdRxDynamicLinker* odrxDynamicLinker()
   return linker;
 }
 
+OdRxModule* odrxApplicationModule()
+{
+  static OdRxModule* application = new OdRxObjectImpl<OdRxModuleImpl, OdRxModule>(OdString(L"Application"));
+  return application;
+}
+
 OdModuleLoadFailHook odrxSetModuleLoadFailHook(OdModuleLoadFailHook hook)
 {
   return g_loadFailHook.exchange(hook);

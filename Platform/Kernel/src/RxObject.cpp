@@ -1,5 +1,6 @@
 // Runtime classes: the base object's protocol, class objects, registration and the class-init hook.
 #include "RxDictionary.h"
+#include "RxDynamicModule.h"
 #include "RxObject.h"
 #include "RxObjectImpl.h"
 
@@ -45,6 +46,7 @@ public:
   }
   AppNameChangeFuncPtr appNameCallbackPtr() const override { return m_appNameCallback; }
   void* userData() const override { return m_userData; }
+  OdRxModule* module() const override { return odrxApplicationModule(); }
 
   OdRxObjectPtr addX(const OdRxClass* pProtocolClass, OdRxObject* pProtocolObject) override
   {
