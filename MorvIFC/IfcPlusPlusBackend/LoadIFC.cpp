@@ -1,0 +1,115 @@
+// Loading an IFC file with IFC++: reading, fitting the length unit to the host's, converting the geometry.
+#include <clocale>
+#include <exception>
+#include <string>
+
+#include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/model/UnitConverter.h>
+#include <ifcpp/reader/ReaderSTEP.h>
+
+#include "IfcPlusPlusBackend/ContextData.h"
+#include "IfcPlusPlusBackend/Load.h"
+#include "IfcPlusPlusBackend/Messages.h"
+#include "IfcPlusPlusBackend/ModelConverter.h"
+#include "IfcPlusPlusBackend/StepFile.h"
+#include "IfcPlusPlusBackend/Units.h"
+
+namespace IFCPP {
+
+namespace {
+
+// IFC++'s parser switches the process's numeric locale while it reads; this puts back whatever the host had,
+// also when the parser leaves early through an exception.
+class LocaleGuard {
+ public:
+  LocaleGuard() {
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    saved_ = current ? current : "C";
+  }
+  ~LocaleGuard() { std::setlocale(LC_ALL, saved_.c_str()); }
+  LocaleGuard(const LocaleGuard&) = delete;
+  LocaleGuard& operator=(const LocaleGuard&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+std::wstring widen(const char* text) {
+  std::string narrow = text ? text : "";
+  return std::wstring(narrow.begin(), narrow.end());
+}
+
+}  // namespace
+
+bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned threads) {
+  const std::wstring filePath = path ? path : L"";
+
+  // IFC++'s own file loader sets a named locale that a fresh system lacks and never restores it; so the file is
+  // read and checked here and handed to the parser as text.
+  std::string content;
+  std::wstring problem;
+  std::string schema;
+  if (!ReadFileContent(filePath, content, problem)) {
+    data.appendError(problem);
+    return false;
+  }
+  if (!CheckStepContent(content, schema, problem)) {
+    data.appendError(L"Cannot load \"" + filePath + L"\": " + problem);
+    return false;
+  }
+
+  auto model = std::make_shared<BuildingModel>();
+  auto converter = std::make_shared<ModelConverter>(model);
+  auto reader = std::make_shared<ReaderSTEP>();
+  auto wrapper = std::make_shared<MessageWrapper>(MessageWrapper{&data});
+
+  converter->resetModel();
+  reader->setMessageCallBack(wrapper.get(), &OnMessage);
+  converter->setMessageCallBack(wrapper.get(), &OnMessage);
+  {
+    LocaleGuard locale;
+    reader->loadModelFromString(content, converter->getBuildingModel());
+  }
+  content.clear();
+  content.shrink_to_fit();
+
+  if (!model->getIfcProject()) {
+    data.appendError(L"Cannot load \"" + filePath + L"\": the file has no IfcProject");
+    return false;
+  }
+
+  if (shared_ptr<UnitConverter>& unitConverter = model->getUnitConverter()) {
+    const double hostMetres = MetresPerUnit(units);
+    const double modelMetres = unitConverter->getLengthInMeterFactor();
+    if (units == 0) units = UnitCodeForMetres(modelMetres);
+    unitConverter->setLengthInMeterFactor(modelMetres / hostMetres);
+  }
+
+  converter->convertGeometryParallel(threads);
+
+  // Nothing reports into the wrapper after this point; it dies with the load.
+  reader->unsetMessageCallBack();
+  converter->unsetMessageCallBack();
+
+  data.reader = reader;
+  data.converter = converter;
+  data.model = model;
+  return true;
+}
+
+bool LoadIFC(const wchar_t* path, void* handle, int& units) {
+  auto* data = static_cast<ContextData*>(handle);
+  if (!data) return false;
+  // No exception leaves an exported function: whatever IFC++ throws becomes error text, and the record keeps
+  // the model it had, since it is written only at the very end.
+  try {
+    return LoadModel(path, *data, units, 0);
+  } catch (const std::exception& e) {
+    data->appendError(L"IFC++ stopped the load: " + widen(e.what()));
+  } catch (...) {
+    data->appendError(L"IFC++ stopped the load with an unknown error");
+  }
+  return false;
+}
+
+}  // namespace IFCPP

@@ -1,0 +1,140 @@
+// Parallel geometry conversion over one read-only IFC++ model.
+//
+// IFC++'s own parallel loop needs OpenMP compiled into IFC++, and the distribution's build has none; turning it
+// on in our code alone would change the layout of classes that the compiled library shares with us. So each
+// worker thread gets a GeometryConverter of its own (own representation converter, profile cache and style
+// cache) and reads the model, which nothing writes during the conversion. carve's one piece of global mutable
+// state, the tag epoch of carve::tagable, is advanced only by carve's old polyhedron API, which this
+// conversion does not reach (a test checks that the epoch stays put).
+#include "IfcPlusPlusBackend/ModelConverter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace IFCPP {
+
+namespace {
+
+// Runs one step of the conversion; what it throws, other than running out of memory, becomes an error report
+// through the given converter, as IFC++'s own loop does it.
+template <typename Step>
+void reportingFailures(StatusCallback& reporter, Step&& step, int productId = -1) {
+  std::stringstream error;
+  try {
+    step();
+  } catch (OutOfMemoryException&) {
+    throw;
+  } catch (BuildingException& e) {
+    error << e.what();
+  } catch (carve::exception& e) {
+    error << e.str();
+  } catch (std::exception& e) {
+    error << e.what();
+  } catch (...) {
+    error << "undefined error";
+    if (productId >= 0) error << ", product id " << productId;
+  }
+  if (error.tellp() > 0) reporter.messageCallback(error.str(), StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__);
+}
+
+}  // namespace
+
+unsigned ModelConverter::defaultThreadCount() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(cores, 1u, 16u);
+}
+
+void ModelConverter::convertGeometryParallel(unsigned threadCount) {
+  progressTextCallback(L"Creating geometry...");
+  progressValueCallback(0, "geometry");
+  m_product_shape_data.clear();
+  m_map_outside_spatial_structure.clear();
+  m_representation_converter->clearCache();
+  if (!m_ifc_model) return;
+
+  double lengthFactor = 1.0;
+  if (m_ifc_model->getUnitConverter()) lengthFactor = m_ifc_model->getUnitConverter()->getLengthInMeterFactor();
+  carve::setEpsilon(1.5e-05 * lengthFactor);
+
+  // Product records are made here, in entity order, so that the workers only fill them in.
+  std::vector<shared_ptr<ProductShapeData>> products;
+  shared_ptr<ProductShapeData> projectData;
+  for (const auto& [id, entity] : m_ifc_model->getMapIfcEntities()) {
+    auto objectDef = dynamic_pointer_cast<IfcObjectDefinition>(entity);
+    if (!objectDef) continue;
+    if (dynamic_pointer_cast<IfcFeatureElementSubtraction>(objectDef)) continue;  // cut out of their hosts
+    auto data = std::make_shared<ProductShapeData>(objectDef->m_entity_id);
+    data->m_ifc_object_definition = objectDef;
+    if (dynamic_pointer_cast<IfcProject>(objectDef)) projectData = data;
+    products.push_back(data);
+  }
+
+  if (threadCount == 0) threadCount = defaultThreadCount();
+  threadCount = std::max(1u, std::min<unsigned>(threadCount, static_cast<unsigned>(products.size())));
+
+  // Workers are made on this thread: their constructors point the model's messages at themselves, which is
+  // put back below before any worker starts.
+  std::vector<std::unique_ptr<GeometryConverter>> workers;
+  if (threadCount > 1) {
+    for (unsigned i = 0; i < threadCount; ++i) {
+      workers.push_back(std::make_unique<GeometryConverter>(m_ifc_model));
+      workers.back()->setMessageTarget(this);
+    }
+  }
+  m_ifc_model->setMessageTarget(this);
+
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto work = [&](GeometryConverter& converter) {
+    try {
+      for (size_t i = next++; i < products.size() && !failed; i = next++) {
+        shared_ptr<ProductShapeData> product = products[i];
+        reportingFailures(converter, [&] { converter.convertIfcProductShape(product); }, product->m_entity_id);
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(failureLock);
+      if (!failure) failure = std::current_exception();
+      failed = true;
+    }
+  };
+
+  if (workers.empty()) {
+    work(*this);
+  } else {
+    std::vector<std::thread> threads;
+    threads.reserve(workers.size());
+    for (auto& worker : workers) threads.emplace_back(work, std::ref(*worker));
+    for (auto& thread : threads) thread.join();
+  }
+  workers.clear();
+  if (failure) std::rethrow_exception(failure);
+
+  for (auto& data : products) m_product_shape_data.insert(std::make_pair(data->m_entity_id, data));
+  progressValueCallback(0.9, "geometry");
+
+  // Openings of aggregated parts, the spatial structure and the products outside it, as IFC++ does them.
+  for (auto& [id, data] : m_product_shape_data) {
+    shared_ptr<ProductShapeData> product = data;
+    reportingFailures(*this, [&] { subtractOpeningsInRelatedObjects(product); });
+  }
+  reportingFailures(*this, [&] {
+    if (projectData) resolveProjectStructure(projectData);
+    for (auto& [id, data] : m_product_shape_data) {
+      if (!data || data->m_added_to_spatial_structure || data->m_ifc_object_definition.expired()) continue;
+      shared_ptr<IfcObjectDefinition> objectDef(data->m_ifc_object_definition);
+      m_map_outside_spatial_structure[objectDef->m_entity_id] = objectDef;
+    }
+  });
+
+  m_representation_converter->getProfileCache()->clearProfileCache();
+  progressTextCallback(L"Loading file done");
+  progressValueCallback(1.0, "geometry");
+}
+
+}  // namespace IFCPP

@@ -1,0 +1,178 @@
+// Reading an IFC file into memory and checking its STEP envelope and schema.
+#include "IfcPlusPlusBackend/StepFile.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace IFCPP {
+
+namespace {
+
+std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+bool startsWith(const std::string& text, size_t at, const char* prefix) {
+  return text.compare(at, std::strlen(prefix), prefix) == 0;
+}
+
+size_t skipSpace(const std::string& text, size_t at) {
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+// Finds a keyword outside quoted strings and comments, from `from` on; npos when absent.
+size_t findKeyword(const std::string& text, const char* keyword, size_t from, size_t to = std::string::npos) {
+  const size_t length = std::strlen(keyword);
+  to = std::min(to, text.size());
+  for (size_t i = from; i < to; ++i) {
+    char c = text[i];
+    if (c == '\'') {
+      for (++i; i < to; ++i) {
+        if (text[i] == '\'') {
+          if (i + 1 < to && text[i + 1] == '\'') ++i;
+          else break;
+        }
+      }
+    } else if (c == '/' && i + 1 < to && text[i + 1] == '*') {
+      size_t end = text.find("*/", i + 2);
+      if (end == std::string::npos || end >= to) return std::string::npos;
+      i = end + 1;
+    } else if (text.compare(i, length, keyword) == 0) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+bool supportedSchema(const std::string& upper) {
+  // IFC++ reads IFC4 natively and adapts the IFC2X family; the IFC4 addenda share its entities.
+  return startsWith(upper, 0, "IFC2X") || startsWith(upper, 0, "IFC4");
+}
+
+}  // namespace
+
+std::string PathToUtf8(const std::wstring& path) {
+  std::string out;
+  out.reserve(path.size());
+  for (wchar_t wc : path) {
+    auto c = static_cast<char32_t>(wc);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool ReadFileContent(const std::wstring& path, std::string& content, std::wstring& error) {
+  const std::wstring quoted = L"\"" + path + L"\"";
+  if (path.empty()) {
+    error = L"No IFC file name was given";
+    return false;
+  }
+  const std::string name = PathToUtf8(path);
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) {
+    error = L"Cannot open the IFC file " + quoted + L": " + widen(std::strerror(errno));
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = L"Cannot read " + quoted + L": it is a folder, not an IFC file";
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = L"Cannot read " + quoted + L": it is not a regular file";
+    return false;
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(name.c_str(), "rb"), &std::fclose);
+  if (!file) {
+    error = L"Cannot open the IFC file " + quoted + L": " + widen(std::strerror(errno));
+    return false;
+  }
+  content.clear();
+  char buffer[1 << 16];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
+  if (std::ferror(file.get())) {
+    error = L"Cannot read the IFC file " + quoted + L": " + widen(std::strerror(errno));
+    return false;
+  }
+  if (content.empty()) {
+    error = L"The IFC file " + quoted + L" is empty";
+    return false;
+  }
+  return true;
+}
+
+bool CheckStepContent(const std::string& content, std::string& schema, std::wstring& error) {
+  size_t at = 0;
+  if (startsWith(content, 0, "\xEF\xBB\xBF")) at = 3;  // UTF-8 byte order mark
+  at = skipSpace(content, at);
+  if (startsWith(content, 0, "PK\x03\x04")) {
+    error = L"The file is a ZIP archive; compressed IFC files (ifcZIP) are not read, unpack it first";
+    return false;
+  }
+  if (content.find('\0') != std::string::npos) {
+    error = L"The file holds binary data; an IFC file is a STEP text file";
+    return false;
+  }
+  if (startsWith(content, at, "<?xml") || startsWith(content, at, "<")) {
+    error = L"The file is XML; only IFC files in STEP format (.ifc) are read, not ifcXML";
+    return false;
+  }
+  if (!startsWith(content, at, "ISO-10303-21;")) {
+    error = L"The file is not an IFC file in STEP format: it does not begin with ISO-10303-21;";
+    return false;
+  }
+  const size_t header = findKeyword(content, "HEADER;", at);
+  const size_t headerEnd = header == std::string::npos ? header : findKeyword(content, "ENDSEC;", header);
+  if (headerEnd == std::string::npos) {
+    error = L"The IFC file is damaged: its HEADER section is missing or not closed";
+    return false;
+  }
+  const size_t data = findKeyword(content, "DATA;", headerEnd);
+  if (data == std::string::npos) {
+    error = L"The IFC file is truncated or damaged: its DATA section is missing";
+    return false;
+  }
+  const size_t dataEnd = findKeyword(content, "ENDSEC;", data);
+  if (dataEnd == std::string::npos || findKeyword(content, "END-ISO-10303-21;", dataEnd) == std::string::npos) {
+    error = L"The IFC file is truncated: it ends before END-ISO-10303-21;";
+    return false;
+  }
+
+  const size_t schemaAt = findKeyword(content, "FILE_SCHEMA", header, headerEnd);
+  const size_t open = schemaAt == std::string::npos ? schemaAt : content.find('\'', schemaAt);
+  const size_t close = open == std::string::npos ? open : content.find('\'', open + 1);
+  if (close == std::string::npos || close > headerEnd) {
+    error = L"The IFC file has no FILE_SCHEMA in its header";
+    return false;
+  }
+  schema = content.substr(open + 1, close - open - 1);
+  std::string upper = schema;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (!supportedSchema(upper)) {
+    error = L"The file's schema " + widen(schema) + L" is not an IFC schema that can be read (IFC2X3 and IFC4 are)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace IFCPP

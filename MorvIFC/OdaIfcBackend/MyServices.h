@@ -1,0 +1,45 @@
+// The record behind an ODAIFC handle and the context class over it.
+#pragma once
+
+#include <memory>
+
+#include "Context/IfcContext.h"
+#include "OdaIfcBackend/OdaIfc.h"
+
+namespace ODAIFC {
+
+// Until files are read through the IFC SDK stand-in, a record holds no file and a progress meter at rest.
+struct MyServices {
+  int limit = 0;    // steps the SDK announced for the running task
+  int current = 0;  // steps reported since the limit was set
+};
+
+class Context final : public IFC::Context {
+ public:
+  explicit Context(MyServices* services) : services_(services) {}
+  ~Context() override;
+
+  bool LoadIFC(const wchar_t* path, int& units) override;
+  int GetProjectUnits() override;
+  double GetIFCProgress() override;
+  void ExportIFC(IFCDATA::MeshCallback callback, void* user) override;
+  void ExportHierarchy(IFCDATA::HierarchyCallback callback, void* user) override;
+  void GetProductProperties(int id, IFC::PropertyGroups& groups) override;
+  bool GetWallStraightPoints(int id, IFCDATA::point2d& start, IFCDATA::point2d& end, double& depth) override;
+  bool GetSlabBase(int id, bool& axisDirection, bool& hasBox, double& depth) override;
+  bool GetWallData(int id, IFCDATA::SWallData& data) override;
+  void GetProductTypeName(int id, std::wstring& name) override;
+  bool GetSlabData(int id, IFCDATA::SSlabData& data) override;
+  bool GetSchemaName(std::wstring& name) override;
+  bool GetWallOpenings(int id, std::vector<IFCDATA::opening2d>& openings) override;
+  bool GetError(std::wstring& text) override;
+  IFCDATA::WallRepresentationType GetWallRepresentationType(int id) override;
+  bool GetEntityTypeName(int id, std::wstring& name) override;
+
+ private:
+  MyServices* services_;
+};
+
+std::shared_ptr<IFC::Context> MakeContext();
+
+}  // namespace ODAIFC

@@ -1,0 +1,161 @@
+// Mesh export of the IFC++ backend: materials, edge visibility, normals, placement and progress.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "IfcPlusPlusBackend/IfcPlusPlus.h"
+#include "IfcTestSupport.h"
+
+using morvtest::dataFile;
+using morvtest::Mesh;
+using morvtest::Meshes;
+
+namespace {
+
+// styled.ifc: product ids as written in the file.
+constexpr int kPlainCube = 100, kRedCube = 200, kFlatSheet = 300, kFoldedSheet = 400;
+
+class StyledModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle_ = IFCPP::CreateIFCContext();
+    int units = 0;
+    ASSERT_TRUE(IFCPP::LoadIFC(dataFile("ifc4/styled.ifc").c_str(), handle_, units));
+    ASSERT_EQ(units, 4);
+    meshes_.progressOf = &IFCPP::GetIFCProgress;
+    meshes_.handle = handle_;
+    IFCPP::ExportIFC(handle_, &Meshes::collect, &meshes_);
+  }
+  void TearDown() override { IFCPP::FreeIFC(handle_); }
+
+  const Mesh& only(int product) {
+    auto found = meshes_.ofProduct(product);
+    EXPECT_EQ(found.size(), 1u) << "product " << product;
+    return *found.at(0);
+  }
+
+  void* handle_ = nullptr;
+  Meshes meshes_;
+};
+
+void expectMaterial(const IFCDATA::material& m, double r, double g, double b, double a) {
+  EXPECT_NEAR(m.r, r, 1e-6);
+  EXPECT_NEAR(m.g, g, 1e-6);
+  EXPECT_NEAR(m.b, b, 1e-6);
+  EXPECT_NEAR(m.a, a, 1e-6);
+}
+
+struct Edge {
+  const std::vector<double>* from;
+  const std::vector<double>* to;
+  bool visible;
+};
+
+std::vector<Edge> edgesOf(const Mesh& mesh) {
+  std::vector<Edge> edges;
+  size_t flag = 0;
+  for (size_t i = 0; i < mesh.faces.size(); i += static_cast<size_t>(mesh.faces[i]) + 1) {
+    const size_t n = static_cast<size_t>(mesh.faces[i]);
+    for (size_t k = 0; k < n; ++k) {
+      const auto& a = mesh.vertices.at(static_cast<size_t>(mesh.faces[i + 1 + k]));
+      const auto& b = mesh.vertices.at(static_cast<size_t>(mesh.faces[i + 1 + (k + 1) % n]));
+      edges.push_back({&a, &b, mesh.edges.at(flag++) != 0});
+    }
+  }
+  EXPECT_EQ(flag, mesh.edges.size());
+  return edges;
+}
+
+TEST_F(StyledModel, ProductWithoutAppearanceGetsTheDefaultGrey) {
+  const Mesh& mesh = only(kPlainCube);
+  expectMaterial(mesh.material, 0.78, 0.78, 0.78, 1.0);
+  EXPECT_EQ(mesh.material.id, 0);
+}
+
+TEST_F(StyledModel, StyledItemGivesColourOpacityAndStyleId) {
+  const Mesh& mesh = only(kRedCube);
+  expectMaterial(mesh.material, 1.0, 0.0, 0.0, 0.75);  // transparency 0.25 is delivered as opacity
+  EXPECT_NE(mesh.material.id, 0);
+}
+
+TEST_F(StyledModel, CubeListsEachCornerOnceAndShowsOnlyItsTwelveEdges) {
+  const Mesh& mesh = only(kPlainCube);
+  EXPECT_EQ(mesh.vertexCount, 8);
+  EXPECT_EQ(mesh.vertices.size(), 8u);
+  for (const Edge& edge : edgesOf(mesh)) {
+    int differing = 0;
+    for (int axis = 0; axis < 3; ++axis) differing += std::abs((*edge.from)[axis] - (*edge.to)[axis]) > 1e-9;
+    EXPECT_EQ(edge.visible, differing == 1) << "a cube edge is visible, a face diagonal hidden";
+  }
+}
+
+TEST_F(StyledModel, NormalsAreOnePerFaceAndPointOutOfTheCube) {
+  const Mesh& mesh = only(kPlainCube);
+  size_t face = 0;
+  for (size_t i = 0; i < mesh.faces.size(); i += static_cast<size_t>(mesh.faces[i]) + 1, ++face) {
+    const auto& n = mesh.normals.at(face);
+    EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0, 1e-9);
+    double outward = 0;
+    for (int axis = 0; axis < 3; ++axis) outward += n[axis] * (mesh.vertices[mesh.faces[i + 1]][axis] - 0.5);
+    EXPECT_GT(outward, 0.0);
+  }
+  EXPECT_EQ(face, mesh.normals.size());
+}
+
+TEST_F(StyledModel, CoplanarTrianglesHideTheirSharedEdgeAndFoldedOnesKeepIt) {
+  const Mesh& flat = only(kFlatSheet);
+  ASSERT_EQ(flat.edges.size(), 6u);
+  EXPECT_EQ(std::count(flat.edges.begin(), flat.edges.end(), 0), 2);
+  const Mesh& folded = only(kFoldedSheet);
+  ASSERT_EQ(folded.edges.size(), 6u);
+  EXPECT_EQ(std::count(folded.edges.begin(), folded.edges.end(), 0), 0);
+}
+
+TEST_F(StyledModel, GeometryArrivesPlacedInModelCoordinates) {
+  for (const auto& v : only(kRedCube).vertices) {
+    EXPECT_GE(v[0], 3.0 - 1e-9);
+    EXPECT_LE(v[0], 4.0 + 1e-9);
+  }
+}
+
+TEST_F(StyledModel, SecondExportDeliversTheSameCoordinates) {
+  Meshes again;
+  IFCPP::ExportIFC(handle_, &Meshes::collect, &again);
+  ASSERT_EQ(again.meshes.size(), meshes_.meshes.size());
+  for (size_t i = 0; i < again.meshes.size(); ++i) EXPECT_EQ(again.meshes[i].vertices, meshes_.meshes[i].vertices);
+}
+
+TEST_F(StyledModel, ProgressMovesFromFourFifthsOnePartPerProduct) {
+  // Products in id order: 1 (project), 30 (building), 100, 200, 300, 400.
+  ASSERT_EQ(meshes_.progressSeen.size(), meshes_.meshes.size());
+  for (size_t i = 0; i < meshes_.meshes.size(); ++i) {
+    const int position = 2 + static_cast<int>(i);
+    const int expected[] = {kPlainCube, kRedCube, kFlatSheet, kFoldedSheet};
+    EXPECT_EQ(meshes_.meshes[i].productId, expected[i]);
+    EXPECT_NEAR(meshes_.progressSeen[i], 0.8 + 0.2 * position / 6, 1e-12);
+  }
+  EXPECT_NEAR(IFCPP::GetIFCProgress(handle_), 0.8 + 0.2 * 5 / 6, 1e-12);
+}
+
+TEST(IfcExport, Ifc2x3StyleThroughAssignmentGivesItsColour) {
+  void* handle = IFCPP::CreateIFCContext();
+  int units = 4;
+  ASSERT_TRUE(IFCPP::LoadIFC(dataFile("ifc2x3/box_millimetre.ifc").c_str(), handle, units));
+  Meshes meshes;
+  IFCPP::ExportIFC(handle, &Meshes::collect, &meshes);
+  IFCPP::FreeIFC(handle);
+  ASSERT_EQ(meshes.meshes.size(), 1u);
+  EXPECT_EQ(meshes.meshes[0].productId, 50);
+  expectMaterial(meshes.meshes[0].material, 0.0, 0.0, 1.0, 1.0);
+}
+
+TEST(IfcExport, NullCallbackDeliversNothingButMovesProgress) {
+  void* handle = IFCPP::CreateIFCContext();
+  int units = 0;
+  ASSERT_TRUE(IFCPP::LoadIFC(dataFile("ifc4/box_metre.ifc").c_str(), handle, units));
+  IFCPP::ExportIFC(handle, nullptr, nullptr);
+  EXPECT_GE(IFCPP::GetIFCProgress(handle), 0.8);
+  IFCPP::FreeIFC(handle);
+}
+
+}  // namespace

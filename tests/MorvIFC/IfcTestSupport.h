@@ -1,0 +1,67 @@
+// Shared helpers of the MorvIFC tests: fixture paths and a mesh callback that keeps what it receives.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "IfcData/IfcData.h"
+
+namespace morvtest {
+
+inline std::string dataPath(const std::string& relative) {
+  const char* root = std::getenv("MORV_TEST_DATA");
+  return std::string(root ? root : "tests/data") + "/ifc/" + relative;
+}
+
+inline std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+inline std::wstring dataFile(const std::string& relative) { return wide(dataPath(relative)); }
+
+// The corpus folder of real IFC files, or empty when it is absent.
+inline std::string corpusDir() {
+  const char* root = std::getenv("MORV_CORPUS");
+  return root ? std::string(root) + "/ifc" : std::string();
+}
+
+struct Mesh {
+  long vertexCount;
+  std::vector<std::vector<double>> vertices;
+  std::vector<long> faces;
+  std::vector<unsigned char> edges;
+  std::vector<std::vector<double>> normals;
+  IFCDATA::material material;
+  int productId;
+};
+
+struct Meshes {
+  std::vector<Mesh> meshes;
+  std::vector<double> progressSeen;  // progress read through progressOf at each callback
+  double (*progressOf)(void*) = nullptr;
+  void* handle = nullptr;
+
+  static void collect(long vertexCount, std::vector<std::vector<double>>& vertices, std::vector<long>& faces,
+                      std::vector<unsigned char>& edges, std::vector<std::vector<double>>& normals,
+                      const IFCDATA::material& material, int productId, void* user) {
+    auto& self = *static_cast<Meshes*>(user);
+    self.meshes.push_back({vertexCount, vertices, faces, edges, normals, material, productId});
+    if (self.progressOf) self.progressSeen.push_back(self.progressOf(self.handle));
+  }
+
+  size_t triangles() const {
+    size_t count = 0;
+    for (const auto& mesh : meshes)
+      for (size_t i = 0; i < mesh.faces.size(); i += static_cast<size_t>(mesh.faces[i]) + 1)
+        count += mesh.faces[i] >= 3 ? static_cast<size_t>(mesh.faces[i]) - 2 : 0;
+    return count;
+  }
+
+  std::vector<const Mesh*> ofProduct(int id) const {
+    std::vector<const Mesh*> found;
+    for (const auto& mesh : meshes)
+      if (mesh.productId == id) found.push_back(&mesh);
+    return found;
+  }
+};
+
+}  // namespace morvtest

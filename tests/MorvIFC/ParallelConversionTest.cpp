@@ -1,0 +1,80 @@
+// The geometry conversion over several threads gives what the conversion on one thread gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include <ifcpp/geometry/Carve/GeometryConverter.h>
+
+#include "IfcPlusPlusBackend/ContextData.h"
+#include "IfcPlusPlusBackend/Load.h"
+#include "IfcTestSupport.h"
+
+// carve's global tag epoch; every carve routine that marks visited elements advances it.
+extern int carveTagEpoch asm("_ZN5carve7tagable7s_countE");
+
+namespace {
+
+// What a load delivers, reduced to a form that does not depend on the order of conversion: per product its
+// meshes' sizes and their sorted vertex coordinates.
+struct Summary {
+  std::map<int, std::vector<std::vector<double>>> vertices;
+  std::map<int, std::vector<size_t>> faceListSizes;
+  std::wstring errors;
+  bool operator==(const Summary& other) const {
+    return vertices == other.vertices && faceListSizes == other.faceListSizes && errors == other.errors;
+  }
+};
+
+Summary loadWith(const std::wstring& path, unsigned threads) {
+  IFCPP::ContextData data;
+  int units = 4;
+  EXPECT_TRUE(IFCPP::LoadModel(path.c_str(), data, units, threads));
+  morvtest::Meshes meshes;
+  IFCPP::ExportIFC(&data, &morvtest::Meshes::collect, &meshes);
+  Summary summary;
+  for (const auto& mesh : meshes.meshes) {
+    auto& points = summary.vertices[mesh.productId];
+    for (const auto& v : mesh.vertices)
+      points.push_back({std::round(v[0] * 1e3) / 1e3, std::round(v[1] * 1e3) / 1e3, std::round(v[2] * 1e3) / 1e3});
+    summary.faceListSizes[mesh.productId].push_back(mesh.faces.size());
+  }
+  for (auto& [id, points] : summary.vertices) std::sort(points.begin(), points.end());
+  for (auto& [id, sizes] : summary.faceListSizes) std::sort(sizes.begin(), sizes.end());
+  summary.errors = data.errorText;
+  return summary;
+}
+
+std::vector<std::wstring> models() {
+  std::vector<std::wstring> paths{morvtest::dataFile("ifc4/styled.ifc"), morvtest::dataFile("ifc2x3/box_millimetre.ifc")};
+  const std::string corpus = morvtest::corpusDir();
+  if (!corpus.empty()) {
+    // A house whose walls have window and door openings cut by carve's Boolean operations.
+    const std::string house = corpus + "/IfcOpenHouse_IFC4.ifc";
+    if (FILE* file = std::fopen(house.c_str(), "rb")) {
+      std::fclose(file);
+      paths.push_back(morvtest::wide(house));
+    }
+  }
+  return paths;
+}
+
+TEST(ParallelConversion, GivesWhatOneThreadGivesUnderRepeatedLoads) {
+  for (const auto& path : models()) {
+    SCOPED_TRACE(std::string(path.begin(), path.end()));
+    const Summary serial = loadWith(path, 1);
+    ASSERT_FALSE(serial.vertices.empty());
+    for (int round = 0; round < 3; ++round)
+      for (unsigned threads : {2u, 8u}) EXPECT_TRUE(loadWith(path, threads) == serial) << threads << " threads";
+  }
+}
+
+TEST(ParallelConversion, NeverAdvancesCarvesSharedTagEpoch) {
+  // The epoch is one global counter; were a conversion to advance it while another thread walks its own
+  // tagged elements, that walk would go wrong. The conversion must not reach such routines at all.
+  const int before = carveTagEpoch;
+  for (const auto& path : models()) loadWith(path, 4);
+  EXPECT_EQ(carveTagEpoch, before);
+}
+
+}  // namespace
