@@ -148,3 +148,35 @@ TEST(StaticRxObject, CountingDoesNothing)
 }
 
 }  // namespace
+
+#include "SharedPtr.h"
+
+namespace
+{
+
+struct KtTracked
+{
+  explicit KtTracked(int& alive) : m_alive(alive) { ++m_alive; }
+  ~KtTracked() { --m_alive; }
+  int& m_alive;
+};
+
+TEST(SharedPtr, TheLastHolderDeletesTheObject)
+{
+  int alive = 0;
+  OdSharedPtr<KtTracked> first(new KtTracked(alive));
+  {
+    OdSharedPtr<KtTracked> second = first;
+    EXPECT_EQ(first.refCount(), 2);
+    OdSharedPtr<KtTracked> third(std::move(second));
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(first.refCount(), 2);
+  }
+  EXPECT_EQ(alive, 1);
+  first = new KtTracked(alive);
+  EXPECT_EQ(alive, 1);
+  first.reset();
+  EXPECT_EQ(alive, 0);
+}
+
+}  // namespace

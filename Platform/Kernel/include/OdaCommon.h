@@ -13,7 +13,9 @@ typedef int32_t OdInt32;
 typedef uint32_t OdUInt32;
 typedef int64_t OdInt64;
 typedef uint64_t OdUInt64;
-typedef OdUInt64 OdIntPtr;
+typedef OdInt64 OdIntPtr;
+// Graphics-system marker of a drawn sub-entity.
+typedef OdIntPtr OdGsMarker;
 typedef wchar_t OdChar;
 typedef int OdBool;
 
