@@ -1,0 +1,104 @@
+// The base of every ACIS entity, attributes, and the record kept whole for types this library does not know.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ACIS
+{
+class File;
+
+namespace io
+{
+class Reader;
+class Writer;
+struct EntityExtra;
+} // namespace io
+
+class Attrib;
+
+class Entity
+{
+public:
+  Entity();
+  virtual ~Entity();
+  Entity(const Entity&) = delete;
+  Entity& operator=(const Entity&) = delete;
+
+  static const char* typeName() { return "entity"; }
+  // The type as written in the data, most derived part first ("plane-surface").
+  std::string fullTypeName() const;
+  virtual const char* defaultTypeName() const = 0;
+
+  Attrib* GetAttrib() const { return m_pAttrib; }
+  void SetAttrib(Attrib* a) { m_pAttrib = a; }
+  // The first attribute of the chain whose type ends with the given name ("rgb_color-st-attrib").
+  Attrib* findAttrib(const char* name) const;
+  void addAttrib(Attrib* a);
+
+  File* file() const { return m_pFile; }
+  bool isDeleted() const { return m_bDeleted; }
+  void markDeleted() { m_bDeleted = true; }
+  int64_t index() const { return m_index; }
+
+  // Reading and writing through the library's field readers and writers.
+  virtual void read(io::Reader& r);
+  virtual void write(io::Writer& w) const;
+  // Fields that follow what this library knows of the type; kept and written back unchanged.
+  bool hasTail() const;
+
+protected:
+  // Whether the type carries the pattern fields of geometry and topology.
+  virtual bool hasPatternFields() const { return false; }
+  void readTail(io::Reader& r);
+  void writeTail(io::Writer& w) const;
+
+private:
+  friend class File;
+  friend class FileImpl;
+  Attrib* m_pAttrib = nullptr;
+  int m_histId = -1;
+  int m_patternIndex = -1;
+  Entity* m_pPattern = nullptr;
+  File* m_pFile = nullptr;
+  int64_t m_index = -1;
+  bool m_bDeleted = false;
+  io::EntityExtra* m_pExtra = nullptr;  // read type name and tail, when any
+};
+
+// An attribute: a chain member hanging off its owner.
+class Attrib : public Entity
+{
+public:
+  static const char* typeName() { return "attrib"; }
+  const char* defaultTypeName() const override { return "attrib"; }
+  Attrib* GetNext() const { return m_pNext; }
+  Attrib* GetPrev() const { return m_pPrev; }
+  Entity* GetOwner() const { return m_pOwner; }
+  void setLinks(Attrib* next, Attrib* prev, Entity* owner) { m_pNext = next, m_pPrev = prev, m_pOwner = owner; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+protected:
+  // Typed attributes read and write their own data after the chain links.
+  virtual void readData(io::Reader& r);
+  virtual void writeData(io::Writer& w) const;
+
+private:
+  Attrib* m_pNext = nullptr;
+  Attrib* m_pPrev = nullptr;
+  Entity* m_pOwner = nullptr;
+};
+
+// A record of a type this library does not interpret: every field is kept for writing back.
+class GenericEntity : public Entity
+{
+public:
+  static const char* typeName() { return "unknown entity"; }
+  const char* defaultTypeName() const override { return "entity"; }
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+};
+
+} // namespace ACIS

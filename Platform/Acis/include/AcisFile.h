@@ -1,0 +1,98 @@
+// ACIS::File: a set of ACIS bodies in memory, read from and written to SAT and SAB streams.
+#pragma once
+
+#include "AcisAuditInfo.h"
+#include "AcisEntity.h"
+#include "AcisException.h"
+#include "AcisGeometry.h"
+#include "AcisTopology.h"
+#include "OdArray.h"
+#include "OdStreamBuf.h"
+
+#include <vector>
+
+namespace ACIS
+{
+
+// The type-and-version word of Out: form in the high byte, ACIS version in the low 24 bits.
+enum AcisForm
+{
+  kAcisFormOwn = 0,  // the form the data was read in (SAT for new data)
+  kAcisFormSat = 1,
+  kAcisFormSab = 2
+};
+inline int makeTypeAndVersion(int form, int version)
+{
+  return (form << 24) | (version & 0xFFFFFF);
+}
+
+class File
+{
+public:
+  File();
+  virtual ~File();
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Reads every block of the stream into this file. With no stream, answers the held version
+  // through pVersion. False when the stream holds no ACIS data; broken ACIS data raises
+  // ABException with code 11 after reporting the problem to pAuditInfo.
+  bool In(OdStreamBuf* pStream, int* pVersion, bool bFlag, ABAuditInfo* pAuditInfo, bool bLast);
+  // Reads one block of the stream, one new file per body, and leaves the stream after the block.
+  // False (stream moved back) when there is no block or it holds no body.
+  static bool In(OdStreamBuf* pStream, int* pVersion, bool bFlag, OdArray<File*>& files, ABAuditInfo* pAuditInfo);
+  // Writes every body as one block in the form and version of the type-and-version word (0: as held).
+  // Data that cannot be written in that form raises ABException 11 and writes nothing.
+  void Out(OdStreamBuf* pStream, int typeAndVersion, bool bFlag, ABAuditInfo* pAuditInfo) const;
+
+  int GetVersion() const { return m_version; }
+  Body* GetBody() const;
+  // 0 nothing, 1 wire, 2 solid, 3 region, 4 surface.
+  int bodyType() const;
+  bool isEqualTo(const File* pOther) const;
+  // Checks pointer types, loop closure, coedge partners and vertex matching; fixes what it can
+  // when the audit info allows it. Answers true when nothing unfixed was found.
+  bool audit(ABAuditInfo* pAuditInfo);
+
+  // Indexing: entities in list order; sub-entities (1 face, 2 edge, 3 vertex) from 1 in traversal order.
+  void RestoreIndexing(bool bSkipDeleted, int startIndex);
+  Entity* GetEntityByIndex(int index) const;
+  Entity* GetEntBySubId(int type, OdInt64 index) const;
+
+  double getMMPerUnit() const { return m_mmPerUnit; }
+  void setMMPerUnit(double mm) { m_mmPerUnit = mm; }
+
+  // Moves the entities of the files into this one; the files are left empty.
+  bool appendFiles(OdArray<File*>& files, bool bFlag);
+  // Deletes the entities marked deleted; pointers to them become null.
+  void EraseDeletedEntities();
+
+  // Entities in list order (owned), and the entities of a referenced file that pointers past
+  // the last record of a read resolve to.
+  const std::vector<Entity*>& entities() const { return m_entities; }
+  std::vector<Entity*>& referencedEntities() { return m_refEntities; }
+  // Takes ownership of a new entity and appends it.
+  template <class T> T* add(T* e)
+  {
+    addEntity(e);
+    return e;
+  }
+
+private:
+  friend class FileImpl;
+  void addEntity(Entity* e);
+  void clear();
+
+  std::vector<Entity*> m_entities;
+  std::vector<Entity*> m_refEntities;
+  int m_version = 700;
+  int m_form = kAcisFormSat;
+  double m_mmPerUnit = 1.0;
+  double m_resabs = 1e-6;
+  double m_resnor = 1e-10;
+  OdInt64 m_flags = 0;
+  std::string m_product;
+  std::string m_date;
+};
+
+} // namespace ACIS

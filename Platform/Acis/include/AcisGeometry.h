@@ -1,0 +1,256 @@
+// ACIS geometry: points, curves (straight, ellipse, intcurve, pcurve) and surfaces (plane, cone, sphere, torus, spline).
+#pragma once
+
+#include "AcisEntity.h"
+
+#include <vector>
+
+namespace ACIS
+{
+
+// Geometry carries the pattern fields of later versions.
+class Geometry : public Entity
+{
+protected:
+  bool hasPatternFields() const override { return true; }
+};
+
+class Point : public Geometry
+{
+public:
+  static const char* typeName() { return "point"; }
+  const char* defaultTypeName() const override { return "point"; }
+  double pos[3] = {0, 0, 0};
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+};
+
+// One end of a parameter range: unbounded ("I") or a value ("F v").
+struct ParamRange
+{
+  bool bounded[2] = {false, false};
+  double value[2] = {0, 0};
+  bool present = true;  // false when the record had none (the oldest versions)
+};
+
+// Exact NURBS data of an intcurve ("exactcur") or a pcurve, with the full knot vector.
+struct NurbsCurveData
+{
+  int degree = 0;
+  int dim = 3;
+  bool rational = false;
+  bool periodic = false;
+  bool closed = false;
+  std::vector<double> knots;     // full vector: one more knot at each end than ACIS stores
+  std::vector<double> points;    // dim values per control point
+  std::vector<double> weights;   // empty unless rational
+  int numPoints() const { return dim ? int(points.size() / size_t(dim)) : 0; }
+};
+
+// Exact NURBS data of a spline surface ("exactsur"); points run over v fastest.
+struct NurbsSurfaceData
+{
+  int degree[2] = {0, 0};
+  bool rational = false;
+  int closure[2] = {0, 0};       // 0 open, 1 closed, 2 periodic
+  int singularity[2] = {0, 0};   // 0 none, 1 at the low end, 2 at the high end, 3 both
+  std::vector<double> knots[2];
+  int count[2] = {0, 0};
+  std::vector<double> points;
+  std::vector<double> weights;
+};
+
+class Curve : public Geometry
+{
+public:
+  static const char* typeName() { return "curve"; }
+  const char* defaultTypeName() const override { return "curve"; }
+  const ParamRange& range() const { return m_range; }
+  void setRange(const ParamRange& r) { m_range = r; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+protected:
+  // The data between the common header and the range.
+  virtual void readData(io::Reader& r);
+  virtual void writeData(io::Writer& w) const;
+  ParamRange m_range;
+};
+
+class StraightCurve : public Curve
+{
+public:
+  static const char* typeName() { return "straight-curve"; }
+  const char* defaultTypeName() const override { return "straight-curve"; }
+  double root[3] = {0, 0, 0};
+  double dir[3] = {1, 0, 0};  // length is the parameter scale
+
+protected:
+  void readData(io::Reader& r) override;
+  void writeData(io::Writer& w) const override;
+};
+
+class EllipseCurve : public Curve
+{
+public:
+  static const char* typeName() { return "ellipse-curve"; }
+  const char* defaultTypeName() const override { return "ellipse-curve"; }
+  double centre[3] = {0, 0, 0};
+  double normal[3] = {0, 0, 1};
+  double major[3] = {1, 0, 0};  // major axis, its length the major radius
+  double ratio = 1.0;
+
+protected:
+  void readData(io::Reader& r) override;
+  void writeData(io::Writer& w) const override;
+};
+
+// Subtype data of spline curves and surfaces: kept as read; the exact NURBS form is decoded when present.
+class SubtypeData
+{
+public:
+  SubtypeData();
+  ~SubtypeData();
+  SubtypeData(const SubtypeData&) = delete;
+  SubtypeData& operator=(const SubtypeData&) = delete;
+  struct Tokens;
+  Tokens* tokens;
+};
+
+class IntCurve : public Curve
+{
+public:
+  static const char* typeName() { return "intcurve-curve"; }
+  const char* defaultTypeName() const override { return "intcurve-curve"; }
+  bool reversed = false;
+  // Decoded exact NURBS form; false when the subtype holds another kind of definition.
+  bool nurbs(NurbsCurveData& out) const;
+  // Replaces the definition by an exact NURBS curve.
+  void setNurbs(const NurbsCurveData& data);
+
+protected:
+  void readData(io::Reader& r) override;
+  void writeData(io::Writer& w) const override;
+  SubtypeData m_data;
+};
+
+// A parameter-space curve of a coedge; its data is kept as read.
+class PCurve : public Geometry
+{
+public:
+  static const char* typeName() { return "pcurve"; }
+  const char* defaultTypeName() const override { return "pcurve"; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+};
+
+class Surface : public Geometry
+{
+public:
+  static const char* typeName() { return "surface"; }
+  const char* defaultTypeName() const override { return "surface"; }
+  const ParamRange& uRange() const { return m_range[0]; }
+  const ParamRange& vRange() const { return m_range[1]; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+protected:
+  virtual void readData(io::Reader& r);
+  virtual void writeData(io::Writer& w) const;
+  // Analytic surfaces end with the v direction flag before the ranges.
+  virtual bool hasReverseV() const { return false; }
+  ParamRange m_range[2];
+
+public:
+  bool reverseV = false;
+};
+
+class PlaneSurface : public Surface
+{
+public:
+  static const char* typeName() { return "plane-surface"; }
+  const char* defaultTypeName() const override { return "plane-surface"; }
+  double root[3] = {0, 0, 0};
+  double normal[3] = {0, 0, 1};
+  double uDir[3] = {1, 0, 0};
+
+protected:
+  void readData(io::Reader& r) override;
+  void writeData(io::Writer& w) const override;
+  bool hasReverseV() const override { return true; }
+};
+
+// An elliptic cone or cylinder: base ellipse, and the half-angle as sine and cosine (sine 0: cylinder).
+class ConeSurface : public Surface
+{
+public:
+  static const char* typeName() { return "cone-surface"; }
+  const char* defaultTypeName() const override { return "cone-surface"; }
+  double centre[3] = {0, 0, 0};
+  double normal[3] = {0, 0, 1};
+  double major[3] = {1, 0, 0};
+  double ratio = 1.0;
+  ParamRange ellipseRange;
+  double sine = 0.0;
+  double cosine = 1.0;
+  double uScale = 1.0;
+  bool reversedU = false;
+
+protected:
+  void readData(io::Reader& r) override;
+  void writeData(io::Writer& w) const override;
+};
+
+class SphereSurface : public Surface
+{
+public:
+  static const char* typeName() { return "sphere-surface"; }
+  const char* defaultTypeName() const override { return "sphere-surface"; }
+  double centre[3] = {0, 0, 0};
+  double radius = 1.0;  // negative: normals point inwards
+  double uDir[3] = {1, 0, 0};
+  double pole[3] = {0, 0, 1};
+
+protected:
+  void readData(io::Reader& r) override;
+  void writeData(io::Writer& w) const override;
+  bool hasReverseV() const override { return true; }
+};
+
+class TorusSurface : public Surface
+{
+public:
+  static const char* typeName() { return "torus-surface"; }
+  const char* defaultTypeName() const override { return "torus-surface"; }
+  double centre[3] = {0, 0, 0};
+  double normal[3] = {0, 0, 1};
+  double majorRadius = 2.0;
+  double minorRadius = 1.0;  // negative: normals point inwards
+  double uDir[3] = {1, 0, 0};
+
+protected:
+  void readData(io::Reader& r) override;
+  void writeData(io::Writer& w) const override;
+  bool hasReverseV() const override { return true; }
+};
+
+class SplineSurface : public Surface
+{
+public:
+  static const char* typeName() { return "spline-surface"; }
+  const char* defaultTypeName() const override { return "spline-surface"; }
+  bool reversed = false;
+  bool nurbs(NurbsSurfaceData& out) const;
+  void setNurbs(const NurbsSurfaceData& data);
+
+protected:
+  void readData(io::Reader& r) override;
+  void writeData(io::Writer& w) const override;
+  SubtypeData m_data;
+};
+
+} // namespace ACIS

@@ -1,0 +1,299 @@
+// ACIS topology: body, lump, shell, subshell, face, loop, coedge, edge, vertex, and the body transform.
+#pragma once
+
+#include "AcisEntity.h"
+
+namespace ACIS
+{
+class Lump;
+class Shell;
+class Subshell;
+class Face;
+class Loop;
+class Coedge;
+class Edge;
+class Vertex;
+class Point;
+class Curve;
+class PCurve;
+class Surface;
+class Transform;
+
+// Cached bounding box of a topological entity; cleared whenever the geometry moves.
+struct Box
+{
+  bool valid = false;
+  double low[3] = {0, 0, 0};
+  double high[3] = {0, 0, 0};
+};
+
+// Topology carries the pattern fields and, in later versions, a bounding box.
+class Topology : public Entity
+{
+public:
+  const Box& box() const { return m_box; }
+  void clearBox() { m_box = Box(); }
+
+protected:
+  bool hasPatternFields() const override { return true; }
+  void readBox(io::Reader& r);
+  void writeBox(io::Writer& w) const;
+  Box m_box;
+};
+
+class Body : public Topology
+{
+public:
+  static const char* typeName() { return "body"; }
+  const char* defaultTypeName() const override { return "body"; }
+  Lump* GetLump() const { return m_pLump; }
+  void SetLump(Lump* l) { m_pLump = l; }
+  Entity* GetWire() const { return m_pWire; }
+  Transform* GetTransform() const { return m_pTransform; }
+  void SetTransform(Transform* t) { m_pTransform = t; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+private:
+  Lump* m_pLump = nullptr;
+  Entity* m_pWire = nullptr;
+  Transform* m_pTransform = nullptr;
+};
+
+class Lump : public Topology
+{
+public:
+  static const char* typeName() { return "lump"; }
+  const char* defaultTypeName() const override { return "lump"; }
+  Lump* GetNext() const { return m_pNext; }
+  void SetNext(Lump* l) { m_pNext = l; }
+  // Appends at the end of the chain that starts here.
+  void AddNextLump(Lump* l);
+  Shell* GetShell() const { return m_pShell; }
+  void SetShell(Shell* s) { m_pShell = s; }
+  Body* GetBody() const { return m_pBody; }
+  void SetBody(Body* b) { m_pBody = b; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+private:
+  Lump* m_pNext = nullptr;
+  Shell* m_pShell = nullptr;
+  Body* m_pBody = nullptr;
+};
+
+class Shell : public Topology
+{
+public:
+  static const char* typeName() { return "shell"; }
+  const char* defaultTypeName() const override { return "shell"; }
+  Shell* GetNext() const { return m_pNext; }
+  void SetNext(Shell* s) { m_pNext = s; }
+  void AddShell(Shell* s);
+  Subshell* GetSubshell() const { return m_pSubshell; }
+  Face* GetFace() const { return m_pFace; }
+  void SetFace(Face* f) { m_pFace = f; }
+  Entity* GetWire() const { return m_pWire; }
+  Lump* GetLump() const { return m_pLump; }
+  void SetLump(Lump* l) { m_pLump = l; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+private:
+  Shell* m_pNext = nullptr;
+  Subshell* m_pSubshell = nullptr;
+  Face* m_pFace = nullptr;
+  Entity* m_pWire = nullptr;
+  Lump* m_pLump = nullptr;
+};
+
+class Subshell : public Topology
+{
+public:
+  static const char* typeName() { return "subshell"; }
+  const char* defaultTypeName() const override { return "subshell"; }
+  Entity* GetParent() const { return m_pParent; }
+  Subshell* GetNext() const { return m_pNext; }
+  Subshell* GetChild() const { return m_pChild; }
+  Face* GetFace() const { return m_pFace; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+private:
+  Entity* m_pParent = nullptr;
+  Subshell* m_pNext = nullptr;
+  Subshell* m_pChild = nullptr;
+  Face* m_pFace = nullptr;
+  Entity* m_pWire = nullptr;
+};
+
+class Face : public Topology
+{
+public:
+  static const char* typeName() { return "face"; }
+  const char* defaultTypeName() const override { return "face"; }
+  Face* GetNext() const { return m_pNext; }
+  void SetNext(Face* f) { m_pNext = f; }
+  void AddFace(Face* f);
+  Loop* GetLoop() const { return m_pLoop; }
+  void SetLoop(Loop* l) { m_pLoop = l; }
+  Shell* GetShell() const { return m_pShell; }
+  void SetShell(Shell* s) { m_pShell = s; }
+  Subshell* GetSubshell() const { return m_pSubshell; }
+  Surface* GetSurface() const { return m_pSurface; }
+  void SetSurface(Surface* s) { m_pSurface = s; }
+  // True when the face normal is opposite to the surface normal.
+  bool isReversed() const { return m_bReversed; }
+  void setReversed(bool r) { m_bReversed = r; }
+  bool isDoubleSided() const { return m_bDoubleSided; }
+  void setDoubleSided(bool d) { m_bDoubleSided = d; }
+  bool isContainmentIn() const { return m_bInside; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+private:
+  Face* m_pNext = nullptr;
+  Loop* m_pLoop = nullptr;
+  Shell* m_pShell = nullptr;
+  Subshell* m_pSubshell = nullptr;
+  Surface* m_pSurface = nullptr;
+  bool m_bReversed = false;
+  bool m_bDoubleSided = false;
+  bool m_bInside = false;
+};
+
+class Loop : public Topology
+{
+public:
+  static const char* typeName() { return "loop"; }
+  const char* defaultTypeName() const override { return "loop"; }
+  Loop* GetNext() const { return m_pNext; }
+  void SetNext(Loop* l) { m_pNext = l; }
+  void AddNextLoop(Loop* l);
+  Coedge* GetStart() const { return m_pStart; }
+  void SetStart(Coedge* c) { m_pStart = c; }
+  Face* GetFace() const { return m_pFace; }
+  void SetFace(Face* f) { m_pFace = f; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+private:
+  Loop* m_pNext = nullptr;
+  Coedge* m_pStart = nullptr;
+  Face* m_pFace = nullptr;
+};
+
+class Coedge : public Topology
+{
+public:
+  static const char* typeName() { return "coedge"; }
+  const char* defaultTypeName() const override { return "coedge"; }
+  // The next (or, with true, the previous) coedge around the loop.
+  Coedge* GetNext(bool previous = false) const { return previous ? m_pPrev : m_pNext; }
+  void SetNext(Coedge* c) { m_pNext = c; }
+  void SetPrev(Coedge* c) { m_pPrev = c; }
+  Coedge* GetPartner() const { return m_pPartner; }
+  void SetPartner(Coedge* c) { m_pPartner = c; }
+  Edge* GetEdge() const { return m_pEdge; }
+  void SetEdge(Edge* e) { m_pEdge = e; }
+  // True when the coedge runs against its edge.
+  bool isReversed() const { return m_bReversed; }
+  void setReversed(bool r) { m_bReversed = r; }
+  // The owner: a loop, or a wire in wire bodies.
+  Entity* GetOwner() const { return m_pOwner; }
+  Loop* GetLoop() const;
+  void SetOwner(Entity* o) { m_pOwner = o; }
+  PCurve* GetPCurve() const { return m_pPCurve; }
+  void SetPCurve(PCurve* p) { m_pPCurve = p; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+private:
+  Coedge* m_pNext = nullptr;
+  Coedge* m_pPrev = nullptr;
+  Coedge* m_pPartner = nullptr;
+  Edge* m_pEdge = nullptr;
+  bool m_bReversed = false;
+  Entity* m_pOwner = nullptr;
+  PCurve* m_pPCurve = nullptr;
+};
+
+class Edge : public Topology
+{
+public:
+  static const char* typeName() { return "edge"; }
+  const char* defaultTypeName() const override { return "edge"; }
+  Vertex* GetStart() const { return m_pStart; }
+  Vertex* GetEnd() const { return m_pEnd; }
+  void SetVertices(Vertex* start, Vertex* end) { m_pStart = start, m_pEnd = end; }
+  double startParam() const { return m_startParam; }
+  double endParam() const { return m_endParam; }
+  void setParams(double s, double e) { m_startParam = s, m_endParam = e, m_bHasParams = true; }
+  bool hasParams() const { return m_bHasParams; }
+  Coedge* GetCoedge() const { return m_pCoedge; }
+  void SetCoedge(Coedge* c) { m_pCoedge = c; }
+  Curve* GetCurve() const { return m_pCurve; }
+  void SetCurve(Curve* c) { m_pCurve = c; }
+  bool isReversed() const { return m_bReversed; }
+  void setReversed(bool r) { m_bReversed = r; }
+  const std::string& convexity() const { return m_convexity; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+private:
+  Vertex* m_pStart = nullptr;
+  Vertex* m_pEnd = nullptr;
+  double m_startParam = 0;
+  double m_endParam = 0;
+  bool m_bHasParams = false;
+  Coedge* m_pCoedge = nullptr;
+  Curve* m_pCurve = nullptr;
+  bool m_bReversed = false;
+  std::string m_convexity = "unknown";
+};
+
+class Vertex : public Topology
+{
+public:
+  static const char* typeName() { return "vertex"; }
+  const char* defaultTypeName() const override { return "vertex"; }
+  Edge* GetEdge() const { return m_pEdge; }
+  void SetEdge(Edge* e) { m_pEdge = e; }
+  Point* GetPoint() const { return m_pPoint; }
+  void SetPoint(Point* p) { m_pPoint = p; }
+
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+
+private:
+  Edge* m_pEdge = nullptr;
+  Point* m_pPoint = nullptr;
+};
+
+// Placement of a body: p' = scale * (p * affine) + translation, rows of affine being the axis images.
+class Transform : public Entity
+{
+public:
+  static const char* typeName() { return "transform"; }
+  const char* defaultTypeName() const override { return "transform"; }
+  double affine[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double translation[3] = {0, 0, 0};
+  double scale = 1.0;
+  bool rotate = false;
+  bool reflect = false;
+  bool shear = false;
+
+  bool isIdentity() const;
+  void read(io::Reader& r) override;
+  void write(io::Writer& w) const override;
+};
+
+} // namespace ACIS

@@ -1,0 +1,745 @@
+// Field layouts of the entities, by version, for reading and writing.
+#include "AcisEntity.h"
+#include "AcisEntityExtra.h"
+#include "AcisGeometry.h"
+#include "AcisTopology.h"
+
+#include <cstring>
+
+namespace ACIS
+{
+using io::Kind;
+using io::Reader;
+using io::Writer;
+
+namespace
+{
+const char* const kSense[] = {"forward", "reversed"};
+const char* const kSides[] = {"single", "double"};
+const char* const kContainment[] = {"out", "in"};
+
+bool endsWith(const std::string& s, const char* tail)
+{
+  size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0 && (s.size() == n || s[s.size() - n - 1] == '-');
+}
+
+bool peekLogicalWord(Reader& r)
+{
+  Kind k = r.peek();
+  return k == Kind::Word || k == Kind::Logical;
+}
+
+// "I" (unbounded) or "F value" at each end; only when the data has one here.
+bool readRange(Reader& r, ParamRange& range)
+{
+  if (!peekLogicalWord(r))
+    return false;
+  for (int i = 0; i < 2; ++i)
+  {
+    range.bounded[i] = !r.readLogical("F", "I");
+    if (range.bounded[i])
+      range.value[i] = r.readDouble();
+  }
+  return true;
+}
+
+void writeRange(Writer& w, const ParamRange& range)
+{
+  for (int i = 0; i < 2; ++i)
+  {
+    w.writeLogical(!range.bounded[i], "F", "I");
+    if (range.bounded[i])
+      w.writeDouble(range.value[i]);
+  }
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+Entity::Entity() {}
+
+Entity::~Entity()
+{
+  delete m_pExtra;
+}
+
+std::string Entity::fullTypeName() const
+{
+  if (m_pExtra && !m_pExtra->typeName.empty())
+    return m_pExtra->typeName;
+  return defaultTypeName();
+}
+
+bool Entity::hasTail() const
+{
+  return m_pExtra && !m_pExtra->tail.empty();
+}
+
+Attrib* Entity::findAttrib(const char* name) const
+{
+  int guard = 0;
+  for (Attrib* a = m_pAttrib; a && guard < 100000; a = a->GetNext(), ++guard)
+    if (!a->isDeleted() && endsWith(a->fullTypeName(), name))
+      return a;
+  return nullptr;
+}
+
+void Entity::addAttrib(Attrib* a)
+{
+  Attrib* last = m_pAttrib;
+  int guard = 0;
+  while (last && last->GetNext() && ++guard < 100000)
+    last = last->GetNext();
+  a->setLinks(nullptr, last, this);
+  if (last)
+    last->setLinks(a, last->GetPrev(), last->GetOwner());
+  else
+    m_pAttrib = a;
+}
+
+void Entity::read(Reader& r)
+{
+  r.readPtr(m_pAttrib);
+  if (r.version() >= io::kAtStrings)
+    m_histId = r.readInt();
+  if (hasPatternFields() && r.version() >= io::kPatterns)
+  {
+    m_patternIndex = r.readInt();
+    r.readPtr(m_pPattern);
+  }
+}
+
+void Entity::write(Writer& w) const
+{
+  w.writePtr(m_pAttrib);
+  if (w.version() >= io::kAtStrings)
+    w.writeInteger(m_histId);
+  if (hasPatternFields() && w.version() >= io::kPatterns)
+  {
+    w.writeInteger(m_patternIndex);
+    w.writePtr(m_pPattern);
+  }
+}
+
+void Entity::readTail(Reader& r)
+{
+  if (m_pExtra)
+    m_pExtra->tail.clear();
+  if (r.atTerminator())
+    return;
+  if (!m_pExtra)
+    m_pExtra = new io::EntityExtra;
+  r.readRest(m_pExtra->tail);
+  r.registerPointers(m_pExtra->tail);
+}
+
+void Entity::writeTail(Writer& w) const
+{
+  if (m_pExtra)
+    w.writeTokens(m_pExtra->tail);
+}
+
+void Attrib::read(Reader& r)
+{
+  Entity::read(r);
+  r.readPtr(m_pNext);
+  r.readPtr(m_pPrev);
+  r.readPtr(m_pOwner);
+  readData(r);
+  readTail(r);
+}
+
+void Attrib::write(Writer& w) const
+{
+  Entity::write(w);
+  w.writePtr(m_pNext);
+  w.writePtr(m_pPrev);
+  w.writePtr(m_pOwner);
+  writeData(w);
+  writeTail(w);
+}
+
+void Attrib::readData(Reader&) {}
+void Attrib::writeData(Writer&) const {}
+
+void GenericEntity::read(Reader& r)
+{
+  readTail(r);
+}
+
+void GenericEntity::write(Writer& w) const
+{
+  writeTail(w);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void Topology::readBox(Reader& r)
+{
+  if (r.version() < io::kBoxes || !peekLogicalWord(r))
+    return;
+  m_box.valid = r.readLogical("F", "T");
+  if (m_box.valid)
+  {
+    r.readTriple(m_box.low);
+    r.readTriple(m_box.high);
+  }
+}
+
+void Topology::writeBox(Writer& w) const
+{
+  if (w.version() < io::kBoxes || !w.keepsCaches())
+    return;
+  w.writeLogical(m_box.valid, "F", "T");
+  if (m_box.valid)
+  {
+    w.writeTriple(m_box.low, true);
+    w.writeTriple(m_box.high, true);
+  }
+}
+
+void Body::read(Reader& r)
+{
+  Entity::read(r);
+  r.readPtr(m_pLump);
+  r.readPtr(m_pWire);
+  r.readPtr(m_pTransform);
+  readBox(r);
+  readTail(r);
+}
+
+void Body::write(Writer& w) const
+{
+  Entity::write(w);
+  w.writePtr(m_pLump);
+  w.writePtr(m_pWire);
+  w.writePtr(m_pTransform);
+  writeBox(w);
+  writeTail(w);
+}
+
+void Lump::AddNextLump(Lump* l)
+{
+  Lump* last = this;
+  while (last->m_pNext && last->m_pNext != this)
+    last = last->m_pNext;
+  last->m_pNext = l;
+}
+
+void Lump::read(Reader& r)
+{
+  Entity::read(r);
+  r.readPtr(m_pNext);
+  r.readPtr(m_pShell);
+  r.readPtr(m_pBody);
+  readBox(r);
+  readTail(r);
+}
+
+void Lump::write(Writer& w) const
+{
+  Entity::write(w);
+  w.writePtr(m_pNext);
+  w.writePtr(m_pShell);
+  w.writePtr(m_pBody);
+  writeBox(w);
+  writeTail(w);
+}
+
+void Shell::AddShell(Shell* s)
+{
+  Shell* last = this;
+  while (last->m_pNext && last->m_pNext != this)
+    last = last->m_pNext;
+  last->m_pNext = s;
+}
+
+void Shell::read(Reader& r)
+{
+  Entity::read(r);
+  r.readPtr(m_pNext);
+  r.readPtr(m_pSubshell);
+  r.readPtr(m_pFace);
+  if (r.version() >= io::kEdgeParams)
+    r.readPtr(m_pWire);
+  r.readPtr(m_pLump);
+  readBox(r);
+  readTail(r);
+}
+
+void Shell::write(Writer& w) const
+{
+  Entity::write(w);
+  w.writePtr(m_pNext);
+  w.writePtr(m_pSubshell);
+  w.writePtr(m_pFace);
+  if (w.version() >= io::kEdgeParams)
+    w.writePtr(m_pWire);
+  else if (m_pWire)
+    throw io::FormatError("wires of shells cannot be written before version 2.0");
+  w.writePtr(m_pLump);
+  writeBox(w);
+  writeTail(w);
+}
+
+void Subshell::read(Reader& r)
+{
+  Entity::read(r);
+  r.readPtr(m_pParent);
+  r.readPtr(m_pNext);
+  r.readPtr(m_pChild);
+  r.readPtr(m_pFace);
+  if (r.version() >= io::kEdgeParams)
+    r.readPtr(m_pWire);
+  readBox(r);
+  readTail(r);
+}
+
+void Subshell::write(Writer& w) const
+{
+  Entity::write(w);
+  w.writePtr(m_pParent);
+  w.writePtr(m_pNext);
+  w.writePtr(m_pChild);
+  w.writePtr(m_pFace);
+  if (w.version() >= io::kEdgeParams)
+    w.writePtr(m_pWire);
+  writeBox(w);
+  writeTail(w);
+}
+
+void Face::AddFace(Face* f)
+{
+  Face* last = this;
+  while (last->m_pNext && last->m_pNext != this)
+    last = last->m_pNext;
+  last->m_pNext = f;
+}
+
+void Face::read(Reader& r)
+{
+  Entity::read(r);
+  r.readPtr(m_pNext);
+  r.readPtr(m_pLoop);
+  r.readPtr(m_pShell);
+  r.readPtr(m_pSubshell);
+  r.readPtr(m_pSurface);
+  m_bReversed = r.readEnum(kSense, 2) == 1;
+  m_bDoubleSided = r.readEnum(kSides, 2) == 1;
+  if (m_bDoubleSided)
+    m_bInside = r.readEnum(kContainment, 2) == 1;
+  readBox(r);
+  readTail(r);
+}
+
+void Face::write(Writer& w) const
+{
+  Entity::write(w);
+  w.writePtr(m_pNext);
+  w.writePtr(m_pLoop);
+  w.writePtr(m_pShell);
+  w.writePtr(m_pSubshell);
+  w.writePtr(m_pSurface);
+  w.writeEnum(m_bReversed ? 1 : 0, kSense, 2);
+  w.writeEnum(m_bDoubleSided ? 1 : 0, kSides, 2);
+  if (m_bDoubleSided)
+    w.writeEnum(m_bInside ? 1 : 0, kContainment, 2);
+  writeBox(w);
+  writeTail(w);
+}
+
+void Loop::AddNextLoop(Loop* l)
+{
+  Loop* last = this;
+  while (last->m_pNext && last->m_pNext != this)
+    last = last->m_pNext;
+  last->m_pNext = l;
+}
+
+void Loop::read(Reader& r)
+{
+  Entity::read(r);
+  r.readPtr(m_pNext);
+  r.readPtr(m_pStart);
+  r.readPtr(m_pFace);
+  readBox(r);
+  readTail(r);
+}
+
+void Loop::write(Writer& w) const
+{
+  Entity::write(w);
+  w.writePtr(m_pNext);
+  w.writePtr(m_pStart);
+  w.writePtr(m_pFace);
+  writeBox(w);
+  writeTail(w);
+}
+
+Loop* Coedge::GetLoop() const
+{
+  return dynamic_cast<Loop*>(m_pOwner);
+}
+
+void Coedge::read(Reader& r)
+{
+  Entity::read(r);
+  r.readPtr(m_pNext);
+  r.readPtr(m_pPrev);
+  r.readPtr(m_pPartner);
+  r.readPtr(m_pEdge);
+  m_bReversed = r.readLogical("forward", "reversed");
+  r.readPtr(m_pOwner);
+  r.readPtr(m_pPCurve);
+  readTail(r);
+}
+
+void Coedge::write(Writer& w) const
+{
+  Entity::write(w);
+  w.writePtr(m_pNext);
+  w.writePtr(m_pPrev);
+  w.writePtr(m_pPartner);
+  w.writePtr(m_pEdge);
+  w.writeLogical(m_bReversed, "forward", "reversed");
+  w.writePtr(m_pOwner);
+  w.writePtr(m_pPCurve);
+  writeTail(w);
+}
+
+void Edge::read(Reader& r)
+{
+  Entity::read(r);
+  r.readPtr(m_pStart);
+  bool params = r.version() >= io::kEdgeParams;
+  if (params)
+    m_startParam = r.readDouble();
+  r.readPtr(m_pEnd);
+  if (params)
+    m_endParam = r.readDouble();
+  m_bHasParams = params;
+  r.readPtr(m_pCoedge);
+  r.readPtr(m_pCurve);
+  m_bReversed = r.readLogical("forward", "reversed");
+  if (params)
+    m_convexity = r.readString();
+  readBox(r);
+  readTail(r);
+}
+
+void Edge::write(Writer& w) const
+{
+  Entity::write(w);
+  bool params = w.version() >= io::kEdgeParams;
+  w.writePtr(m_pStart);
+  if (params)
+    w.writeDouble(m_startParam);
+  w.writePtr(m_pEnd);
+  if (params)
+    w.writeDouble(m_endParam);
+  w.writePtr(m_pCoedge);
+  w.writePtr(m_pCurve);
+  w.writeLogical(m_bReversed, "forward", "reversed");
+  if (params)
+    w.writeString(m_convexity);
+  writeBox(w);
+  writeTail(w);
+}
+
+void Vertex::read(Reader& r)
+{
+  Entity::read(r);
+  r.readPtr(m_pEdge);
+  r.readPtr(m_pPoint);
+  readTail(r);
+}
+
+void Vertex::write(Writer& w) const
+{
+  Entity::write(w);
+  w.writePtr(m_pEdge);
+  w.writePtr(m_pPoint);
+  writeTail(w);
+}
+
+bool Transform::isIdentity() const
+{
+  for (int i = 0; i < 3; ++i)
+  {
+    if (translation[i] != 0)
+      return false;
+    for (int j = 0; j < 3; ++j)
+      if (affine[i][j] != (i == j ? 1.0 : 0.0))
+        return false;
+  }
+  return scale == 1.0;
+}
+
+void Transform::read(Reader& r)
+{
+  Entity::read(r);
+  for (auto& row : affine)
+    r.readTriple(row);
+  r.readTriple(translation);
+  scale = r.readDouble();
+  rotate = r.readLogical("no_rotate", "rotate");
+  reflect = r.readLogical("no_reflect", "reflect");
+  shear = r.readLogical("no_shear", "shear");
+  readTail(r);
+}
+
+void Transform::write(Writer& w) const
+{
+  Entity::write(w);
+  for (const auto& row : affine)
+    w.writeTriple(row, false);
+  w.writeTriple(translation, false);
+  w.writeDouble(scale);
+  w.writeLogical(rotate, "no_rotate", "rotate");
+  w.writeLogical(reflect, "no_reflect", "reflect");
+  w.writeLogical(shear, "no_shear", "shear");
+  writeTail(w);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void Point::read(Reader& r)
+{
+  Entity::read(r);
+  r.readTriple(pos);
+  readTail(r);
+}
+
+void Point::write(Writer& w) const
+{
+  Entity::write(w);
+  w.writeTriple(pos, true);
+  writeTail(w);
+}
+
+void Curve::read(Reader& r)
+{
+  Entity::read(r);
+  readData(r);
+  if (r.version() >= io::kCurveRanges)
+    m_range.present = readRange(r, m_range);
+  readTail(r);
+}
+
+void Curve::write(Writer& w) const
+{
+  Entity::write(w);
+  writeData(w);
+  if (w.version() >= io::kCurveRanges && m_range.present)
+    writeRange(w, m_range);
+  writeTail(w);
+}
+
+void Curve::readData(Reader&) {}
+void Curve::writeData(Writer&) const {}
+
+void StraightCurve::readData(Reader& r)
+{
+  r.readTriple(root);
+  r.readTriple(dir);
+}
+
+void StraightCurve::writeData(Writer& w) const
+{
+  w.writeTriple(root, true);
+  w.writeTriple(dir, false);
+}
+
+void EllipseCurve::readData(Reader& r)
+{
+  r.readTriple(centre);
+  r.readTriple(normal);
+  r.readTriple(major);
+  ratio = r.readDouble();
+}
+
+void EllipseCurve::writeData(Writer& w) const
+{
+  w.writeTriple(centre, true);
+  w.writeTriple(normal, false);
+  w.writeTriple(major, false);
+  w.writeDouble(ratio);
+}
+
+SubtypeData::SubtypeData() : tokens(new Tokens) {}
+SubtypeData::~SubtypeData()
+{
+  delete tokens;
+}
+
+static void readSubtypeInto(Reader& r, SubtypeData& data)
+{
+  data.tokens->list.clear();
+  if (r.peek() != Kind::SubBegin)
+    return;
+  r.readSubtype(data.tokens->list);
+  r.registerPointers(data.tokens->list);
+}
+
+void IntCurve::readData(Reader& r)
+{
+  reversed = r.readLogical("forward", "reversed");
+  readSubtypeInto(r, m_data);
+}
+
+void IntCurve::writeData(Writer& w) const
+{
+  w.writeLogical(reversed, "forward", "reversed");
+  w.writeTokens(m_data.tokens->list);
+}
+
+void PCurve::read(Reader& r)
+{
+  Entity::read(r);
+  readTail(r);
+}
+
+void PCurve::write(Writer& w) const
+{
+  Entity::write(w);
+  writeTail(w);
+}
+
+void Surface::read(Reader& r)
+{
+  Entity::read(r);
+  readData(r);
+  if (hasReverseV())
+    reverseV = r.readLogical("forward_v", "reverse_v");
+  if (r.version() >= io::kCurveRanges)
+  {
+    m_range[0].present = readRange(r, m_range[0]);
+    m_range[1].present = m_range[0].present && readRange(r, m_range[1]);
+  }
+  readTail(r);
+}
+
+void Surface::write(Writer& w) const
+{
+  Entity::write(w);
+  writeData(w);
+  if (hasReverseV())
+    w.writeLogical(reverseV, "forward_v", "reverse_v");
+  if (w.version() >= io::kCurveRanges && m_range[0].present)
+  {
+    writeRange(w, m_range[0]);
+    if (m_range[1].present)
+      writeRange(w, m_range[1]);
+  }
+  writeTail(w);
+}
+
+void Surface::readData(Reader&) {}
+void Surface::writeData(Writer&) const {}
+
+void PlaneSurface::readData(Reader& r)
+{
+  r.readTriple(root);
+  r.readTriple(normal);
+  r.readTriple(uDir);
+}
+
+void PlaneSurface::writeData(Writer& w) const
+{
+  w.writeTriple(root, true);
+  w.writeTriple(normal, false);
+  w.writeTriple(uDir, false);
+}
+
+void ConeSurface::readData(Reader& r)
+{
+  r.readTriple(centre);
+  r.readTriple(normal);
+  r.readTriple(major);
+  ratio = r.readDouble();
+  if (r.version() >= io::kCurveRanges)
+    ellipseRange.present = readRange(r, ellipseRange);
+  sine = r.readDouble();
+  cosine = r.readDouble();
+  if (r.version() >= io::kCurveRanges)
+  {
+    if (r.peekNumber())
+      uScale = r.readDouble();
+    if (peekLogicalWord(r))
+      reversedU = r.readLogical("forward", "reversed");
+  }
+}
+
+void ConeSurface::writeData(Writer& w) const
+{
+  w.writeTriple(centre, true);
+  w.writeTriple(normal, false);
+  w.writeTriple(major, false);
+  w.writeDouble(ratio);
+  if (w.version() >= io::kCurveRanges && ellipseRange.present)
+    writeRange(w, ellipseRange);
+  w.writeDouble(sine);
+  w.writeDouble(cosine);
+  if (w.version() >= io::kCurveRanges)
+  {
+    w.writeDouble(uScale);
+    w.writeLogical(reversedU, "forward", "reversed");
+  }
+}
+
+void SphereSurface::readData(Reader& r)
+{
+  r.readTriple(centre);
+  radius = r.readDouble();
+  if (r.version() >= io::kEdgeParams && r.peekNumber())
+  {
+    r.readTriple(uDir);
+    r.readTriple(pole);
+  }
+}
+
+void SphereSurface::writeData(Writer& w) const
+{
+  w.writeTriple(centre, true);
+  w.writeDouble(radius);
+  if (w.version() >= io::kEdgeParams)
+  {
+    w.writeTriple(uDir, false);
+    w.writeTriple(pole, false);
+  }
+}
+
+void TorusSurface::readData(Reader& r)
+{
+  r.readTriple(centre);
+  r.readTriple(normal);
+  majorRadius = r.readDouble();
+  minorRadius = r.readDouble();
+  if (r.version() >= io::kEdgeParams && r.peekNumber())
+    r.readTriple(uDir);
+}
+
+void TorusSurface::writeData(Writer& w) const
+{
+  w.writeTriple(centre, true);
+  w.writeTriple(normal, false);
+  w.writeDouble(majorRadius);
+  w.writeDouble(minorRadius);
+  if (w.version() >= io::kEdgeParams)
+    w.writeTriple(uDir, false);
+}
+
+void SplineSurface::readData(Reader& r)
+{
+  reversed = r.readLogical("forward", "reversed");
+  readSubtypeInto(r, m_data);
+}
+
+void SplineSurface::writeData(Writer& w) const
+{
+  w.writeLogical(reversed, "forward", "reversed");
+  w.writeTokens(m_data.tokens->list);
+}
+
+} // namespace ACIS

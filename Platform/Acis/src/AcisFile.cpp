@@ -1,0 +1,856 @@
+// ACIS::File: reading and writing blocks, the entity list, indexing, equality and merging.
+#include "AcisFileImpl.h"
+#include "AcisEntityExtra.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace ACIS
+{
+using io::FormatError;
+
+void reportAuditError(ABAuditInfo* pInfo, const Entity* pEntity, const OdString& name, const OdString& value,
+                      const OdString& validation, const OdString& defaultValue)
+{
+  if (pInfo)
+    pInfo->reportError(pEntity, &name, &value, &validation, &defaultValue);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entity factory
+
+namespace
+{
+typedef Entity* (*Maker)();
+template <class T> Entity* make() { return new T; }
+
+const std::map<std::string, Maker>& makers()
+{
+  static const std::map<std::string, Maker> table = {
+      {"body", &make<Body>},
+      {"lump", &make<Lump>},
+      {"shell", &make<Shell>},
+      {"subshell", &make<Subshell>},
+      {"face", &make<Face>},
+      {"loop", &make<Loop>},
+      {"coedge", &make<Coedge>},
+      {"edge", &make<Edge>},
+      {"vertex", &make<Vertex>},
+      {"transform", &make<Transform>},
+      {"point", &make<Point>},
+      {"curve", &make<Curve>},
+      {"straight-curve", &make<StraightCurve>},
+      {"ellipse-curve", &make<EllipseCurve>},
+      {"intcurve-curve", &make<IntCurve>},
+      {"pcurve", &make<PCurve>},
+      {"surface", &make<Surface>},
+      {"plane-surface", &make<PlaneSurface>},
+      {"cone-surface", &make<ConeSurface>},
+      {"sphere-surface", &make<SphereSurface>},
+      {"torus-surface", &make<TorusSurface>},
+      {"spline-surface", &make<SplineSurface>},
+      {"attrib", &make<Attrib>},
+  };
+  return table;
+}
+
+} // namespace
+
+Entity* FileImpl::createEntity(const std::string& typeName)
+{
+  const auto& table = makers();
+  // The most derived part this library knows: "face_name-twe-attrib" reads as an attribute.
+  size_t start = 0;
+  for (;;)
+  {
+    auto it = table.find(start ? typeName.substr(start) : typeName);
+    if (it != table.end())
+    {
+      Entity* e = it->second();
+      if (start)
+        extra(e).typeName = typeName;
+      return e;
+    }
+    size_t dash = typeName.find('-', start);
+    if (dash == std::string::npos)
+      break;
+    start = dash + 1;
+  }
+  Entity* e = new GenericEntity;
+  extra(e).typeName = typeName;
+  return e;
+}
+
+io::EntityExtra& FileImpl::extra(Entity* e)
+{
+  if (!e->m_pExtra)
+    e->m_pExtra = new io::EntityExtra;
+  return *e->m_pExtra;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Blocks
+
+bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out,
+                         const std::vector<Entity*>* referenced, bool& droppedHistory)
+{
+  if (!r.readHeader(h))
+    return false;
+  struct Owner
+  {
+    std::vector<Entity*> list;
+    ~Owner()
+    {
+      for (Entity* e : list)
+        delete e;
+    }
+  } block;
+  const bool counted = h.version < io::kLogicalWords && h.recordCount > 0;
+  std::string name;
+  for (;;)
+  {
+    if (counted && int64_t(block.list.size()) == h.recordCount)
+      break;
+    if (!r.beginRecord(name))
+      break;
+    if (name == "Begin-of-ACIS-History-Data")
+    {
+      // Roll-back history is not kept: skip its records up to the end of the section.
+      io::TokenList scratch;
+      for (;;)
+      {
+        if (!r.beginRecord(name))
+          r.fail("history section without end");
+        if (name == "End-of-ACIS-History-Section")
+          break;
+        scratch.clear();
+        r.readRest(scratch);
+        r.endRecord();
+      }
+      droppedHistory = true;
+      continue;
+    }
+    r.setRecord(int64_t(block.list.size()));
+    std::unique_ptr<Entity> e(createEntity(name));
+    e->read(r);
+    r.endRecord();
+    block.list.push_back(e.release());
+  }
+  if (!r.sawEndMarker())
+  {
+    if (counted && int64_t(block.list.size()) < h.recordCount)
+      r.fail("data ends after " + std::to_string(block.list.size()) + " of " + std::to_string(h.recordCount) +
+             " records");
+    if (h.version >= io::kLogicalWords)
+      r.fail("data ends before the end marker");
+  }
+  const size_t own = block.list.size();
+  for (const io::Reader::Fixup& f : r.fixups())
+  {
+    Entity* target = nullptr;
+    if (uint64_t(f.index) < own)
+      target = block.list[size_t(f.index)];
+    else if (referenced && uint64_t(f.index) - own < referenced->size())
+      target = (*referenced)[size_t(f.index - int64_t(own))];
+    else
+      throw FormatError("record " + std::to_string(f.record) + ": pointer $" + std::to_string(f.index) +
+                        " beyond the last record");
+    if (!f.assign(f.slot, target))
+      throw FormatError("record " + std::to_string(f.record) + ": pointer $" + std::to_string(f.index) +
+                        " refers to a " + target->fullTypeName() + " where a " + f.expected + " is expected");
+  }
+  out.insert(out.end(), block.list.begin(), block.list.end());
+  block.list.clear();
+  return true;
+}
+
+int64_t FileImpl::indexOf(const Entity* e, const void* file)
+{
+  if (e->m_pFile != file || e->m_index < 0 || e->m_bDeleted)
+    throw FormatError("a " + e->fullTypeName() + " points to an entity that is not part of the data");
+  return e->m_index;
+}
+
+std::vector<Entity*> FileImpl::entitiesToWrite(const File& f, int version)
+{
+  std::vector<Entity*> list;
+  list.reserve(f.m_entities.size() + 1);
+  for (Entity* e : f.m_entities)
+  {
+    if (e->m_bDeleted)
+      continue;
+    if (e->fullTypeName() == "asmheader")
+      continue;  // written by writeBlock where the version has one
+    list.push_back(e);
+  }
+  (void)version;
+  return list;
+}
+
+void FileImpl::writeBlock(const File& f, io::Writer& w, const std::vector<Entity*>& ents, const io::Header& h)
+{
+  for (Entity* e : f.m_entities)
+    e->m_index = -1;
+  const bool asmHeader = w.version() >= io::kAsmHeader;
+  int64_t base = asmHeader ? 1 : 0;
+  for (size_t i = 0; i < ents.size(); ++i)
+    ents[i]->m_index = int64_t(i) + base;
+  io::Header out = h;
+  out.recordCount = w.version() < io::kLogicalWords ? int64_t(ents.size()) : 0;
+  w.writeHeader(out);
+  if (asmHeader)
+  {
+    // The header record of the later versions; nothing points to it.
+    w.beginRecord("asmheader", 0);
+    w.writePointerIndex(-1);
+    w.writeInteger(-1);
+    w.writeString(h.acisVersion.empty() ? std::string("7.0.0") : h.acisVersion);
+    w.endRecord();
+  }
+  for (size_t i = 0; i < ents.size(); ++i)
+  {
+    w.beginRecord(ents[i]->fullTypeName(), int64_t(i) + base);
+    ents[i]->write(w);
+    w.endRecord();
+  }
+  w.writeEndMarker();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Traversal
+
+namespace
+{
+// Records every pointer an entity writes, without writing anything.
+class PointerCollector : public io::Writer
+{
+public:
+  explicit PointerCollector(std::vector<Entity*>& out) : io::Writer(io::kMaxVersion), m_out(out) {}
+  void writeHeader(const io::Header&) override {}
+  void beginRecord(const std::string&, int64_t) override {}
+  void endRecord() override {}
+  void writeEndMarker() override {}
+  void writeInteger(int64_t) override {}
+  void writeDouble(double) override {}
+  void writePointerIndex(int64_t) override {}
+  void writeString(const std::string&) override {}
+  void writeLogical(bool, const char*, const char*) override {}
+  void writeEnum(int, const char* const*, int) override {}
+  void writeTriple(const double*, bool) override {}
+  void writeWord(const std::string&) override {}
+  void writeSub(bool) override {}
+  int64_t indexOf(const Entity* e) const override
+  {
+    m_out.push_back(const_cast<Entity*>(e));
+    return 0;
+  }
+
+private:
+  std::vector<Entity*>& m_out;
+};
+} // namespace
+
+void FileImpl::pointersOf(const Entity* e, std::vector<Entity*>& out)
+{
+  PointerCollector c(out);
+  e->write(c);
+}
+
+std::vector<Body*> FileImpl::bodies(const File& f)
+{
+  std::vector<Body*> list;
+  for (Entity* e : f.m_entities)
+    if (!e->m_bDeleted)
+      if (Body* b = dynamic_cast<Body*>(e))
+        list.push_back(b);
+  return list;
+}
+
+std::vector<Entity*> FileImpl::reachableFrom(const File& f, Entity* root)
+{
+  std::unordered_set<const Entity*> seen;
+  std::vector<Entity*> stack{root}, ptrs;
+  seen.insert(root);
+  while (!stack.empty())
+  {
+    Entity* e = stack.back();
+    stack.pop_back();
+    ptrs.clear();
+    pointersOf(e, ptrs);
+    for (Entity* p : ptrs)
+    {
+      // Other bodies are not part of this one, even when an attribute points at them.
+      if (p && p->m_pFile == &f && !p->m_bDeleted && !dynamic_cast<Body*>(p) && seen.insert(p).second)
+        stack.push_back(p);
+    }
+  }
+  std::vector<Entity*> list;
+  for (Entity* e : f.m_entities)
+    if (seen.count(e))
+      list.push_back(e);
+  return list;
+}
+
+void FileImpl::collectSubEntities(const File& f, SubEntities& out)
+{
+  const size_t limit = f.m_entities.size();
+  std::unordered_set<const Entity*> seenEdges, seenVertices;
+  auto addEdge = [&](Edge* e) {
+    if (!e || !seenEdges.insert(e).second)
+      return;
+    out.edges.push_back(e);
+    for (Vertex* v : {e->GetStart(), e->GetEnd()})
+      if (v && seenVertices.insert(v).second)
+        out.vertices.push_back(v);
+  };
+  auto walkCoedges = [&](Coedge* start) {
+    walkChain<Coedge>(start, limit, [](Coedge* c) { return c->GetNext(); }, [&](Coedge* c) { addEdge(c->GetEdge()); });
+  };
+  for (Body* b : bodies(f))
+  {
+    walkChain<Lump>(b->GetLump(), limit, [](Lump* l) { return l->GetNext(); }, [&](Lump* l) {
+      walkChain<Shell>(l->GetShell(), limit, [](Shell* s) { return s->GetNext(); }, [&](Shell* s) {
+        walkChain<Face>(s->GetFace(), limit, [](Face* x) { return x->GetNext(); }, [&](Face* face) {
+          out.faces.push_back(face);
+          walkChain<Loop>(face->GetLoop(), limit, [](Loop* x) { return x->GetNext(); },
+                          [&](Loop* loop) { walkCoedges(loop->GetStart()); });
+        });
+      });
+    });
+  }
+}
+
+void FileImpl::checkCycles(const File& f)
+{
+  // Lists that end in null must not come back on themselves; coedge rings must close.
+  const size_t limit = f.m_entities.size() + 1;
+  auto chain = [&](Entity* first, auto next, const char* what) {
+    std::unordered_set<Entity*> seen;
+    size_t n = 0;
+    for (Entity* p = first; p; p = next(p))
+    {
+      if (!seen.insert(p).second || ++n > limit)
+        throw FormatError(std::string("cyclic ") + what + " list");
+    }
+  };
+  for (Entity* e : f.m_entities)
+  {
+    if (Body* b = dynamic_cast<Body*>(e))
+      chain(b->GetLump(), [](Entity* x) -> Entity* { return static_cast<Lump*>(x)->GetNext(); }, "lump");
+    else if (Lump* l = dynamic_cast<Lump*>(e))
+      chain(l->GetShell(), [](Entity* x) -> Entity* { return static_cast<Shell*>(x)->GetNext(); }, "shell");
+    else if (Shell* s = dynamic_cast<Shell*>(e))
+      chain(s->GetFace(), [](Entity* x) -> Entity* { return static_cast<Face*>(x)->GetNext(); }, "face");
+    else if (Face* fc = dynamic_cast<Face*>(e))
+      chain(fc->GetLoop(), [](Entity* x) -> Entity* { return static_cast<Loop*>(x)->GetNext(); }, "loop");
+    else if (Subshell* ss = dynamic_cast<Subshell*>(e))
+      chain(ss->GetNext(), [](Entity* x) -> Entity* { return static_cast<Subshell*>(x)->GetNext(); }, "subshell");
+    if (e->GetAttrib())
+      chain(e->GetAttrib(), [](Entity* x) -> Entity* { return static_cast<Attrib*>(x)->GetNext(); }, "attribute");
+  }
+  // A coedge chain that runs into a cycle not through its start never closes.
+  for (Entity* e : f.m_entities)
+  {
+    Loop* loop = dynamic_cast<Loop*>(e);
+    if (!loop || !loop->GetStart())
+      continue;
+    Coedge* start = loop->GetStart();
+    Coedge* c = start;
+    size_t n = 0;
+    do
+    {
+      c = c->GetNext();
+      if (++n > limit)
+        throw FormatError("coedge ring of a loop does not close");
+    } while (c && c != start);
+  }
+}
+
+void FileImpl::remapPointers(Entity* e, Entity* (*map)(Entity*, void*), void* ctx)
+{
+  struct Ctx
+  {
+    std::vector<Entity*> table;
+    Entity* (*map)(Entity*, void*);
+    void* ctx;
+  } c{{}, map, ctx};
+  auto index = [](const Entity* x, const void* p) -> int64_t {
+    Ctx* c = const_cast<Ctx*>(static_cast<const Ctx*>(p));
+    Entity* m = c->map(const_cast<Entity*>(x), c->ctx);
+    if (!m)
+      return -1;
+    c->table.push_back(m);
+    return int64_t(c->table.size() - 1);
+  };
+  io::TokenList tokens;
+  std::unique_ptr<io::Writer> w(io::newTokenWriter(io::kMaxVersion, tokens, index, &c, false));
+  e->write(*w);
+  io::TokenReader r(tokens, io::kMaxVersion);
+  e->read(r);
+  r.endRecord();
+  for (const io::Reader::Fixup& f : r.fixups())
+    f.assign(f.slot, c.table[size_t(f.index)]);
+}
+
+void FileImpl::clearPointersTo(Entity* e, const std::unordered_set<Entity*>& gone)
+{
+  remapPointers(
+      e, [](Entity* x, void* g) -> Entity* { return static_cast<std::unordered_set<Entity*>*>(g)->count(x) ? nullptr : x; },
+      const_cast<std::unordered_set<Entity*>*>(&gone));
+}
+
+void FileImpl::reportFailure(ABAuditInfo* info, const std::string& message)
+{
+  reportAuditError(info, nullptr, OdString("ACIS data"), OdString(message.c_str()), OdString("Invalid"),
+                   OdString("Remove"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// File
+
+File::File() {}
+
+File::~File()
+{
+  clear();
+}
+
+void File::clear()
+{
+  for (Entity* e : m_entities)
+    delete e;
+  m_entities.clear();
+}
+
+void File::addEntity(Entity* e)
+{
+  FileImpl::setFile(e, this);
+  FileImpl::setIndex(e, int64_t(m_entities.size()));
+  m_entities.push_back(e);
+}
+
+Body* File::GetBody() const
+{
+  for (Entity* e : m_entities)
+    if (!e->isDeleted())
+      if (Body* b = dynamic_cast<Body*>(e))
+        return b;
+  return nullptr;
+}
+
+namespace
+{
+// The rest of the stream, from its current position.
+bool readRest(OdStreamBuf* s, std::vector<unsigned char>& data, OdUInt64& start)
+{
+  start = s->tell();
+  OdUInt64 len = s->length();
+  if (len <= start)
+    return false;
+  OdUInt64 n = len - start;
+  if (n > (OdUInt64(1) << 34))
+    throw FormatError("stream too large");
+  data.resize(size_t(n));
+  size_t done = 0;
+  while (done < data.size())
+  {
+    OdUInt32 chunk = OdUInt32(std::min<size_t>(data.size() - done, 1u << 30));
+    s->getBytes(data.data() + done, chunk);
+    done += chunk;
+  }
+  return true;
+}
+
+void applyHeader(File& f, const io::Header& h, bool sab, std::string& product, std::string& date, int& version,
+                 int& form, double& mm, double& resabs, double& resnor, OdInt64& flags)
+{
+  version = h.version;
+  form = sab ? kAcisFormSab : kAcisFormSat;
+  if (h.hasUnits)
+  {
+    mm = h.mmPerUnit;
+    resabs = h.resabs;
+    resnor = h.resnor;
+  }
+  flags = h.flags;
+  product = h.product;
+  date = h.date;
+  (void)f;
+}
+
+bool isSab(const std::vector<unsigned char>& data)
+{
+  return data.size() >= 15 && (std::memcmp(data.data(), "ACIS BinaryFile", 15) == 0 ||
+                               std::memcmp(data.data(), "ASM BinaryFile", 14) == 0);
+}
+} // namespace
+
+bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, ABAuditInfo* pAuditInfo, bool bLast)
+{
+  (void)bFlag;
+  if (!pStream)
+  {
+    if (!pVersion)
+      return false;
+    *pVersion = m_version;
+    return true;
+  }
+  std::vector<unsigned char> data;
+  OdUInt64 start = 0;
+  try
+  {
+    if (!readRest(pStream, data, start))
+      return false;
+    std::vector<Entity*> loaded;
+    io::Header first;
+    size_t pos = 0;
+    int blocks = 0;
+    bool dropped = false;
+    struct Guard
+    {
+      std::vector<Entity*>& list;
+      bool keep = false;
+      ~Guard()
+      {
+        if (!keep)
+          for (Entity* e : list)
+            delete e;
+      }
+    } guard{loaded};
+    while (pos < data.size())
+    {
+      std::unique_ptr<io::Reader> r(io::newReader(data.data() + pos, data.size() - pos));
+      io::Header h;
+      if (!FileImpl::readBlock(*r, h, loaded, &m_refEntities, dropped))
+      {
+        if (blocks == 0)
+        {
+          pStream->seek(OdInt64(start), OdDb::kSeekFromStart);
+          return false;
+        }
+        break;  // trailing bytes after the last block
+      }
+      if (blocks == 0)
+      {
+        first = h;
+        applyHeader(*this, h, isSab(data), m_product, m_date, m_version, m_form, m_mmPerUnit, m_resabs, m_resnor,
+                    m_flags);
+      }
+      ++blocks;
+      r->atEndOfInput();
+      pos += r->consumed();
+      if (!bLast)
+        break;
+    }
+    for (Entity* e : loaded)
+      addEntity(e);
+    guard.keep = true;
+    FileImpl::checkCycles(*this);
+    if (dropped)
+      reportAuditError(pAuditInfo, nullptr, OdString("ACIS data"), OdString("history data not kept"),
+                       OdString("Ignored"), OdString(""));
+    pStream->seek(OdInt64(start + pos), OdDb::kSeekFromStart);
+    if (pVersion)
+      *pVersion = m_version;
+    return true;
+  }
+  catch (const FormatError& e)
+  {
+    clear();
+    FileImpl::reportFailure(pAuditInfo, e.what());
+    throw ABException(eABBadData, OdString(e.what()));
+  }
+  catch (const std::bad_alloc&)
+  {
+    clear();
+    FileImpl::reportFailure(pAuditInfo, "out of memory");
+    throw ABException(eABBadData, OdString("out of memory"));
+  }
+}
+
+bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, OdArray<File*>& files, ABAuditInfo* pAuditInfo)
+{
+  (void)bFlag;
+  if (!pStream)
+    return false;
+  std::vector<unsigned char> data;
+  OdUInt64 start = 0;
+  std::unique_ptr<File> whole(new File);
+  std::vector<File*> made;
+  try
+  {
+    if (!readRest(pStream, data, start))
+      return false;
+    std::unique_ptr<io::Reader> r(io::newReader(data.data(), data.size()));
+    io::Header h;
+    std::vector<Entity*> loaded;
+    bool dropped = false;
+    if (!FileImpl::readBlock(*r, h, loaded, nullptr, dropped))
+    {
+      pStream->seek(OdInt64(start), OdDb::kSeekFromStart);
+      return false;
+    }
+    for (Entity* e : loaded)
+      whole->addEntity(e);
+    applyHeader(*whole, h, isSab(data), whole->m_product, whole->m_date, whole->m_version, whole->m_form,
+                whole->m_mmPerUnit, whole->m_resabs, whole->m_resnor, whole->m_flags);
+    FileImpl::checkCycles(*whole);
+    r->atEndOfInput();
+    const size_t used = r->consumed();
+    std::vector<Body*> bodyList = FileImpl::bodies(*whole);
+    if (bodyList.empty())
+    {
+      pStream->seek(OdInt64(start), OdDb::kSeekFromStart);
+      return false;
+    }
+    // One file per body: each takes the entities it reaches, in their order.
+    std::unordered_set<Entity*> taken;
+    for (Body* b : bodyList)
+    {
+      std::vector<Entity*> part = FileImpl::reachableFrom(*whole, b);
+      part.insert(part.begin(), b);
+      std::unique_ptr<File> f(new File);
+      f->m_version = whole->m_version;
+      f->m_form = whole->m_form;
+      f->m_mmPerUnit = whole->m_mmPerUnit;
+      f->m_resabs = whole->m_resabs;
+      f->m_resnor = whole->m_resnor;
+      f->m_flags = whole->m_flags;
+      f->m_product = whole->m_product;
+      f->m_date = whole->m_date;
+      std::sort(part.begin(), part.end(), [](Entity* x, Entity* y) { return x->index() < y->index(); });
+      part.erase(std::unique(part.begin(), part.end()), part.end());
+      for (Entity* e : part)
+        if (taken.insert(e).second)
+          f->m_entities.push_back(e);
+      made.push_back(f.release());
+    }
+    // Entities that no body reaches stay with the first body, so that nothing is lost.
+    for (Entity* e : whole->m_entities)
+      if (!taken.count(e))
+        made.front()->m_entities.push_back(e);
+    whole->m_entities.clear();
+    for (File* f : made)
+    {
+      std::vector<Entity*> list;
+      list.swap(f->m_entities);
+      std::sort(list.begin(), list.end(), [](Entity* x, Entity* y) { return x->index() < y->index(); });
+      for (Entity* e : list)
+        f->addEntity(e);
+    }
+    if (dropped)
+      reportAuditError(pAuditInfo, nullptr, OdString("ACIS data"), OdString("history data not kept"),
+                       OdString("Ignored"), OdString(""));
+    for (File* f : made)
+      files.push_back(f);
+    made.clear();
+    pStream->seek(OdInt64(start + used), OdDb::kSeekFromStart);
+    if (pVersion)
+      *pVersion = h.version;
+    return true;
+  }
+  catch (const FormatError& e)
+  {
+    for (File* f : made)
+      delete f;
+    FileImpl::reportFailure(pAuditInfo, e.what());
+    throw ABException(eABBadData, OdString(e.what()));
+  }
+  catch (const std::bad_alloc&)
+  {
+    for (File* f : made)
+      delete f;
+    FileImpl::reportFailure(pAuditInfo, "out of memory");
+    throw ABException(eABBadData, OdString("out of memory"));
+  }
+}
+
+void File::Out(OdStreamBuf* pStream, int typeAndVersion, bool bFlag, ABAuditInfo* pAuditInfo) const
+{
+  (void)bFlag;
+  if (!pStream)
+    throw ABException(eABInvalidArgument, OdString("no stream"));
+  int form = (typeAndVersion >> 24) & 0xFF;
+  int version = typeAndVersion & 0xFFFFFF;
+  if (form == kAcisFormOwn)
+    form = m_form;
+  if (version == 0)
+    version = m_version;
+  try
+  {
+    if (form != kAcisFormSat && form != kAcisFormSab)
+      throw FormatError("unknown form " + std::to_string(form));
+    if (!io::isKnownVersion(version))
+      throw FormatError("version " + std::to_string(version) + " cannot be written");
+    std::vector<Entity*> ents = FileImpl::entitiesToWrite(*this, version);
+    io::Header h;
+    h.version = version;
+    h.bodyCount = int64_t(FileImpl::bodies(*this).size());
+    h.flags = 0;
+    h.product = m_product.empty() ? std::string("Morvane ACIS library") : m_product;
+    char ver[32];
+    std::snprintf(ver, sizeof(ver), "ACIS %d.%d", version >= io::kAsmHeader ? version / 1000 : version / 100,
+                  version >= io::kAsmHeader ? (version % 1000) / 100 : version % 100);
+    h.acisVersion = ver;
+    if (m_date.empty())
+    {
+      std::time_t now = std::time(nullptr);
+      char buf[64];
+      std::strftime(buf, sizeof(buf), "%a %b %d %H:%M:%S %Y", std::gmtime(&now));
+      h.date = buf;
+    }
+    else
+      h.date = m_date;
+    h.mmPerUnit = m_mmPerUnit;
+    h.resabs = m_resabs;
+    h.resnor = m_resnor;
+    std::unique_ptr<io::Writer> w(form == kAcisFormSab ? io::newSabWriter(version, &FileImpl::indexOf, this)
+                                                       : io::newSatWriter(version, &FileImpl::indexOf, this));
+    FileImpl::writeBlock(*this, *w, ents, h);
+    const std::string& bytes = w->data();
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+      OdUInt32 chunk = OdUInt32(std::min<size_t>(bytes.size() - done, 1u << 30));
+      pStream->putBytes(bytes.data() + done, chunk);
+      done += chunk;
+    }
+  }
+  catch (const FormatError& e)
+  {
+    FileImpl::reportFailure(pAuditInfo, e.what());
+    throw ABException(eABBadData, OdString(e.what()));
+  }
+}
+
+bool File::isEqualTo(const File* pOther) const
+{
+  if (!pOther)
+    return false;
+  if (pOther == this)
+    return true;
+  if (m_mmPerUnit != pOther->m_mmPerUnit)
+    return false;
+  io::TokenList a, b;
+  try
+  {
+    io::Header h;
+    std::unique_ptr<io::Writer> wa(io::newTokenWriter(io::kMaxVersion, a, &FileImpl::indexOf, this));
+    FileImpl::writeBlock(*this, *wa, FileImpl::entitiesToWrite(*this, io::kMaxVersion), h);
+    std::unique_ptr<io::Writer> wb(io::newTokenWriter(io::kMaxVersion, b, &FileImpl::indexOf, pOther));
+    FileImpl::writeBlock(*pOther, *wb, FileImpl::entitiesToWrite(*pOther, io::kMaxVersion), h);
+  }
+  catch (const FormatError&)
+  {
+    return false;
+  }
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+  {
+    // The asmheader record carries the writer's version text only.
+    if (!io::sameToken(a[i], b[i], 1e-12))
+      return false;
+  }
+  return true;
+}
+
+void File::RestoreIndexing(bool bSkipDeleted, int startIndex)
+{
+  int64_t i = startIndex;
+  for (Entity* e : m_entities)
+  {
+    if (bSkipDeleted && e->isDeleted())
+      FileImpl::setIndex(e, -1);
+    else
+      FileImpl::setIndex(e, i++);
+  }
+}
+
+Entity* File::GetEntityByIndex(int index) const
+{
+  if (index < 0 || size_t(index) >= m_entities.size())
+    return nullptr;
+  return m_entities[size_t(index)];
+}
+
+Entity* File::GetEntBySubId(int type, OdInt64 index) const
+{
+  if (index < 1 || type < 1 || type > 3)
+    return nullptr;
+  FileImpl::SubEntities subs;
+  FileImpl::collectSubEntities(*this, subs);
+  size_t i = size_t(index - 1);
+  switch (type)
+  {
+  case 1: return i < subs.faces.size() ? subs.faces[i] : nullptr;
+  case 2: return i < subs.edges.size() ? subs.edges[i] : nullptr;
+  default: return i < subs.vertices.size() ? subs.vertices[i] : nullptr;
+  }
+}
+
+bool File::appendFiles(OdArray<File*>& files, bool bFlag)
+{
+  (void)bFlag;
+  for (File* f : files)
+  {
+    if (!f || f == this)
+      return false;
+  }
+  for (File* f : files)
+  {
+    if (m_entities.empty() && f->m_version)
+    {
+      m_version = f->m_version;
+      m_mmPerUnit = f->m_mmPerUnit;
+    }
+    for (Entity* e : f->m_entities)
+    {
+      if (e->fullTypeName() == "asmheader")
+      {
+        delete e;
+        continue;
+      }
+      addEntity(e);
+    }
+    f->m_entities.clear();
+  }
+  return true;
+}
+
+void File::EraseDeletedEntities()
+{
+  std::unordered_set<Entity*> gone;
+  for (Entity* e : m_entities)
+    if (e->isDeleted())
+      gone.insert(e);
+  if (gone.empty())
+    return;
+  // Fields still pointing at erased entities are reset through a read of their own data.
+  std::vector<Entity*> kept;
+  for (Entity* e : m_entities)
+    if (!gone.count(e))
+      kept.push_back(e);
+  for (Entity* e : kept)
+  {
+    std::vector<Entity*> ptrs;
+    FileImpl::pointersOf(e, ptrs);
+    bool dangling = false;
+    for (Entity* p : ptrs)
+      dangling = dangling || (p && gone.count(p));
+    if (dangling)
+      FileImpl::clearPointersTo(e, gone);
+  }
+  for (Entity* e : gone)
+    delete e;
+  m_entities.swap(kept);
+  RestoreIndexing(false, 0);
+}
+
+} // namespace ACIS

@@ -1,0 +1,72 @@
+// Internals of ACIS::File shared by its source files: blocks, traversal, the entity factory.
+#pragma once
+
+#include "AcisFile.h"
+#include "AcisIO.h"
+
+#include <functional>
+#include <string>
+#include <unordered_set>
+
+namespace ACIS
+{
+
+class FileImpl
+{
+public:
+  // A new entity of the type named in the data; unknown types keep their name and fields.
+  static Entity* createEntity(const std::string& typeName);
+
+  // Reads one block; false when the data does not start like ACIS data. FormatError on broken data.
+  static bool readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out,
+                        const std::vector<Entity*>* referenced, bool& droppedHistory);
+  // The bytes of one block of the file's entities.
+  static void writeBlock(const File& f, io::Writer& w, const std::vector<Entity*>& ents, const io::Header& h);
+  // The entities that one block written at this version holds, in order.
+  static std::vector<Entity*> entitiesToWrite(const File& f, int version);
+  static int64_t indexOf(const Entity* e, const void* file);
+
+  static void setFile(Entity* e, File* f) { e->m_pFile = f; }
+  static void setIndex(Entity* e, int64_t i) { e->m_index = i; }
+  static io::EntityExtra& extra(Entity* e);
+
+  // Every entity that e points to (through all its fields, tails included).
+  static void pointersOf(const Entity* e, std::vector<Entity*>& out);
+  // Bodies in list order; all entities reachable from one body (attributes included), in list order.
+  static std::vector<Body*> bodies(const File& f);
+  static std::vector<Entity*> reachableFrom(const File& f, Entity* root);
+
+  // Sub-entities in traversal order: faces, edges, vertices (1-based ids).
+  struct SubEntities
+  {
+    std::vector<Face*> faces;
+    std::vector<Edge*> edges;
+    std::vector<Vertex*> vertices;
+  };
+  static void collectSubEntities(const File& f, SubEntities& out);
+
+  // Structural checks shared by reading (cycles) and audit. Throws FormatError when asked.
+  static void checkCycles(const File& f);
+
+  static void reportFailure(ABAuditInfo* info, const std::string& message);
+
+  // Rewrites an entity's fields through its own writer and reader with every pointer mapped
+  // (to null where the map answers null).
+  static void remapPointers(Entity* e, Entity* (*map)(Entity*, void*), void* ctx);
+  static void clearPointersTo(Entity* e, const std::unordered_set<Entity*>& gone);
+};
+
+// Walks a list linked through next pointers, stopping at null, a repeat of the start, or after
+// `limit` steps; the bound keeps broken data from hanging a walk.
+template <class T, class Next> inline void walkChain(T* first, size_t limit, Next next, const std::function<void(T*)>& fn)
+{
+  size_t n = 0;
+  for (T* p = first; p && n <= limit; p = next(p), ++n)
+  {
+    fn(p);
+    if (next(p) == first)
+      break;
+  }
+}
+
+} // namespace ACIS

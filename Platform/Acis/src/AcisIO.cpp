@@ -1,0 +1,461 @@
+// Shared parts of the readers and writers: tokens, subtype references, limits, token lists.
+#include "AcisIO.h"
+#include "AcisEntity.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ACIS
+{
+namespace io
+{
+
+bool isKnownVersion(int version)
+{
+  // ACIS numbered its save formats 105 to about 2100, then jumped to 20800 for R20 and later.
+  return (version >= kMinVersion && version <= 2199) || (version >= kAsmHeader && version <= kMaxVersion);
+}
+
+bool logicalWordValue(const std::string& word, bool& value)
+{
+  static const char* const pairs[][2] = {
+      {"F", "T"},           {"forward", "reversed"}, {"single", "double"}, {"out", "in"},
+      {"no_rotate", "rotate"}, {"no_reflect", "reflect"}, {"no_shear", "shear"},
+      {"forward_v", "reverse_v"}, {"F", "I"}};
+  for (const auto& p : pairs)
+  {
+    if (word == p[0]) { value = false; return true; }
+    if (word == p[1]) { value = true; return true; }
+  }
+  return false;
+}
+
+static bool sameDouble(double a, double b, double tol)
+{
+  if (a == b)
+    return true;
+  if (std::isnan(a) || std::isnan(b))
+    return std::isnan(a) && std::isnan(b);
+  double scale = std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+  return std::fabs(a - b) <= tol * scale;
+}
+
+bool sameToken(const Token& a, const Token& b, double tol)
+{
+  bool numA = a.kind == Kind::Integer || a.kind == Kind::Double;
+  bool numB = b.kind == Kind::Integer || b.kind == Kind::Double;
+  if (numA && numB)
+  {
+    double x = a.kind == Kind::Integer ? double(a.i) : a.d[0];
+    double y = b.kind == Kind::Integer ? double(b.i) : b.d[0];
+    return sameDouble(x, y, tol);
+  }
+  if (a.kind != b.kind)
+    return false;
+  switch (a.kind)
+  {
+  case Kind::Pointer: case Kind::Integer: case Kind::Logical: case Kind::Enum:
+    return a.i == b.i;
+  case Kind::Double:
+    return sameDouble(a.d[0], b.d[0], tol);
+  case Kind::Position: case Kind::Vector:
+    return sameDouble(a.d[0], b.d[0], tol) && sameDouble(a.d[1], b.d[1], tol) && sameDouble(a.d[2], b.d[2], tol);
+  case Kind::Word: case Kind::String:
+    return a.s == b.s;
+  default:
+    return true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Reader::Reader(size_t inputSize)
+  : m_inputSize(inputSize), m_tokenBudget(inputSize * 4 + (1u << 20))
+{
+}
+
+Reader::~Reader() {}
+
+void Reader::fail(const std::string& what) const
+{
+  throw FormatError(where() + ": " + what);
+}
+
+int Reader::checkedInt(int64_t v) const
+{
+  if (v < INT32_MIN || v > INT32_MAX)
+    fail("integer out of range");
+  return int(v);
+}
+
+size_t Reader::checkedCount(int64_t n, size_t minBytesEach) const
+{
+  if (n < 0)
+    fail("negative count");
+  if (minBytesEach == 0)
+    minBytesEach = 1;
+  if (uint64_t(n) > m_inputSize / minBytesEach + 1)
+    fail("count larger than the data can hold");
+  return size_t(n);
+}
+
+void Reader::registerPointers(TokenList& list)
+{
+  for (Token& t : list)
+    if (t.kind == Kind::Pointer && t.i >= 0)
+      m_fixups.push_back(Fixup{t.i, &t.target, &assignAs<Entity>, "entity", m_record});
+}
+
+void Reader::readRest(TokenList& out)
+{
+  for (;;)
+  {
+    Kind k = peek();
+    if (k == Kind::Terminator)
+      return;
+    if (k == Kind::SubBegin)
+    {
+      readSubtype(out);
+      continue;
+    }
+    if (k == Kind::SubEnd)
+      fail("unbalanced subtype end");
+    if (m_tokenBudget == 0)
+      fail("record too long");
+    --m_tokenBudget;
+    out.push_back(readToken());
+  }
+}
+
+void Reader::readSubtype(TokenList& out)
+{
+  Token open = readToken();
+  if (open.kind != Kind::SubBegin)
+    fail("expected a subtype");
+  readSubtypeBody(out, 0);
+}
+
+void Reader::readSubtypeBody(TokenList& out, int depth)
+{
+  if (depth > 64)
+    fail("subtypes nested too deep");
+  TokenList body;
+  body.push_back(Token::sub(true));
+  size_t id = size_t(-1);
+  if (peek() == Kind::Word)
+  {
+    Token w = readToken();
+    if (w.s == "ref")
+    {
+      int64_t n = readInteger();
+      Token close = readToken();
+      if (close.kind != Kind::SubEnd)
+        fail("expected the end of a subtype reference");
+      if (n < 0 || uint64_t(n) >= m_subtypes.size() || m_subtypes[size_t(n)].empty())
+        fail("reference to an unknown subtype " + std::to_string(n));
+      const TokenList& src = m_subtypes[size_t(n)];
+      if (src.size() > m_tokenBudget)
+        fail("subtype references expand beyond the size of the data");
+      m_tokenBudget -= src.size();
+      out.insert(out.end(), src.begin(), src.end());
+      return;
+    }
+    id = m_subtypes.size();
+    m_subtypes.emplace_back();
+    body.push_back(w);
+  }
+  else
+  {
+    id = m_subtypes.size();
+    m_subtypes.emplace_back();
+  }
+  for (;;)
+  {
+    Kind k = peek();
+    if (k == Kind::SubEnd)
+    {
+      body.push_back(readToken());
+      break;
+    }
+    if (k == Kind::SubBegin)
+    {
+      readToken();
+      readSubtypeBody(body, depth + 1);
+      continue;
+    }
+    if (k == Kind::Terminator || k == Kind::EndOfInput)
+      fail("unterminated subtype");
+    if (m_tokenBudget == 0)
+      fail("subtype too long");
+    --m_tokenBudget;
+    body.push_back(readToken());
+  }
+  if (body.size() > m_tokenBudget)
+    fail("subtype references expand beyond the size of the data");
+  m_tokenBudget -= body.size();
+  m_subtypes[id] = body;
+  out.insert(out.end(), body.begin(), body.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TokenReader::TokenReader(const TokenList& tokens, int version)
+  : Reader(tokens.size() * 8), m_tokens(tokens)
+{
+  m_version = version;
+}
+
+const Token& TokenReader::next(const char* what)
+{
+  if (m_pos >= m_tokens.size())
+    fail(std::string("missing ") + what);
+  return m_tokens[m_pos++];
+}
+
+Kind TokenReader::peek()
+{
+  return m_pos < m_tokens.size() ? m_tokens[m_pos].kind : Kind::Terminator;
+}
+
+int64_t TokenReader::readInteger()
+{
+  const Token& t = next("integer");
+  if (t.kind == Kind::Integer)
+    return t.i;
+  if (t.kind == Kind::Double && t.d[0] == std::floor(t.d[0]) && std::fabs(t.d[0]) < 9e15)
+    return int64_t(t.d[0]);
+  --m_pos;
+  fail("expected an integer");
+}
+
+double TokenReader::readDouble()
+{
+  const Token& t = next("number");
+  if (t.kind == Kind::Double)
+    return t.d[0];
+  if (t.kind == Kind::Integer)
+    return double(t.i);
+  --m_pos;
+  fail("expected a number");
+}
+
+int64_t TokenReader::readPointerIndex()
+{
+  const Token& t = next("pointer");
+  if (t.kind != Kind::Pointer)
+  {
+    --m_pos;
+    fail("expected a pointer");
+  }
+  return t.i;
+}
+
+std::string TokenReader::readString()
+{
+  const Token& t = next("string");
+  if (t.kind == Kind::String || t.kind == Kind::Word)
+    return t.s;
+  --m_pos;
+  fail("expected a string");
+}
+
+std::string TokenReader::readWord()
+{
+  const Token& t = next("word");
+  if (t.kind != Kind::Word)
+  {
+    --m_pos;
+    fail("expected a word");
+  }
+  return t.s;
+}
+
+bool TokenReader::readLogical(const char* falseWord, const char* trueWord)
+{
+  const Token& t = next("logical");
+  if (t.kind == Kind::Logical || (t.kind == Kind::Integer && (t.i == 0 || t.i == 1)))
+    return t.i != 0;
+  if (t.kind == Kind::Word)
+  {
+    if (t.s == falseWord)
+      return false;
+    if (t.s == trueWord)
+      return true;
+  }
+  --m_pos;
+  fail(std::string("expected ") + falseWord + " or " + trueWord);
+}
+
+int TokenReader::readEnum(const char* const* words, int count)
+{
+  const Token& t = next("enumeration");
+  if ((t.kind == Kind::Enum || t.kind == Kind::Integer) && t.i >= 0 && t.i < count)
+    return int(t.i);
+  if (t.kind == Kind::Word)
+    for (int i = 0; i < count; ++i)
+      if (t.s == words[i])
+        return i;
+  --m_pos;
+  fail("unknown enumeration value");
+}
+
+void TokenReader::readTriple(double v[3])
+{
+  if (m_pos < m_tokens.size() &&
+      (m_tokens[m_pos].kind == Kind::Position || m_tokens[m_pos].kind == Kind::Vector))
+  {
+    const Token& t = m_tokens[m_pos++];
+    v[0] = t.d[0], v[1] = t.d[1], v[2] = t.d[2];
+    return;
+  }
+  for (int i = 0; i < 3; ++i)
+    v[i] = readDouble();
+}
+
+Token TokenReader::readToken()
+{
+  return next("field");
+}
+
+void TokenReader::endRecord()
+{
+  if (m_pos != m_tokens.size())
+    fail("unexpected data");
+}
+
+std::string TokenReader::where() const
+{
+  return "subtype data, field " + std::to_string(m_pos);
+}
+
+void TokenReader::expectSubBegin()
+{
+  if (next("subtype").kind != Kind::SubBegin)
+  {
+    --m_pos;
+    fail("expected a subtype");
+  }
+}
+
+void TokenReader::expectSubEnd()
+{
+  if (next("subtype end").kind != Kind::SubEnd)
+  {
+    --m_pos;
+    fail("expected the end of a subtype");
+  }
+}
+
+Reader* newReader(const unsigned char* data, size_t size)
+{
+  static const char sab1[] = "ACIS BinaryFile";
+  static const char sab2[] = "ASM BinaryFile";
+  if (size >= 15 && (std::memcmp(data, sab1, 15) == 0 || std::memcmp(data, sab2, 14) == 0))
+    return newSabReader(data, size);
+  return newSatReader(reinterpret_cast<const char*>(data), size);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void Writer::writeToken(const Token& t)
+{
+  switch (t.kind)
+  {
+  case Kind::Pointer: writePtr(t.target); break;
+  case Kind::Integer: writeInteger(t.i); break;
+  case Kind::Double: writeDouble(t.d[0]); break;
+  case Kind::Logical: writeLogical(t.i != 0, "F", "T"); break;
+  case Kind::Enum: writeInteger(t.i); break;
+  case Kind::Word: writeWord(t.s); break;
+  case Kind::String: writeTokenString(t.s); break;
+  case Kind::SubBegin: writeSub(true); break;
+  case Kind::SubEnd: writeSub(false); break;
+  case Kind::Position: writeTriple(t.d, true); break;
+  case Kind::Vector: writeTriple(t.d, false); break;
+  default: throw FormatError("token cannot be written");
+  }
+}
+
+void Writer::writeTokens(const TokenList& list)
+{
+  for (const Token& t : list)
+    writeToken(t);
+}
+
+void Writer::writePtr(const Entity* e)
+{
+  writePointerIndex(e ? indexOf(e) : -1);
+}
+
+namespace
+{
+class ListWriter : public Writer
+{
+public:
+  ListWriter(int version, TokenList& out, int64_t (*index)(const Entity*, const void*), const void* ctx,
+             bool canonical)
+    : Writer(version), m_list(out), m_index(index), m_ctx(ctx), m_canonical(canonical)
+  {
+  }
+  void writeHeader(const Header& h) override { m_list.push_back(Token::real(h.mmPerUnit)); }
+  void beginRecord(const std::string& typeName, int64_t) override { m_list.push_back(Token::word(typeName)); }
+  void endRecord() override { Token t; t.kind = Kind::Terminator; m_list.push_back(t); }
+  void writeEndMarker() override {}
+  void writeInteger(int64_t v) override { m_list.push_back(Token::integer(v)); }
+  void writeDouble(double v) override { m_list.push_back(Token::real(v)); }
+  void writePointerIndex(int64_t index) override
+  {
+    Token t;
+    t.kind = Kind::Pointer;
+    t.i = index;
+    m_list.push_back(t);
+  }
+  void writeString(const std::string& s) override
+  {
+    Token t;
+    t.kind = Kind::String;
+    t.s = s;
+    m_list.push_back(t);
+  }
+  void writeLogical(bool v, const char*, const char*) override
+  {
+    Token t;
+    t.kind = Kind::Logical;
+    t.i = v;
+    m_list.push_back(t);
+  }
+  void writeEnum(int v, const char* const*, int) override
+  {
+    Token t;
+    t.kind = Kind::Enum;
+    t.i = v;
+    m_list.push_back(t);
+  }
+  void writeTriple(const double v[3], bool position) override
+  {
+    // Canonical form: a triple is three numbers, whichever way it was stored.
+    for (int i = 0; i < 3; ++i)
+      m_list.push_back(Token::real(v[i]));
+    (void)position;
+  }
+  void writeWord(const std::string& w) override { m_list.push_back(Token::word(w)); }
+  void writeSub(bool begin) override { m_list.push_back(Token::sub(begin)); }
+  int64_t indexOf(const Entity* e) const override { return m_index(e, m_ctx); }
+  bool keepsCaches() const override { return !m_canonical; }
+
+private:
+  TokenList& m_list;
+  int64_t (*m_index)(const Entity*, const void*);
+  const void* m_ctx;
+  bool m_canonical;
+};
+} // namespace
+
+Writer* newTokenWriter(int version, TokenList& out, int64_t (*indexOf)(const Entity*, const void*),
+                       const void* ctx, bool canonical)
+{
+  return new ListWriter(version, out, indexOf, ctx, canonical);
+}
+
+} // namespace io
+} // namespace ACIS

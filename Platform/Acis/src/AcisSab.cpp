@@ -1,0 +1,485 @@
+// SAB: the binary form of ACIS data (a tag byte before every field, little-endian numbers).
+#include "AcisIO.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ACIS
+{
+namespace io
+{
+namespace
+{
+
+enum Tag : unsigned char
+{
+  kChar = 0x02,
+  kShort = 0x03,
+  kLong = 0x04,
+  kFloat = 0x05,
+  kDouble = 0x06,
+  kString1 = 0x07,
+  kString2 = 0x08,
+  kString4 = 0x09,
+  kTrue = 0x0A,
+  kFalse = 0x0B,
+  kPointer = 0x0C,
+  kIdent = 0x0D,
+  kSubIdent = 0x0E,
+  kSubBegin = 0x0F,
+  kSubEnd = 0x10,
+  kTerminator = 0x11,
+  kLiteral = 0x12,
+  kPosition = 0x13,
+  kVector = 0x14,
+  kEnum = 0x15
+};
+
+const char kSabMagic[] = "ACIS BinaryFile";
+const char kAsmMagic[] = "ASM BinaryFile4";
+
+class SabReader : public Reader
+{
+public:
+  SabReader(const unsigned char* data, size_t size) : Reader(size), m_begin(data), m_p(data), m_end(data + size) {}
+
+  bool readHeader(Header& h) override;
+  bool beginRecord(std::string& typeName) override;
+  bool atEndOfInput() override { return m_p >= m_end; }
+  size_t consumed() const override { return size_t(m_p - m_begin); }
+
+  Kind peek() override;
+  int64_t readInteger() override;
+  double readDouble() override;
+  int64_t readPointerIndex() override;
+  std::string readString() override;
+  bool readLogical(const char* falseWord, const char* trueWord) override;
+  int readEnum(const char* const* words, int count) override;
+  void readTriple(double v[3]) override;
+  Token readToken() override;
+  void endRecord() override;
+  std::string where() const override { return "byte " + std::to_string(m_p - m_begin); }
+
+private:
+  void need(size_t n) const
+  {
+    if (size_t(m_end - m_p) < n)
+      fail("data ends inside a field");
+  }
+  uint64_t raw(size_t n)
+  {
+    need(n);
+    uint64_t v = 0;
+    for (size_t i = 0; i < n; ++i)
+      v |= uint64_t(m_p[i]) << (8 * i);
+    m_p += n;
+    return v;
+  }
+  int32_t raw32() { return int32_t(uint32_t(raw(4))); }
+  double rawDouble()
+  {
+    uint64_t bits = raw(8);
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+  }
+  unsigned char tag()
+  {
+    need(1);
+    return *m_p++;
+  }
+  std::string rawText(size_t n)
+  {
+    n = checkedCount(int64_t(n), 1);
+    need(n);
+    std::string s(reinterpret_cast<const char*>(m_p), n);
+    m_p += n;
+    return s;
+  }
+  std::string readTagged(unsigned char t);
+
+  const unsigned char* m_begin;
+  const unsigned char* m_p;
+  const unsigned char* m_end;
+};
+
+Kind SabReader::peek()
+{
+  if (m_p >= m_end)
+    fail("data ends inside a record");
+  switch (*m_p)
+  {
+  case kChar: case kShort: case kLong: return Kind::Integer;
+  case kFloat: case kDouble: return Kind::Double;
+  case kString1: case kString2: case kString4: case kLiteral: return Kind::String;
+  case kTrue: case kFalse: return Kind::Logical;
+  case kPointer: return Kind::Pointer;
+  case kIdent: case kSubIdent: return Kind::Word;
+  case kSubBegin: return Kind::SubBegin;
+  case kSubEnd: return Kind::SubEnd;
+  case kTerminator: return Kind::Terminator;
+  case kPosition: return Kind::Position;
+  case kVector: return Kind::Vector;
+  case kEnum: return Kind::Enum;
+  default: fail("unknown field tag " + std::to_string(int(*m_p)));
+  }
+}
+
+int64_t SabReader::readInteger()
+{
+  unsigned char t = tag();
+  switch (t)
+  {
+  case kChar: return int8_t(raw(1));
+  case kShort: return int16_t(uint16_t(raw(2)));
+  case kLong: return raw32();
+  default: --m_p; fail("expected an integer");
+  }
+}
+
+double SabReader::readDouble()
+{
+  unsigned char t = tag();
+  switch (t)
+  {
+  case kDouble: return rawDouble();
+  case kFloat:
+  {
+    uint32_t bits = uint32_t(raw(4));
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+  }
+  case kChar: return int8_t(raw(1));
+  case kShort: return int16_t(uint16_t(raw(2)));
+  case kLong: return raw32();
+  default: --m_p; fail("expected a number");
+  }
+}
+
+int64_t SabReader::readPointerIndex()
+{
+  if (tag() != kPointer)
+  {
+    --m_p;
+    fail("expected a pointer");
+  }
+  int64_t v = raw32();
+  if (v < -1)
+    fail("invalid pointer");
+  return v;
+}
+
+std::string SabReader::readTagged(unsigned char t)
+{
+  switch (t)
+  {
+  case kString1: case kLiteral: case kIdent: case kSubIdent: return rawText(size_t(raw(1)));
+  case kString2: return rawText(size_t(raw(2)));
+  case kString4: return rawText(size_t(raw(4)));
+  default: --m_p; fail("expected a string");
+  }
+}
+
+std::string SabReader::readString()
+{
+  return readTagged(tag());
+}
+
+bool SabReader::readLogical(const char* falseWord, const char* trueWord)
+{
+  unsigned char t = tag();
+  if (t == kTrue)
+    return true;
+  if (t == kFalse)
+    return false;
+  if (t == kIdent)
+  {
+    std::string w = readTagged(t);
+    if (w == falseWord)
+      return false;
+    if (w == trueWord)
+      return true;
+  }
+  else
+    --m_p;
+  fail(std::string("expected ") + falseWord + " or " + trueWord);
+}
+
+int SabReader::readEnum(const char* const* words, int count)
+{
+  unsigned char t = tag();
+  if (t == kEnum || t == kLong)
+  {
+    int64_t v = raw32();
+    if (v < 0 || v >= count)
+      fail("enumeration value out of range");
+    return int(v);
+  }
+  if (t == kIdent)
+  {
+    std::string w = readTagged(t);
+    for (int i = 0; i < count; ++i)
+      if (w == words[i])
+        return i;
+  }
+  else
+    --m_p;
+  fail("unknown enumeration value");
+}
+
+void SabReader::readTriple(double v[3])
+{
+  if (m_p < m_end && (*m_p == kPosition || *m_p == kVector))
+  {
+    ++m_p;
+    for (int i = 0; i < 3; ++i)
+      v[i] = rawDouble();
+    return;
+  }
+  for (int i = 0; i < 3; ++i)
+    v[i] = readDouble();
+}
+
+Token SabReader::readToken()
+{
+  Token t;
+  Kind k = peek();
+  t.kind = k;
+  switch (k)
+  {
+  case Kind::Integer: t.i = readInteger(); break;
+  case Kind::Double: t.d[0] = readDouble(); break;
+  case Kind::String: t.s = readString(); break;
+  case Kind::Logical: t.i = tag() == kTrue; break;
+  case Kind::Pointer: t.i = readPointerIndex(); break;
+  case Kind::Word: t.s = readTagged(tag()); break;
+  case Kind::SubBegin: case Kind::SubEnd: ++m_p; break;
+  case Kind::Position: case Kind::Vector:
+    ++m_p;
+    for (int i = 0; i < 3; ++i)
+      t.d[i] = rawDouble();
+    break;
+  case Kind::Enum:
+    ++m_p;
+    t.i = raw32();
+    break;
+  case Kind::Terminator: fail("unexpected end of record");
+  default: fail("data ends inside a record");
+  }
+  return t;
+}
+
+void SabReader::endRecord()
+{
+  Kind k = peek();
+  if (k != Kind::Terminator)
+    fail(k == Kind::EndOfInput ? "data ends inside a record" : "record has more fields than expected");
+  ++m_p;
+}
+
+bool SabReader::readHeader(Header& h)
+{
+  m_sawEndMarker = false;
+  if (size_t(m_end - m_p) < 15 ||
+      (std::memcmp(m_p, kSabMagic, 15) != 0 && std::memcmp(m_p, kAsmMagic, 14) != 0))
+    return false;
+  m_p += 15;
+  int64_t v = raw32();
+  h.version = int(v);
+  if (!isKnownVersion(h.version))
+    fail("unsupported ACIS version " + std::to_string(v));
+  h.recordCount = raw32();
+  h.bodyCount = raw32();
+  h.flags = raw32();
+  if (h.recordCount < 0 || h.bodyCount < 0)
+    fail("invalid header counts");
+  m_version = h.version;
+  h.product = readString();
+  h.acisVersion = readString();
+  h.date = readString();
+  h.mmPerUnit = readDouble();
+  h.resabs = readDouble();
+  h.resnor = readDouble();
+  h.hasUnits = true;
+  return true;
+}
+
+bool SabReader::beginRecord(std::string& typeName)
+{
+  if (m_p >= m_end)
+    return false;
+  std::string name;
+  for (;;)
+  {
+    unsigned char t = tag();
+    if (t == kSubIdent)
+    {
+      name += readTagged(t);
+      name += '-';
+      if (name.size() > 4096)
+        fail("entity type name too long");
+      continue;
+    }
+    if (t != kIdent)
+    {
+      --m_p;
+      fail("expected an entity type");
+    }
+    name += readTagged(t);
+    break;
+  }
+  if (name == "End-of-ACIS-data" || name == "End-of-ASM-data")
+  {
+    m_sawEndMarker = true;
+    return false;
+  }
+  typeName.swap(name);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class SabWriter : public Writer
+{
+public:
+  SabWriter(int version, int64_t (*index)(const Entity*, const void*), const void* ctx)
+    : Writer(version), m_index(index), m_ctx(ctx)
+  {
+  }
+  void writeHeader(const Header& h) override;
+  void beginRecord(const std::string& typeName, int64_t) override;
+  void endRecord() override { m_out += char(kTerminator); }
+  void writeEndMarker() override
+  {
+    ident(kIdent, m_version >= kAsmHeader ? "End-of-ASM-data" : "End-of-ACIS-data");
+  }
+  void writeInteger(int64_t v) override
+  {
+    if (v < INT32_MIN || v > INT32_MAX)
+      throw FormatError("integer out of the range of SAB");
+    m_out += char(kLong);
+    raw(uint64_t(uint32_t(int32_t(v))), 4);
+  }
+  void writeDouble(double v) override
+  {
+    m_out += char(kDouble);
+    rawDouble(v);
+  }
+  void writePointerIndex(int64_t index) override
+  {
+    if (index < -1 || index > INT32_MAX)
+      throw FormatError("pointer out of the range of SAB");
+    m_out += char(kPointer);
+    raw(uint64_t(uint32_t(int32_t(index))), 4);
+  }
+  void writeString(const std::string& s) override
+  {
+    if (s.size() < 0x100)
+    {
+      m_out += char(kString1);
+      raw(s.size(), 1);
+    }
+    else if (s.size() < 0x10000)
+    {
+      m_out += char(kString2);
+      raw(s.size(), 2);
+    }
+    else
+    {
+      if (s.size() > UINT32_MAX)
+        throw FormatError("string too long");
+      m_out += char(kString4);
+      raw(s.size(), 4);
+    }
+    m_out += s;
+  }
+  void writeLogical(bool v, const char*, const char*) override { m_out += char(v ? kTrue : kFalse); }
+  void writeEnum(int v, const char* const*, int count) override
+  {
+    if (v < 0 || v >= count)
+      throw FormatError("enumeration value out of range");
+    m_out += char(kEnum);
+    raw(uint32_t(v), 4);
+  }
+  void writeTriple(const double v[3], bool position) override
+  {
+    m_out += char(position ? kPosition : kVector);
+    for (int i = 0; i < 3; ++i)
+      rawDouble(v[i]);
+  }
+  void writeWord(const std::string& w) override { ident(kIdent, w); }
+  void writeSub(bool begin) override { m_out += char(begin ? kSubBegin : kSubEnd); }
+  int64_t indexOf(const Entity* e) const override { return m_index(e, m_ctx); }
+
+private:
+  void raw(uint64_t v, size_t n)
+  {
+    for (size_t i = 0; i < n; ++i)
+      m_out += char((v >> (8 * i)) & 0xFF);
+  }
+  void rawDouble(double v)
+  {
+    uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    raw(bits, 8);
+  }
+  void ident(Tag t, const std::string& s)
+  {
+    if (s.empty() || s.size() > 0xFF)
+      throw FormatError("identifier cannot be written as SAB");
+    m_out += char(t);
+    raw(s.size(), 1);
+    m_out += s;
+  }
+  int64_t (*m_index)(const Entity*, const void*);
+  const void* m_ctx;
+};
+
+void SabWriter::writeHeader(const Header& h)
+{
+  m_out.append(m_version >= kAsmHeader ? kAsmMagic : kSabMagic, 15);
+  for (int64_t v : {int64_t(m_version), h.recordCount, h.bodyCount, h.flags})
+  {
+    if (v < INT32_MIN || v > INT32_MAX)
+      throw FormatError("header value out of the range of SAB");
+    raw(uint32_t(int32_t(v)), 4);
+  }
+  writeString(h.product);
+  writeString(h.acisVersion);
+  writeString(h.date);
+  writeDouble(h.mmPerUnit);
+  writeDouble(h.resabs);
+  writeDouble(h.resnor);
+}
+
+void SabWriter::beginRecord(const std::string& typeName, int64_t)
+{
+  size_t start = 0;
+  for (;;)
+  {
+    size_t dash = typeName.find('-', start);
+    if (dash == std::string::npos)
+    {
+      ident(kIdent, typeName.substr(start));
+      return;
+    }
+    ident(kSubIdent, typeName.substr(start, dash - start));
+    start = dash + 1;
+  }
+}
+
+} // namespace
+
+Reader* newSabReader(const unsigned char* data, size_t size)
+{
+  return new SabReader(data, size);
+}
+
+Writer* newSabWriter(int version, int64_t (*indexOf)(const Entity*, const void*), const void* ctx)
+{
+  return new SabWriter(version, indexOf, ctx);
+}
+
+} // namespace io
+} // namespace ACIS

@@ -1,0 +1,534 @@
+// SAT: the text form of ACIS data (header lines, records of whitespace-separated fields ending in '#').
+#include "AcisIO.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace ACIS
+{
+namespace io
+{
+namespace
+{
+
+inline bool isSpace(char c)
+{
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
+}
+
+inline bool isNumberStart(char c)
+{
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+class SatReader : public Reader
+{
+public:
+  SatReader(const char* data, size_t size) : Reader(size), m_begin(data), m_p(data), m_end(data + size) {}
+
+  bool readHeader(Header& h) override;
+  bool beginRecord(std::string& typeName) override;
+  bool atEndOfInput() override
+  {
+    skipSpace();
+    return m_p >= m_end;
+  }
+  size_t consumed() const override { return size_t(m_p - m_begin); }
+
+  Kind peek() override;
+  int64_t readInteger() override;
+  double readDouble() override;
+  int64_t readPointerIndex() override;
+  std::string readString() override;
+  bool readLogical(const char* falseWord, const char* trueWord) override;
+  int readEnum(const char* const* words, int count) override;
+  void readTriple(double v[3]) override;
+  Token readToken() override;
+  void endRecord() override;
+  std::string where() const override;
+
+private:
+  void skipSpace()
+  {
+    while (m_p < m_end && isSpace(*m_p))
+      ++m_p;
+  }
+  // The extent of the next whitespace-delimited token.
+  const char* tokenEnd() const
+  {
+    const char* q = m_p;
+    while (q < m_end && !isSpace(*q))
+      ++q;
+    return q;
+  }
+  std::string readWordText()
+  {
+    skipSpace();
+    const char* e = tokenEnd();
+    std::string w(m_p, e);
+    m_p = e;
+    return w;
+  }
+  int64_t parseInteger(const char* b, const char* e);
+  double parseDouble(const char* b, const char* e);
+  std::string readCounted(size_t n);
+  bool readHeaderLine1(Header& h);
+
+  const char* m_begin;
+  const char* m_p;
+  const char* m_end;
+};
+
+int64_t SatReader::parseInteger(const char* b, const char* e)
+{
+  if (b < e && *b == '+')
+    ++b;
+  int64_t v = 0;
+  auto r = std::from_chars(b, e, v);
+  if (r.ec != std::errc() || r.ptr != e)
+    fail("expected an integer");
+  return v;
+}
+
+double SatReader::parseDouble(const char* b, const char* e)
+{
+  if (b < e && *b == '+')
+    ++b;
+  double v = 0;
+  auto r = std::from_chars(b, e, v);
+  if (r.ec == std::errc::result_out_of_range)
+  {
+    // Subnormal or huge values: keep them as the nearest representable number.
+    std::string s(b, e);
+    v = std::strtod(s.c_str(), nullptr);
+    return v;
+  }
+  if (r.ec != std::errc() || r.ptr != e)
+    fail("expected a number");
+  return v;
+}
+
+Kind SatReader::peek()
+{
+  skipSpace();
+  if (m_p >= m_end)
+    fail("data ends inside a record");
+  char c = *m_p;
+  switch (c)
+  {
+  case '#': return Kind::Terminator;
+  case '$': return Kind::Pointer;
+  case '@': return Kind::String;
+  case '{': return Kind::SubBegin;
+  case '}': return Kind::SubEnd;
+  default: break;
+  }
+  if (isNumberStart(c))
+  {
+    const char* e = tokenEnd();
+    bool real = false, digit = false;
+    for (const char* q = m_p; q < e; ++q)
+    {
+      if (*q >= '0' && *q <= '9')
+        digit = true;
+      else if (*q == '.' || *q == 'e' || *q == 'E' || *q == 'n' || *q == 'i' || *q == 'N' || *q == 'I')
+        real = true;
+    }
+    if (digit || real)
+      return real ? Kind::Double : Kind::Integer;
+  }
+  return Kind::Word;
+}
+
+int64_t SatReader::readInteger()
+{
+  Kind k = peek();
+  if (k != Kind::Integer)
+    fail("expected an integer");
+  const char* e = tokenEnd();
+  int64_t v = parseInteger(m_p, e);
+  m_p = e;
+  return v;
+}
+
+double SatReader::readDouble()
+{
+  Kind k = peek();
+  if (k != Kind::Integer && k != Kind::Double)
+    fail("expected a number");
+  const char* e = tokenEnd();
+  double v = parseDouble(m_p, e);
+  m_p = e;
+  return v;
+}
+
+int64_t SatReader::readPointerIndex()
+{
+  if (peek() != Kind::Pointer)
+    fail("expected a pointer");
+  const char* e = tokenEnd();
+  int64_t v = parseInteger(m_p + 1, e);
+  if (v < -1)
+    fail("invalid pointer");
+  m_p = e;
+  return v;
+}
+
+std::string SatReader::readCounted(size_t n)
+{
+  // One separator, then exactly n characters.
+  if (m_p < m_end && isSpace(*m_p))
+    ++m_p;
+  if (size_t(m_end - m_p) < n)
+    fail("string runs past the end of the data");
+  std::string s(m_p, n);
+  m_p += n;
+  return s;
+}
+
+std::string SatReader::readString()
+{
+  Kind k = peek();
+  if (k == Kind::String)
+  {
+    const char* e = tokenEnd();
+    int64_t n = parseInteger(m_p + 1, e);
+    m_p = e;
+    return readCounted(checkedCount(n, 1));
+  }
+  if (k == Kind::Integer)  // before "@" strings: "len text"
+  {
+    int64_t n = readInteger();
+    return readCounted(checkedCount(n, 1));
+  }
+  fail("expected a string");
+}
+
+bool SatReader::readLogical(const char* falseWord, const char* trueWord)
+{
+  Kind k = peek();
+  const char* e = tokenEnd();
+  if (k == Kind::Integer)
+  {
+    int64_t v = parseInteger(m_p, e);
+    if (v != 0 && v != 1)
+      fail("expected a logical");
+    m_p = e;
+    return v != 0;
+  }
+  if (k == Kind::Word)
+  {
+    size_t n = size_t(e - m_p);
+    if (n == std::strlen(falseWord) && std::memcmp(m_p, falseWord, n) == 0)
+    {
+      m_p = e;
+      return false;
+    }
+    if (n == std::strlen(trueWord) && std::memcmp(m_p, trueWord, n) == 0)
+    {
+      m_p = e;
+      return true;
+    }
+  }
+  fail(std::string("expected ") + falseWord + " or " + trueWord);
+}
+
+int SatReader::readEnum(const char* const* words, int count)
+{
+  Kind k = peek();
+  const char* e = tokenEnd();
+  if (k == Kind::Integer)
+  {
+    int64_t v = parseInteger(m_p, e);
+    if (v < 0 || v >= count)
+      fail("enumeration value out of range");
+    m_p = e;
+    return int(v);
+  }
+  if (k == Kind::Word)
+  {
+    size_t n = size_t(e - m_p);
+    for (int i = 0; i < count; ++i)
+      if (n == std::strlen(words[i]) && std::memcmp(m_p, words[i], n) == 0)
+      {
+        m_p = e;
+        return i;
+      }
+  }
+  fail("unknown enumeration value");
+}
+
+void SatReader::readTriple(double v[3])
+{
+  for (int i = 0; i < 3; ++i)
+    v[i] = readDouble();
+}
+
+Token SatReader::readToken()
+{
+  Token t;
+  Kind k = peek();
+  switch (k)
+  {
+  case Kind::Pointer:
+    t.kind = Kind::Pointer;
+    t.i = readPointerIndex();
+    break;
+  case Kind::Integer:
+    t.kind = Kind::Integer;
+    t.i = readInteger();
+    break;
+  case Kind::Double:
+    t.kind = Kind::Double;
+    t.d[0] = readDouble();
+    break;
+  case Kind::String:
+    t.kind = Kind::String;
+    t.s = readString();
+    break;
+  case Kind::Word:
+    t.kind = Kind::Word;
+    t.s = readWordText();
+    break;
+  case Kind::SubBegin:
+  case Kind::SubEnd:
+    t.kind = k;
+    ++m_p;
+    if (m_p < m_end && !isSpace(*m_p))
+      fail("subtype brace not followed by a space");
+    break;
+  case Kind::Terminator:
+    fail("unexpected end of record");
+  default:
+    fail("data ends inside a record");
+  }
+  return t;
+}
+
+void SatReader::endRecord()
+{
+  Kind k = peek();
+  if (k != Kind::Terminator)
+    fail(k == Kind::EndOfInput ? "data ends inside a record" : "record has more fields than expected");
+  ++m_p;
+}
+
+std::string SatReader::where() const
+{
+  size_t line = 1;
+  for (const char* q = m_begin; q < m_p && q < m_end; ++q)
+    line += *q == '\n';
+  return "line " + std::to_string(line);
+}
+
+bool SatReader::readHeaderLine1(Header& h)
+{
+  skipSpace();
+  if (m_p >= m_end || peek() != Kind::Integer)
+    return false;
+  const char* start = m_p;
+  int64_t fields[4];
+  for (int i = 0; i < 4; ++i)
+  {
+    skipSpace();
+    if (m_p >= m_end || peek() != Kind::Integer)
+    {
+      m_p = start;
+      return false;
+    }
+    const char* e = tokenEnd();
+    std::from_chars(m_p, e, fields[i]);
+    m_p = e;
+  }
+  if (fields[0] < 0 || fields[0] > INT32_MAX)
+    fail("invalid version " + std::to_string(fields[0]));
+  h.version = int(fields[0]);
+  h.recordCount = fields[1];
+  h.bodyCount = fields[2];
+  h.flags = fields[3];
+  return true;
+}
+
+bool SatReader::readHeader(Header& h)
+{
+  m_sawEndMarker = false;
+  if (!readHeaderLine1(h))
+    return false;
+  if (!isKnownVersion(h.version))
+    fail("unsupported ACIS version " + std::to_string(h.version));
+  if (h.recordCount < 0 || h.bodyCount < 0)
+    fail("invalid header counts");
+  m_version = h.version;
+  // Product line and unit line; the oldest files have neither.
+  h.hasUnits = false;
+  skipSpace();
+  if (peek() == Kind::Integer && *m_p != '-')
+  {
+    h.product = readString();
+    h.acisVersion = readString();
+    h.date = readString();
+    h.mmPerUnit = readDouble();
+    h.resabs = readDouble();
+    h.resnor = readDouble();
+    h.hasUnits = true;
+  }
+  return true;
+}
+
+bool SatReader::beginRecord(std::string& typeName)
+{
+  skipSpace();
+  if (m_p >= m_end)
+    return false;
+  std::string w = readWordText();
+  // Optional sequence number "-12" before the type.
+  if (w.size() > 1 && w[0] == '-' && w.find_first_not_of("0123456789", 1) == std::string::npos)
+  {
+    skipSpace();
+    if (m_p >= m_end)
+      fail("data ends after a sequence number");
+    w = readWordText();
+  }
+  if (w == "End-of-ACIS-data" || w == "End-of-ASM-data")
+  {
+    m_sawEndMarker = true;
+    return false;
+  }
+  char c = w.empty() ? '\0' : w[0];
+  if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'))
+    fail("expected an entity type, found \"" + w.substr(0, 40) + "\"");
+  typeName.swap(w);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class SatWriter : public Writer
+{
+public:
+  SatWriter(int version, int64_t (*index)(const Entity*, const void*), const void* ctx)
+    : Writer(version), m_index(index), m_ctx(ctx)
+  {
+  }
+  void writeHeader(const Header& h) override;
+  void beginRecord(const std::string& typeName, int64_t) override { m_out += typeName; }
+  void endRecord() override { m_out += " #\n"; }
+  void writeEndMarker() override
+  {
+    if (m_version >= kAsmHeader)
+      m_out += "End-of-ASM-data\n";
+    else if (m_version >= kLogicalWords)
+      m_out += "End-of-ACIS-data\n";
+  }
+  void writeInteger(int64_t v) override
+  {
+    m_out += ' ';
+    m_out += std::to_string(v);
+  }
+  void writeDouble(double v) override
+  {
+    m_out += ' ';
+    appendDouble(v);
+  }
+  void writePointerIndex(int64_t index) override
+  {
+    m_out += " $";
+    m_out += std::to_string(index);
+  }
+  void writeString(const std::string& s) override
+  {
+    m_out += m_version >= kAtStrings ? " @" : " ";
+    m_out += std::to_string(s.size());
+    m_out += ' ';
+    m_out += s;
+  }
+  void writeLogical(bool v, const char* falseWord, const char* trueWord) override
+  {
+    m_out += ' ';
+    if (m_version >= kLogicalWords)
+      m_out += v ? trueWord : falseWord;
+    else
+      m_out += v ? '1' : '0';
+  }
+  void writeEnum(int v, const char* const* words, int count) override
+  {
+    if (v < 0 || v >= count)
+      throw FormatError("enumeration value out of range");
+    m_out += ' ';
+    m_out += words[v];
+  }
+  void writeTriple(const double v[3], bool) override
+  {
+    for (int i = 0; i < 3; ++i)
+      writeDouble(v[i]);
+  }
+  void writeWord(const std::string& w) override
+  {
+    if (w.empty() || w.find_first_of(" \t\r\n") != std::string::npos)
+      throw FormatError("word cannot be written as SAT");
+    m_out += ' ';
+    m_out += w;
+  }
+  void writeSub(bool begin) override { m_out += begin ? " {" : " }"; }
+  void writeTokenString(const std::string& s) override
+  {
+    // Before "@" strings a string is "len text", which reads back as a number and words.
+    if (m_version < kAtStrings)
+      throw FormatError("a string of an uninterpreted record cannot be written as SAT before version 7.0");
+    writeString(s);
+  }
+  int64_t indexOf(const Entity* e) const override { return m_index(e, m_ctx); }
+
+private:
+  void appendDouble(double v)
+  {
+    if (!std::isfinite(v))
+      throw FormatError("number cannot be written: not finite");
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof(buf), v);
+    m_out.append(buf, r.ptr);
+  }
+  void appendCounted(const std::string& s)
+  {
+    m_out += std::to_string(s.size());
+    m_out += ' ';
+    m_out += s;
+    m_out += ' ';
+  }
+  int64_t (*m_index)(const Entity*, const void*);
+  const void* m_ctx;
+};
+
+void SatWriter::writeHeader(const Header& h)
+{
+  m_out += std::to_string(m_version) + ' ' + std::to_string(h.recordCount) + ' ' +
+           std::to_string(h.bodyCount) + ' ' + std::to_string(h.flags) + " \n";
+  if (m_version < kLogicalWords)
+    return;
+  appendCounted(h.product);
+  appendCounted(h.acisVersion);
+  appendCounted(h.date);
+  m_out += '\n';
+  appendDouble(h.mmPerUnit);
+  m_out += ' ';
+  appendDouble(h.resabs);
+  m_out += ' ';
+  appendDouble(h.resnor);
+  m_out += " \n";
+}
+
+} // namespace
+
+Reader* newSatReader(const char* data, size_t size)
+{
+  return new SatReader(data, size);
+}
+
+Writer* newSatWriter(int version, int64_t (*indexOf)(const Entity*, const void*), const void* ctx)
+{
+  return new SatWriter(version, indexOf, ctx);
+}
+
+} // namespace io
+} // namespace ACIS

@@ -1,0 +1,288 @@
+// Reading and writing SAT and SAB streams: corpus round trips, blocks, versions and broken input.
+#include "AcisTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+using namespace acistest;
+
+namespace
+{
+
+std::vector<std::string> corpusFiles()
+{
+  std::vector<std::string> files;
+  std::string dir = corpusDir();
+  if (DIR* d = dir.empty() ? nullptr : opendir(dir.c_str()))
+  {
+    while (dirent* e = readdir(d))
+    {
+      std::string n = e->d_name;
+      if (n.size() > 4 && n.substr(n.size() - 4) == ".sat")
+        files.push_back(dir + "/" + n);
+    }
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// A small body in the 7.0 form: one lump, one shell, one face on a plane without loops.
+const char* kSmallSat =
+    "700 0 1 0 \n"
+    "7 Testing 8 ACIS 7.0 24 Mon Jan 01 00:00:00 2024 \n"
+    "1 9.9999999999999995e-07 1e-10 \n"
+    "body $-1 -1 $1 $-1 $-1 #\n"
+    "lump $-1 -1 $-1 $2 $0 #\n"
+    "shell $-1 -1 $-1 $-1 $3 $-1 $1 #\n"
+    "face $-1 -1 $-1 $-1 $2 $-1 $4 forward double out #\n"
+    "plane-surface $-1 -1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n"
+    "End-of-ACIS-data\n";
+
+std::string replaced(std::string s, const std::string& from, const std::string& to)
+{
+  size_t p = s.find(from);
+  EXPECT_NE(p, std::string::npos) << from;
+  if (p != std::string::npos)
+    s.replace(p, from.size(), to);
+  return s;
+}
+
+} // namespace
+
+TEST(AcisStream, SmallBodyReadsWithItsFields)
+{
+  auto f = readAll(kSmallSat);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->GetVersion(), 700);
+  ASSERT_TRUE(f->GetBody());
+  ACIS::Face* face = f->GetBody()->GetLump()->GetShell()->GetFace();
+  ASSERT_TRUE(face);
+  EXPECT_TRUE(face->isDoubleSided());
+  EXPECT_FALSE(face->isReversed());
+  auto* plane = dynamic_cast<ACIS::PlaneSurface*>(face->GetSurface());
+  ASSERT_TRUE(plane);
+  EXPECT_EQ(plane->normal[2], 1.0);
+  EXPECT_EQ(face->GetShell(), f->GetBody()->GetLump()->GetShell());
+}
+
+TEST(AcisStream, EveryCorpusFileRoundTripsThroughSatAndSab)
+{
+  std::vector<std::string> files = corpusFiles();
+  if (files.empty())
+    GTEST_SKIP() << "no SAT corpus";
+  for (const std::string& path : files)
+  {
+    SCOPED_TRACE(path);
+    std::string bytes = readFileBytes(path);
+    RecordingAuditInfo info;
+    auto original = readAll(bytes, &info);
+    ASSERT_TRUE(original);
+    ASSERT_TRUE(original->GetBody());
+    const int own = original->GetVersion();
+    for (int word : {ACIS::makeTypeAndVersion(1, own), ACIS::makeTypeAndVersion(2, own), 0x010002BC, 0x020002BC,
+                     ACIS::makeTypeAndVersion(2, 21800), ACIS::makeTypeAndVersion(1, 21800)})
+    {
+      SCOPED_TRACE(word);
+      std::string written = writeAll(*original, word);
+      auto back = readAll(written);
+      ASSERT_TRUE(back);
+      EXPECT_EQ(back->GetVersion(), word & 0xFFFFFF);
+      EXPECT_TRUE(back->isEqualTo(original.get()));
+      EXPECT_TRUE(original->isEqualTo(back.get()));
+      // Writing what was read gives the same bytes again.
+      EXPECT_EQ(writeAll(*back, word), written);
+    }
+  }
+}
+
+TEST(AcisStream, WordZeroWritesTheFormAndVersionAsRead)
+{
+  auto f = readAll(kSmallSat);
+  ASSERT_TRUE(f);
+  std::string sab = writeAll(*f, 0x020002BC);
+  auto fromSab = readAll(sab);
+  ASSERT_TRUE(fromSab);
+  EXPECT_EQ(writeAll(*fromSab, 0).substr(0, 15), "ACIS BinaryFile");
+  EXPECT_EQ(writeAll(*f, 0).substr(0, 4), "700 ");
+}
+
+TEST(AcisStream, StaticReadGivesOneFilePerBodyAndStopsAfterTheBlock)
+{
+  std::vector<std::string> files = corpusFiles();
+  std::string sample;
+  for (auto& p : files)
+    if (p.find("sample01") != std::string::npos)
+      sample = readFileBytes(p);
+  if (sample.empty())
+    GTEST_SKIP() << "no sample01.sat";
+  std::string two = sample + std::string(kSmallSat);
+  OdStreamBufPtr s = streamOf(two);
+  OdArray<ACIS::File*> parts;
+  ASSERT_TRUE(ACIS::File::In(s.get(), nullptr, true, parts, nullptr));
+  ASSERT_EQ(parts.size(), 2u);
+  for (ACIS::File* p : parts)
+    EXPECT_TRUE(p->GetBody());
+  EXPECT_FALSE(s->isEof());
+  ASSERT_TRUE(ACIS::File::In(s.get(), nullptr, true, parts, nullptr));
+  EXPECT_EQ(parts.size(), 3u);
+  EXPECT_TRUE(s->isEof());
+  EXPECT_FALSE(ACIS::File::In(s.get(), nullptr, true, parts, nullptr));
+  for (ACIS::File* p : parts)
+    delete p;
+
+  // The member form reads every block into one file.
+  auto whole = readAll(two);
+  ASSERT_TRUE(whole);
+  size_t bodies = 0;
+  for (ACIS::Entity* e : whole->entities())
+    bodies += dynamic_cast<ACIS::Body*>(e) != nullptr;
+  EXPECT_EQ(bodies, 3u);
+}
+
+TEST(AcisStream, VersionOnlyReadAnswersTheHeldVersion)
+{
+  auto f = readAll(kSmallSat);
+  ASSERT_TRUE(f);
+  int version = 0;
+  EXPECT_TRUE(f->In(nullptr, &version, true, nullptr, true));
+  EXPECT_EQ(version, 700);
+}
+
+TEST(AcisStream, UnknownRecordsAndTailsSurviveSab)
+{
+  std::string sat = replaced(kSmallSat, "plane-surface $-1 -1 0 0 0 0 0 1 1 0 0 forward_v I I I I #",
+                             "plane-surface $-1 -1 0 0 0 0 0 1 1 0 0 forward_v I I I I extra 3 @4 text $5 #\n"
+                             "my_data-custom-thing $-1 7 2.5 $3 { sub 1 { x } } { ref 0 } word @2 ok #");
+  auto f = readAll(sat);
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->entities().size(), 6u);
+  EXPECT_EQ(f->entities()[5]->fullTypeName(), "my_data-custom-thing");
+  for (int word : {0x010002BC, 0x020002BC})
+  {
+    auto back = readAll(writeAll(*f, word));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->isEqualTo(f.get()));
+  }
+}
+
+TEST(AcisStream, OldestFormatEndsByRecordCount)
+{
+  const char* v105 =
+      "105 5 1 0\n"
+      "body $-1 $1 $-1 $-1 #\n"
+      "lump $-1 $-1 $2 $0 #\n"
+      "shell $-1 $-1 $-1 $3 $1 #\n"
+      "face $-1 $-1 $-1 $2 $-1 $4 reversed single #\n"
+      "plane-surface $-1 0 0 0 0 0 1 1 0 0 0 #\n";
+  auto f = readAll(v105);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->GetVersion(), 105);
+  EXPECT_TRUE(f->GetBody()->GetLump()->GetShell()->GetFace()->isReversed());
+  std::string again = writeAll(*f, ACIS::makeTypeAndVersion(1, 105));
+  EXPECT_EQ(again.find("End-of-ACIS-data"), std::string::npos);
+  auto back = readAll(again);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->isEqualTo(f.get()));
+}
+
+TEST(AcisStream, NonAcisDataIsRefusedWithoutException)
+{
+  for (const char* s : {"", "hello world", "ISO-10303-21;\nHEADER;", "   \n  "})
+  {
+    SCOPED_TRACE(s);
+    EXPECT_FALSE(readAll(s));
+    OdArray<ACIS::File*> parts;
+    OdStreamBufPtr stream = streamOf(s);
+    EXPECT_FALSE(ACIS::File::In(stream.get(), nullptr, true, parts, nullptr));
+    EXPECT_EQ(stream->tell(), 0u);
+  }
+}
+
+struct BrokenCase
+{
+  const char* name;
+  std::string data;
+  const char* expectedText;
+};
+
+class AcisBrokenInput : public testing::TestWithParam<BrokenCase>
+{
+};
+
+TEST_P(AcisBrokenInput, RaisesCode11WithAuditText)
+{
+  const BrokenCase& c = GetParam();
+  RecordingAuditInfo info;
+  try
+  {
+    auto f = readAll(c.data, &info);
+    FAIL() << "read succeeded";
+  }
+  catch (const ACIS::ABException& e)
+  {
+    EXPECT_EQ(e.getErrorCode(), 11);
+    ASSERT_FALSE(info.reports.empty());
+    EXPECT_NE(info.reports[0].text[1].find(std::wstring(c.expectedText, c.expectedText + strlen(c.expectedText))),
+              std::wstring::npos)
+        << std::string(info.reports[0].text[1].begin(), info.reports[0].text[1].end());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcisBrokenInput,
+    testing::Values(
+        BrokenCase{"truncated", std::string(kSmallSat).substr(0, std::string(kSmallSat).find("shell") + 10),
+                   "data ends"},
+        BrokenCase{"noEndMarker", replaced(kSmallSat, "End-of-ACIS-data\n", ""), "end marker"},
+        BrokenCase{"wrongVersion", replaced(kSmallSat, "700 0 1 0", "99 0 1 0"), "unsupported ACIS version"},
+        BrokenCase{"futureVersion", replaced(kSmallSat, "700 0 1 0", "5000 0 1 0"), "unsupported ACIS version"},
+        BrokenCase{"dangling", replaced(kSmallSat, "$-1 $4 forward", "$-1 $40 forward"), "beyond the last record"},
+        BrokenCase{"wrongType", replaced(kSmallSat, "$-1 $4 forward", "$-1 $1 forward"), "where a surface"},
+        BrokenCase{"cyclicFaces", replaced(kSmallSat, "face $-1 -1 $-1", "face $-1 -1 $3"), "cyclic face"},
+        BrokenCase{"selfAttrib", replaced(kSmallSat, "lump $-1 -1", "lump $0 -1"), "where a attrib"},
+        BrokenCase{"badNumber", replaced(kSmallSat, "0 0 1 1 0 0", "0 0 1x 1 0 0"), "number"},
+        BrokenCase{"badWord", replaced(kSmallSat, "forward double", "sideways double"), "enumeration"},
+        BrokenCase{"longString", replaced(kSmallSat, "7 Testing", "70000 Testing"), "larger than the data"},
+        BrokenCase{"badRef", replaced(kSmallSat, "forward_v I I I I #", "forward_v I I I I { ref 9 } #"),
+                   "unknown subtype"},
+        BrokenCase{"unbalanced", replaced(kSmallSat, "forward_v I I I I #", "forward_v I I I I } #"), "subtype"}),
+    [](const testing::TestParamInfo<BrokenCase>& i) { return std::string(i.param.name); });
+
+TEST(AcisStream, EveryTruncationOfSatAndSabFailsCleanly)
+{
+  auto f = readAll(kSmallSat);
+  ASSERT_TRUE(f);
+  for (int word : {0x010002BC, 0x020002BC, ACIS::makeTypeAndVersion(2, 21800)})
+  {
+    std::string full = writeAll(*f, word);
+    for (size_t n = 1; n < full.size(); ++n)
+    {
+      std::string cut = full.substr(0, n);
+      try
+      {
+        auto g = readAll(cut);
+        // A cut inside the end marker's trailing line may still be whole; anything else must not read.
+        if (g)
+          EXPECT_GE(n, full.size() - 2) << n;
+      }
+      catch (const ACIS::ABException& e)
+      {
+        EXPECT_EQ(e.getErrorCode(), 11);
+      }
+    }
+  }
+}
+
+TEST(AcisStream, WriteFailureRaisesCode11AndWritesNothing)
+{
+  auto f = readAll(kSmallSat);
+  ASSERT_TRUE(f);
+  OdMemoryStreamPtr s = OdMemoryStream::createNew(2048);
+  RecordingAuditInfo info;
+  EXPECT_THROW(f->Out(s.get(), ACIS::makeTypeAndVersion(3, 700), true, &info), ACIS::ABException);
+  EXPECT_THROW(f->Out(s.get(), ACIS::makeTypeAndVersion(1, 50), true, &info), ACIS::ABException);
+  EXPECT_EQ(s->length(), 0u);
+  EXPECT_EQ(info.reports.size(), 2u);
+}
