@@ -265,7 +265,9 @@ TEST(AcisStream, EveryTruncationOfSatAndSabFailsCleanly)
         auto g = readAll(cut);
         // A cut inside the end marker's trailing line may still be whole; anything else must not read.
         if (g)
+        {
           EXPECT_GE(n, full.size() - 2) << n;
+        }
       }
       catch (const ACIS::ABException& e)
       {
