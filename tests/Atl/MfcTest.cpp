@@ -41,6 +41,7 @@ TEST(Mfc, AttachStartsTheApplicationUnderTheLibrarysState) {
 }
 
 TEST(Mfc, FailingInitInstanceFailsTheAttach) {
+  app();
   setAtlFaultHook([](AtlCall c) { return c == AtlCall::WinAppInitInstance ? E_FAIL : S_OK; });
   EXPECT_FALSE(AfxDllMain(OleModules::registerModule(L"MfcTestLibrary"), DLL_PROCESS_ATTACH));
   setAtlFaultHook(nullptr);
