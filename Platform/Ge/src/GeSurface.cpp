@@ -38,7 +38,7 @@ OdGePoint3d OdGeSurface::evalPoint(const OdGePoint2d& param, int derivOrd, OdGeV
   for (int i = 0; i < count; ++i)
     derivatives.push_back(d[i]);
   normal = d[0].crossProduct(d[1]).normal();
-  if (m_reversed)
+  if (m_reversed != leftHanded())
     normal.negate();
   return p;
 }
@@ -70,49 +70,58 @@ OdGePoint2d OdGeSurface::paramOfImpl(const OdGePoint3d& point, const OdGeTol&) c
   double bestD = cand[0].first;
   for (size_t k = 0; k < keep; ++k)
   {
-    double u = cand[k].second.x, v = cand[k].second.y;
-    for (int iter = 0; iter < 60; ++iter)
-    {
-      OdGePoint3d p;
-      OdGeVector3d d[5];
-      evaluate(u, v, 2, p, d);
-      const OdGeVector3d r = p - point;
-      const double gu = d[0].dotProduct(r), gv = d[1].dotProduct(r);
-      const double huu = d[0].dotProduct(d[0]) + d[2].dotProduct(r);
-      const double huv = d[0].dotProduct(d[1]) + d[3].dotProduct(r);
-      const double hvv = d[1].dotProduct(d[1]) + d[4].dotProduct(r);
-      const double det = huu * hvv - huv * huv;
-      double du, dv;
-      if (det > 1e-300 && huu > 0.0)
-      {
-        du = -(hvv * gu - huv * gv) / det;
-        dv = -(huu * gv - huv * gu) / det;
-      }
-      else
-      {
-        // Not convex here: a gradient step scaled by the first partials.
-        const double su = d[0].lengthSqrd(), sv = d[1].lengthSqrd();
-        du = su > 0.0 ? -gu / su : 0.0;
-        dv = sv > 0.0 ? -gv / sv : 0.0;
-      }
-      const double nu = std::min(u1, std::max(u0, u + du)), nv = std::min(v1, std::max(v0, v + dv));
-      const bool done = std::fabs(nu - u) <= 1e-15 * std::max(1.0, std::fabs(u))
-                     && std::fabs(nv - v) <= 1e-15 * std::max(1.0, std::fabs(v));
-      u = nu;
-      v = nv;
-      if (done)
-        break;
-    }
-    OdGePoint3d p;
-    evaluate(u, v, 0, p, nullptr);
-    const double dist = (p - point).lengthSqrd();
+    const OdGePoint2d uv = refineParam(point, cand[k].second);
+    const double dist = (evalPoint(uv) - point).lengthSqrd();
     if (dist < bestD)
     {
       bestD = dist;
-      best.set(u, v);
+      best = uv;
     }
   }
   return best;
+}
+
+OdGePoint2d OdGeSurface::refineParam(const OdGePoint3d& point, const OdGePoint2d& start) const
+{
+  OdGeInterval iu, iv;
+  getEnvelopeImpl(iu, iv);
+  double u0, u1, v0, v1;
+  workRange(iu, u0, u1);
+  workRange(iv, v0, v1);
+  double u = std::min(u1, std::max(u0, start.x)), v = std::min(v1, std::max(v0, start.y));
+  for (int iter = 0; iter < 60; ++iter)
+  {
+    OdGePoint3d p;
+    OdGeVector3d d[5];
+    evaluate(u, v, 2, p, d);
+    const OdGeVector3d r = p - point;
+    const double gu = d[0].dotProduct(r), gv = d[1].dotProduct(r);
+    const double huu = d[0].dotProduct(d[0]) + d[2].dotProduct(r);
+    const double huv = d[0].dotProduct(d[1]) + d[3].dotProduct(r);
+    const double hvv = d[1].dotProduct(d[1]) + d[4].dotProduct(r);
+    const double det = huu * hvv - huv * huv;
+    double du, dv;
+    if (det > 1e-300 && huu > 0.0)
+    {
+      du = -(hvv * gu - huv * gv) / det;
+      dv = -(huu * gv - huv * gu) / det;
+    }
+    else
+    {
+      // Not convex here: a gradient step scaled by the first partials.
+      const double su = d[0].lengthSqrd(), sv = d[1].lengthSqrd();
+      du = su > 0.0 ? -gu / su : 0.0;
+      dv = sv > 0.0 ? -gv / sv : 0.0;
+    }
+    const double nu = std::min(u1, std::max(u0, u + du)), nv = std::min(v1, std::max(v0, v + dv));
+    const bool done = std::fabs(nu - u) <= 1e-15 * std::max(1.0, std::fabs(u))
+                   && std::fabs(nv - v) <= 1e-15 * std::max(1.0, std::fabs(v));
+    u = nu;
+    v = nv;
+    if (done)
+      break;
+  }
+  return OdGePoint2d(u, v);
 }
 
 bool OdGeSurface::isOnImpl(const OdGePoint3d& point, const OdGeTol& tol) const
@@ -226,10 +235,16 @@ bool OdGeSurface::getPoles(OdGeDoubleArray& uParams, OdGeDoubleArray& vParams, O
   vParams.clear();
   uPoles.clear();
   vPoles.clear();
+  auto seen = [](const OdGeDoubleArray& found, double c) {
+    for (double f : found)
+      if (std::fabs(f - c) <= 1e-12 * std::max(1.0, std::fabs(c)))
+        return true;
+    return false;
+  };
   for (double c : candU)
   {
     OdGePoint3d pole;
-    if (collapses(true, c, pole))
+    if (!seen(uParams, c) && collapses(true, c, pole))
     {
       uParams.push_back(c);
       uPoles.push_back(pole);
@@ -238,7 +253,7 @@ bool OdGeSurface::getPoles(OdGeDoubleArray& uParams, OdGeDoubleArray& vParams, O
   for (double c : candV)
   {
     OdGePoint3d pole;
-    if (collapses(false, c, pole))
+    if (!seen(vParams, c) && collapses(false, c, pole))
     {
       vParams.push_back(c);
       vPoles.push_back(pole);

@@ -13,7 +13,8 @@ public:
   OdGePoint3d evalPoint(const OdGePoint2d& param) const;
   // derivatives: for derivOrd 1 the partials Su, Sv; for derivOrd 2 also Suu, Suv, Svv (orders above 2 give 2).
   OdGePoint3d evalPoint(const OdGePoint2d& param, int derivOrd, OdGeVector3dArray& derivatives) const;
-  // normal: the unit normal Su x Sv, negated when the normal is reversed.
+  // normal: the unit normal, Su x Sv for right-handed kinds and Sv x Su for the left-handed ones (cylinders, cones,
+  // spheres, tori, whose normal points outwards), negated when the normal is reversed.
   OdGePoint3d evalPoint(const OdGePoint2d& param, int derivOrd, OdGeVector3dArray& derivatives,
                         OdGeVector3d& normal) const;
 
@@ -56,6 +57,10 @@ protected:
   virtual bool isClosedImpl(bool inU, const OdGeTol& tol) const;
   // Candidate parameters of poles; the base tests each candidate iso-curve for collapse.
   virtual void poleCandidates(OdGeDoubleArray& uParams, OdGeDoubleArray& vParams) const;
+  // Whether the outer normal is Sv x Su rather than Su x Sv.
+  virtual bool leftHanded() const { return false; }
+  // Newton steps on the squared distance from start, kept inside the envelope.
+  OdGePoint2d refineParam(const OdGePoint3d& point, const OdGePoint2d& start) const;
   bool isEqualSurface(const OdGeSurface& other) const { return type() == other.type() && m_reversed == other.m_reversed; }
 
   bool m_reversed;
