@@ -5,7 +5,7 @@
 
 namespace IFCPP {
 
-// threads 0: one per core. Throws what IFC++ throws; LoadIFC turns that into error text.
+// threads 0: as many as the model and the cores make worthwhile. Throws what IFC++ throws; LoadIFC turns that into error text.
 bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned threads);
 
 }  // namespace IFCPP

@@ -43,9 +43,10 @@ void reportingFailures(StatusCallback& reporter, Step&& step, int productId = -1
 
 }  // namespace
 
-unsigned ModelConverter::defaultThreadCount() {
-  unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(cores, 1u, 16u);
+unsigned ModelConverter::defaultThreadCount(size_t productCount) {
+  const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  const size_t useful = std::max<size_t>(1, productCount / kProductsPerThread);
+  return static_cast<unsigned>(std::min<size_t>(cores, useful));
 }
 
 void ModelConverter::convertGeometryParallel(unsigned threadCount) {
@@ -73,7 +74,7 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount) {
     products.push_back(data);
   }
 
-  if (threadCount == 0) threadCount = defaultThreadCount();
+  if (threadCount == 0) threadCount = defaultThreadCount(products.size());
   threadCount = std::max(1u, std::min<unsigned>(threadCount, static_cast<unsigned>(products.size())));
 
   // Workers are made on this thread: their constructors point the model's messages at themselves, which is

@@ -13,7 +13,7 @@ class ModelConverter : public GeometryConverter {
   explicit ModelConverter(shared_ptr<BuildingModel>& model) : GeometryConverter(model) {}
 
   // Does what GeometryConverter::convertGeometry does, with the products spread over threadCount threads
-  // (0: one per core). Each thread converts with a converter of its own over the shared, read-only model;
+  // (0: chosen from the cores and the number of products). Each thread converts with a converter of its own over the shared, read-only model;
   // the results are merged here, and the steps that link products to each other run afterwards on this thread.
   void convertGeometryParallel(unsigned threadCount);
 
@@ -23,7 +23,10 @@ class ModelConverter : public GeometryConverter {
     std::call_once(placed_, std::forward<Fn>(place));
   }
 
-  static unsigned defaultThreadCount();
+  // One thread per core, but at least kProductsPerThread products for each: below that, starting a worker
+  // costs more than it saves.
+  static unsigned defaultThreadCount(size_t productCount);
+  static constexpr size_t kProductsPerThread = 64;
 
  private:
   std::once_flag placed_;

@@ -8,6 +8,7 @@
 
 #include "IfcPlusPlusBackend/ContextData.h"
 #include "IfcPlusPlusBackend/Load.h"
+#include "IfcPlusPlusBackend/ModelConverter.h"
 #include "IfcTestSupport.h"
 
 // carve's global tag epoch; every carve routine that marks visited elements advances it.
@@ -75,6 +76,19 @@ TEST(ParallelConversion, NeverAdvancesCarvesSharedTagEpoch) {
   const int before = carveTagEpoch;
   for (const auto& path : models()) loadWith(path, 4);
   EXPECT_EQ(carveTagEpoch, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParallelConversion, SmallModelsStayOnOneThread) {
+  using IFCPP::ModelConverter;
+  EXPECT_EQ(ModelConverter::defaultThreadCount(0), 1u);
+  EXPECT_EQ(ModelConverter::defaultThreadCount(ModelConverter::kProductsPerThread * 2 - 1), 1u);
+  const unsigned many = ModelConverter::defaultThreadCount(ModelConverter::kProductsPerThread * 1000);
+  EXPECT_GE(many, 1u);
+  EXPECT_LE(many, 16u);
 }
 
 }  // namespace
