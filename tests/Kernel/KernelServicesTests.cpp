@@ -107,15 +107,9 @@ TEST(MemoryStream, ReadingPastTheEndLeavesThePosition)
   stream->putBytes("ab", 2);
   stream->rewind();
   char buffer[3];
-  try
-  {
-    stream->getBytes(buffer, 3);
-    FAIL() << "no error";
-  }
-  catch (const OdError& error)
-  {
-    EXPECT_EQ(error.code(), eEndOfFile);
-  }
+  ThrownOdError error = thrownOdError([&] { stream->getBytes(buffer, 3); });
+  EXPECT_TRUE(error.thrown);
+  EXPECT_EQ(error.code, eEndOfFile);
   EXPECT_EQ(stream->tell(), 0u);
 }
 

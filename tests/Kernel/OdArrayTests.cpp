@@ -1,4 +1,5 @@
 // OdArray: every out-of-range access throws, edits keep order, the sizing constructor only reserves.
+#include "AssertCapture.h"
 #include "OdArray.h"
 
 #include <functional>
@@ -27,15 +28,9 @@ class OdArrayOutOfRange : public ::testing::TestWithParam<OutOfRangeCase>
 TEST_P(OdArrayOutOfRange, ThrowsInvalidIndex)
 {
   OdArray<int> array = numbers({1, 2, 3});
-  try
-  {
-    GetParam().access(array);
-    FAIL() << "no error";
-  }
-  catch (const OdError& error)
-  {
-    EXPECT_EQ(error.code(), eInvalidIndex);
-  }
+  ThrownOdError error = thrownOdError([&] { GetParam().access(array); });
+  EXPECT_TRUE(error.thrown);
+  EXPECT_EQ(error.code, eInvalidIndex);
   EXPECT_EQ(array, numbers({1, 2, 3}));
 }
 

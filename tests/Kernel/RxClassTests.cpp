@@ -62,16 +62,10 @@ protected:
 TEST_F(RxClassTest, RegisteringTwiceAssertsAndThrows314WithTheClassName)
 {
   AssertCapture capture;
-  try
-  {
-    KtShape::rxInit();
-    FAIL() << "no error";
-  }
-  catch (const OdError& error)
-  {
-    EXPECT_EQ(error.code(), 314);
-    EXPECT_EQ(error.description(), OdString(L"Class [KtShape] is already initialized."));
-  }
+  ThrownOdError error = thrownOdError([&] { KtShape::rxInit(); });
+  EXPECT_TRUE(error.thrown);
+  EXPECT_EQ(error.code, 314);
+  EXPECT_EQ(error.description, OdString(L"Class [KtShape] is already initialized."));
   ASSERT_EQ(capture.reports().size(), 1u);
   EXPECT_EQ(capture.reports()[0].expression, "\"Class [\"\"KtShape\"\"] is already initialized.\" && 0");
   EXPECT_NE(capture.reports()[0].file.find("RxClassTests.cpp"), std::string::npos);
@@ -81,16 +75,10 @@ TEST_F(RxClassTest, UnregisteringTwiceAssertsAndThrows255WithTheClassName)
 {
   KtOther::rxUninit();
   AssertCapture capture;
-  try
-  {
-    KtOther::rxUninit();
-    FAIL() << "no error";
-  }
-  catch (const OdError& error)
-  {
-    EXPECT_EQ(error.code(), 255);
-    EXPECT_EQ(error.description(), OdString(L"Class [KtOther] is not initialized yet."));
-  }
+  ThrownOdError error = thrownOdError([&] { KtOther::rxUninit(); });
+  EXPECT_TRUE(error.thrown);
+  EXPECT_EQ(error.code, 255);
+  EXPECT_EQ(error.description, OdString(L"Class [KtOther] is not initialized yet."));
   ASSERT_EQ(capture.reports().size(), 1u);
   EXPECT_EQ(capture.reports()[0].expression, "\"Class [\"\"KtOther\"\"] is not initialized yet.\" && 0");
   EXPECT_THROW(KtOther::createObject(), OdError);
@@ -100,15 +88,9 @@ TEST_F(RxClassTest, UnregisteringTwiceAssertsAndThrows255WithTheClassName)
 TEST_F(RxClassTest, CreatingAnUnregisteredClassThrows255)
 {
   KtOther::rxUninit();
-  try
-  {
-    KtOther::createObject();
-    FAIL() << "no error";
-  }
-  catch (const OdError& error)
-  {
-    EXPECT_EQ(error.code(), eNotInitializedYet);
-  }
+  ThrownOdError error = thrownOdError([&] { KtOther::createObject(); });
+  EXPECT_TRUE(error.thrown);
+  EXPECT_EQ(error.code, eNotInitializedYet);
   KtOther::rxInit();
 }
 
@@ -188,15 +170,9 @@ TEST_F(RxClassTest, ProtocolExtensionsAreFoundThroughTheParentClass)
 TEST(RxClassNames, RegisteringANameThatIsTakenThrowsDuplicateKey)
 {
   OdRxClass* first = newOdRxClass(L"KtDuplicate", OdRxObject::desc());
-  try
-  {
-    newOdRxClass(L"KtDuplicate", OdRxObject::desc());
-    FAIL() << "no error";
-  }
-  catch (const OdError& error)
-  {
-    EXPECT_EQ(error.code(), eDuplicateKey);
-  }
+  ThrownOdError error = thrownOdError([&] { newOdRxClass(L"KtDuplicate", OdRxObject::desc()); });
+  EXPECT_TRUE(error.thrown);
+  EXPECT_EQ(error.code, eDuplicateKey);
   deleteOdRxClass(first);
   EXPECT_FALSE(odrxClassDictionary()->has(L"KtDuplicate"));
 }

@@ -1,4 +1,5 @@
 // Smart pointers: references taken and given back on every path, conversions through queryX.
+#include "AssertCapture.h"
 #include "RxObjectImpl.h"
 
 #include <gtest/gtest.h>
@@ -126,15 +127,9 @@ TEST_F(SmartPtrTest, AttachingAnObjectOfAnotherClassKeepsOneReference)
 TEST_F(SmartPtrTest, DereferencingNullThrowsInsteadOfCrashing)
 {
   OdSmartPtr<KtBase> empty;
-  try
-  {
-    empty->numRefs();
-    FAIL() << "no error";
-  }
-  catch (const OdError& error)
-  {
-    EXPECT_EQ(error.code(), eNullObjectPointer);
-  }
+  ThrownOdError error = thrownOdError([&] { empty->numRefs(); });
+  EXPECT_TRUE(error.thrown);
+  EXPECT_EQ(error.code, eNullObjectPointer);
 }
 
 TEST(StaticRxObject, CountingDoesNothing)

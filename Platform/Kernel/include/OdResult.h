@@ -18,21 +18,27 @@
   X(eKeyNotFound,          12, "Key not found") \
   X(eDuplicateKey,         13, "Duplicate key") \
   X(eNullEntityPointer,    20, "Null entity pointer") \
+  X(eEmptyObjectIdPath,    21, "Empty object id path") \
   X(eNullObjectPointer,    24, "Null object pointer") \
+  X(eNoMaterial,           26, "No material") \
+  X(eSubentityNotFound,    28, "Sub-entity not found") \
+  X(eAttributeRefused,     33, "Attribute refused") \
   X(eWrongObjectType,      39, "Wrong object type") \
   X(eDuplicateRecordName, 104, "Duplicate record name") \
   X(eInvalidContext,      144, "Invalid context") \
-  X(eInvalidExtrusion,    145, "Invalid extrusion") \
+  X(eInvalidGeometryInput,145, "Invalid geometry input") \
   X(eCannotCalculatePlane,146, "Cannot calculate plane") \
   X(eDegenerateGeometry,  147, "Degenerate geometry") \
   X(eNonCoplanarGeometry, 150, "Non-coplanar geometry") \
   X(eNonPlanarEntity,     152, "Non-planar entity") \
+  X(eWrongSubentityType,  189, "Wrong sub-entity type") \
   X(eAcisFileError,       206, "ACIS file error") \
   X(eEmptyBody,           207, "Empty body") \
   X(eNotClosedBody,       225, "Body is not closed") \
   X(eNotInitializedYet,   255, "Not initialized yet") \
   X(eNotThatKindOfClass,  303, "Not that kind of class") \
   X(eAlreadyInitialized,  314, "Already initialized") \
+  X(eNoSubentityPath,     399, "No sub-entity path") \
   X(eNullFile,            418, "Null file") \
   X(eNoService,           436, "Service not found") \
   X(eFaceWithoutLoops,    455, "Face without loops") \

@@ -1,0 +1,4 @@
+// The null object id.
+#include "DbObjectId.h"
+
+const OdDbObjectId OdDbObjectId::kNull;

@@ -1,0 +1,555 @@
+// OdModelerGeometryNRImpl: answers of the NR modeler geometry. Until the ACIS file library is linked in, no ACIS
+// file can be made (newAcisFile answers null), so every operation answers as for an object without a body.
+#include "ModelerGeometryNRImpl.h"
+
+#include "SolidaneExport.h"
+
+OdModelerGeometryNRImpl::~OdModelerGeometryNRImpl() = default;
+
+ACIS::File* OdModelerGeometryNRImpl::newAcisFile()
+{
+  return nullptr;
+}
+
+OdRxObjectPtr OdModelerGeometryNRImpl::clone() const
+{
+  return OdRxObjectPtr();
+}
+
+bool OdModelerGeometryNRImpl::isEqualTo(const OdRxObject* pOther) const
+{
+  return pOther == this;
+}
+
+OdResult OdModelerGeometryNRImpl::in(OdStreamBuf* pStream, int* pTypeVer, bool)
+{
+  purgeCacheData();
+  if (pStream)
+    return newAcisFile() ? eOk : eOutOfMemory;
+  if (pTypeVer)
+    return isNull() ? eInvalidContext : eOk;
+  return eOk;
+}
+
+OdResult OdModelerGeometryNRImpl::out(OdStreamBuf*, int, bool) const
+{
+  return eOk;
+}
+
+bool OdModelerGeometryNRImpl::brep(OdBrBrep&) const
+{
+  return false;
+}
+
+OdResult OdModelerGeometryNRImpl::getEdgeSubentityGeometry(OdArray<OdUInt32>, OdGeCurve3d*&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::setSubentPath(OdBrEntity&, OdDbBaseFullSubentPath&) const
+{
+  return eInvalidInput;
+}
+
+bool OdModelerGeometryNRImpl::setDeviation(double)
+{
+  return false;
+}
+
+bool OdModelerGeometryNRImpl::worldDraw(OdGiCommonDraw*, OdUInt32, const NumIsolines*)
+{
+  return true;
+}
+
+bool OdModelerGeometryNRImpl::drawSilhouettes(OdGiViewportDraw*)
+{
+  return false;
+}
+
+bool OdModelerGeometryNRImpl::explode(OdArray<OdDbEntityPtr>&) const
+{
+  return false;
+}
+
+bool OdModelerGeometryNRImpl::getTransformation(OdGeMatrix3d&) const
+{
+  return false;
+}
+
+void OdModelerGeometryNRImpl::transformBy(const OdGeMatrix3d&) {}
+
+void OdModelerGeometryNRImpl::createBox(double, double, double)
+{
+  purgeCacheData();
+  setAcisFile(newAcisFile());
+}
+
+void OdModelerGeometryNRImpl::createFrustum(double, double, double, double)
+{
+  purgeCacheData();
+  setAcisFile(newAcisFile());
+}
+
+void OdModelerGeometryNRImpl::createSphere(double)
+{
+  purgeCacheData();
+  setAcisFile(newAcisFile());
+}
+
+void OdModelerGeometryNRImpl::createTorus(double, double)
+{
+  purgeCacheData();
+  setAcisFile(newAcisFile());
+}
+
+void OdModelerGeometryNRImpl::createWedge(double, double, double)
+{
+  purgeCacheData();
+  setAcisFile(newAcisFile());
+}
+
+OdResult OdModelerGeometryNRImpl::extrude(const OdDbRegion*, double, double, bool)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::revolve(const OdDbRegion*, const OdGePoint3d&, const OdGeVector3d&, double, bool)
+{
+  return eNotImplemented;
+}
+
+void OdModelerGeometryNRImpl::clearColorAttributes() {}
+
+void OdModelerGeometryNRImpl::clearMaterialAttributes(const OdArray<OdDbSubentId>*) {}
+
+void OdModelerGeometryNRImpl::clearMaterialMapperAttributes() {}
+
+OdModelerGeometry::MaterialState OdModelerGeometryNRImpl::hasMaterials() const
+{
+  return kUnknownMaterials;
+}
+
+bool OdModelerGeometryNRImpl::hasColorAttributes() const
+{
+  return false;
+}
+
+OdResult OdModelerGeometryNRImpl::getPlane(OdGePlane&) const
+{
+  return eDegenerateGeometry;
+}
+
+bool OdModelerGeometryNRImpl::setMMPerUnit(double)
+{
+  return false;
+}
+
+bool OdModelerGeometryNRImpl::getMMPerUnit(double&) const
+{
+  return false;
+}
+
+int OdModelerGeometryNRImpl::bodyType() const
+{
+  return 0;
+}
+
+OdResult OdModelerGeometryNRImpl::checkInterference(OdRxObject*, OdModelerGeometry*, bool, bool&, OdDb3dSolidPtr&)
+{
+  // Only two solids can interfere, and an object without a body is none.
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getRegionProperties(double&) const
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::getPerimeter(double& perimeter) const
+{
+  perimeter = 0.0;
+  return eOk;
+}
+
+OdResult OdModelerGeometryNRImpl::clearBody()
+{
+  purgeCacheData();
+  setAcisFile(nullptr);
+  return eOk;
+}
+
+OdResult OdModelerGeometryNRImpl::extrudeAlongPath(const OdDbRegion*, const OdDbEntity*, double, bool)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::imprintEntity(const OdDbEntity*)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::sliceBySurface(OdDbSurface*, bool, OdDb3dSolidPtr&)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::sliceByPlane(const OdGePlane&, bool, OdDb3dSolidPtr&)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::createExtrudedSolid(OdDbEntity*, const OdGeVector3d&, OdDbSweepOptions&, bool)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::createPyramid(double, int, double, double)
+{
+  purgeCacheData();
+  setAcisFile(newAcisFile());
+  return eInvalidContext;
+}
+
+OdResult OdModelerGeometryNRImpl::createRevolvedSolid(OdDbEntity*, const OdGePoint3d&, const OdGeVector3d&, double,
+                                                      double, OdDbRevolveOptions&, bool)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::createSweptSolid(OdDbEntity*, OdDbEntity*, OdDbSweepOptions&, bool, bool)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::checkProfile(OdDbEntity*, int, bool)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::checkPath(OdDbEntity*, int)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::initFromEntity(OdDbEntity*)
+{
+  purgeCacheData();
+  setAcisFile(newAcisFile());
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::copySubentity(const OdDbSubentId&, OdDbEntityPtr&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker, const OdGePoint3d&,
+                                                           const OdGeMatrix3d&, OdArray<OdDbBaseFullSubentPath>&,
+                                                           const OdArray<OdDbObjectId>*) const
+{
+  if (type < OdDb::kFaceSubentType || type > OdDb::kVertexSubentType)
+    return eWrongSubentityType;
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getGsMarkersAtSubentPath(const OdDbBaseFullSubentPath&, OdArray<OdGsMarker>&) const
+{
+  return eInvalidInput;
+}
+
+OdDbSubentId OdModelerGeometryNRImpl::reserved84() const
+{
+  return OdDbSubentId();
+}
+
+OdResult OdModelerGeometryNRImpl::reserved85() const
+{
+  return eOk;
+}
+
+bool OdModelerGeometryNRImpl::getEdgeCurves(OdArray<OdSharedPtr<OdGeCurve3d> >&) const
+{
+  return true;
+}
+
+ACIS::Body* OdModelerGeometryNRImpl::body() const
+{
+  return nullptr;
+}
+
+OdResult OdModelerGeometryNRImpl::setSubentColor(const OdDbSubentId&, const OdCmColor&)
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSubentColor(const OdDbSubentId&, OdCmColor&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::setSubentMaterial(const OdDbSubentId&, OdDbObjectId)
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSubentMaterial(const OdDbSubentId&, OdUInt64&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::setSubentMaterialMapper(const OdDbSubentId&, const OdGeMatrix3d&, const OdUInt8&,
+                                                          const OdUInt8&, const OdUInt8&)
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSubentMaterialMapper(const OdDbSubentId&, OdGeMatrix3d&, OdUInt8&, OdUInt8&,
+                                                          OdUInt8&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::sliceByPlaneBothSides(const OdGePlane&, OdDbSurfacePtr&, OdDbSurfacePtr&, bool)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::sliceBySurfaceBothSides(OdDbSurfacePtr, OdDbSurfacePtr&, OdDbSurfacePtr&, bool)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::changeFacesDoubleSidedParam(bool)
+{
+  return eInvalidContext;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceSurfaceData(int&, int&, bool&, int&, int&, OdArray<OdGePoint3d>&,
+                                                           OdArray<double>&, OdGeKnotVector&, OdGeKnotVector&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::createNurbSurface(int, int, bool rational, int, int, const OdArray<OdGePoint3d>&,
+                                                    const OdArray<double>& weights, const OdGeKnotVector&,
+                                                    const OdGeKnotVector&)
+{
+  MV_ASSERT_AT(rational == !weights.empty(), "ModelerGeometryNRImpl");
+  return takeResultBodies(OdRxObjectPtr());
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceFirstInteger(int&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceSecondInteger(int&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceThirdInteger(int&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceFourthInteger(int&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceFirstDirectionData(OdGeKnotVector&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceSecondDirectionData(OdGeKnotVector&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceFifthInteger(int&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceSixthInteger(int&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceSeventhFlag(bool&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceEighthFlag(bool&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceFirstDirectionFlag(bool&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceSecondDirectionFlag(bool&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceFirstDirectionValue(double&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceSecondDirectionValue(double&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceControlPointFlag(bool&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceControlPoints(int&, int&, OdArray<OdGePoint3d>&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::getSingleFaceControlPointAt(int, int, OdGePoint3d&, double&, bool&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::setColor(const OdCmColor&)
+{
+  return isNull() ? eInvalidInput : eOk;
+}
+
+OdResult OdModelerGeometryNRImpl::setMaterial(OdDbObjectId)
+{
+  return isNull() ? eInvalidInput : eOk;
+}
+
+OdResult OdModelerGeometryNRImpl::setMaterialResolver(const OdMaterialResolver*)
+{
+  return eOk;
+}
+
+OdResult OdModelerGeometryNRImpl::setMaterialMapper(const OdGeMatrix3d&, OdUInt8&, OdUInt8&, OdUInt8&)
+{
+  return isNull() ? eInvalidInput : eOk;
+}
+
+OdResult OdModelerGeometryNRImpl::createSculptedSolid(OdArray<OdDbEntityPtr>&, const OdArray<OdInt32>&)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::convertToMesh(const MeshFaceterSettings*, OdArray<OdGePoint3d>&, OdArray<OdInt32>&,
+                                                OdGiFaceData*&)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::generateSectionGeometry(SectionGeometryRequest&, OdDbEntity*, bool*)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::reloadWithSourceFile(const OdModelerGeometry*)
+{
+  return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::evaluateAttributeIDs(AcisDataType, AcisDataTypeArrFirst, const OdDbSubentId&,
+                                                       OdArray<OdUInt32>&) const
+{
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::convertTo(const OdArray<OdArray<EdgeCurvePair> >&, const OdArray<OdGeNurbSurface>&,
+                                            const OdArray<OdCmEntityColor>&, const OdArray<OdDbStub*>&,
+                                            const OdArray<bool>&, const OdArray<bool>&, OdDbEntity*)
+{
+  purgeCacheData();
+  return eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::convertTo(const OdArray<OdGePoint3d>&, const OdArray<OdInt32>&,
+                                            const OdArray<OdArray<OdInt32> >&, OdGiFaceData&, OdArray<bool>&,
+                                            OdArray<bool>&, OdDbEntity*)
+{
+  purgeCacheData();
+  return eInvalidInput;
+}
+
+bool OdModelerGeometryNRImpl::forwardToRenderer(void*, void*, void*)
+{
+  return false;
+}
+
+OdResult OdModelerGeometryNRImpl::audit(OdAuditInfo*, OdRxObject*)
+{
+  return eOk;
+}
+
+void OdModelerGeometryNRImpl::setAuditFixOnRead(bool fixOnRead)
+{
+  m_bAuditFixOnRead = fixOnRead;
+}
+
+#define ODMG_DEFINE_RESERVED_RESULT(n)            \
+  OdResult OdModelerGeometryNRImpl::reserved##n() \
+  {                                               \
+    return eNotImplemented;                       \
+  }
+ODMG_PURE_RESERVED_RESULT_SLOTS(ODMG_DEFINE_RESERVED_RESULT)
+#undef ODMG_DEFINE_RESERVED_RESULT
+
+void OdModelerGeometryNRImpl::purgeCacheData()
+{
+  if (isCacheEnabled())
+  {
+    disableCache(true);
+    enableCache();
+  }
+}
+
+bool OdModelerGeometryNRImpl::isNull() const
+{
+  return m_pAcisFile == nullptr;
+}
+
+void OdModelerGeometryNRImpl::setAcisFile(ACIS::File* pFile)
+{
+  if (m_pAcisFile)
+    purgeCacheData();
+  m_pAcisFile = pFile;
+}
+
+void OdModelerGeometryNRImpl::setSourceFile(ACIS::File* pFile)
+{
+  m_pSourceFile = pFile;
+}
+
+void OdModelerGeometryNRImpl::enableCache() {}
+
+void OdModelerGeometryNRImpl::disableCache(bool) {}
+
+bool OdModelerGeometryNRImpl::isCacheEnabled() const
+{
+  return false;
+}
+
+void OdModelerGeometryNRImpl::setAuditInfo(OdAuditInfo* pAuditInfo)
+{
+  m_pAuditInfo = pAuditInfo;
+}
+
+OdResult OdModelerGeometryNRImpl::takeResultBodies(OdRxObjectPtr)
+{
+  return eNotImplemented;
+}

@@ -1,0 +1,22 @@
+// Module start and end: the two exported classes are registered, and "TD_DynBlocks" is loaded for the drawing classes.
+#include "Solidane.h"
+
+#include "ModelerGeometry/MvModelerGeometry.h"
+#include "ModelerGeometry/MvModelerGeometryCreator.h"
+#include "RxDynamicModule.h"
+
+void Solidane::initialize()
+{
+  MvModelerGeometry::rxInit();
+  MvModelerGeometryCreator::rxInit();
+  OdRxModulePtr blocks = odrxDynamicLinker()->loadModule(OdString(L"TD_DynBlocks"), true);
+  // A missing module is reported and start-up goes on; the classes stay registered.
+  if (blocks.isNull())
+    MV_ASSERT_AT(!"FAILED to load", "Solidane/Source/Solidane");
+}
+
+void Solidane::uninitialize()
+{
+  MvModelerGeometry::rxUninit();
+  MvModelerGeometryCreator::rxUninit();
+}

@@ -1,0 +1,175 @@
+// Test fixture: the host's side of MvModelerGeometry, with every pure operation given a plain answer and the
+// stream protocol recorded.
+#pragma once
+
+#include "MemoryStream.h"
+#include "ModelerGeometry/MvModelerGeometry.h"
+#include "ModelerGeometry/MvModelerGeometryImpl.h"
+
+class HostModelerGeometry : public MvModelerGeometry
+{
+public:
+  static OdSmartPtr<HostModelerGeometry> create() { return OdRxObjectImpl<HostModelerGeometry>::createObject(); }
+
+  MvModelerGeometryImpl* implementation() const { return modeler(); }
+  OdResult callIn(OdStreamBuf* pStream, int* pTypeVer, bool flag) { return in(pStream, pTypeVer, flag); }
+  OdResult callOut(OdStreamBuf* pStream, int typeVer, bool flag) const { return out(pStream, typeVer, flag); }
+
+  // What the host saw of the stream protocol.
+  int setStreamDataCalls = 0;
+  int streamDataChangedCalls = 0;
+  mutable int getStreamDataCalls = 0;
+  bool acceptStreamData = true;
+  bool setFlagOnStreamData = false;
+  OdMemoryStreamPtr stored = OdMemoryStream::createNew();
+  int storedVersion = 0;
+
+  bool setStreamData(OdStreamBuf* pStream, int, bool* pFlag) override
+  {
+    ++setStreamDataCalls;
+    if (!acceptStreamData)
+      return false;
+    stored = OdMemoryStream::createNew();
+    pStream->copyDataTo(stored);
+    if (setFlagOnStreamData)
+      *pFlag = true;
+    return true;
+  }
+  OdStreamBufPtr getStreamData(int) const override
+  {
+    ++getStreamDataCalls;
+    stored->rewind();
+    return stored;
+  }
+  int getStreamDataVersion() const override { return storedVersion; }
+  void streamDataChanged() override { ++streamDataChangedCalls; }
+  OdResult reserved166() override { return eOk; }
+
+  bool brep(OdBrBrep&) const override { return false; }
+  OdResult getEdgeSubentityGeometry(OdArray<OdUInt32>, OdGeCurve3d*&) const override { return eOk; }
+  bool setDeviation(double) override { return false; }
+  bool worldDraw(OdGiCommonDraw*, OdUInt32, const NumIsolines*) override { return false; }
+  bool drawSilhouettes(OdGiViewportDraw*) override { return false; }
+  OdResult getCachedSilhouettes(OdArray<OdSharedPtr<OdGeCurve3d> >&) const override { return eOk; }
+  bool explode(OdArray<OdDbEntityPtr>&) const override { return false; }
+  bool getTransformation(OdGeMatrix3d&) const override { return false; }
+  void transformBy(const OdGeMatrix3d&) override {}
+  void createBox(double, double, double) override {}
+  void createFrustum(double, double, double, double) override {}
+  void createSphere(double) override {}
+  void createTorus(double, double) override {}
+  void createWedge(double, double, double) override {}
+  OdResult extrude(const OdDbRegion*, double, double, bool) override { return eOk; }
+  OdResult revolve(const OdDbRegion*, const OdGePoint3d&, const OdGeVector3d&, double, bool) override { return eOk; }
+  void clearColorAttributes() override {}
+  void clearMaterialAttributes(const OdArray<OdDbSubentId>*) override {}
+  void clearMaterialMapperAttributes() override {}
+  bool hasColorAttributes() const override { return false; }
+  OdResult getPlane(OdGePlane&) const override { return eOk; }
+  bool setMMPerUnit(double) override { return false; }
+  bool getMMPerUnit(double&) const override { return false; }
+  int bodyType() const override { return 0; }
+  OdResult booleanOperationToResult(OdRxObject*, int, OdModelerGeometry*, int, int, OdSmartPtr<OdModelerGeometry>&,
+                                    OdArray<OdDbEntityPtr>*) override
+  {
+    return eOk;
+  }
+  OdResult booleanOperation(OdRxObject*, int, OdModelerGeometry*, int, int) override { return eOk; }
+  OdResult checkInterference(OdRxObject*, OdModelerGeometry*, bool, bool&, OdDb3dSolidPtr&) override { return eOk; }
+  OdResult getRegionProperties(double&) const override { return eOk; }
+  OdResult getPerimeter(double&) const override { return eOk; }
+  OdResult clearBody() override { return eOk; }
+  OdResult extrudeAlongPath(const OdDbRegion*, const OdDbEntity*, double, bool) override { return eOk; }
+  OdResult imprintEntity(const OdDbEntity*) override { return eOk; }
+  OdResult sliceBySurface(OdDbSurface*, bool, OdDb3dSolidPtr&) override { return eOk; }
+  OdResult sliceByPlane(const OdGePlane&, bool, OdDb3dSolidPtr&) override { return eOk; }
+  OdResult createExtrudedSolid(OdDbEntity*, const OdGeVector3d&, OdDbSweepOptions&, bool) override { return eOk; }
+  OdResult createPyramid(double, int, double, double) override { return eOk; }
+  OdResult createRevolvedSolid(OdDbEntity*, const OdGePoint3d&, const OdGeVector3d&, double, double,
+                               OdDbRevolveOptions&, bool) override
+  {
+    return eOk;
+  }
+  OdResult createSweptSolid(OdDbEntity*, OdDbEntity*, OdDbSweepOptions&, bool, bool) override { return eOk; }
+  OdResult checkProfile(OdDbEntity*, int, bool) override { return eOk; }
+  OdResult checkPath(OdDbEntity*, int) override { return eOk; }
+  OdResult initFromEntity(OdDbEntity*) override { return eOk; }
+  OdResult copySubentity(const OdDbSubentId&, OdDbEntityPtr&) const override { return eOk; }
+  OdResult getSubentPathsAtGsMarker(OdDb::SubentType, OdGsMarker, const OdGePoint3d&, const OdGeMatrix3d&,
+                                    OdArray<OdDbBaseFullSubentPath>&, const OdArray<OdDbObjectId>*) const override
+  {
+    return eOk;
+  }
+  OdResult getGsMarkersAtSubentPath(const OdDbBaseFullSubentPath&, OdArray<OdGsMarker>&) const override { return eOk; }
+  OdDbSubentId reserved84() const override { return OdDbSubentId(); }
+  OdResult reserved85() const override { return eOk; }
+  bool getEdgeCurves(OdArray<OdSharedPtr<OdGeCurve3d> >&) const override { return true; }
+  OdResult setSubentColor(const OdDbSubentId&, const OdCmColor&) override { return eOk; }
+  OdResult getSubentColor(const OdDbSubentId&, OdCmColor&) const override { return eOk; }
+  OdResult setSubentMaterial(const OdDbSubentId&, OdDbObjectId) override { return eOk; }
+  OdResult getSubentMaterial(const OdDbSubentId&, OdUInt64&) const override { return eOk; }
+  OdResult setSubentMaterialMapper(const OdDbSubentId&, const OdGeMatrix3d&, const OdUInt8&, const OdUInt8&,
+                                   const OdUInt8&) override
+  {
+    return eOk;
+  }
+  OdResult getSubentMaterialMapper(const OdDbSubentId&, OdGeMatrix3d&, OdUInt8&, OdUInt8&, OdUInt8&) const override
+  {
+    return eOk;
+  }
+  OdResult sliceByPlaneBothSides(const OdGePlane&, OdDbSurfacePtr&, OdDbSurfacePtr&, bool) override { return eOk; }
+  OdResult sliceBySurfaceBothSides(OdDbSurfacePtr, OdDbSurfacePtr&, OdDbSurfacePtr&, bool) override { return eOk; }
+  OdResult changeFacesDoubleSidedParam(bool) override { return eOk; }
+  OdResult getSingleFaceSurfaceData(int&, int&, bool&, int&, int&, OdArray<OdGePoint3d>&, OdArray<double>&,
+                                    OdGeKnotVector&, OdGeKnotVector&) const override
+  {
+    return eOk;
+  }
+  OdResult createNurbSurface(int, int, bool, int, int, const OdArray<OdGePoint3d>&, const OdArray<double>&,
+                             const OdGeKnotVector&, const OdGeKnotVector&) override
+  {
+    return eOk;
+  }
+  OdResult getSingleFaceFirstInteger(int&) const override { return eOk; }
+  OdResult getSingleFaceSecondInteger(int&) const override { return eOk; }
+  OdResult getSingleFaceThirdInteger(int&) const override { return eOk; }
+  OdResult getSingleFaceFourthInteger(int&) const override { return eOk; }
+  OdResult getSingleFaceFirstDirectionData(OdGeKnotVector&) const override { return eOk; }
+  OdResult getSingleFaceSecondDirectionData(OdGeKnotVector&) const override { return eOk; }
+  OdResult getSingleFaceFifthInteger(int&) const override { return eOk; }
+  OdResult getSingleFaceSixthInteger(int&) const override { return eOk; }
+  OdResult getSingleFaceSeventhFlag(bool&) const override { return eOk; }
+  OdResult getSingleFaceEighthFlag(bool&) const override { return eOk; }
+  OdResult getSingleFaceFirstDirectionFlag(bool&) const override { return eOk; }
+  OdResult getSingleFaceSecondDirectionFlag(bool&) const override { return eOk; }
+  OdResult getSingleFaceFirstDirectionValue(double&) const override { return eOk; }
+  OdResult getSingleFaceSecondDirectionValue(double&) const override { return eOk; }
+  OdResult getSingleFaceControlPointFlag(bool&) const override { return eOk; }
+  OdResult getSingleFaceControlPoints(int&, int&, OdArray<OdGePoint3d>&) const override { return eOk; }
+  OdResult getSingleFaceControlPointAt(int, int, OdGePoint3d&, double&, bool&) const override { return eOk; }
+  OdResult setColor(const OdCmColor&) override { return eOk; }
+  OdResult setMaterial(OdDbObjectId) override { return eOk; }
+  OdResult setMaterialMapper(const OdGeMatrix3d&, OdUInt8&, OdUInt8&, OdUInt8&) override { return eOk; }
+  OdResult createSculptedSolid(OdArray<OdDbEntityPtr>&, const OdArray<OdInt32>&) override { return eOk; }
+  OdResult convertToMesh(const MeshFaceterSettings*, OdArray<OdGePoint3d>&, OdArray<OdInt32>&,
+                         OdGiFaceData*&) override
+  {
+    return eOk;
+  }
+  OdResult generateSectionGeometry(SectionGeometryRequest&, OdDbEntity*, bool*) override { return eOk; }
+  OdResult reloadWithSourceFile(const OdModelerGeometry*) override { return eOk; }
+  OdResult evaluateAttributeIDs(AcisDataType, AcisDataTypeArrFirst, const OdDbSubentId&,
+                                OdArray<OdUInt32>&) const override
+  {
+    return eOk;
+  }
+  bool forwardToRenderer(void*, void*, void*) override { return false; }
+  void setAuditFixOnRead(bool) override {}
+
+#define HOST_RESERVED_RESULT(n) \
+  OdResult reserved##n() override { return eOk; }
+  ODMG_PURE_RESERVED_RESULT_SLOTS(HOST_RESERVED_RESULT)
+#undef HOST_RESERVED_RESULT
+};
+
+typedef OdSmartPtr<HostModelerGeometry> HostModelerGeometryPtr;
