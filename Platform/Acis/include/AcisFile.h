@@ -62,6 +62,17 @@ public:
   double getMMPerUnit() const { return m_mmPerUnit; }
   void setMMPerUnit(double mm) { m_mmPerUnit = mm; }
 
+  // Primitives, centred on the origin, replacing what the file holds. Invalid sizes raise ABException 5.
+  void CreateBox(double xLen, double yLen, double zLen);
+  // Elliptic frustum along Z: base radii x and y, top x radius (0: a cone to an apex).
+  void CreateFrustum(double height, double xRadius, double yRadius, double topXRadius);
+  void CreateSphere(double radius);
+  void CreateTorus(double majorRadius, double minorRadius);
+  // Base rectangle in XY; the slope falls from the top edge at -x to the base edge at +x.
+  void CreateWedge(double xLen, double yLen, double zLen);
+  // Regular pyramid along Z with the given number of sides and circumradii (top 0: an apex); 0 or 5.
+  int CreatePyramid(double height, int sides, double radius, double topRadius);
+
   // Moves the entities of the files into this one; the files are left empty.
   bool appendFiles(OdArray<File*>& files, bool bFlag);
   // Deletes the entities marked deleted; pointers to them become null.

@@ -3,6 +3,8 @@
 
 #include "AcisEntity.h"
 
+class OdGeMatrix3d;
+
 namespace ACIS
 {
 class Lump;
@@ -51,6 +53,8 @@ public:
   Entity* GetWire() const { return m_pWire; }
   Transform* GetTransform() const { return m_pTransform; }
   void SetTransform(Transform* t) { m_pTransform = t; }
+  // Places the body by the matrix (composed into its transform, made when missing).
+  void TransformBy(const OdGeMatrix3d& matrix);
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;
@@ -292,6 +296,8 @@ public:
   bool shear = false;
 
   bool isIdentity() const;
+  OdGeMatrix3d matrix() const;
+  void setMatrix(const OdGeMatrix3d& m);
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;
 };
