@@ -552,6 +552,7 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, ABAuditInfo* pAud
       addEntity(e);
     guard.keep = true;
     FileImpl::checkCycles(*this);
+    FileImpl::completeEdgeParams(*this);
     if (dropped)
       reportAuditError(pAuditInfo, nullptr, OdString("ACIS data"), OdString("history data not kept"),
                        OdString("Ignored"), OdString(""));
@@ -601,6 +602,7 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, OdArray<File*>& f
     applyHeader(*whole, h, isSab(data), whole->m_product, whole->m_date, whole->m_version, whole->m_form,
                 whole->m_mmPerUnit, whole->m_resabs, whole->m_resnor, whole->m_flags);
     FileImpl::checkCycles(*whole);
+    FileImpl::completeEdgeParams(*whole);
     r->atEndOfInput();
     const size_t used = r->consumed();
     std::vector<Body*> bodyList = FileImpl::bodies(*whole);

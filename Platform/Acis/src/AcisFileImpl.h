@@ -48,6 +48,7 @@ public:
   // Structural checks shared by reading (cycles) and audit. Throws FormatError when asked.
   static void checkCycles(const File& f);
 
+  static void completeEdgeParams(File& f);
   static void reportFailure(ABAuditInfo* info, const std::string& message);
 
   // Rewrites an entity's fields through its own writer and reader with every pointer mapped

@@ -463,6 +463,60 @@ void Body::TransformBy(const OdGeMatrix3d& m)
         t->clearBox();
 }
 
+void FileImpl::completeEdgeParams(File& f)
+{
+  // The oldest versions store no edge parameters: take them from the curve at the vertices.
+  for (Entity* e : f.entities())
+  {
+    Edge* edge = dynamic_cast<Edge*>(e);
+    if (!edge || edge->hasParams() || !edge->GetStart() || !edge->GetEnd() || !edge->GetStart()->GetPoint() ||
+        !edge->GetEnd()->GetPoint())
+      continue;
+    const double* a = edge->GetStart()->GetPoint()->pos;
+    const double* b = edge->GetEnd()->GetPoint()->pos;
+    double ta = 0, tb = 0;
+    if (auto* line = dynamic_cast<StraightCurve*>(edge->GetCurve()))
+    {
+      double dd = line->dir[0] * line->dir[0] + line->dir[1] * line->dir[1] + line->dir[2] * line->dir[2];
+      if (!(dd > 0))
+        continue;
+      double da[3], db[3];
+      sub3(a, line->root, da);
+      sub3(b, line->root, db);
+      ta = (da[0] * line->dir[0] + da[1] * line->dir[1] + da[2] * line->dir[2]) / dd;
+      tb = (db[0] * line->dir[0] + db[1] * line->dir[1] + db[2] * line->dir[2]) / dd;
+    }
+    else if (auto* ell = dynamic_cast<EllipseCurve*>(edge->GetCurve()))
+    {
+      double minor[3];
+      cross3(ell->normal, ell->major, minor);
+      double mj = len3(ell->major), mn = len3(minor);
+      if (!(mj > 0) || !(mn > 0))
+        continue;
+      auto angle = [&](const double* p) {
+        double d[3];
+        sub3(p, ell->centre, d);
+        double x = (d[0] * ell->major[0] + d[1] * ell->major[1] + d[2] * ell->major[2]) / mj;
+        double y = (d[0] * minor[0] + d[1] * minor[1] + d[2] * minor[2]) / (mn * ell->ratio);
+        double t = std::atan2(y, x);
+        return t < 0 ? t + 2 * kPi : t;
+      };
+      ta = angle(a);
+      tb = edge->GetStart() == edge->GetEnd() ? ta + 2 * kPi : angle(b);
+      if (!edge->isReversed() && tb <= ta)
+        tb += 2 * kPi;
+      if (edge->isReversed() && ta <= tb)
+        ta += 2 * kPi;
+    }
+    else
+      continue;
+    if (edge->isReversed())
+      edge->setParams(-ta, -tb);
+    else
+      edge->setParams(ta, tb);
+  }
+}
+
 int File::bodyType() const
 {
   Body* b = GetBody();

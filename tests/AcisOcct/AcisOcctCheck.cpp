@@ -1,0 +1,276 @@
+// ACIS entities to OpenCASCADE shapes: analytic surfaces, lines and conics, loops as wires; then check and measure.
+#include "AcisOcctCheck.h"
+
+#include "AcisFile.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_Shell.hxx>
+#include <ShapeFix_Solid.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Trsf.hxx>
+
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+namespace acistest
+{
+namespace
+{
+gp_Pnt pnt(const double p[3])
+{
+  return gp_Pnt(p[0], p[1], p[2]);
+}
+
+gp_Dir dir(const double v[3])
+{
+  return gp_Dir(v[0], v[1], v[2]);
+}
+
+double len(const double v[3])
+{
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+struct Converter
+{
+  std::map<const ACIS::Vertex*, TopoDS_Vertex> vertices;
+  std::map<const ACIS::Edge*, TopoDS_Edge> edges;
+
+  Handle(Geom_Surface) surface(const ACIS::Surface* s)
+  {
+    if (auto* p = dynamic_cast<const ACIS::PlaneSurface*>(s))
+      return new Geom_Plane(gp_Ax3(pnt(p->root), dir(p->normal), dir(p->uDir)));
+    if (auto* c = dynamic_cast<const ACIS::ConeSurface*>(s))
+    {
+      if (std::fabs(c->ratio - 1) > 1e-12)
+        throw std::runtime_error("elliptic cone");
+      gp_Ax3 ax(pnt(c->centre), dir(c->normal), dir(c->major));
+      if (std::fabs(c->sine) < 1e-15)
+        return new Geom_CylindricalSurface(ax, len(c->major));
+      return new Geom_ConicalSurface(ax, std::atan2(c->sine, c->cosine), len(c->major));
+    }
+    if (auto* sp = dynamic_cast<const ACIS::SphereSurface*>(s))
+    {
+      Handle(Geom_Surface) g = new Geom_SphericalSurface(gp_Ax3(pnt(sp->centre), dir(sp->pole), dir(sp->uDir)),
+                                                         std::fabs(sp->radius));
+      return sp->radius < 0 ? g->UReversed() : g;
+    }
+    if (auto* t = dynamic_cast<const ACIS::TorusSurface*>(s))
+    {
+      Handle(Geom_Surface) g = new Geom_ToroidalSurface(gp_Ax3(pnt(t->centre), dir(t->normal), dir(t->uDir)),
+                                                        t->majorRadius, std::fabs(t->minorRadius));
+      return t->minorRadius < 0 ? g->UReversed() : g;
+    }
+    throw std::runtime_error("surface " + (s ? s->fullTypeName() : std::string("missing")));
+  }
+
+  Handle(Geom_Curve) curve(const ACIS::Curve* c)
+  {
+    if (auto* l = dynamic_cast<const ACIS::StraightCurve*>(c))
+      return new Geom_Line(pnt(l->root), dir(l->dir));
+    if (auto* e = dynamic_cast<const ACIS::EllipseCurve*>(c))
+    {
+      gp_Ax2 ax(pnt(e->centre), dir(e->normal), dir(e->major));
+      double r = len(e->major);
+      if (std::fabs(e->ratio - 1) < 1e-12)
+        return new Geom_Circle(ax, r);
+      return new Geom_Ellipse(ax, r, r * e->ratio);
+    }
+    throw std::runtime_error("curve " + (c ? c->fullTypeName() : std::string("missing")));
+  }
+
+  TopoDS_Vertex vertex(const ACIS::Vertex* v)
+  {
+    auto it = vertices.find(v);
+    if (it != vertices.end())
+      return it->second;
+    TopoDS_Vertex tv = BRepBuilderAPI_MakeVertex(pnt(v->GetPoint()->pos));
+    vertices[v] = tv;
+    return tv;
+  }
+
+  double paramOf(const Handle(Geom_Curve) & c, const ACIS::Vertex* v)
+  {
+    GeomAPI_ProjectPointOnCurve proj(pnt(v->GetPoint()->pos), c);
+    if (proj.NbPoints() == 0)
+      throw std::runtime_error("vertex off its curve");
+    return proj.LowerDistanceParameter();
+  }
+
+  // The edge oriented from its start vertex to its end vertex.
+  TopoDS_Edge edge(const ACIS::Edge* e)
+  {
+    auto it = edges.find(e);
+    if (it != edges.end())
+      return it->second;
+    Handle(Geom_Curve) c = curve(e->GetCurve());
+    const ACIS::Vertex* a = e->isReversed() ? e->GetEnd() : e->GetStart();
+    const ACIS::Vertex* b = e->isReversed() ? e->GetStart() : e->GetEnd();
+    double t0 = paramOf(c, a), t1 = paramOf(c, b);
+    if (c->IsPeriodic())
+    {
+      double period = c->Period();
+      while (t1 <= t0 + 1e-12)
+        t1 += period;
+    }
+    BRepBuilderAPI_MakeEdge me(c, vertex(a), vertex(b), t0, t1);
+    if (!me.IsDone())
+      throw std::runtime_error("edge not made");
+    TopoDS_Edge te = me.Edge();
+    if (e->isReversed())
+      te.Reverse();
+    edges[e] = te;
+    return te;
+  }
+
+  TopoDS_Face face(const ACIS::Face* f)
+  {
+    Handle(Geom_Surface) s = surface(f->GetSurface());
+    if (f->isReversed())
+      s = s->UReversed();
+    std::vector<TopoDS_Wire> wires;
+    int guard = 0;
+    for (const ACIS::Loop* l = f->GetLoop(); l && guard < 100000; l = l->GetNext(), ++guard)
+    {
+      BRepBuilderAPI_MakeWire mw;
+      const ACIS::Coedge* start = l->GetStart();
+      const ACIS::Coedge* c = start;
+      int n = 0;
+      do
+      {
+        TopoDS_Edge te = edge(c->GetEdge());
+        mw.Add(c->isReversed() ? TopoDS::Edge(te.Reversed()) : te);
+        c = c->GetNext();
+      } while (c && c != start && ++n < 100000);
+      if (!mw.IsDone())
+        throw std::runtime_error("wire not made");
+      wires.push_back(mw.Wire());
+    }
+    TopoDS_Face tf;
+    if (wires.empty())
+      return BRepBuilderAPI_MakeFace(s, 1e-7).Face();  // the whole surface, seams and poles included
+    {
+      BRepBuilderAPI_MakeFace mf(s, wires[0], true);
+      for (size_t i = 1; i < wires.size(); ++i)
+        mf.Add(wires[i]);
+      if (!mf.IsDone())
+        throw std::runtime_error("face not made");
+      tf = mf.Face();
+    }
+    ShapeFix_Face fix(tf);
+    fix.FixMissingSeamMode() = 1;
+    fix.FixPeriodicDegeneratedMode() = 0;
+    fix.Perform();
+    return fix.Face();
+  }
+};
+} // namespace
+
+OcctCheck checkWithOcct(const ACIS::File& file)
+{
+  OcctCheck out;
+  try
+  {
+    const ACIS::Body* body = file.GetBody();
+    if (!body)
+      throw std::runtime_error("no body");
+    Converter conv;
+    BRepBuilderAPI_Sewing sewing(1e-6);
+    int faces = 0;
+    for (const ACIS::Lump* l = body->GetLump(); l; l = l->GetNext())
+      for (const ACIS::Shell* s = l->GetShell(); s; s = s->GetNext())
+        for (const ACIS::Face* f = s->GetFace(); f; f = f->GetNext())
+        {
+          sewing.Add(conv.face(f));
+          ++faces;
+        }
+    out.converted = true;
+    if (faces == 0)
+      throw std::runtime_error("no faces");
+    sewing.Perform();
+    TopoDS_Shape shape = sewing.SewedShape();
+    TopoDS_Shell shell;
+    TopExp_Explorer shells(shape, TopAbs_SHELL);
+    if (shells.More())
+      shell = TopoDS::Shell(shells.Current());
+    else if (shape.ShapeType() == TopAbs_FACE)
+    {
+      BRep_Builder bb;
+      bb.MakeShell(shell);
+      bb.Add(shell, shape);
+    }
+    if (!shell.IsNull())
+    {
+      shell.Closed(true);
+      BRepBuilderAPI_MakeSolid ms(shell);
+      if (ms.IsDone())
+      {
+        ShapeFix_Solid fixSolid(ms.Solid());
+        fixSolid.Perform();
+        shape = fixSolid.Solid();
+        out.solid = shape.ShapeType() == TopAbs_SOLID;
+      }
+    }
+    if (const ACIS::Transform* t = body->GetTransform())
+    {
+      gp_Trsf trsf;
+      double m[3][4];
+      for (int r = 0; r < 3; ++r)
+      {
+        for (int c = 0; c < 3; ++c)
+          m[r][c] = t->affine[c][r] * t->scale;
+        m[r][3] = t->translation[r];
+      }
+      trsf.SetValues(m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0], m[2][1],
+                     m[2][2], m[2][3]);
+      shape = BRepBuilderAPI_Transform(shape, trsf, true).Shape();
+    }
+    out.valid = BRepCheck_Analyzer(shape).IsValid();
+    GProp_GProps vol, area;
+    if (out.solid)
+    {
+      BRepGProp::VolumeProperties(shape, vol);
+      out.volume = vol.Mass();
+    }
+    BRepGProp::SurfaceProperties(shape, area);
+    out.area = area.Mass();
+  }
+  catch (const Standard_Failure& e)
+  {
+    out.problem = std::string("OpenCASCADE: ") + (e.GetMessageString() ? e.GetMessageString() : "failure");
+  }
+  catch (const std::exception& e)
+  {
+    out.problem = e.what();
+  }
+  return out;
+}
+
+} // namespace acistest
