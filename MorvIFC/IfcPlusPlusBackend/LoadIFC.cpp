@@ -1,8 +1,10 @@
 // Loading an IFC file with IFC++: reading, fitting the length unit to the host's, converting the geometry.
+#include <algorithm>
 #include <clocale>
 #include <exception>
 #include <string>
 
+#include <ifcpp/model/AttributeObject.h>
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/model/UnitConverter.h>
 #include <ifcpp/reader/ReaderSTEP.h>
@@ -39,6 +41,27 @@ std::wstring widen(const char* text) {
   return std::wstring(narrow.begin(), narrow.end());
 }
 
+// IFC++'s reader leaves an empty entry in a list when an entry refers to a missing instance or to one of the
+// wrong type, and its geometry code reads such entries without checking. A valid file never has them, so
+// their presence marks a damaged file; the first one is named.
+bool findDamagedReference(const BuildingModel& model, std::wstring& where) {
+  std::vector<std::pair<std::string, shared_ptr<BuildingObject>>> attributes;
+  for (const auto& [id, entity] : model.getMapIfcEntities()) {
+    if (!entity) continue;
+    attributes.clear();
+    entity->getAttributes(attributes);
+    for (const auto& [name, value] : attributes) {
+      auto list = dynamic_pointer_cast<AttributeObjectVector>(value);
+      if (!list || std::all_of(list->m_vec.begin(), list->m_vec.end(), [](const auto& item) { return item; }))
+        continue;
+      const std::string text = "#" + std::to_string(id) + "=" + entity->className() + ", attribute " + name;
+      where.assign(text.begin(), text.end());
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned threads) {
@@ -72,6 +95,13 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
   }
   content.clear();
   content.shrink_to_fit();
+
+  std::wstring damage;
+  if (findDamagedReference(*model, damage)) {
+    data.appendError(L"Cannot load \"" + filePath + L"\": the file is damaged: " + damage +
+                     L" refers to an instance that is missing or of the wrong type");
+    return false;
+  }
 
   if (!model->getIfcProject()) {
     data.appendError(L"Cannot load \"" + filePath + L"\": the file has no IfcProject");

@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"Zip", dataFile("bad/archive.ifcZIP"), L"ZIP"},
                       BadInput{"Xml", dataFile("bad/ifcxml.ifc"), L"XML"},
                       BadInput{"NoProject", dataFile("bad/no_project.ifc"), L"no IfcProject"},
+                      BadInput{"WrongReference", dataFile("bad/wrong_reference.ifc"), L"#67=IfcPolyline"},
                       BadInput{"UnknownSchema", dataFile("bad/unknown_schema.ifc"), L"CONFIG_CONTROL_DESIGN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
