@@ -1,0 +1,232 @@
+// Conversion of curves into NURBS form: exact for segments, arcs and NURBS, fitted through OpenCASCADE otherwise.
+#include "NurbsOcc.h"
+#include "Ge/GeCircArc2d.h"
+#include "Ge/GeCircArc3d.h"
+#include "Ge/GeEllipArc2d.h"
+#include "Ge/GeEllipArc3d.h"
+#include "Ge/GeLineSeg2d.h"
+#include "Ge/GeLineSeg3d.h"
+#include "Ge/GeNurbCurve2d.h"
+#include "Ge/GeNurbCurve3d.h"
+#include <Geom2dAPI_PointsToBSpline.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+  const double kHalfPi = 1.57079632679489661923;
+
+  // The arc c + a cos t X + b sin t Y over [s, e] as quadratic rational pieces of at most a quarter turn each
+  // (exact, being the affine image of a circle); the knots at the joints are the angles there.
+  template <class Nurbs, class P, class V, class Points>
+  Nurbs* exactConic(const P& c, const V& X, const V& Y, double a, double b, double s, double e)
+  {
+    const int pieces = std::max(1, int(std::ceil((e - s) / kHalfPi - 1e-9)));
+    const double step = (e - s) / pieces, w = std::cos(step / 2);
+    Points points;
+    OdGeDoubleArray weights;
+    OdGeKnotVector knots;
+    auto at = [&](double t, double scale) { return c + X * (a * std::cos(t) * scale) + Y * (b * std::sin(t) * scale); };
+    knots.append(s);
+    knots.append(s);
+    knots.append(s);
+    points.push_back(at(s, 1.0));
+    weights.push_back(1.0);
+    for (int i = 0; i < pieces; ++i)
+    {
+      const double t0 = s + step * i;
+      points.push_back(at(t0 + step / 2, 1.0 / w));
+      weights.push_back(w);
+      points.push_back(at(t0 + step, 1.0));
+      weights.push_back(1.0);
+      const double k = i + 1 == pieces ? e : t0 + step;
+      knots.append(k);
+      knots.append(k);
+    }
+    knots.append(e);
+    return new Nurbs(2, knots, points, weights);
+  }
+
+  // Fits a B-spline through the curve's points at its own parameters, doubling the samples until the curve
+  // stays within tol of it between the samples.
+  template <class Nurbs, class Curve, class P, class Points, class OccPoints, class Fitter>
+  Nurbs* fitted(const Curve& curve, double lo, double hi, double tol)
+  {
+    if (!(hi > lo))
+      return nullptr;
+    tol = std::max(tol, 1e-12);
+    for (int n = 16; n <= 1024; n *= 2)
+    {
+      OccPoints pts(1, n + 1);
+      TColStd_Array1OfReal params(1, n + 1);
+      for (int i = 0; i <= n; ++i)
+      {
+        const double t = lo + (hi - lo) * i / n;
+        params.SetValue(i + 1, t);
+        pts.SetValue(i + 1, GeOcc::toOcc(curve.evalPoint(t)));
+      }
+      try
+      {
+        Fitter fit(pts, params, 3, 8, GeomAbs_C2, tol);
+        if (!fit.IsDone())
+          continue;
+        const auto occ = fit.Curve();
+        double worst = 0.0;
+        for (int i = 0; i < n && worst <= tol; ++i)
+        {
+          const double t = lo + (hi - lo) * (i + 0.5) / n;
+          worst = std::max(worst, GeOcc::fromOcc(occ->Value(t)).distanceTo(curve.evalPoint(t)));
+        }
+        if (worst > tol)
+          continue;
+        int degree;
+        OdGeKnotVector knots;
+        Points points;
+        OdGeDoubleArray weights;
+        GeOcc::readCurve(occ, false, degree, knots, points, weights);
+        return new Nurbs(degree, knots, points, weights);
+      }
+      catch (const Standard_Failure&)
+      {
+      }
+    }
+    return nullptr;
+  }
+
+  template <class Nurbs, class Points, class P>
+  Nurbs* segment(const P& start, const P& end, double lo, double hi)
+  {
+    const double k[4] = {lo, lo, hi, hi};
+    Points pts;
+    pts.push_back(start);
+    pts.push_back(end);
+    return new Nurbs(1, OdGeKnotVector(4, k), pts, OdGeDoubleArray());
+  }
+
+  OdGeNurbCurve3d* convert3d(const OdGeCurve3d& source, const OdGeTol& tol, bool sameParametrization)
+  {
+    OdGeInterval iv;
+    source.getInterval(iv);
+    if (!iv.isBounded())
+      return nullptr;
+    switch (source.type())
+    {
+    case OdGe::kNurbCurve3d:
+      return new OdGeNurbCurve3d(static_cast<const OdGeNurbCurve3d&>(source));
+    case OdGe::kLineSeg3d:
+      return segment<OdGeNurbCurve3d, OdGePoint3dArray>(source.evalPoint(iv.lowerBound()), source.evalPoint(iv.upperBound()),
+                                                        iv.lowerBound(), iv.upperBound());
+    case OdGe::kCircArc3d:
+      if (!sameParametrization)
+      {
+        const OdGeCircArc3d& arc = static_cast<const OdGeCircArc3d&>(source);
+        return exactConic<OdGeNurbCurve3d, OdGePoint3d, OdGeVector3d, OdGePoint3dArray>(
+          arc.center(), arc.refVec(), arc.normal().crossProduct(arc.refVec()), arc.radius(), arc.radius(), arc.startAng(),
+          arc.endAng());
+      }
+      break;
+    case OdGe::kEllipArc3d:
+      if (!sameParametrization)
+      {
+        const OdGeEllipArc3d& arc = static_cast<const OdGeEllipArc3d&>(source);
+        return exactConic<OdGeNurbCurve3d, OdGePoint3d, OdGeVector3d, OdGePoint3dArray>(
+          arc.center(), arc.majorAxis(), arc.minorAxis(), arc.majorRadius(), arc.minorRadius(), arc.startAng(), arc.endAng());
+      }
+      break;
+    default:
+      break;
+    }
+    return fitted<OdGeNurbCurve3d, OdGeCurve3d, OdGePoint3d, OdGePoint3dArray, TColgp_Array1OfPnt, GeomAPI_PointsToBSpline>(
+      source, iv.lowerBound(), iv.upperBound(), tol.equalPoint());
+  }
+
+  OdGeNurbCurve2d* convert2d(const OdGeCurve2d& source, const OdGeTol& tol, bool sameParametrization)
+  {
+    OdGeInterval iv;
+    source.getInterval(iv);
+    if (!iv.isBounded())
+      return nullptr;
+    switch (source.type())
+    {
+    case OdGe::kNurbCurve2d:
+      return new OdGeNurbCurve2d(static_cast<const OdGeNurbCurve2d&>(source));
+    case OdGe::kLineSeg2d:
+      return segment<OdGeNurbCurve2d, OdGePoint2dArray>(source.evalPoint(iv.lowerBound()), source.evalPoint(iv.upperBound()),
+                                                        iv.lowerBound(), iv.upperBound());
+    case OdGe::kCircArc2d:
+      if (!sameParametrization)
+      {
+        const OdGeCircArc2d& arc = static_cast<const OdGeCircArc2d&>(source);
+        const OdGeVector2d y = arc.isClockWise() ? -arc.refVec().perpVector() : arc.refVec().perpVector();
+        return exactConic<OdGeNurbCurve2d, OdGePoint2d, OdGeVector2d, OdGePoint2dArray>(
+          arc.center(), arc.refVec(), y, arc.radius(), arc.radius(), arc.startAng(), arc.endAng());
+      }
+      break;
+    case OdGe::kEllipArc2d:
+      if (!sameParametrization)
+      {
+        const OdGeEllipArc2d& arc = static_cast<const OdGeEllipArc2d&>(source);
+        return exactConic<OdGeNurbCurve2d, OdGePoint2d, OdGeVector2d, OdGePoint2dArray>(
+          arc.center(), arc.majorAxis(), arc.minorAxis(), arc.majorRadius(), arc.minorRadius(), arc.startAng(), arc.endAng());
+      }
+      break;
+    default:
+      break;
+    }
+    return fitted<OdGeNurbCurve2d, OdGeCurve2d, OdGePoint2d, OdGePoint2dArray, TColgp_Array1OfPnt2d,
+                  Geom2dAPI_PointsToBSpline>(source, iv.lowerBound(), iv.upperBound(), tol.equalPoint());
+  }
+}
+
+OdGeNurbCurve3d* OdGeNurbCurve3d::convertFrom(const OdGeCurve3d* source, const OdGeTol& tol, bool sameParametrization)
+{
+  if (!source)
+    return nullptr;
+  try
+  {
+    return convert3d(*source, tol, sameParametrization);
+  }
+  catch (const OdError&)
+  {
+    return nullptr;
+  }
+}
+
+OdGeNurbCurve2d* OdGeNurbCurve2d::convertFrom(const OdGeCurve2d* source, const OdGeTol& tol, bool sameParametrization)
+{
+  if (!source)
+    return nullptr;
+  try
+  {
+    return convert2d(*source, tol, sameParametrization);
+  }
+  catch (const OdError&)
+  {
+    return nullptr;
+  }
+}
+
+OdGeNurbCurve2d* OdGeNurbCurve2d::convertFrom(const OdGeCurve2d* source, const OdGeInterval& interval,
+                                              const OdGeTol& tol, bool sameParametrization)
+{
+  if (!source || !interval.isBounded())
+    return nullptr;
+  std::unique_ptr<OdGeCurve2d> part(static_cast<OdGeCurve2d*>(source->copy()));
+  if (part->setInterval(interval))
+    return convertFrom(part.get(), tol, sameParametrization);
+  try
+  {
+    return fitted<OdGeNurbCurve2d, OdGeCurve2d, OdGePoint2d, OdGePoint2dArray, TColgp_Array1OfPnt2d,
+                  Geom2dAPI_PointsToBSpline>(*source, interval.lowerBound(), interval.upperBound(), tol.equalPoint());
+  }
+  catch (const OdError&)
+  {
+    return nullptr;
+  }
+}
