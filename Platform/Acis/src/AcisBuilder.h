@@ -38,7 +38,14 @@ private:
   Shell* m_pShell = nullptr;
   Face* m_pLastFace = nullptr;
   std::unordered_map<const Edge*, Coedge*> m_lastCoedge;
-  std::vector<std::pair<std::pair<Vertex*, Vertex*>, Edge*>> m_lines;
+  struct PairHash
+  {
+    size_t operator()(const std::pair<Vertex*, Vertex*>& p) const
+    {
+      return std::hash<Vertex*>()(p.first) * 31 + std::hash<Vertex*>()(p.second);
+    }
+  };
+  std::unordered_map<std::pair<Vertex*, Vertex*>, Edge*, PairHash> m_lines;
 };
 
 } // namespace ACIS

@@ -171,22 +171,21 @@ Loop* AcisBuilder::loop(Face* f, const std::vector<std::pair<Edge*, bool>>& coed
 
 Edge* AcisBuilder::sharedLine(Vertex* a, Vertex* b, bool& reversed)
 {
-  for (const auto& known : m_lines)
+  auto it = m_lines.find({a, b});
+  if (it != m_lines.end())
   {
-    if (known.first.first == a && known.first.second == b)
-    {
-      reversed = false;
-      return known.second;
-    }
-    if (known.first.first == b && known.first.second == a)
-    {
-      reversed = true;
-      return known.second;
-    }
+    reversed = false;
+    return it->second;
+  }
+  it = m_lines.find({b, a});
+  if (it != m_lines.end())
+  {
+    reversed = true;
+    return it->second;
   }
   reversed = false;
   Edge* e = lineEdge(a, b);
-  m_lines.push_back({{a, b}, e});
+  m_lines[{a, b}] = e;
   return e;
 }
 
@@ -278,7 +277,7 @@ void File::CreateWedge(double xLen, double yLen, double zLen)
 
 int File::CreatePyramid(double height, int sides, double radius, double topRadius)
 {
-  if (!positive(height) || sides < 3 || sides > 1000 || !positive(radius) || !std::isfinite(topRadius) ||
+  if (!positive(height) || sides < 3 || sides > 100000 || !positive(radius) || !std::isfinite(topRadius) ||
       topRadius < 0)
     return 5;
   resetFile(*this);
