@@ -1,5 +1,6 @@
 // Conversion of curves into NURBS form: exact for segments, arcs and NURBS, fitted through OpenCASCADE otherwise.
-#include "NurbsOcc.h"
+#include "NurbsFit.h"
+#include "Ge/GePolyline3d.h"
 #include "Ge/GeCircArc2d.h"
 #include "Ge/GeCircArc3d.h"
 #include "Ge/GeEllipArc2d.h"
@@ -8,12 +9,6 @@
 #include "Ge/GeLineSeg3d.h"
 #include "Ge/GeNurbCurve2d.h"
 #include "Ge/GeNurbCurve3d.h"
-#include <Geom2dAPI_PointsToBSpline.hxx>
-#include <GeomAPI_PointsToBSpline.hxx>
-#include <Standard_Failure.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array1OfPnt.hxx>
-#include <TColgp_Array1OfPnt2d.hxx>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -53,52 +48,6 @@ namespace
     return new Nurbs(2, knots, points, weights);
   }
 
-  // Fits a B-spline through the curve's points at its own parameters, doubling the samples until the curve
-  // stays within tol of it between the samples.
-  template <class Nurbs, class Curve, class P, class Points, class OccPoints, class Fitter>
-  Nurbs* fitted(const Curve& curve, double lo, double hi, double tol)
-  {
-    if (!(hi > lo))
-      return nullptr;
-    tol = std::max(tol, 1e-12);
-    for (int n = 16; n <= 1024; n *= 2)
-    {
-      OccPoints pts(1, n + 1);
-      TColStd_Array1OfReal params(1, n + 1);
-      for (int i = 0; i <= n; ++i)
-      {
-        const double t = lo + (hi - lo) * i / n;
-        params.SetValue(i + 1, t);
-        pts.SetValue(i + 1, GeOcc::toOcc(curve.evalPoint(t)));
-      }
-      try
-      {
-        Fitter fit(pts, params, 3, 8, GeomAbs_C2, tol);
-        if (!fit.IsDone())
-          continue;
-        const auto occ = fit.Curve();
-        double worst = 0.0;
-        for (int i = 0; i < n && worst <= tol; ++i)
-        {
-          const double t = lo + (hi - lo) * (i + 0.5) / n;
-          worst = std::max(worst, GeOcc::fromOcc(occ->Value(t)).distanceTo(curve.evalPoint(t)));
-        }
-        if (worst > tol)
-          continue;
-        int degree;
-        OdGeKnotVector knots;
-        Points points;
-        OdGeDoubleArray weights;
-        GeOcc::readCurve(occ, false, degree, knots, points, weights);
-        return new Nurbs(degree, knots, points, weights);
-      }
-      catch (const Standard_Failure&)
-      {
-      }
-    }
-    return nullptr;
-  }
-
   template <class Nurbs, class Points, class P>
   Nurbs* segment(const P& start, const P& end, double lo, double hi)
   {
@@ -119,6 +68,18 @@ namespace
     {
     case OdGe::kNurbCurve3d:
       return new OdGeNurbCurve3d(static_cast<const OdGeNurbCurve3d&>(source));
+    case OdGe::kPolyline3d:
+    {
+      const OdGePolyline3d& poly = static_cast<const OdGePolyline3d&>(source);
+      OdGeKnotVector knots(poly.knots().tolerance());
+      OdGePoint3dArray points;
+      poly.getFitPoints(points);
+      knots.append(poly.knots()[0]);
+      for (int i = 0; i < poly.knots().length(); ++i)
+        knots.append(poly.knots()[i]);
+      knots.append(poly.knots()[poly.knots().length() - 1]);
+      return new OdGeNurbCurve3d(1, knots, points, OdGeDoubleArray());
+    }
     case OdGe::kLineSeg3d:
       return segment<OdGeNurbCurve3d, OdGePoint3dArray>(source.evalPoint(iv.lowerBound()), source.evalPoint(iv.upperBound()),
                                                         iv.lowerBound(), iv.upperBound());
@@ -142,7 +103,7 @@ namespace
     default:
       break;
     }
-    return fitted<OdGeNurbCurve3d, OdGeCurve3d, OdGePoint3d, OdGePoint3dArray, TColgp_Array1OfPnt, GeomAPI_PointsToBSpline>(
+    return GeNurbsFit::fitted<OdGeNurbCurve3d, OdGeCurve3d, OdGePoint3dArray, TColgp_Array1OfPnt, GeomAPI_PointsToBSpline>(
       source, iv.lowerBound(), iv.upperBound(), tol.equalPoint());
   }
 
@@ -179,8 +140,7 @@ namespace
     default:
       break;
     }
-    return fitted<OdGeNurbCurve2d, OdGeCurve2d, OdGePoint2d, OdGePoint2dArray, TColgp_Array1OfPnt2d,
-                  Geom2dAPI_PointsToBSpline>(source, iv.lowerBound(), iv.upperBound(), tol.equalPoint());
+    return GeNurbsFit::fitted<OdGeNurbCurve2d, OdGeCurve2d, OdGePoint2dArray, TColgp_Array1OfPnt2d, Geom2dAPI_PointsToBSpline>(source, iv.lowerBound(), iv.upperBound(), tol.equalPoint());
   }
 }
 
@@ -222,8 +182,7 @@ OdGeNurbCurve2d* OdGeNurbCurve2d::convertFrom(const OdGeCurve2d* source, const O
     return convertFrom(part.get(), tol, sameParametrization);
   try
   {
-    return fitted<OdGeNurbCurve2d, OdGeCurve2d, OdGePoint2d, OdGePoint2dArray, TColgp_Array1OfPnt2d,
-                  Geom2dAPI_PointsToBSpline>(*source, interval.lowerBound(), interval.upperBound(), tol.equalPoint());
+    return GeNurbsFit::fitted<OdGeNurbCurve2d, OdGeCurve2d, OdGePoint2dArray, TColgp_Array1OfPnt2d, Geom2dAPI_PointsToBSpline>(*source, interval.lowerBound(), interval.upperBound(), tol.equalPoint());
   }
   catch (const OdError&)
   {

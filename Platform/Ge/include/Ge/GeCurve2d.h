@@ -6,6 +6,9 @@
 #include "Ge/GeVector2dArray.h"
 #include "Ge/GeDoubleArray.h"
 
+class OdGeCurve3d;
+class OdGeSurface;
+
 class OdGeCurve2d : public OdGeEntity2d
 {
 public:
@@ -38,6 +41,13 @@ public:
   void appendSamplePoints(int numSample, OdGePoint2dArray& pointArray) const;
   void appendSamplePoints(double fromParam, double toParam, double approxEps, OdGePoint2dArray& pointArray,
                           OdGeDoubleArray* pParamArray = 0) const;
+
+  // The parameter-space curve of a curve lying on a surface: a line segment (parameters 0 to 1) when that is
+  // straight within tol, else a NURBS curve over the curve's own parameters. Across the seam of a closed surface the
+  // curve continues beyond the envelope rather than jumping. Null when the curve leaves the surface by more than
+  // tol or no fit is found. The caller owns the result.
+  static OdGeCurve2d* restoreUvCurve(const OdGeCurve3d* curve, const OdGeSurface* surface,
+                                     const OdGeTol& tol = OdGeContext::gTol);
 
 protected:
   OdGeCurve2d() {}

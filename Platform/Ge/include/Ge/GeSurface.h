@@ -43,6 +43,8 @@ public:
                 OdGePoint3dArray& vPoles, const OdGeTol& tol = OdGeContext::gTol) const;
 
 protected:
+  friend class OdGeExternalBoundedSurface; // evaluates through the surface it wraps
+
   OdGeSurface() : m_reversed(false) {}
   OdGeSurface(const OdGeSurface&) = default;
   OdGeSurface& operator=(const OdGeSurface&) = default;
