@@ -50,6 +50,12 @@ bool sameToken(const Token& a, const Token& b, double tol)
     double y = b.kind == Kind::Integer ? double(b.i) : b.d[0];
     return sameDouble(x, y, tol);
   }
+  // A logical kept from binary data reads back from text as its word.
+  bool value;
+  if (a.kind == Kind::Logical && b.kind == Kind::Word)
+    return logicalWordValue(b.s, value) && value == (a.i != 0);
+  if (a.kind == Kind::Word && b.kind == Kind::Logical)
+    return logicalWordValue(a.s, value) && value == (b.i != 0);
   if (a.kind != b.kind)
     return false;
   switch (a.kind)

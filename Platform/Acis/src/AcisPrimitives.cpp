@@ -544,6 +544,10 @@ int File::bodyType() const
       double off = d[0] * first->normal[0] + d[1] * first->normal[1] + d[2] * first->normal[2];
       allPlanar = allPlanar && len3(c) < 1e-9 && std::fabs(off) < 1e-9 * (1 + len3(d));
     }
+    // A face without loops is whole only on a closed surface.
+    if (!f->GetLoop() && !dynamic_cast<const SphereSurface*>(f->GetSurface()) &&
+        !dynamic_cast<const TorusSurface*>(f->GetSurface()))
+      closed = false;
     size_t n = 0;
     for (Loop* l = f->GetLoop(); l && n <= entities().size(); l = l->GetNext(), ++n)
     {

@@ -404,6 +404,17 @@ bool SatReader::beginRecord(std::string& typeName)
 
 // ---------------------------------------------------------------------------------------------
 
+// A word that reads back as a word: no separators, not taken for a number, pointer, string or brace.
+bool isPlainWord(const std::string& w)
+{
+  if (w.empty() || isNumberStart(w[0]) || std::strchr("#$@{}", w[0]))
+    return false;
+  for (char c : w)
+    if (isSpace(c) || c == '\0')
+      return false;
+  return true;
+}
+
 class SatWriter : public Writer
 {
 public:
@@ -412,7 +423,12 @@ public:
   {
   }
   void writeHeader(const Header& h) override;
-  void beginRecord(const std::string& typeName, int64_t) override { m_out += typeName; }
+  void beginRecord(const std::string& typeName, int64_t) override
+  {
+    if (!isPlainWord(typeName))
+      throw FormatError("entity type cannot be written as SAT");
+    m_out += typeName;
+  }
   void endRecord() override { m_out += " #\n"; }
   void writeEndMarker() override
   {
@@ -465,7 +481,7 @@ public:
   }
   void writeWord(const std::string& w) override
   {
-    if (w.empty() || w.find_first_of(" \t\r\n") != std::string::npos)
+    if (!isPlainWord(w))
       throw FormatError("word cannot be written as SAT");
     m_out += ' ';
     m_out += w;
