@@ -5,6 +5,9 @@
 
 #include <vector>
 
+class OdGeCurve3d;
+class OdGeSurface;
+
 namespace ACIS
 {
 
@@ -68,6 +71,11 @@ public:
   const char* defaultTypeName() const override { return "curve"; }
   const ParamRange& range() const { return m_range; }
   void setRange(const ParamRange& r) { m_range = r; }
+  // The whole curve as a new geometry object (unbounded lines, full turns), or null when the data
+  // holds no definition this library can evaluate.
+  virtual OdGeCurve3d* getGeCurve() const { return nullptr; }
+  // The same curve limited to the parameters [t0, t1] of this curve.
+  virtual OdGeCurve3d* getGeCurve(double t0, double t1) const { return nullptr; }
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;
@@ -84,6 +92,8 @@ class StraightCurve : public Curve
 public:
   static const char* typeName() { return "straight-curve"; }
   const char* defaultTypeName() const override { return "straight-curve"; }
+  OdGeCurve3d* getGeCurve() const override;
+  OdGeCurve3d* getGeCurve(double t0, double t1) const override;
   double root[3] = {0, 0, 0};
   double dir[3] = {1, 0, 0};  // length is the parameter scale
 
@@ -97,6 +107,8 @@ class EllipseCurve : public Curve
 public:
   static const char* typeName() { return "ellipse-curve"; }
   const char* defaultTypeName() const override { return "ellipse-curve"; }
+  OdGeCurve3d* getGeCurve() const override;
+  OdGeCurve3d* getGeCurve(double t0, double t1) const override;
   double centre[3] = {0, 0, 0};
   double normal[3] = {0, 0, 1};
   double major[3] = {1, 0, 0};  // major axis, its length the major radius
@@ -124,6 +136,8 @@ class IntCurve : public Curve
 public:
   static const char* typeName() { return "intcurve-curve"; }
   const char* defaultTypeName() const override { return "intcurve-curve"; }
+  OdGeCurve3d* getGeCurve() const override;
+  OdGeCurve3d* getGeCurve(double t0, double t1) const override;
   bool reversed = false;
   // Decoded exact NURBS form; false when the subtype holds another kind of definition.
   bool nurbs(NurbsCurveData& out) const;
@@ -154,6 +168,8 @@ public:
   const char* defaultTypeName() const override { return "surface"; }
   const ParamRange& uRange() const { return m_range[0]; }
   const ParamRange& vRange() const { return m_range[1]; }
+  // The surface as a new geometry object, or null when this library cannot evaluate it.
+  virtual OdGeSurface* getGeSurface() const { return nullptr; }
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;
@@ -174,6 +190,7 @@ class PlaneSurface : public Surface
 public:
   static const char* typeName() { return "plane-surface"; }
   const char* defaultTypeName() const override { return "plane-surface"; }
+  OdGeSurface* getGeSurface() const override;
   double root[3] = {0, 0, 0};
   double normal[3] = {0, 0, 1};
   double uDir[3] = {1, 0, 0};
@@ -190,6 +207,7 @@ class ConeSurface : public Surface
 public:
   static const char* typeName() { return "cone-surface"; }
   const char* defaultTypeName() const override { return "cone-surface"; }
+  OdGeSurface* getGeSurface() const override;
   double centre[3] = {0, 0, 0};
   double normal[3] = {0, 0, 1};
   double major[3] = {1, 0, 0};
@@ -210,6 +228,7 @@ class SphereSurface : public Surface
 public:
   static const char* typeName() { return "sphere-surface"; }
   const char* defaultTypeName() const override { return "sphere-surface"; }
+  OdGeSurface* getGeSurface() const override;
   double centre[3] = {0, 0, 0};
   double radius = 1.0;  // negative: normals point inwards
   double uDir[3] = {1, 0, 0};
@@ -226,6 +245,7 @@ class TorusSurface : public Surface
 public:
   static const char* typeName() { return "torus-surface"; }
   const char* defaultTypeName() const override { return "torus-surface"; }
+  OdGeSurface* getGeSurface() const override;
   double centre[3] = {0, 0, 0};
   double normal[3] = {0, 0, 1};
   double majorRadius = 2.0;
@@ -243,6 +263,7 @@ class SplineSurface : public Surface
 public:
   static const char* typeName() { return "spline-surface"; }
   const char* defaultTypeName() const override { return "spline-surface"; }
+  OdGeSurface* getGeSurface() const override;
   bool reversed = false;
   bool nurbs(NurbsSurfaceData& out) const;
   void setNurbs(const NurbsSurfaceData& data);

@@ -3,7 +3,10 @@
 
 #include "AcisEntity.h"
 
+class OdGeCurve3d;
 class OdGeMatrix3d;
+class OdGePoint3d;
+class OdGeSurface;
 
 namespace ACIS
 {
@@ -156,6 +159,9 @@ public:
   bool isDoubleSided() const { return m_bDoubleSided; }
   void setDoubleSided(bool d) { m_bDoubleSided = d; }
   bool isContainmentIn() const { return m_bInside; }
+  // The face's surface as a new external bounded surface over the surface (face sense not applied);
+  // null without an evaluable surface.
+  OdGeSurface* getGeSurface() const;
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;
@@ -248,6 +254,11 @@ public:
   bool isReversed() const { return m_bReversed; }
   void setReversed(bool r) { m_bReversed = r; }
   const std::string& convexity() const { return m_convexity; }
+  // The edge's part of its curve as a new curve running with the curve (the edge runs against it
+  // when reversed); null for an edge without an evaluable curve.
+  OdGeCurve3d* getGeCurve() const;
+  // The edge's range in the parameters of its curve.
+  void curveRange(double& t0, double& t1) const;
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;
@@ -273,6 +284,7 @@ public:
   void SetEdge(Edge* e) { m_pEdge = e; }
   Point* GetPoint() const { return m_pPoint; }
   void SetPoint(Point* p) { m_pPoint = p; }
+  bool getPosition(OdGePoint3d& position) const;
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;

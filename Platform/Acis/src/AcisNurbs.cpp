@@ -1,0 +1,249 @@
+// Exact NURBS data of spline curves and surfaces: decoding and encoding of the "exactcur" and "exactsur" subtypes.
+#include "AcisEntityExtra.h"
+#include "AcisGeometry.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ACIS
+{
+using io::FormatError;
+using io::Kind;
+using io::Token;
+using io::TokenList;
+using io::TokenReader;
+
+namespace
+{
+const char* const kClosure[] = {"open", "closed", "periodic"};
+
+int closureOf(const std::string& w)
+{
+  for (int i = 0; i < 3; ++i)
+    if (w == kClosure[i])
+      return i;
+  return -1;
+}
+
+// Knots as ACIS stores them: distinct values with multiplicities, the end ones of multiplicity degree.
+void readKnots(TokenReader& r, int degree, size_t count, std::vector<double>& full)
+{
+  full.clear();
+  for (size_t i = 0; i < count; ++i)
+  {
+    double k = r.readDouble();
+    int64_t mult = r.readInteger();
+    if (mult < 1 || mult > degree + 1)
+      r.fail("invalid knot multiplicity");
+    if (!full.empty() && k < full.back())
+      r.fail("knots decrease");
+    for (int64_t m = 0; m < mult; ++m)
+      full.push_back(k);
+  }
+  if (full.empty())
+    r.fail("no knots");
+  // The full vector repeats each end once more.
+  full.insert(full.begin(), full.front());
+  full.push_back(full.back());
+}
+
+void writeKnots(TokenList& out, const std::vector<double>& full)
+{
+  // Drop the extra end knots, then run-length encode.
+  std::vector<std::pair<double, int>> runs;
+  for (size_t i = 1; i + 1 < full.size(); ++i)
+  {
+    if (!runs.empty() && runs.back().first == full[i])
+      ++runs.back().second;
+    else
+      runs.push_back({full[i], 1});
+  }
+  out.push_back(Token::integer(int64_t(runs.size())));
+  for (const auto& run : runs)
+  {
+    out.push_back(Token::real(run.first));
+    out.push_back(Token::integer(run.second));
+  }
+}
+
+void readPoints(TokenReader& r, size_t count, int dim, bool rational, std::vector<double>& points,
+                std::vector<double>& weights)
+{
+  points.clear();
+  weights.clear();
+  for (size_t i = 0; i < count; ++i)
+  {
+    for (int d = 0; d < dim; ++d)
+      points.push_back(r.readDouble());
+    if (rational)
+    {
+      double w = r.readDouble();
+      if (!(w > 0))
+        r.fail("weight not positive");
+      weights.push_back(w);
+    }
+  }
+}
+
+void writePoints(TokenList& out, const std::vector<double>& points, const std::vector<double>& weights, int dim)
+{
+  size_t n = points.size() / size_t(dim);
+  for (size_t i = 0; i < n; ++i)
+  {
+    for (int d = 0; d < dim; ++d)
+      out.push_back(Token::real(points[i * size_t(dim) + size_t(d)]));
+    if (!weights.empty())
+      out.push_back(Token::real(weights[i]));
+  }
+}
+
+// Moves past the subtype name and the words before the spline kind; answers the kind word.
+std::string toSplineKind(TokenReader& r, const char* subtype)
+{
+  r.expectSubBegin();
+  if (r.readWord() != subtype)
+    return std::string();
+  for (int i = 0; i < 3 && r.peek() == Kind::Word; ++i)
+  {
+    std::string w = r.readWord();
+    if (w == "nubs" || w == "nurbs" || w == "nullbs")
+      return w;
+  }
+  return std::string();
+}
+
+bool decodeCurve(const TokenList& tokens, int version, const char* subtype, int dim, NurbsCurveData& out)
+{
+  try
+  {
+    TokenReader r(tokens, version);
+    std::string kind = toSplineKind(r, subtype);
+    if (kind != "nubs" && kind != "nurbs")
+      return false;
+    out = NurbsCurveData();
+    out.dim = dim;
+    out.rational = kind == "nurbs";
+    out.degree = r.readInt();
+    if (out.degree < 1 || out.degree > 64)
+      return false;
+    int closure = closureOf(r.readWord());
+    if (closure < 0)
+      return false;
+    out.closed = closure >= 1;
+    out.periodic = closure == 2;
+    size_t count = r.checkedCount(r.readInteger(), 2);
+    readKnots(r, out.degree, count, out.knots);
+    if (out.knots.size() < size_t(2 * out.degree + 2))
+      return false;
+    size_t points = out.knots.size() - size_t(out.degree) - 1;
+    readPoints(r, r.checkedCount(int64_t(points), 1), dim, out.rational, out.points, out.weights);
+    return true;
+  }
+  catch (const FormatError&)
+  {
+    return false;
+  }
+}
+
+TokenList encodeCurve(const NurbsCurveData& data, const char* subtype)
+{
+  TokenList out;
+  out.push_back(Token::sub(true));
+  out.push_back(Token::word(subtype));
+  out.push_back(Token::word(data.weights.empty() ? "nubs" : "nurbs"));
+  out.push_back(Token::integer(data.degree));
+  out.push_back(Token::word(kClosure[data.periodic ? 2 : data.closed ? 1 : 0]));
+  writeKnots(out, data.knots);
+  writePoints(out, data.points, data.weights, data.dim);
+  out.push_back(Token::real(0));  // fit tolerance: exact
+  out.push_back(Token::sub(false));
+  return out;
+}
+} // namespace
+
+bool IntCurve::nurbs(NurbsCurveData& out) const
+{
+  return decodeCurve(m_data.tokens->list, io::kMaxVersion, "exactcur", 3, out);
+}
+
+void IntCurve::setNurbs(const NurbsCurveData& data)
+{
+  m_data.tokens->list = encodeCurve(data, "exactcur");
+}
+
+bool SplineSurface::nurbs(NurbsSurfaceData& out) const
+{
+  try
+  {
+    TokenReader r(m_data.tokens->list, io::kMaxVersion);
+    std::string kind = toSplineKind(r, "exactsur");
+    if (kind != "nubs" && kind != "nurbs")
+      return false;
+    out = NurbsSurfaceData();
+    out.rational = kind == "nurbs";
+    for (int d = 0; d < 2; ++d)
+    {
+      out.degree[d] = r.readInt();
+      if (out.degree[d] < 1 || out.degree[d] > 64)
+        return false;
+    }
+    // Words up to the knot counts: rationality, closures, singularities.
+    int closures = 0, singular = 0;
+    while (r.peek() == Kind::Word)
+    {
+      std::string w = r.readWord();
+      int c = closureOf(w);
+      if (c >= 0 && closures < 2)
+        out.closure[closures++] = c;
+      else if (w == "none" || w.find("sing") != std::string::npos || w.find("pole") != std::string::npos)
+      {
+        if (singular < 2)
+          out.singularity[singular++] = w == "none" ? 0 : 3;
+      }
+    }
+    size_t counts[2];
+    for (size_t& c : counts)
+      c = r.checkedCount(r.readInteger(), 2);
+    for (int d = 0; d < 2; ++d)
+    {
+      readKnots(r, out.degree[d], counts[d], out.knots[d]);
+      if (out.knots[d].size() < size_t(2 * out.degree[d] + 2))
+        return false;
+      out.count[d] = int(out.knots[d].size()) - out.degree[d] - 1;
+    }
+    size_t total = size_t(out.count[0]) * size_t(out.count[1]);
+    readPoints(r, r.checkedCount(int64_t(total), 1), 3, out.rational, out.points, out.weights);
+    return true;
+  }
+  catch (const FormatError&)
+  {
+    return false;
+  }
+}
+
+void SplineSurface::setNurbs(const NurbsSurfaceData& data)
+{
+  TokenList out;
+  out.push_back(Token::sub(true));
+  out.push_back(Token::word("exactsur"));
+  out.push_back(Token::word(data.weights.empty() ? "nubs" : "nurbs"));
+  out.push_back(Token::integer(data.degree[0]));
+  out.push_back(Token::integer(data.degree[1]));
+  for (int d = 0; d < 2; ++d)
+    out.push_back(Token::word(kClosure[data.closure[d] >= 0 && data.closure[d] < 3 ? data.closure[d] : 0]));
+  for (int d = 0; d < 2; ++d)
+    out.push_back(Token::word(data.singularity[d] ? "singular" : "none"));
+  TokenList u, v;
+  writeKnots(u, data.knots[0]);
+  writeKnots(v, data.knots[1]);
+  out.push_back(u.front());
+  out.push_back(v.front());
+  out.insert(out.end(), u.begin() + 1, u.end());
+  out.insert(out.end(), v.begin() + 1, v.end());
+  writePoints(out, data.points, data.weights, 3);
+  out.push_back(Token::real(0));
+  out.push_back(Token::sub(false));
+  m_data.tokens->list = out;
+}
+
+} // namespace ACIS
