@@ -109,6 +109,14 @@ namespace OdGe
     kSingularPoint = 14
   };
 
+  // Boolean operations of the modeller.
+  enum BooleanType
+  {
+    kUnion = 0,
+    kSubtract = 1,
+    kCommon = 2
+  };
+
   // Properties of a NURBS surface in one parameter direction; the pole bits are the singularity answers.
   enum NurbSurfaceProperties
   {
