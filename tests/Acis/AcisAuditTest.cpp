@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <functional>
 
 using namespace acistest;
@@ -30,28 +29,20 @@ class AcisAuditBroken : public testing::TestWithParam<AuditCase>
 
 TEST(AcisAudit, CorpusFilesAuditClean)
 {
-  std::string dir = corpusDir();
-  DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
-  if (!d)
+  std::vector<std::string> files = corpusFiles();
+  if (files.empty())
     GTEST_SKIP() << "no SAT corpus";
-  int files = 0;
-  while (dirent* e = readdir(d))
+  for (const std::string& path : files)
   {
-    std::string n = e->d_name;
-    if (n.size() < 5 || n.substr(n.size() - 4) != ".sat")
-      continue;
-    SCOPED_TRACE(n);
-    auto f = readAll(readFileBytes(dir + "/" + n));
+    SCOPED_TRACE(path);
+    auto f = readAll(readFileBytes(path));
     ASSERT_TRUE(f);
     RecordingAuditInfo info;
     EXPECT_TRUE(f->audit(&info));
     EXPECT_EQ(info.found, 0);
     for (auto& r : info.reports)
       ADD_FAILURE() << std::string(r.text[1].begin(), r.text[1].end());
-    ++files;
   }
-  closedir(d);
-  EXPECT_GT(files, 0);
 }
 
 TEST_P(AcisAuditBroken, FindsTheProblemAndFixesItOnlyWhenAllowed)

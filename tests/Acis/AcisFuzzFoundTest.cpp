@@ -35,7 +35,7 @@ TEST(AcisFuzzFound, InputsReadOrFailCleanlyAndRoundTrip)
       continue;
     RecordingAuditInfo info;
     f->audit(&info);
-    for (int word : {0x010002BC, 0x020002BC})
+    for (int word : {ACIS::makeTypeAndVersion(1, f->GetVersion()), ACIS::makeTypeAndVersion(2, f->GetVersion())})
     {
       std::string written;
       try

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <memory>
 
 using namespace acistest;
@@ -57,22 +56,6 @@ void checkEdgesAgainstVerticesAndFaces(const ACIS::File& f, double tol)
   }
 }
 
-std::vector<std::string> corpus()
-{
-  std::vector<std::string> out;
-  std::string dir = corpusDir();
-  if (DIR* d = dir.empty() ? nullptr : opendir(dir.c_str()))
-  {
-    while (dirent* e = readdir(d))
-    {
-      std::string n = e->d_name;
-      if (n.size() > 4 && n.substr(n.size() - 4) == ".sat")
-        out.push_back(dir + "/" + n);
-    }
-    closedir(d);
-  }
-  return out;
-}
 } // namespace
 
 TEST(AcisGeometry, PrimitiveEdgesEndAtTheirVerticesAndLieOnTheirFaces)
@@ -90,7 +73,7 @@ TEST(AcisGeometry, PrimitiveEdgesEndAtTheirVerticesAndLieOnTheirFaces)
 
 TEST(AcisGeometry, CorpusEdgesEndAtTheirVerticesAndLieOnTheirFaces)
 {
-  std::vector<std::string> files = corpus();
+  std::vector<std::string> files = corpusFiles();
   if (files.empty())
     GTEST_SKIP() << "no SAT corpus";
   for (const std::string& p : files)

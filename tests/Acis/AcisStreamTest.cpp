@@ -3,30 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 using namespace acistest;
 
 namespace
 {
-
-std::vector<std::string> corpusFiles()
-{
-  std::vector<std::string> files;
-  std::string dir = corpusDir();
-  if (DIR* d = dir.empty() ? nullptr : opendir(dir.c_str()))
-  {
-    while (dirent* e = readdir(d))
-    {
-      std::string n = e->d_name;
-      if (n.size() > 4 && n.substr(n.size() - 4) == ".sat")
-        files.push_back(dir + "/" + n);
-    }
-    closedir(d);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 // A small body in the 7.0 form: one lump, one shell, one face on a plane without loops.
 const char* kSmallSat =

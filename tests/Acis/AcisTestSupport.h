@@ -4,7 +4,9 @@
 #include "AcisFile.h"
 #include "MemoryStream.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <dirent.h>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -27,6 +29,25 @@ inline std::string corpusDir()
 {
   const char* c = std::getenv("MORV_CORPUS");
   return c ? std::string(c) + "/sat" : std::string();
+}
+
+// The corpus SAT files, sorted; empty when the corpus is absent.
+inline std::vector<std::string> corpusFiles()
+{
+  std::vector<std::string> files;
+  std::string dir = corpusDir();
+  if (DIR* d = dir.empty() ? nullptr : opendir(dir.c_str()))
+  {
+    while (dirent* e = readdir(d))
+    {
+      std::string n = e->d_name;
+      if (n.size() > 4 && n.substr(n.size() - 4) == ".sat")
+        files.push_back(dir + "/" + n);
+    }
+    closedir(d);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 inline std::string dataDir()

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
       f.audit(nullptr);
       f.bodyType();
-      for (int word : {0x010002BC, 0x020002BC})
+      // At its own version nothing may be lost; older versions drop what they cannot hold.
+      for (int word : {ACIS::makeTypeAndVersion(1, f.GetVersion()), ACIS::makeTypeAndVersion(2, f.GetVersion())})
       {
         OdMemoryStreamPtr out = OdMemoryStream::createNew(2048);
         try
