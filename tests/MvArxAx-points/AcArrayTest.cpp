@@ -157,6 +157,8 @@ const std::vector<Sequence>& sequences()
   return all;
 }
 
+void PrintTo(const Sequence& sequence, std::ostream* os) { *os << sequence.name; }
+
 class AcArraySequence : public ::testing::TestWithParam<Sequence>
 {
 };
