@@ -24,6 +24,13 @@
   X(eSubentityNotFound,    28, "Sub-entity not found") \
   X(eAttributeRefused,     33, "Attribute refused") \
   X(eWrongObjectType,      39, "Wrong object type") \
+  X(eNullObjectId,         80, "Null object id") \
+  X(eNotInDatabase,        81, "Object is not in a database") \
+  X(eWasErased,            82, "Object was erased") \
+  X(eWasOpenForWrite,      84, "Object was open for write") \
+  X(eWasOpenForRead,       85, "Object was open for read") \
+  X(eNotOpenForWrite,      87, "Object is not open for write") \
+  X(eNotOpenForRead,       88, "Object is not open for read") \
   X(eDuplicateRecordName, 104, "Duplicate record name") \
   X(eInvalidContext,      144, "Invalid context") \
   X(eInvalidGeometryInput,145, "Invalid geometry input") \

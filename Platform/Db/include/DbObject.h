@@ -1,0 +1,83 @@
+// Objects of the drawing database: identity, owner, erasure, the open protocol and transient reactors.
+#ifndef OD_DB_OBJECT_H
+#define OD_DB_OBJECT_H
+
+#include <vector>
+
+#include "DbObjectId.h"
+#include "RxObject.h"
+
+class OdDbObject;
+
+// Told about events of one object; a transient reactor is not owned by the object.
+class OdDbObjectReactor : public OdRxObject
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdDbObjectReactor);
+  // The object is about to be destroyed.
+  virtual void goodbye(const OdDbObject* pObject);
+};
+
+// A database-resident object is open while references to it are held: the database itself holds none.
+// The first open fixes the mode; further opens for read join a read open, opens for notification join any
+// open, every other combination fails. Releasing the last reference closes the object. An object that is
+// not in a database is open for write and is destroyed with its last reference.
+class OdDbObject : public OdRxObject
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdDbObject);
+  OdDbObject();
+  ~OdDbObject() override;
+  OdDbObject(const OdDbObject&) = delete;
+  OdDbObject& operator=(const OdDbObject&) = delete;
+
+  void addReference() override;
+  void releaseReference() override;
+  OdUInt32 numRefs() const override { return m_nRefCounter; }
+
+  OdDbObjectId objectId() const { return m_id; }
+  OdDbObjectId ownerId() const { return m_ownerId; }
+  virtual void setOwnerId(OdDbObjectId ownerId);
+  OdDbDatabase* database() const { return m_pDatabase; }
+  bool isDBRO() const { return m_pDatabase != nullptr; }
+
+  bool isErased() const { return m_erased; }
+  // Needs the object open for write.
+  OdResult erase(bool erasing = true);
+
+  OdDb::OpenMode openMode() const;
+  bool isReadEnabled() const;
+  bool isWriteEnabled() const;
+  bool isNotifyEnabled() const;
+  // Throw OdError(eNotOpenForRead / eNotOpenForWrite) when the object is not open so.
+  void assertReadEnabled() const;
+  void assertWriteEnabled() const;
+  // Read to write and back; throw OdError when the object is not open in the mode left.
+  void upgradeOpen();
+  void downgradeOpen();
+
+  void addReactor(OdDbObjectReactor* pReactor);
+  void removeReactor(OdDbObjectReactor* pReactor);
+
+private:
+  friend class OdDbDatabase;
+  friend class OdDbObjectId;
+  OdResult open(OdDb::OpenMode mode, bool openErased);
+
+  OdUInt32 m_nRefCounter = 1;
+  OdDbObjectId m_id;
+  OdDbObjectId m_ownerId;
+  OdDbDatabase* m_pDatabase = nullptr;
+  OdDb::OpenMode m_openMode = OdDb::kNotOpen;
+  bool m_erased = false;
+  std::vector<OdDbObjectReactor*> m_reactors;
+};
+
+// Makes a new object of a database class with its one reference held by the answer.
+template <class T>
+OdSmartPtr<T> odDbCreateObject()
+{
+  return OdSmartPtr<T>(new T, kOdRxObjAttach);
+}
+
+#endif
