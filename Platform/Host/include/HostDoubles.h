@@ -1,0 +1,62 @@
+// Programmable host for tests: what the host services answer, failures they report, and the calls they saw.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AcAxOleLinkManager.h"
+#include "MorvCommon.h"
+#include "MorvCore.h"
+
+namespace HostDoubles
+{
+// Back to the defaults: locale 1033, no language resources, no failures, no documents, empty records.
+void reset();
+
+void setProductLocale(LCID lcid);
+
+// What MvLoadAppLangResourceDLL answers for a module (each answer is loaded once more); null answers null.
+void setLanguageResource(HINSTANCE resources);
+struct LanguageCall
+{
+  HINSTANCE module;
+  bool withCallback;
+};
+const std::vector<LanguageCall>& languageCalls();
+// The host changes the language: calls the callback registered last; false when none is registered.
+bool changeLanguage(DWORD* result = nullptr);
+
+// acdbOpenObject answers this status for every open in the mode (eOk: opens work again).
+void failOpen(AcDb::OpenMode mode, Acad::ErrorStatus status);
+
+// The co-class CLSID that objects of a drawing class name (getClassID).
+void setClassId(const OdRxClass* pClass, const CLSID& clsid);
+
+// CAcAxOleLinkManager::CreateInternalObject; by default the host makes no wrappers of its own.
+void setInternalObjectCreator(std::function<HRESULT(const GUID&, IUnknown**)> creator);
+// Registrations the link manager saw for objects: the object's id and the wrapper (null for removals).
+struct WrapperRegistration
+{
+  AcDbObjectId id;
+  IUnknown* wrapper;
+};
+const std::vector<WrapperRegistration>& wrapperRegistrations();
+// The automation document of a database for GetDocIDispatch (held with a reference until reset).
+void setDocumentDispatch(OdDbDatabase* pDb, IDispatch* pDoc);
+
+// Documents of the document manager; the manager exists once a document is added or `present` is set.
+MvApDocument* addDocument(OdDbDatabase* pDb);
+void setDocumentManagerPresent(bool present);
+// lockDocument answers this status.
+void setLockResult(Morv::ErrorStatus status);
+// The document manager's calls, as text: "lock <n>", "unlock <n>", "current <n>" (documents by number).
+const std::vector<std::string>& documentCalls();
+
+void setActiveViewportId(OdDbObjectId id);
+// mvdbWcs2Ucs: the UCS origin offset it applies, and the status it answers.
+void setUcs(const OdGePoint3d& origin, Morv::ErrorStatus status);
+
+void setApplication(IUnknown* pAutomationApp);
+void setDocInternal(IMorvBaseDocInternal* pDocInternal);
+}  // namespace HostDoubles
