@@ -49,7 +49,9 @@ void AfxSetModuleState(AFX_MODULE_STATE* state) { t_moduleState = state; }
 HRESULT CComModule::Init(_ATL_OBJMAP_ENTRY* p, HINSTANCE h, const GUID* plibid) {
   m_pObjMap = p;
   m_hInst = h;
-  m_hInstResource.store(h);
+  // A resource instance set before (the language resources) stays.
+  HINSTANCE none = nullptr;
+  m_hInstResource.compare_exchange_strong(none, h);
   if (plibid) m_libid = *plibid;
   for (_ATL_OBJMAP_ENTRY* e = m_pObjMap; e && e->pclsid; ++e)
     if (e->pfnObjectMain) e->pfnObjectMain(true);
