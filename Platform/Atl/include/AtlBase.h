@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cwctype>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -40,7 +41,7 @@ class CComPtr {
   }
   CComPtr& operator=(const CComPtr& other) { return *this = other.p; }
   CComPtr& operator=(CComPtr&& other) noexcept {
-    if (this != &other) {
+    if (this != std::addressof(other)) {
       Release();
       p = other.p;
       other.p = nullptr;
@@ -95,7 +96,7 @@ class CComBSTR {
   CComBSTR(CComBSTR&& other) noexcept : m_str(other.m_str) { other.m_str = nullptr; }
   ~CComBSTR() { SysFreeString(m_str); }
   CComBSTR& operator=(const CComBSTR& other) {
-    if (this != &other) {
+    if (this != std::addressof(other)) {
       SysFreeString(m_str);
       m_str = other.Copy();
     }

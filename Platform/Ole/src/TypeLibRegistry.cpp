@@ -13,6 +13,9 @@ namespace {
 using Key = std::tuple<GUID, WORD, WORD, LCID>;
 
 struct Registry {
+  ~Registry() {
+    for (auto& [key, lib] : libs) lib->Release();
+  }
   std::mutex mutex;
   std::map<Key, ITypeLib*> libs;
 };

@@ -1,0 +1,49 @@
+// The dispatch layer of every database-object wrapper: IDispatch with the put-by-reference retry, the
+// binding base, the application, and the members of IAcadObject.
+#pragma once
+
+#include "AcadBaseObjectImpl.h"
+#include "AutoCADNotImpl.h"
+
+template <class T, const CLSID* pclsid, class I, const IID* piid, const GUID* plibid = &LIBID_AutoCAD,
+          WORD wMajor = 1, WORD wMinor = 0, class tihclass = CComTypeInfoHolder>
+class IAcadObjectDispatchImpl : public NotImplemented<I, IDispatchImpl<I, piid, plibid, wMajor, wMinor, tihclass>>,
+                                public IAcadBaseObject2Impl<T, pclsid>,
+                                public IRetrieveApplicationImpl
+{
+public:
+  using DispatchBase = IDispatchImpl<I, piid, plibid, wMajor, wMinor, tihclass>;
+
+  // The type information of the interface, loaded once for the host product's locale; a failure shows only
+  // when IDispatch is asked.
+  IAcadObjectDispatchImpl() { DispatchBase::_tih.EnsureTI(static_cast<LCID>(static_cast<int>(acrxProductLocale()))); }
+
+  // A put by reference that the interface does not have is tried again as a plain put.
+  HRESULT Invoke(DISPID dispidMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pdispparams,
+                 VARIANT* pvarResult, EXCEPINFO* pexcepinfo, UINT* puArgErr) override
+  {
+    HRESULT hr = DispatchBase::_tih.Invoke(static_cast<I*>(this), dispidMember, riid, lcid, wFlags, pdispparams,
+                                           pvarResult, pexcepinfo, puArgErr);
+    if (hr == DISP_E_MEMBERNOTFOUND && wFlags == DISPATCH_PROPERTYPUTREF)
+    {
+      const HRESULT retry = DispatchBase::_tih.Invoke(static_cast<I*>(this), dispidMember, riid, lcid,
+                                                      DISPATCH_PROPERTYPUT, pdispparams, pvarResult, pexcepinfo,
+                                                      puArgErr);
+      if (SUCCEEDED(retry))
+        hr = retry;
+    }
+    return hr;
+  }
+
+  HRESULT get_ObjectID(LONG_PTR* ObjectID) override
+  {
+    if (!ObjectID)
+      return E_POINTER;
+    *ObjectID = static_cast<LONG_PTR>(this->m_objRef.objectId().value());
+    return S_OK;
+  }
+
+  HRESULT get_Application(IDispatch** ApplicationObject) override { return GetApp(ApplicationObject); }
+
+  HRESULT Erase() override { return this->Delete(); }
+};
