@@ -104,6 +104,36 @@ namespace GeCurveAlgo
     return integrate(f, a, m, 0.5 * tol, depth + 1) + integrate(f, m, b, 0.5 * tol, depth + 1);
   }
 
+  // Arc length over [from, to] (either order): Gauss-Kronrod on the speed, piece by piece between breaks (the
+  // knots of a spline, where the speed may bend) or eight equal pieces when there are none.
+  template <class P, class V, class Eval>
+  double lengthOf(const Eval& eval, double from, double to, double tol, const std::vector<double>& breaks = {})
+  {
+    if (from > to)
+      std::swap(from, to);
+    if (to - from <= 0.0)
+      return 0.0;
+    auto speed = [&eval](double t) {
+      P p;
+      V d[1];
+      eval(t, 1, p, d);
+      return d[0].length();
+    };
+    std::vector<double> cuts{from};
+    for (double b : breaks)
+      if (b > from && b < to)
+        cuts.push_back(b);
+    if (cuts.size() == 1)
+      for (int i = 1; i < 8; ++i)
+        cuts.push_back(from + (to - from) * i / 8);
+    cuts.push_back(to);
+    double sum = 0.0;
+    const double pieceTol = std::max(tol, 1e-12) / double(cuts.size() - 1);
+    for (size_t i = 0; i + 1 < cuts.size(); ++i)
+      sum += integrate(speed, cuts[i], cuts[i + 1], pieceTol);
+    return sum;
+  }
+
   // Subdivides [t0, t1] until the chord of each piece stays within eps of the curve at three inner points.
   template <class P, class Eval>
   void chordalSample(const Eval& eval, double t0, double t1, const P& p0, const P& p1, double eps, int depth,

@@ -17,30 +17,6 @@ namespace
   }
 
   // Dimension-independent parts of the curve bases, written once for OdGeCurve2d and OdGeCurve3d.
-  template <class P, class V, class Eval>
-  double lengthOf(const Eval& eval, double from, double to, double tol)
-  {
-    if (from > to)
-      std::swap(from, to);
-    if (to - from <= 0.0)
-      return 0.0;
-    auto speed = [&eval](double t) {
-      P p;
-      V d[1];
-      eval(t, 1, p, d);
-      return d[0].length();
-    };
-    // Split first so that the error control sees the whole curve, not one smooth-looking stretch.
-    const int pieces = 8;
-    double sum = 0.0;
-    for (int i = 0; i < pieces; ++i)
-    {
-      const double a = from + (to - from) * i / pieces, b = from + (to - from) * (i + 1) / pieces;
-      sum += GeCurveAlgo::integrate(speed, a, b, std::max(tol, 1e-12) / pieces);
-    }
-    return sum;
-  }
-
   template <class P, class V, class Eval, class PArr>
   void appendChordal(const Eval& eval, double from, double to, double approxEps, PArr& points, OdGeDoubleArray* params)
   {
@@ -200,7 +176,7 @@ double OdGeCurve3d::length(double fromParam, double toParam, double tol) const
 double OdGeCurve3d::lengthImpl(double fromParam, double toParam, double tol) const
 {
   auto eval = [this](double t, int n, OdGePoint3d& p, OdGeVector3d* d) { evaluate(t, n, p, d); };
-  return lengthOf<OdGePoint3d, OdGeVector3d>(eval, fromParam, toParam, tol);
+  return GeCurveAlgo::lengthOf<OdGePoint3d, OdGeVector3d>(eval, fromParam, toParam, tol);
 }
 
 double OdGeCurve3d::paramAtLength(double datumParam, double len, bool posParamDir, double tol) const
@@ -391,7 +367,7 @@ double OdGeCurve2d::length(double fromParam, double toParam, double tol) const
 double OdGeCurve2d::lengthImpl(double fromParam, double toParam, double tol) const
 {
   auto eval = [this](double t, int n, OdGePoint2d& p, OdGeVector2d* d) { evaluate(t, n, p, d); };
-  return lengthOf<OdGePoint2d, OdGeVector2d>(eval, fromParam, toParam, tol);
+  return GeCurveAlgo::lengthOf<OdGePoint2d, OdGeVector2d>(eval, fromParam, toParam, tol);
 }
 
 bool OdGeCurve2d::isClosedImpl(const OdGeTol& tol) const { return endsMeet<OdGeCurve2d, OdGePoint2d>(*this, tol); }

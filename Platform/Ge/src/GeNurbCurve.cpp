@@ -1,4 +1,5 @@
 // NURBS curves in the plane and in space, evaluated and projected through OpenCASCADE.
+#include "CurveAlgo.h"
 #include "NurbsOcc.h"
 #include "Ge/GeLineSeg2d.h"
 #include "Ge/GeLineSeg3d.h"
@@ -202,6 +203,14 @@ template <class C> struct GeNurbsOps
     return true;
   }
 
+  template <class P, class V> static double length(const C& self, double fromParam, double toParam, double tol)
+  {
+    OdGeDoubleArray distinct;
+    self.m_knots.getDistinctKnots(distinct);
+    auto eval = [&self](double t, int n, P& p, V* d) { self.evaluate(t, n, p, d); };
+    return GeCurveAlgo::lengthOf<P, V>(eval, fromParam, toParam, tol, std::vector<double>(distinct.begin(), distinct.end()));
+  }
+
   template <class Matrix> static void transform(C& self, const Matrix& xfm)
   {
     for (auto& p : self.m_points)
@@ -295,6 +304,11 @@ double OdGeNurbCurve3d::paramOfImpl(const OdGePoint3d& point, const OdGeTol&) co
   return occProject<GeomAPI_ProjectPointOnCurve>(m_eval ? m_eval->curve : Handle(Geom_BSplineCurve)(), point);
 }
 
+double OdGeNurbCurve3d::lengthImpl(double fromParam, double toParam, double tol) const
+{
+  return GeNurbsOps<OdGeNurbCurve3d>::length<OdGePoint3d, OdGeVector3d>(*this, fromParam, toParam, tol);
+}
+
 bool OdGeNurbCurve3d::isPeriodicImpl(double& period) const { return GeNurbsOps<OdGeNurbCurve3d>::period(*this, period); }
 void OdGeNurbCurve3d::transformByImpl(const OdGeMatrix3d& xfm) { GeNurbsOps<OdGeNurbCurve3d>::transform(*this, xfm); }
 
@@ -375,6 +389,11 @@ void OdGeNurbCurve2d::evaluate(double param, int numDeriv, OdGePoint2d& point, O
 double OdGeNurbCurve2d::paramOfImpl(const OdGePoint2d& point, const OdGeTol&) const
 {
   return occProject<Geom2dAPI_ProjectPointOnCurve>(m_eval ? m_eval->curve : Handle(Geom2d_BSplineCurve)(), point);
+}
+
+double OdGeNurbCurve2d::lengthImpl(double fromParam, double toParam, double tol) const
+{
+  return GeNurbsOps<OdGeNurbCurve2d>::length<OdGePoint2d, OdGeVector2d>(*this, fromParam, toParam, tol);
 }
 
 bool OdGeNurbCurve2d::isPeriodicImpl(double& period) const { return GeNurbsOps<OdGeNurbCurve2d>::period(*this, period); }

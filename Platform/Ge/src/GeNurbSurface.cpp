@@ -308,10 +308,20 @@ OdGePoint2d OdGeNurbSurface::paramOfImpl(const OdGePoint3d& point, const OdGeTol
     {
       double u, v;
       proj.LowerDistanceParameters(u, v);
-      const OdGePoint2d found(u, v);
-      // A nearer point on the boundary (which the projection does not report) wins.
-      const OdGePoint2d generic = OdGeSurface::paramOfImpl(point, tol);
-      return evalPoint(generic).distanceTo(point) < evalPoint(found).distanceTo(point) - 1e-12 ? generic : found;
+      // Newton steps polish the projection; as it reports interior extrema only, a nearer corner wins.
+      OdGePoint2d best = refineParam(point, OdGePoint2d(u, v));
+      double bestD = evalPoint(best).distanceTo(point);
+      const double u0 = iu.lowerBound(), u1 = iu.upperBound(), v0 = iv.lowerBound(), v1 = iv.upperBound();
+      for (const OdGePoint2d& corner : {OdGePoint2d(u0, v0), OdGePoint2d(u1, v0), OdGePoint2d(u0, v1), OdGePoint2d(u1, v1)})
+      {
+        const double d = evalPoint(corner).distanceTo(point);
+        if (d < bestD - 1e-12)
+        {
+          best = corner;
+          bestD = d;
+        }
+      }
+      return best;
     }
   }
   catch (const Standard_Failure&)

@@ -71,6 +71,8 @@ protected:
   void reverseParamImpl() override;
   void evaluate(double param, int numDeriv, OdGePoint2d& point, OdGeVector2d* derivs) const override;
   double paramOfImpl(const OdGePoint2d& point, const OdGeTol& tol) const override;
+  // Integrated knot span by knot span.
+  double lengthImpl(double fromParam, double toParam, double tol) const override;
   bool isPeriodicImpl(double& period) const override;
   void transformByImpl(const OdGeMatrix2d& xfm) override;
 

@@ -68,6 +68,8 @@ protected:
   void reverseParamImpl() override;
   void evaluate(double param, int numDeriv, OdGePoint3d& point, OdGeVector3d* derivs) const override;
   double paramOfImpl(const OdGePoint3d& point, const OdGeTol& tol) const override;
+  // Integrated knot span by knot span.
+  double lengthImpl(double fromParam, double toParam, double tol) const override;
   bool isPeriodicImpl(double& period) const override;
   void transformByImpl(const OdGeMatrix3d& xfm) override;
 
