@@ -1,0 +1,4 @@
+// OdGiMapper: the identity mapper.
+#include "GiMaterial.h"
+
+const OdGiMapper OdGiMapper::kIdentity;
