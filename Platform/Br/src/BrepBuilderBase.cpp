@@ -1,0 +1,307 @@
+// OdBrepBuilderBase: storage of the input records, colours and materials, and the pair cache.
+#include "BrepBuilderBase.h"
+#include "BrepBuilderValidator.h"
+
+#include "Ge/GeCurve2d.h"
+#include "Ge/GeCurve3d.h"
+#include "Ge/GeSurface.h"
+
+namespace
+{
+void invalid()
+{
+  throw OdError(eInvalidInput);
+}
+
+template <class T> T& record(std::vector<T>& records, BRepBuilderGeometryId id)
+{
+  if (id >= records.size())
+    invalid();
+  return records[id];
+}
+
+template <class T> const T& record(const std::vector<T>& records, BRepBuilderGeometryId id)
+{
+  if (id >= records.size())
+    invalid();
+  return records[id];
+}
+} // namespace
+
+OdBrepBuilderBase::OdBrepBuilderBase(BrepType type) : m_type(type)
+{
+}
+
+OdBrepBuilderBase::~OdBrepBuilderBase() = default;
+
+BRepBuilderGeometryId OdBrepBuilderBase::addComplex()
+{
+  m_complexes.emplace_back();
+  return BRepBuilderGeometryId(m_complexes.size() - 1);
+}
+
+BRepBuilderGeometryId OdBrepBuilderBase::addShell(BRepBuilderGeometryId complexId)
+{
+  BldComplex& complex = record(m_complexes, complexId);
+  if (complex.m_bFinished)
+    invalid();
+  BRepBuilderGeometryId id = BRepBuilderGeometryId(m_shells.size());
+  m_shells.emplace_back();
+  m_shells.back().m_complexId = complexId;
+  complex.m_shells.append(id);
+  return id;
+}
+
+BRepBuilderGeometryId OdBrepBuilderBase::addFace(const OdGeSurface* pSurface, OdBrepBuilder::EntityDirection dir,
+                                                 BRepBuilderGeometryId shellId)
+{
+  BldShell& shell = record(m_shells, shellId);
+  if (!pSurface || shell.m_bFinished)
+    invalid();
+  BRepBuilderGeometryId id = BRepBuilderGeometryId(m_faces.size());
+  BldFace face;
+  face.m_pSurface.reset(static_cast<OdGeSurface*>(pSurface->copy()));
+  face.m_bReversed = dir == OdBrepBuilder::kReversed;
+  face.m_shellId = shellId;
+  m_faces.push_back(std::move(face));
+  shell.m_faces.append(id);
+  return id;
+}
+
+BRepBuilderGeometryId OdBrepBuilderBase::addLoop(BRepBuilderGeometryId faceId)
+{
+  BldFace& face = record(m_faces, faceId);
+  if (face.m_bFinished)
+    invalid();
+  BRepBuilderGeometryId id = BRepBuilderGeometryId(m_loops.size());
+  m_loops.emplace_back();
+  m_loops.back().m_faceId = faceId;
+  face.m_loops.append(id);
+  return id;
+}
+
+BRepBuilderGeometryId OdBrepBuilderBase::addEdge(const OdGeCurve3d* pCurve)
+{
+  if (!pCurve)
+    invalid();
+  BldEdge edge;
+  edge.m_pCurve.reset(static_cast<OdGeCurve3d*>(pCurve->copy()));
+  m_edges.push_back(std::move(edge));
+  m_bCacheValid = false;
+  return BRepBuilderGeometryId(m_edges.size() - 1);
+}
+
+BRepBuilderGeometryId OdBrepBuilderBase::addEdge(const OdGeCurve3d* pCurve, BRepBuilderGeometryId startVertexId,
+                                                 BRepBuilderGeometryId endVertexId)
+{
+  if (!isValidVertexId(startVertexId) || !isValidVertexId(endVertexId))
+    invalid();
+  BRepBuilderGeometryId id = addEdge(pCurve);
+  m_edges.back().m_startVertex = OdInt32(startVertexId);
+  m_edges.back().m_endVertex = OdInt32(endVertexId);
+  return id;
+}
+
+BRepBuilderGeometryId OdBrepBuilderBase::addVertex(const OdGePoint3d& point)
+{
+  m_vertices.push_back(point);
+  return BRepBuilderGeometryId(m_vertices.size() - 1);
+}
+
+BRepBuilderGeometryId OdBrepBuilderBase::addCoedge(BRepBuilderGeometryId loopId, BRepBuilderGeometryId edgeId,
+                                                   OdBrepBuilder::EntityDirection dir, const OdGeCurve2d* pParCur)
+{
+  BldLoop& loop = record(m_loops, loopId);
+  if (!isValidEdgeId(edgeId) || loop.m_bFinished)
+    invalid();
+  std::unique_ptr<OdGeCurve2d> parCur;
+  if (pParCur)
+    parCur.reset(static_cast<OdGeCurve2d*>(pParCur->copy()));
+  loop.m_edges.append(edgeId);
+  loop.m_parCurves.push_back(std::move(parCur));
+  loop.m_reversed.push_back(dir == OdBrepBuilder::kReversed);
+  m_bCacheValid = false;
+  return m_nCoedges++;
+}
+
+void OdBrepBuilderBase::finishLoop(BRepBuilderGeometryId loopId)
+{
+  record(m_loops, loopId).m_bFinished = true;
+}
+
+void OdBrepBuilderBase::finishFace(BRepBuilderGeometryId faceId)
+{
+  record(m_faces, faceId).m_bFinished = true;
+}
+
+void OdBrepBuilderBase::finishShell(BRepBuilderGeometryId shellId)
+{
+  record(m_shells, shellId).m_bFinished = true;
+}
+
+void OdBrepBuilderBase::finishComplex(BRepBuilderGeometryId complexId)
+{
+  record(m_complexes, complexId).m_bFinished = true;
+}
+
+OdResult OdBrepBuilderBase::setFaceColor(BRepBuilderGeometryId, const OdCmEntityColor&)
+{
+  return eNotImplemented;
+}
+
+OdResult OdBrepBuilderBase::setEdgeColor(BRepBuilderGeometryId, const OdCmEntityColor&)
+{
+  return eNotImplemented;
+}
+
+OdResult OdBrepBuilderBase::setFaceMaterialMapping(BRepBuilderGeometryId, const OdGiMapper&)
+{
+  return eNotImplemented;
+}
+
+OdResult OdBrepBuilderBase::setFacesMaterial(BRepBuilderGeometryId faceId, OdDbStub* materialId)
+{
+  if (!isValidFaceId(faceId))
+    return eInvalidInput;
+  m_faces[faceId].m_pMaterial = materialId;
+  return eOk;
+}
+
+OdResult OdBrepBuilderBase::defaultSetFaceColor(BRepBuilderGeometryId faceId, const OdCmEntityColor& color)
+{
+  if (!isValidFaceId(faceId))
+    return eInvalidInput;
+  m_faces[faceId].m_color = color;
+  m_faces[faceId].m_bHasColor = true;
+  return eOk;
+}
+
+OdResult OdBrepBuilderBase::defaultSetEdgeColor(BRepBuilderGeometryId edgeId, const OdCmEntityColor& color)
+{
+  if (!isValidEdgeId(edgeId))
+    return eInvalidInput;
+  m_edges[edgeId].m_color = color;
+  m_edges[edgeId].m_bHasColor = true;
+  return eOk;
+}
+
+OdResult OdBrepBuilderBase::defaultSetFaceMaterialMapping(BRepBuilderGeometryId faceId, const OdGiMapper& mapper)
+{
+  if (!isValidFaceId(faceId))
+    return eInvalidInput;
+  m_faces[faceId].m_mapper = mapper;
+  m_faces[faceId].m_bHasMapper = true;
+  return eOk;
+}
+
+void OdBrepBuilderBase::enableValidator(bool bEnable)
+{
+  if (m_pValidator)
+    m_pValidator->enable(bEnable);
+}
+
+bool OdBrepBuilderBase::isValidatorEnabled() const
+{
+  return m_pValidator && m_pValidator->isEnadled();
+}
+
+BrepBuilderErrorsHolderArray OdBrepBuilderBase::getValidationErrors() const
+{
+  return m_pValidator ? m_pValidator->getErrors() : BrepBuilderErrorsHolderArray();
+}
+
+const BldComplex& OdBrepBuilderBase::getComplex(BRepBuilderGeometryId id) const
+{
+  return record(m_complexes, id);
+}
+
+const BldShell& OdBrepBuilderBase::getShell(BRepBuilderGeometryId id) const
+{
+  return record(m_shells, id);
+}
+
+const BldFace& OdBrepBuilderBase::getFace(BRepBuilderGeometryId id) const
+{
+  return record(m_faces, id);
+}
+
+const BldLoop& OdBrepBuilderBase::getLoop(BRepBuilderGeometryId id) const
+{
+  return record(m_loops, id);
+}
+
+const BldEdge& OdBrepBuilderBase::getEdge(BRepBuilderGeometryId id) const
+{
+  return record(m_edges, id);
+}
+
+const OdGePoint3d& OdBrepBuilderBase::getVertex(BRepBuilderGeometryId id) const
+{
+  return record(m_vertices, id);
+}
+
+void OdBrepBuilderBase::initEdgeInfoCache()
+{
+  if (m_bCacheValid)
+    return;
+  m_edgeCoedges.assign(m_edges.size(), {});
+  for (BRepBuilderGeometryId loopId = 0; loopId < m_loops.size(); ++loopId)
+  {
+    const OdArray<BRepBuilderGeometryId>& edges = m_loops[loopId].m_edges;
+    for (unsigned k = 0; k < edges.size(); ++k)
+      m_edgeCoedges[edges[k]].emplace_back(loopId, k);
+  }
+  m_bCacheValid = true;
+}
+
+void OdBrepBuilderBase::clearEdgeInfoCache()
+{
+  m_edgeCoedges.clear();
+  m_edgeCoedges.shrink_to_fit();
+  m_bCacheValid = false;
+}
+
+bool OdBrepBuilderBase::searchPairInCache(BRepBuilderGeometryId edgeId, BRepBuilderGeometryId loopId,
+                                          unsigned coedgeIdx, BRepBuilderGeometryId& pairLoopId,
+                                          unsigned& pairCoedgeIdx) const
+{
+  if (!m_bCacheValid || edgeId >= m_edgeCoedges.size())
+    return false;
+  const auto& uses = m_edgeCoedges[edgeId];
+  if (uses.size() < 2)
+    return false;
+  for (size_t i = 0; i < uses.size(); ++i)
+  {
+    if (uses[i].first == loopId && uses[i].second == coedgeIdx)
+    {
+      const auto& next = uses[(i + 1) % uses.size()];
+      pairLoopId = next.first;
+      pairCoedgeIdx = next.second;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool OdBrepBuilderBase::getAdjacentFace0(BRepBuilderGeometryId edgeId, BRepBuilderGeometryId loopId,
+                                         BRepBuilderGeometryId& faceId)
+{
+  initEdgeInfoCache();
+  if (edgeId >= m_edgeCoedges.size())
+    return false;
+  const auto& uses = m_edgeCoedges[edgeId];
+  int inThisLoop = 0;
+  for (const auto& use : uses)
+  {
+    if (use.first != loopId)
+    {
+      faceId = m_loops[use.first].m_faceId;
+      return true;
+    }
+    ++inThisLoop;
+  }
+  if (inThisLoop < 2 || !isValidLoopId(loopId))
+    return false;
+  faceId = m_loops[loopId].m_faceId;
+  return true;
+}
