@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AcisEntity.h"
+#include "OdaCommon.h"
 
 class OdGeCurve3d;
 class OdGeMatrix3d;
@@ -162,6 +163,11 @@ public:
   // The face's surface as a new external bounded surface over the surface (face sense not applied);
   // null without an evaluable surface.
   OdGeSurface* getGeSurface() const;
+  // Colour (packed true colour, index, type 3 true colour or 1 index), material handle and material mapping,
+  // kept as attributes (AcisAttribs.h); each replaces the one set before.
+  void setColor(OdUInt32 trueColor, int colorIndex, int colorType);
+  void setMaterial(OdUInt64 materialId);
+  void setMaterialMapper(const OdGeMatrix3d& transform, OdUInt8 projection, OdUInt8 tiling, OdUInt8 autoTransform);
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;
@@ -259,6 +265,8 @@ public:
   OdGeCurve3d* getGeCurve() const;
   // The edge's range in the parameters of its curve.
   void curveRange(double& t0, double& t1) const;
+  // Colour as for faces, kept as an attribute.
+  void setColor(OdUInt32 trueColor, int colorIndex, int colorType);
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;

@@ -1,6 +1,7 @@
 // ACIS::File: reading and writing blocks, the entity list, indexing, equality and merging.
 #include "AcisFileImpl.h"
 #include "AcisEntityExtra.h"
+#include "AcisAttribs.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -56,6 +57,9 @@ const std::map<std::string, Maker>& makers()
       {"torus-surface", &make<TorusSurface>},
       {"spline-surface", &make<SplineSurface>},
       {"attrib", &make<Attrib>},
+      {"truecolor-adesk-attrib", &make<ColorAttrib>},
+      {"material-adesk-attrib", &make<MaterialAttrib>},
+      {"mapper-adesk-attrib", &make<MapperAttrib>},
   };
   return table;
 }
