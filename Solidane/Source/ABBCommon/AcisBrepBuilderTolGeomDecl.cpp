@@ -1,0 +1,343 @@
+// Tolerant geometry: walks the loops, shares and merges vertices, and measures edge and vertex tolerances.
+#include "ABBCommon/AcisBrepBuilderTolGeomDecl.h"
+#include "ABBCommon/AcisBrepBuilderBase.h"
+
+#include "AcisBrepBuilderHelper.h"
+#include "Ge/GeNurbCurve3d.h"
+#include "Ge/GeNurbSurface.h"
+#include "Ge/GePolyline3d.h"
+#include "Ge/GeSurfaceCurve2dTo3d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
+{
+const int kMeasureSteps = 20;
+const int kPolylinePoints = 256;
+
+// The curve point at the chosen end; false when the curve has none there.
+bool curveEnd(const OdGeCurve3d* pCurve, bool bAtStart, OdGePoint3d& point)
+{
+  return bAtStart ? pCurve->hasStartPoint(point) : pCurve->hasEndPoint(point);
+}
+
+OdGePoint3d curveEnd(const OdGeCurve3d* pCurve, bool bAtStart)
+{
+  OdGePoint3d point;
+  curveEnd(pCurve, bAtStart, point);
+  return point;
+}
+
+ABBVertex*& vertexAt(ABBEdge* pEdge, bool bAtStart)
+{
+  return bAtStart ? pEdge->m_pStartVertex : pEdge->m_pEndVertex;
+}
+
+void raise(double& value, double atLeast)
+{
+  value = std::max(value, atLeast);
+}
+} // namespace
+
+ABBTolGeom::ABBTolGeom(OdBrepBuilderBase* pBuilder, ACIS::AcisBrepBuilderHelper* pHelper)
+  : m_pBuilder(pBuilder), m_pHelper(pHelper)
+{
+}
+
+ABBTolGeom::~ABBTolGeom()
+{
+  for (ABBVertex* pVertex : m_arrVertices)
+    delete pVertex;
+  for (ABBEdge* pEdge : m_arrEdges)
+    delete pEdge;
+}
+
+namespace
+{
+// The result tolerance of the builder's validator; 1e-6 when there is none.
+OdGeTol resultTolerance(const OdBrepBuilderBase* pBuilder)
+{
+  const AcisBrepBuilderBase* pAcisBuilder = dynamic_cast<const AcisBrepBuilderBase*>(pBuilder);
+  if (pAcisBuilder && pAcisBuilder->getAcisValidator())
+    return pAcisBuilder->getAcisValidator()->getResTol();
+  return OdGeTol(1e-6);
+}
+} // namespace
+
+double ABBTolGeom::resTol() const
+{
+  return resultTolerance(m_pBuilder).equalPoint();
+}
+
+ABBEdge* ABBTolGeom::getEdge(BRepBuilderGeometryId edgeId) const
+{
+  return edgeId < m_arrEdges.size() ? m_arrEdges[edgeId] : nullptr;
+}
+
+void ABBTolGeom::compute()
+{
+  const unsigned nEdges = m_pBuilder->numEdges();
+  m_arrVertices.reserve(2 * nEdges);
+  m_arrEdges.resize(nEdges, nullptr);
+  for (BRepBuilderGeometryId faceId = 0; faceId < m_pBuilder->numFaces(); ++faceId)
+  {
+    const BldFace& face = m_pBuilder->getFace(faceId);
+    for (BRepBuilderGeometryId loopId : face.getLoopsIds())
+    {
+      const BldLoop& loop = m_pBuilder->getLoop(loopId);
+      const unsigned n = loop.getArrCoedges().size();
+      for (unsigned k = 0; k < n; ++k)
+        processCoedge(face.getSurface(), loop.getParCur(k), loop.getArrCoedges()[k], loop.isReversedCoedge(k), k == 0,
+                      k == n - 1);
+    }
+  }
+  for (ABBVertex* pVertex : m_arrVertices)
+    if (pVertex->m_bAlive)
+      pVertex->m_pAcisVertex = m_pHelper->createAcisVertex(pVertex->m_pos, pVertex->m_dTol);
+}
+
+void ABBTolGeom::processCoedge(const OdGeSurface* pSurface, const OdGeCurve2d* pParCur, BRepBuilderGeometryId edgeId,
+                               bool bReversed, bool bFirst, bool bLast)
+{
+  const BldEdge& bldEdge = m_pBuilder->getEdge(edgeId);
+  const OdGeCurve3d* pCurve = bldEdge.getCurve();
+  // The coedge starts at the curve's start when it runs with the curve.
+  const bool forward = !bReversed;
+  double edgeTol = 0, startTol = 0, endTol = 0;
+  const bool bUpdate = computeTolerances(pSurface, pCurve, pParCur, edgeTol, startTol, endTol);
+
+  if (ABBEdge* abbEedge = m_arrEdges[edgeId])
+  {
+    ODA_ASSERT(abbEedge->m_pStartVertex != NULL);
+    ODA_ASSERT(abbEedge->m_pEndVertex != NULL);
+    if (bUpdate)
+      updateEdgeTolerances(abbEedge, edgeTol, startTol, endTol);
+    if (bFirst)
+    {
+      m_pFirstEdge = abbEedge;
+      m_pCurVertex = vertexAt(abbEedge, !forward);
+      m_pLoopStart = vertexAt(abbEedge, forward);
+      return;
+    }
+    const bool closed = abbEedge->m_pStartVertex == abbEedge->m_pEndVertex;
+    ABBVertex* pStart = closed ? abbEedge->m_pStartVertex : vertexAt(abbEedge, forward);
+    ABBVertex* pPrevious = m_pCurVertex;
+    if (pStart != pPrevious)
+    {
+      bool bResult = mergeVertices(pStart, pPrevious);
+      ODA_ASSERT(bResult);
+      if (m_pLoopStart == pPrevious)
+        m_pLoopStart = pStart;
+    }
+    // Read after the merge, which may have moved the record's ends onto the kept vertex.
+    m_pCurVertex = closed ? abbEedge->m_pStartVertex : vertexAt(abbEedge, !forward);
+    m_pCurEdge = abbEedge;
+    if (bLast && m_pCurVertex != m_pLoopStart)
+    {
+      bool bResult = mergeVertices(m_pCurVertex, m_pLoopStart);
+      ODA_ASSERT(bResult);
+    }
+    return;
+  }
+
+  OdGePoint3d startPoint, endPoint;
+  bool bStart = pCurve->hasStartPoint(startPoint);
+  bool bEnd = pCurve->hasEndPoint(endPoint);
+  ODA_ASSERT(bStart && bEnd);
+  if (!bStart || !bEnd)
+    return;
+  const double tol = resTol();
+  bool closed = endPoint.isEqualTo(startPoint, OdGeTol(tol));
+  m_extents.addPoint(startPoint);
+  m_extents.addPoint(endPoint);
+  ABBEdge* pEdge = new ABBEdge(&bldEdge);
+  m_arrEdges[edgeId] = pEdge;
+  m_pCurEdge = pEdge;
+  const OdGePoint3d& coedgeStart = forward ? startPoint : endPoint;
+  const OdGePoint3d& coedgeFinish = forward ? endPoint : startPoint;
+  if (bFirst)
+  {
+    ABBVertex* pVertex = newVertex(pEdge, coedgeStart, forward);
+    m_pCurVertex = m_pLoopStart = pVertex;
+    if (bLast)
+    {
+      // A loop of one coedge closes on itself, however far apart the curve's ends are.
+      closed = true;
+      raise(pVertex->m_dTol, startPoint.distanceTo(endPoint));
+    }
+    if (closed)
+      attachEdgeEnd(pVertex, pEdge, !forward);
+    else
+      m_pCurVertex = newVertex(pEdge, coedgeFinish, !forward);
+    m_pFirstEdge = pEdge;
+  }
+  else
+  {
+    attachEdgeEnd(m_pCurVertex, pEdge, forward);
+    if (bLast)
+      attachEdgeEnd(m_pLoopStart, pEdge, !forward);
+    else if (closed)
+      attachEdgeEnd(m_pCurVertex, pEdge, !forward);
+    else
+      m_pCurVertex = newVertex(pEdge, coedgeFinish, !forward);
+  }
+  if (bUpdate)
+    updateEdgeTolerances(pEdge, edgeTol, startTol, endTol);
+}
+
+ABBVertex* ABBTolGeom::newVertex(ABBEdge* pEdge, const OdGePoint3d& point, bool bAtStart)
+{
+  ODA_ASSERT(pEdge);
+  ABBVertex*& workVertex = vertexAt(pEdge, bAtStart);
+  ODA_ASSERT(!workVertex);
+  ABBVertex* pVertex = new ABBVertex(point);
+  m_arrVertices.append(pVertex);
+  workVertex = pVertex;
+  pVertex->m_edges.insert(pEdge);
+  return pVertex;
+}
+
+void ABBTolGeom::attachEdgeEnd(ABBVertex* pVertex, ABBEdge* pEdge, bool bAtStart)
+{
+  ODA_ASSERT(pEdge);
+  ABBVertex*& workVertex = vertexAt(pEdge, bAtStart);
+  ODA_ASSERT(NULL == workVertex);
+  raise(pVertex->m_dTol, pVertex->m_pos.distanceTo(curveEnd(pEdge->m_pEdge->getCurve(), bAtStart)));
+  workVertex = pVertex;
+  pVertex->m_edges.insert(pEdge);
+}
+
+bool ABBTolGeom::mergeVertices(ABBVertex* pKept, ABBVertex* pDropped)
+{
+  if (!pKept || !pDropped || !pKept->m_bAlive || !pDropped->m_bAlive || pKept == pDropped)
+    return false;
+  double d = 0;
+  for (ABBEdge* pEdge : pDropped->m_edges)
+  {
+    if (pDropped != pEdge->m_pStartVertex && pDropped != pEdge->m_pEndVertex)
+      OdAssert("testVertex == m_pStartVertex || testVertex == m_pEndVertex", __FILE__, __LINE__);
+    const OdGeCurve3d* pCurve = pEdge->m_pEdge->getCurve();
+    if (pDropped->m_edges.size() < 2)
+      d = pKept->m_pos.distanceTo(pDropped->m_pos);
+    // Both ends of a closed edge may hold the dropped vertex: each moves to the kept one, or the edge would keep
+    // a corner that no longer exists.
+    for (bool bAtStart : {true, false})
+    {
+      ABBVertex*& end = vertexAt(pEdge, bAtStart);
+      if (end != pDropped)
+        continue;
+      if (pDropped->m_edges.size() >= 2)
+        raise(d, pKept->m_pos.distanceTo(curveEnd(pCurve, bAtStart)));
+      end = pKept;
+    }
+    raise(d, pDropped->m_dTol);
+  }
+  raise(pKept->m_dTol, d);
+  pKept->m_edges.insert(pDropped->m_edges.begin(), pDropped->m_edges.end());
+  pDropped->m_edges.clear();
+  pDropped->m_bAlive = false;
+  return true;
+}
+
+bool ABBTolGeom::computeTolerances(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve, const OdGeCurve2d* pParCur,
+                                   double& edgeTol, double& startTol, double& endTol)
+{
+  if (pParCur)
+    measureWithParCurve(pSurface, pCurve, pParCur, edgeTol, startTol, endTol);
+  else
+    measureWithoutParCurve(pSurface, pCurve, edgeTol, startTol, endTol);
+  const double tol = resTol();
+  for (double* value : {&edgeTol, &startTol, &endTol})
+  {
+    if (*value >= tol)
+      return true;
+    *value = 0;
+  }
+  return false;
+}
+
+void ABBTolGeom::measureWithParCurve(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve,
+                                     const OdGeCurve2d* pParCur, double& edgeTol, double& startTol, double& endTol)
+{
+  OdGeInterval interval(1e-12);
+  pCurve->getInterval(interval);
+  OdGeSurfaceCurve2dTo3d surfaceCurve(pParCur, pSurface, 15);
+
+  OdGeTol approxTol = resultTolerance(m_pBuilder);
+  approxTol.setEqualPoint(approxTol.equalPoint() / 10);
+  std::unique_ptr<OdGeCurve3d> pApprox(OdGeNurbCurve3d::convertFrom(&surfaceCurve, approxTol, false));
+  if (!pApprox)
+  {
+    surfaceCurve.appendSamplePoints(kPolylinePoints, m_samplePoints);
+    pApprox.reset(new OdGePolyline3d(m_samplePoints));
+    m_samplePoints.clear();
+  }
+
+  double maxSq = 0;
+  for (int i = 0; i <= kMeasureSteps; ++i)
+  {
+    double t = interval.lowerBound() + interval.length() * i / kMeasureSteps;
+    OdGePoint3d onCurve = pCurve->evalPoint(t);
+    OdGePoint3d onApprox = pApprox->evalPoint(pApprox->paramOf(onCurve, OdGeContext::gTol));
+    maxSq = std::max(maxSq, (onCurve - onApprox).lengthSqrd());
+  }
+  edgeTol = 1.05 * std::sqrt(maxSq);
+
+  OdGePoint2d uvStart, uvEnd;
+  OdGePoint3d start, end;
+  if (!pParCur->hasStartPoint(uvStart) || !pParCur->hasEndPoint(uvEnd) || !pCurve->hasStartPoint(start) ||
+      !pCurve->hasEndPoint(end))
+  {
+    ODA_FAIL();
+    startTol = endTol = 0;
+    return;
+  }
+  startTol = 1.05 * pSurface->evalPoint(uvStart).distanceTo(start);
+  endTol = 1.05 * pSurface->evalPoint(uvEnd).distanceTo(end);
+}
+
+void ABBTolGeom::measureWithoutParCurve(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve, double& edgeTol,
+                                        double& startTol, double& endTol)
+{
+  const OdGeNurbSurface* pNurbs =
+      pSurface->type() == OdGe::kNurbSurface ? static_cast<const OdGeNurbSurface*>(pSurface) : nullptr;
+  auto onSurface = [pSurface, pNurbs](const OdGePoint3d& point) {
+    OdGePoint2d uv =
+        pNurbs ? pNurbs->paramOfPrec(point, OdGeContext::gTol) : pSurface->paramOf(point, OdGeContext::gTol);
+    return pSurface->evalPoint(uv);
+  };
+
+  OdGeInterval interval(1e-12);
+  pCurve->getInterval(interval);
+  double maxSq = 0;
+  for (int i = 0; i <= kMeasureSteps; ++i)
+  {
+    OdGePoint3d onCurve = pCurve->evalPoint(interval.lowerBound() + interval.length() * i / kMeasureSteps);
+    maxSq = std::max(maxSq, (onCurve - onSurface(onCurve)).lengthSqrd());
+  }
+  edgeTol = 1.05 * std::sqrt(maxSq);
+
+  OdGePoint3d start, end;
+  if (!pCurve->hasStartPoint(start) || !pCurve->hasEndPoint(end))
+  {
+    ODA_FAIL();
+    startTol = endTol = 0;
+    return;
+  }
+  startTol = start.distanceTo(onSurface(start));
+  endTol = end.distanceTo(onSurface(end));
+}
+
+void ABBTolGeom::updateEdgeTolerances(ABBEdge* abbEdge, double edgeTol, double startTol, double endTol)
+{
+  ODA_ASSERT(abbEdge);
+  if (!abbEdge)
+    return;
+  raise(abbEdge->m_dTol, edgeTol);
+  if (abbEdge->m_pStartVertex)
+    raise(abbEdge->m_pStartVertex->m_dTol, edgeTol + startTol);
+  if (abbEdge->m_pEndVertex)
+    raise(abbEdge->m_pEndVertex->m_dTol, edgeTol + endTol);
+}

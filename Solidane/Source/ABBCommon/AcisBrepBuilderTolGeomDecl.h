@@ -1,0 +1,87 @@
+// Tolerant geometry of an ACIS brep build: chained coedges, shared vertices and the tolerances of edges and vertices.
+#pragma once
+
+#include "BrepBuilderBase.h"
+#include "Ge/GeExtents3d.h"
+#include "Ge/GePoint3dArray.h"
+
+#include <set>
+
+namespace ACIS
+{
+class AcisBrepBuilderHelper;
+class Vertex;
+}
+
+class ABBVertex;
+
+// One per builder edge.
+class ABBEdge
+{
+public:
+  explicit ABBEdge(const BldEdge* pEdge) : m_pEdge(pEdge) {}
+
+  const BldEdge* m_pEdge;
+  double m_dTol = 0;
+  ABBVertex* m_pStartVertex = nullptr;
+  // The same record as the start for a closed edge.
+  ABBVertex* m_pEndVertex = nullptr;
+};
+
+class ABBVertex
+{
+public:
+  explicit ABBVertex(const OdGePoint3d& pos) : m_pos(pos) {}
+
+  std::set<ABBEdge*> m_edges;
+  // The curve end point at which the vertex was made.
+  OdGePoint3d m_pos;
+  double m_dTol = 0;
+  // False once merged into another vertex.
+  bool m_bAlive = true;
+  ACIS::Vertex* m_pAcisVertex = nullptr;
+};
+
+class ABBTolGeom
+{
+public:
+  ABBTolGeom(OdBrepBuilderBase* pBuilder, ACIS::AcisBrepBuilderHelper* pHelper);
+  ~ABBTolGeom();
+  ABBTolGeom(const ABBTolGeom&) = delete;
+  ABBTolGeom& operator=(const ABBTolGeom&) = delete;
+
+  // Walks every loop of every face once, then makes one ACIS vertex per surviving vertex record.
+  void compute();
+
+  // Null for an edge no coedge reached.
+  ABBEdge* getEdge(BRepBuilderGeometryId edgeId) const;
+  const OdArray<ABBVertex*>& getVertices() const { return m_arrVertices; }
+  // The box of the end points of every edge reached.
+  const OdGeExtents3d& getExtents() const { return m_extents; }
+
+private:
+  double resTol() const;
+  void processCoedge(const OdGeSurface* pSurface, const OdGeCurve2d* pParCur, BRepBuilderGeometryId edgeId,
+                     bool bReversed, bool bFirst, bool bLast);
+  bool computeTolerances(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve, const OdGeCurve2d* pParCur,
+                         double& edgeTol, double& startTol, double& endTol);
+  void measureWithParCurve(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve, const OdGeCurve2d* pParCur,
+                           double& edgeTol, double& startTol, double& endTol);
+  void measureWithoutParCurve(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve, double& edgeTol,
+                              double& startTol, double& endTol);
+  ABBVertex* newVertex(ABBEdge* pEdge, const OdGePoint3d& point, bool bAtStart);
+  void attachEdgeEnd(ABBVertex* pVertex, ABBEdge* pEdge, bool bAtStart);
+  bool mergeVertices(ABBVertex* pKept, ABBVertex* pDropped);
+  void updateEdgeTolerances(ABBEdge* pEdge, double edgeTol, double startTol, double endTol);
+
+  OdArray<ABBEdge*> m_arrEdges;
+  OdArray<ABBVertex*> m_arrVertices;
+  OdBrepBuilderBase* m_pBuilder;
+  ACIS::AcisBrepBuilderHelper* m_pHelper;
+  ABBEdge* m_pFirstEdge = nullptr;
+  ABBEdge* m_pCurEdge = nullptr;
+  ABBVertex* m_pLoopStart = nullptr;
+  ABBVertex* m_pCurVertex = nullptr;
+  OdGeExtents3d m_extents;
+  OdGePoint3dArray m_samplePoints;
+};
