@@ -5,11 +5,14 @@
 #include "Ge/GeCircArc3d.h"
 #include "Ge/GeExternalCurve3d.h"
 #include "Ge/GeLineSeg3d.h"
+#include "Ge/GeLineSeg2d.h"
 #include "Ge/GeMesh.h"
+#include "Ge/GeModeler.h"
 #include "Ge/GePlane.h"
 #include "Ge/GeUtils.h"
 #include <cmath>
 #include <memory>
+#include <string>
 
 TEST(GeCalculatePlane, PointsGiveTheirPlaneWithTheWindingNormal)
 {
@@ -160,4 +163,43 @@ TEST(GeExternalCurve3d, CarriesItsNativeCurve)
   EXPECT_NEAR(4 * kPi, ext.length(0.0, 2 * kPi), 1e-9);
   EXPECT_FALSE(OdGeExternalCurve3d().isNativeCurve(native));
   EXPECT_EQ(nullptr, native);
+}
+
+TEST(GeIsDir2dOnSurfCoincide3d, ComparesTheDirections)
+{
+  const OdGePlane plane(OdGePoint3d::kOrigin, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis);
+  const OdGeLineSeg3d edge(OdGePoint3d(0, 0, 0), OdGePoint3d(2, 1, 0));
+  const OdGeLineSeg2d same(OdGePoint2d(0, 0), OdGePoint2d(2, 1)), against(OdGePoint2d(2, 1), OdGePoint2d(0, 0));
+  bool coincide = false;
+  ASSERT_EQ(eOk, geIsDir2dOnSurfCoincide3d(&plane, &edge, &same, coincide));
+  EXPECT_TRUE(coincide);
+  ASSERT_EQ(eOk, geIsDir2dOnSurfCoincide3d(&plane, &edge, &against, coincide));
+  EXPECT_FALSE(coincide);
+  const OdGeLineSeg2d elsewhere(OdGePoint2d(5, 5), OdGePoint2d(6, 5));
+  EXPECT_EQ(eDegenerateGeometry, geIsDir2dOnSurfCoincide3d(&plane, &edge, &elsewhere, coincide, OdGeTol(1e-6)));
+  EXPECT_EQ(eInvalidInput, geIsDir2dOnSurfCoincide3d(nullptr, &edge, &same, coincide));
+}
+
+namespace
+{
+  std::string g_lastDbg;
+  void captureDbg(const char* text) { g_lastDbg = text; }
+  int dbg(const char* format, ...)
+  {
+    va_list args;
+    va_start(args, format);
+    const int n = OdGeModeler::GeDbg(format, args);
+    va_end(args);
+    return n;
+  }
+}
+
+TEST(GeModeler, DebugTextGoesToTheSink)
+{
+  const OdGeModeler::DbgSink previous = OdGeModeler::setDbgSink(captureDbg);
+  EXPECT_EQ(12, dbg("edge %d: %s", 42, "bad"));
+  EXPECT_EQ("edge 42: bad", g_lastDbg);
+  OdGeModeler::setDbgSink(previous);
+  EXPECT_EQ(2, dbg("%d", 17));
+  EXPECT_EQ("edge 42: bad", g_lastDbg);
 }

@@ -2,6 +2,8 @@
 // properties, bound blocks, and curves of an outside modeller.
 #include "CurveAlgo.h"
 #include "Ge/GeBoundBlock3d.h"
+#include "Ge/GeCurve2d.h"
+#include "Ge/GeSurface.h"
 #include "Ge/GeBoundingUtils.h"
 #include "Ge/GeExternalCurve3d.h"
 #include "Ge/GeMesh.h"
@@ -97,6 +99,34 @@ OdResult geSolidSignedVolume(const OdGePoint3dArray& trianglePoints, double& vol
   }
   volume = sum / 6.0;
   return eOk;
+}
+
+OdResult geIsDir2dOnSurfCoincide3d(const OdGeSurface* surface, const OdGeCurve3d* curve3d, const OdGeCurve2d* curve2d,
+                                   bool& coincide, const OdGeTol& tol)
+{
+  if (!surface || !curve3d || !curve2d)
+    return eInvalidInput;
+  OdGeInterval iv;
+  curve2d->getInterval(iv);
+  if (!iv.isBounded())
+    return eInvalidInput;
+  for (double f : {0.5, 0.25, 0.75})
+  {
+    OdGeVector2dArray d2;
+    const OdGePoint2d uv = curve2d->evalPoint(iv.lowerBound() + f * iv.length(), 1, d2);
+    OdGeVector3dArray ds;
+    const OdGePoint3d p = surface->evalPoint(uv, 1, ds);
+    const OdGeVector3d along = ds[0] * d2[0].x + ds[1] * d2[0].y;
+    const double t = curve3d->paramOf(p, tol);
+    OdGeVector3dArray d3;
+    if (curve3d->evalPoint(t, 1, d3).distanceTo(p) > tol.equalPoint())
+      return eDegenerateGeometry;
+    if (along.isZeroLength() || d3[0].isZeroLength())
+      continue;
+    coincide = along.dotProduct(d3[0]) > 0.0;
+    return eOk;
+  }
+  return eDegenerateGeometry;
 }
 
 // ---- GeMesh

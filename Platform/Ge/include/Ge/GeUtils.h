@@ -5,8 +5,10 @@
 #include "Ge/GePoint3dArray.h"
 #include "OdResult.h"
 
+class OdGeCurve2d;
 class OdGeCurve3d;
 class OdGePlane;
+class OdGeSurface;
 
 // The plane of the points, its normal following their winding (Newell's rule), through the first point.
 // Answers kOk; kNonCoplanarGeometry when checkPlanarity is set and a point lies off the plane by more than
@@ -25,3 +27,10 @@ double getSignedArea(const OdGePoint2dArray& points);
 // (the origin when null). eInvalidInput when the point count is not a multiple of three.
 OdResult geSolidSignedVolume(const OdGePoint3dArray& trianglePoints, double& volume,
                              const OdGePoint3d* basePoint = 0);
+
+// Whether a parameter-space curve, carried onto the surface, runs the same way as the 3D curve it stands for:
+// compared by the tangents at the middle of the parameter curve (or at a quarter or three quarters where the
+// middle tangent vanishes). eInvalidInput for a null or unbounded curve or a null surface; eDegenerateGeometry when
+// no tangent can be compared or the carried point is off the 3D curve by more than tol.equalPoint().
+OdResult geIsDir2dOnSurfCoincide3d(const OdGeSurface* surface, const OdGeCurve3d* curve3d, const OdGeCurve2d* curve2d,
+                                   bool& coincide, const OdGeTol& tol = OdGeContext::gTol);
