@@ -269,7 +269,10 @@ class CComTypeInfoHolder {
     HRESULT hr = EnsureTI(lcid);
     if (FAILED(hr)) return hr;
     if (cNames == 1 && rgszNames && rgszNames[0] && rgdispid) {
-      auto it = m_pMap->find(lowerCase(rgszNames[0]));
+      thread_local std::wstring key;  // reused: a lookup allocates nothing once it has grown
+      key.assign(rgszNames[0]);
+      for (auto& c : key) c = static_cast<wchar_t>(std::towlower(c));
+      auto it = m_pMap->find(key);
       if (it != m_pMap->end()) {
         rgdispid[0] = it->second;
         return S_OK;

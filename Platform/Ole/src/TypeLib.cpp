@@ -1,4 +1,5 @@
 // ITypeLib and ITypeInfo over the description tables; ITypeInfo::Invoke coerces arguments and calls through thunks.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <cwctype>
@@ -386,22 +387,39 @@ HRESULT StdTypeInfo::GetIDsOfNames(LPOLESTR* rgszNames, UINT cNames, MEMBERID* p
   return hr;
 }
 
+// A few elements on the stack, more on the heap: calls seldom have more than a handful of parameters.
+template <class T, size_t N>
+class SmallArray {
+ public:
+  SmallArray(size_t n, const T& init) : m_data(n <= N ? m_local : (m_heap = std::make_unique<T[]>(n)).get()) {
+    std::fill(m_data, m_data + n, init);
+  }
+  SmallArray(const SmallArray&) = delete;
+  SmallArray& operator=(const SmallArray&) = delete;
+  T& operator[](size_t i) { return m_data[i]; }
+  T* data() { return m_data; }
+
+ private:
+  T m_local[N];
+  std::unique_ptr<T[]> m_heap;
+  T* m_data;
+};
+
 // The arguments of one call after coercion; owns the temporaries it made.
 class CallArguments {
  public:
-  explicit CallArguments(SHORT n) : m_owned(n), m_ptrs(n, nullptr), m_ownsValue(n, false) {
-    for (auto& v : m_owned) VariantInit(&v);
+  explicit CallArguments(SHORT n) : m_n(n), m_owned(n, emptyVariant()), m_ptrs(n, nullptr), m_ownsValue(n, false) {
     VariantInit(&m_retval);
   }
   ~CallArguments() {
-    for (size_t i = 0; i < m_owned.size(); ++i)
+    for (SHORT i = 0; i < m_n; ++i)
       if (m_ownsValue[i]) VariantClear(&m_owned[i]);
     VariantClear(&m_retval);
   }
   CallArguments(const CallArguments&) = delete;
   CallArguments& operator=(const CallArguments&) = delete;
 
-  VARIANT* const* pointers() const { return m_ptrs.data(); }
+  VARIANT* const* pointers() { return m_ptrs.data(); }
   void pass(SHORT p, VARIANT* given) { m_ptrs[p] = given; }
   VARIANT& slot(SHORT p, bool owned) {
     if (owned) m_ownsValue[p] = true;
@@ -411,9 +429,16 @@ class CallArguments {
   VARIANT& retval() { return m_retval; }
 
  private:
-  std::vector<VARIANT> m_owned;
-  std::vector<VARIANT*> m_ptrs;
-  std::vector<bool> m_ownsValue;
+  static VARIANT emptyVariant() {
+    VARIANT v;
+    VariantInit(&v);
+    return v;
+  }
+
+  SHORT m_n;
+  SmallArray<VARIANT, 8> m_owned;
+  SmallArray<VARIANT*, 8> m_ptrs;
+  SmallArray<bool, 8> m_ownsValue;
   VARIANT m_retval;
 };
 
@@ -448,7 +473,7 @@ HRESULT StdTypeInfo::Invoke(PVOID pvInstance, MEMBERID memid, WORD wFlags, DISPP
   };
 
   // Which argument goes to which parameter: named ones first in rgvarg, positional ones reversed after them.
-  std::vector<int> source(f->cParams, -1);
+  SmallArray<int, 8> source(f->cParams, -1);
   if (isPut && (dp.cNamedArgs == 0 || dp.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)) return DISP_E_PARAMNOTFOUND;
   for (UINT k = 0; k < dp.cNamedArgs; ++k) {
     const DISPID id = dp.rgdispidNamedArgs[k];
