@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "AcAxCatchChain.h"
+#include "AcAxErrors.h"
+#include "AcDbCore.h"
+#include "ComError.h"
+#include "OdError.h"
 #include "AcAxPoint.h"
 #include "SafeArrayBuilders.h"
 
@@ -29,29 +33,29 @@ struct NotAnError
 const std::vector<Thrown>& thrownTypes()
 {
   static const std::vector<Thrown> all = {
-    // Row 1: the host's error status.
+    // The host's error status.
     {"ErrorStatusZeroIsSuccess", [] { throw Acad::eOk; }, 0x00000000u},
     {"ErrorStatusNoDatabase", [] { throw Acad::eNoDatabase; }, 0x8020007Cu},
     {"ErrorStatusNoDocument", [] { throw Acad::eNoDocument; }, 0x8020014Au},
     {"ErrorStatusNullObjectPointer", [] { throw Acad::eNullObjectPointer; }, 0x8020000Fu},
-    // Row 2: a drawing-library result, through the host's status of it.
+    // A drawing-library result, through the host's status of it.
     {"ResultOkIsSuccess", [] { throw eOk; }, 0x00000000u},
     {"ResultInvalidInput", [] { throw eInvalidInput; }, 0x80200005u},
     {"ResultNotThatKindOfClass", [] { throw eNotThatKindOfClass; }, 0x8020012Fu},
-    // Row 3: an HRESULT, unchanged, whatever it is.
+    // An HRESULT, unchanged, whatever it is.
     {"HResultOfAConversion", [] { throw kAcAxWrongSize; }, 0x80210010u},
     {"HResultInvalidArgument", [] { throw E_INVALIDARG; }, 0x80070057u},
     {"HResultNoInterface", [] { throw E_NOINTERFACE; }, 0x80004002u},
     {"HResultSuccessCode", [] { throw S_FALSE; }, 0x00000001u},
-    // Row 4: a _com_error.
+    // A _com_error.
     {"ComErrorOutOfMemory", [] { throw _com_error(E_OUTOFMEMORY); }, 0x8007000Eu},
     {"ComErrorBridgedObjectMissing", [] { _com_issue_error(MAKE_HRESULT_U(0x8007139Fu)); }, 0x8007139Fu},
-    // Row 5: an OdError and its subclasses, through the host's status of the code.
+    // An OdError and its subclasses, through the host's status of the code.
     {"OdErrorInvalidInput", [] { throw OdError(eInvalidInput); }, 0x80200005u},
     {"OdErrorNotThatKindOfClass", [] { throw OdError_NotThatKindOfClass(nullptr, nullptr); }, 0x8020012Fu},
     {"OdErrorInvalidIndex", [] { throw OdError_InvalidIndex(); }, 0x8020000Au},
     {"OdErrorWithSuccessCode", [] { throw OdError(eOk, OdString(L"odd")); }, 0x00000000u},
-    // Row 6: anything else.
+    // Anything else.
     {"OutOfMemory", [] { throw std::bad_alloc(); }, 0x80004005u},
     {"StandardException", [] { throw std::runtime_error("x"); }, 0x80004005u},
     {"PlainStruct", [] { throw NotAnError(); }, 0x80004005u},
