@@ -276,3 +276,20 @@ TEST(GeNurbCurve2d, ConvertFromArcsAndSegments)
   EXPECT_EQ(2, straight->numControlPoints());
   EXPECT_TRUE(near2(straight->evalPoint(0.25), OdGePoint2d(0.5, 0.5)));
 }
+
+TEST(GeNurbCurve3d, ConvertFromAnArcWithoutFiniteAnglesGivesNothing)
+{
+  OdGeCircArc3d arc;
+  arc.setAngles(0.0, std::nan(""));
+  EXPECT_EQ(nullptr, OdGeNurbCurve3d::convertFrom(&arc));
+}
+
+TEST(GeCurve3d, SamplingWithATinyDeviationStaysBounded)
+{
+  const OdGeCircArc3d circle(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, 1.0);
+  OdGePoint3dArray pts;
+  OdGeDoubleArray params;
+  circle.getSamplePoints(0.0, 2 * kPi, 1e-300, pts, params);
+  EXPECT_GT(pts.size(), 100u);
+  EXPECT_LT(pts.size(), 300000u);
+}

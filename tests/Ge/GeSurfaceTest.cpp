@@ -253,3 +253,11 @@ TEST(GeSurface, NonUniformScalingIsRefused)
   plane.transformBy(stretch);
   EXPECT_TRUE(plane.isOn(OdGePoint3d(1, 3, 0)));
 }
+
+TEST(GeSurface, ConeWithoutAFiniteHalfAngleIsRefused)
+{
+  EXPECT_THROW(OdGeCone(0.0, 1.0, OdGePoint3d::kOrigin, 1.0, OdGeVector3d::kZAxis), OdError);
+  EXPECT_THROW(OdGeCone(std::nan(""), 0.5, OdGePoint3d::kOrigin, 1.0, OdGeVector3d::kZAxis), OdError);
+  EXPECT_THROW(OdGeEllipCone(0.0, 1.0, OdGePoint3d::kOrigin, 1.0, 2.0, OdGeVector3d::kZAxis, OdGeVector3d::kXAxis,
+                             OdGeInterval(0.0, 1.0), 0.0, 1.0), OdError);
+}

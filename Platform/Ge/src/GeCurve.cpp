@@ -24,14 +24,14 @@ namespace
     std::vector<P> coarse(initial + 1);
     for (int i = 0; i <= initial; ++i)
       eval(from + (to - from) * i / initial, 0, coarse[i], nullptr);
+    double size = 0.0;
+    for (int i = 1; i <= initial; ++i)
+      size = std::max(size, (coarse[i] - coarse[0]).length());
+    // No deviation given: stay within a thousandth of the curve's size. Below a billionth of it the sampling
+    // would only grow without meaning.
     if (!(approxEps > 0.0))
-    {
-      // No deviation given: stay within a thousandth of the curve's size.
-      double size = 0.0;
-      for (int i = 1; i <= initial; ++i)
-        size = std::max(size, (coarse[i] - coarse[0]).length());
       approxEps = std::max(1e-9, size * 1e-3);
-    }
+    approxEps = std::max(approxEps, size * 1e-9);
     std::vector<std::pair<double, P>> out;
     out.push_back(std::make_pair(from, coarse[0]));
     for (int i = 0; i < initial; ++i)

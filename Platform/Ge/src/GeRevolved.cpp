@@ -237,6 +237,8 @@ OdGeCone& OdGeCone::set(double cosineAngle, double sineAngle, const OdGePoint3d&
                         const OdGeVector3d& axisOfSymmetry, const OdGeVector3d& refAxis, const OdGeInterval& height,
                         double startAng, double endAng)
 {
+  if (!(cosineAngle != 0.0) || !std::isfinite(cosineAngle) || !std::isfinite(sineAngle))
+    throw OdError(eInvalidInput);
   m_cos = cosineAngle;
   m_sin = sineAngle;
   m_baseOrigin = baseOrigin;
@@ -603,6 +605,8 @@ OdGeEllipCone& OdGeEllipCone::set(double cosineAngle, double sineAngle, const Od
                                   const OdGeVector3d& majorAxis, const OdGeInterval& height, double startAng,
                                   double endAng)
 {
+  if (!(cosineAngle != 0.0) || !std::isfinite(cosineAngle) || !std::isfinite(sineAngle))
+    throw OdError(eInvalidInput);
   m_cos = cosineAngle;
   m_sin = sineAngle;
   m_baseOrigin = baseOrigin;

@@ -22,6 +22,8 @@ namespace
   template <class Nurbs, class P, class V, class Points>
   Nurbs* exactConic(const P& c, const V& X, const V& Y, double a, double b, double s, double e)
   {
+    if (!std::isfinite(s) || !std::isfinite(e) || !(e > s))
+      return nullptr;
     const int pieces = std::max(1, int(std::ceil((e - s) / kHalfPi - 1e-9)));
     const double step = (e - s) / pieces, w = std::cos(step / 2);
     Points points;

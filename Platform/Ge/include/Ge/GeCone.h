@@ -11,6 +11,7 @@ class OdGeCone : public OdGeSurface
 public:
   OdGeCone(); // half angle -pi/4, base radius 1 at the origin about the z axis, height [0, 1] up to the apex, full turn
   // refAxis = axisOfSymmetry.perpVector(), height from the base to the apex, full turn.
+  // A zero (or not finite) cosine throws OdError eInvalidInput.
   OdGeCone(double cosineAngle, double sineAngle, const OdGePoint3d& baseOrigin, double baseRadius,
            const OdGeVector3d& axisOfSymmetry);
   OdGeCone(double cosineAngle, double sineAngle, const OdGePoint3d& baseOrigin, double baseRadius,

@@ -8,6 +8,7 @@ class OdGeEllipCone : public OdGeSurface
 {
 public:
   OdGeEllipCone(); // half angle pi/4, radii 1 and 1 about the z axis, height from the base to the apex, full turn
+  // A zero (or not finite) cosine throws OdError eInvalidInput.
   OdGeEllipCone(double cosineAngle, double sineAngle, const OdGePoint3d& baseOrigin, double minorRadius,
                 double majorRadius, const OdGeVector3d& axisOfSymmetry, const OdGeVector3d& majorAxis,
                 const OdGeInterval& height, double startAng, double endAng);
