@@ -230,7 +230,8 @@ void AcisBrepBuilderBase::buildBody(BuildData& creator)
       creator.m_shellFaces.first()->SetShell(pShell);
       for (unsigned i = 1; i < creator.m_shellFaces.size(); ++i)
       {
-        pShell->GetFace()->AddFace(creator.m_shellFaces[i]);
+        // Appended after the previous face: the same chain as from the shell's first face, without walking it.
+        creator.m_shellFaces[i - 1]->AddFace(creator.m_shellFaces[i]);
         creator.m_shellFaces[i]->SetShell(pShell);
       }
       shells.append(pShell);
