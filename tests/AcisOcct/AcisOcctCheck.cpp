@@ -1,4 +1,5 @@
-// ACIS entities to OpenCASCADE shapes: analytic surfaces, lines and conics, loops as wires; then check and measure.
+// ACIS entities to OpenCASCADE shapes: analytic and spline surfaces, lines, conics and exact spline curves, loops
+// as wires; then check and measure.
 #include "AcisOcctCheck.h"
 
 #include "AcisFile.h"
@@ -13,8 +14,11 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
@@ -23,6 +27,7 @@
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Shell.hxx>
 #include <ShapeFix_Solid.hxx>
@@ -33,6 +38,13 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <gp_Ax3.hxx>
+#include <TColStd_HArray1OfInteger.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cmath>
@@ -51,6 +63,28 @@ gp_Pnt pnt(const double p[3])
 gp_Dir dir(const double v[3])
 {
   return gp_Dir(v[0], v[1], v[2]);
+}
+
+// A full knot vector as OpenCASCADE's distinct knots and multiplicities.
+void knotsOf(const std::vector<double>& full, Handle(TColStd_HArray1OfReal) & knots,
+             Handle(TColStd_HArray1OfInteger) & mults)
+{
+  std::vector<double> distinct;
+  std::vector<int> counts;
+  for (double k : full)
+  {
+    if (!distinct.empty() && std::fabs(k - distinct.back()) < 1e-12)
+      ++counts.back();
+    else
+      distinct.push_back(k), counts.push_back(1);
+  }
+  knots = new TColStd_HArray1OfReal(1, int(distinct.size()));
+  mults = new TColStd_HArray1OfInteger(1, int(distinct.size()));
+  for (size_t i = 0; i < distinct.size(); ++i)
+  {
+    knots->SetValue(int(i) + 1, distinct[i]);
+    mults->SetValue(int(i) + 1, counts[i]);
+  }
 }
 
 double len(const double v[3])
@@ -88,6 +122,28 @@ struct Converter
                                                         t->majorRadius, std::fabs(t->minorRadius));
       return t->minorRadius < 0 ? g->UReversed() : g;
     }
+    if (auto* sp = dynamic_cast<const ACIS::SplineSurface*>(s))
+    {
+      ACIS::NurbsSurfaceData d;
+      if (!sp->nurbs(d))
+        throw std::runtime_error("spline surface without exact NURBS data");
+      TColgp_Array2OfPnt poles(1, d.count[0], 1, d.count[1]);
+      TColStd_Array2OfReal weights(1, d.count[0], 1, d.count[1]);
+      for (int i = 0; i < d.count[0]; ++i)
+        for (int j = 0; j < d.count[1]; ++j)
+        {
+          size_t k = size_t(i) * size_t(d.count[1]) + size_t(j);
+          poles.SetValue(i + 1, j + 1, pnt(&d.points[3 * k]));
+          weights.SetValue(i + 1, j + 1, d.weights.empty() ? 1.0 : d.weights[k]);
+        }
+      Handle(TColStd_HArray1OfReal) uKnots, vKnots;
+      Handle(TColStd_HArray1OfInteger) uMults, vMults;
+      knotsOf(d.knots[0], uKnots, uMults);
+      knotsOf(d.knots[1], vKnots, vMults);
+      Handle(Geom_Surface) g = new Geom_BSplineSurface(poles, weights, uKnots->Array1(), vKnots->Array1(),
+                                                       uMults->Array1(), vMults->Array1(), d.degree[0], d.degree[1]);
+      return sp->reversed ? g->UReversed() : g;
+    }
     throw std::runtime_error("surface " + (s ? s->fullTypeName() : std::string("missing")));
   }
 
@@ -102,6 +158,25 @@ struct Converter
       if (std::fabs(e->ratio - 1) < 1e-12)
         return new Geom_Circle(ax, r);
       return new Geom_Ellipse(ax, r, r * e->ratio);
+    }
+    if (auto* ic = dynamic_cast<const ACIS::IntCurve*>(c))
+    {
+      ACIS::NurbsCurveData d;
+      if (!ic->nurbs(d))
+        throw std::runtime_error("intcurve without exact NURBS data");
+      const int n = d.numPoints();
+      TColgp_Array1OfPnt poles(1, n);
+      TColStd_Array1OfReal weights(1, n);
+      for (int i = 0; i < n; ++i)
+      {
+        poles.SetValue(i + 1, pnt(&d.points[size_t(d.dim) * size_t(i)]));
+        weights.SetValue(i + 1, d.weights.empty() ? 1.0 : d.weights[size_t(i)]);
+      }
+      Handle(TColStd_HArray1OfReal) knots;
+      Handle(TColStd_HArray1OfInteger) mults;
+      knotsOf(d.knots, knots, mults);
+      Handle(Geom_Curve) g = new Geom_BSplineCurve(poles, weights, knots->Array1(), mults->Array1(), d.degree);
+      return ic->reversed ? g->Reversed() : g;
     }
     throw std::runtime_error("curve " + (c ? c->fullTypeName() : std::string("missing")));
   }
@@ -163,12 +238,20 @@ struct Converter
       const ACIS::Coedge* start = l->GetStart();
       const ACIS::Coedge* c = start;
       int n = 0;
+      bool any = false;
       do
       {
-        TopoDS_Edge te = edge(c->GetEdge());
-        mw.Add(c->isReversed() ? TopoDS::Edge(te.Reversed()) : te);
+        // An edge without a curve (the apex of a cone) is a point: the face's fixing makes it again.
+        if (c->GetEdge()->GetCurve())
+        {
+          TopoDS_Edge te = edge(c->GetEdge());
+          mw.Add(c->isReversed() ? TopoDS::Edge(te.Reversed()) : te);
+          any = true;
+        }
         c = c->GetNext();
       } while (c && c != start && ++n < 100000);
+      if (!any)
+        continue;
       if (!mw.IsDone())
         throw std::runtime_error("wire not made");
       wires.push_back(mw.Wire());
@@ -177,6 +260,15 @@ struct Converter
     if (wires.empty())
       return BRepBuilderAPI_MakeFace(s, 1e-7).Face();  // the whole surface, seams and poles included
     {
+      // Off planes the edges need their curves on the surface before the face can tell inside from outside.
+      if (s->DynamicType() != STANDARD_TYPE(Geom_Plane))
+      {
+        TopoDS_Face onSurface = BRepBuilderAPI_MakeFace(s, 1e-7).Face();
+        ShapeFix_Edge fixEdge;
+        for (const TopoDS_Wire& w : wires)
+          for (TopExp_Explorer ex(w, TopAbs_EDGE); ex.More(); ex.Next())
+            fixEdge.FixAddPCurve(TopoDS::Edge(ex.Current()), onSurface, false);
+      }
       BRepBuilderAPI_MakeFace mf(s, wires[0], true);
       for (size_t i = 1; i < wires.size(); ++i)
         mf.Add(wires[i]);
@@ -226,7 +318,8 @@ OcctCheck checkWithOcct(const ACIS::File& file)
       bb.MakeShell(shell);
       bb.Add(shell, shape);
     }
-    if (!shell.IsNull())
+    // Only a closed shell bounds a solid; a sheet is checked as it is.
+    if (!shell.IsNull() && BRep_Tool::IsClosed(shell))
     {
       shell.Closed(true);
       BRepBuilderAPI_MakeSolid ms(shell);
