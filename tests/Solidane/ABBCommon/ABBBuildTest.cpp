@@ -25,7 +25,6 @@ struct BodyCase
   std::function<void(OdBrepBuilder&)> fill;
   const char* counts;
   double volume;  // 0 for sheets
-  bool occtReads;  // the OpenCASCADE check converts every kind of entity the body has
 };
 
 void PrintTo(const BodyCase& body, std::ostream* os)
@@ -35,21 +34,21 @@ void PrintTo(const BodyCase& body, std::ostream* os)
 
 const BodyCase kBodies[] = {
     {"Box", kSolid, [](OdBrepBuilder& bb) { fillBox(bb, 2, 3, 4); },
-     "lumps 1 shells 1 faces 6 loops 6 coedges 24 edges 12 vertices 8", 24, true},
+     "lumps 1 shells 1 faces 6 loops 6 coedges 24 edges 12 vertices 8", 24},
     {"Cylinder", kSolid, [](OdBrepBuilder& bb) { fillCylinder(bb, 1.5, 2); },
-     "lumps 1 shells 1 faces 3 loops 4 coedges 4 edges 2 vertices 2", kPi * 1.5 * 1.5 * 2, true},
+     "lumps 1 shells 1 faces 3 loops 4 coedges 4 edges 2 vertices 2", kPi * 1.5 * 1.5 * 2},
     {"ConeWithApex", kSolid, [](OdBrepBuilder& bb) { fillCone(bb, 1, 3); },
-     "lumps 1 shells 1 faces 2 loops 3 coedges 3 edges 2 vertices 2", kPi * 1 * 1 * 3 / 3, false},
+     "lumps 1 shells 1 faces 2 loops 3 coedges 3 edges 2 vertices 2", kPi * 1 * 1 * 3 / 3},
     {"Sphere", kSolid, [](OdBrepBuilder& bb) { fillSphere(bb, 2); },
-     "lumps 1 shells 1 faces 1 loops 0 coedges 0 edges 0 vertices 0", 4.0 / 3 * kPi * 8, true},
+     "lumps 1 shells 1 faces 1 loops 0 coedges 0 edges 0 vertices 0", 4.0 / 3 * kPi * 8},
     {"Torus", kSolid, [](OdBrepBuilder& bb) { fillTorus(bb, 3, 1); },
-     "lumps 1 shells 1 faces 1 loops 0 coedges 0 edges 0 vertices 0", 2 * kPi * kPi * 3 * 1, true},
+     "lumps 1 shells 1 faces 1 loops 0 coedges 0 edges 0 vertices 0", 2 * kPi * kPi * 3 * 1},
     {"NurbsFace", kOpenShell, [](OdBrepBuilder& bb) { fillNurbsFace(bb, 2); },
-     "lumps 1 shells 1 faces 1 loops 1 coedges 4 edges 4 vertices 4", 0, false},
+     "lumps 1 shells 1 faces 1 loops 1 coedges 4 edges 4 vertices 4", 0},
     {"BoxWithNurbsTop", kSolid, [](OdBrepBuilder& bb) { fillBox(bb, 2, 3, 4, true); },
-     "lumps 1 shells 1 faces 6 loops 6 coedges 24 edges 12 vertices 8", 24, false},
+     "lumps 1 shells 1 faces 6 loops 6 coedges 24 edges 12 vertices 8", 24},
     {"ThreeFacesOnOneEdge", kOpenShell, [](OdBrepBuilder& bb) { fillThreeFacesOnEdge(bb); },
-     "lumps 1 shells 1 faces 3 loops 3 coedges 12 edges 10 vertices 8", 0, false},
+     "lumps 1 shells 1 faces 3 loops 3 coedges 12 edges 10 vertices 8", 0},
 };
 
 class BuiltBody : public ::testing::TestWithParam<std::tuple<BodyCase, bool>>
@@ -110,14 +109,15 @@ TEST_P(BuiltBody, WritesAsSatAndReadsBackEqual)
 TEST_P(BuiltBody, PassesTheOpenCascadeCheckWithItsVolume)
 {
   const BodyCase& body = std::get<0>(GetParam());
-  if (!body.occtReads)
-    GTEST_SKIP() << "the OpenCASCADE check does not convert this body's entities yet";
   Builder b(body.type);
   b.bb.enableValidator(std::get<1>(GetParam()));
   body.fill(b.bb);
   b.bb.finish();
   ASSERT_TRUE(b.impl->m_pFile);
-  acistest::OcctCheck check = acistest::checkWithOcct(*b.impl->m_pFile);
+  // The body as a reader of its SAT text sees it.
+  std::unique_ptr<ACIS::File> back = readSat(satOf(*b.impl->m_pFile));
+  ASSERT_TRUE(back);
+  acistest::OcctCheck check = acistest::checkWithOcct(*back);
   EXPECT_TRUE(check.converted) << check.problem;
   EXPECT_TRUE(check.valid) << check.problem;
   if (body.volume > 0)
