@@ -26,7 +26,7 @@ inline int makeTypeAndVersion(int form, int version)
   return (form << 24) | (version & 0xFFFFFF);
 }
 
-class File
+class File : public OdIBrFile
 {
 public:
   File();
@@ -77,6 +77,13 @@ public:
   bool appendFiles(OdArray<File*>& files, bool bFlag);
   // Deletes the entities marked deleted; pointers to them become null.
   void EraseDeletedEntities();
+
+  // The bodies as a brep: faces and edges in traversal order, sub-entities by index from 1.
+  bool brGetTransformation(OdGeMatrix3d& xfm) const override;
+  void brFaces(OdArray<OdIBrFace*>& faces) const override;
+  void brEdges(OdArray<OdIBrEdge*>& edges) const override;
+  OdIBrEntity* brSubEntity(int type, OdGsMarker index) const override;
+  OdGsMarker brSubIndex(const OdIBrEntity* pEntity) const override;
 
   // Entities in list order (owned), and the entities of a referenced file that pointers past
   // the last record of a read resolve to.

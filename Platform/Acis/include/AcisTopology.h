@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AcisEntity.h"
+#include "IBrEntities.h"
 #include "OdaCommon.h"
 
 class OdGeCurve3d;
@@ -139,11 +140,14 @@ private:
   Entity* m_pWire = nullptr;
 };
 
-class Face : public Topology
+class Face : public Topology, public OdIBrFace
 {
 public:
   static const char* typeName() { return "face"; }
   const char* defaultTypeName() const override { return "face"; }
+  void brLoops(OdArray<OdIBrLoop*>& loops) const override;
+  OdGeSurface* brSurface() const override;
+  bool brOrientToSurface() const override;
   Face* GetNext() const { return m_pNext; }
   void SetNext(Face* f) { m_pNext = f; }
   void AddFace(Face* f);
@@ -183,11 +187,13 @@ private:
   bool m_bInside = false;
 };
 
-class Loop : public Topology
+class Loop : public Topology, public OdIBrLoop
 {
 public:
   static const char* typeName() { return "loop"; }
   const char* defaultTypeName() const override { return "loop"; }
+  OdIBrFace* brFace() const override;
+  void brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orientToLoop) const override;
   Loop* GetNext() const { return m_pNext; }
   void SetNext(Loop* l) { m_pNext = l; }
   void AddNextLoop(Loop* l);
@@ -241,11 +247,15 @@ private:
   PCurve* m_pPCurve = nullptr;
 };
 
-class Edge : public Topology
+class Edge : public Topology, public OdIBrEdge
 {
 public:
   static const char* typeName() { return "edge"; }
   const char* defaultTypeName() const override { return "edge"; }
+  OdGeCurve3d* brCurve() const override;
+  bool brOrientToCurve() const override;
+  OdIBrVertex* brVertex(bool start) const override;
+  void brLoops(OdArray<OdIBrLoop*>& loops) const override;
   Vertex* GetStart() const { return m_pStart; }
   Vertex* GetEnd() const { return m_pEnd; }
   void SetVertices(Vertex* start, Vertex* end) { m_pStart = start, m_pEnd = end; }
@@ -283,11 +293,12 @@ private:
   std::string m_convexity = "unknown";
 };
 
-class Vertex : public Topology
+class Vertex : public Topology, public OdIBrVertex
 {
 public:
   static const char* typeName() { return "vertex"; }
   const char* defaultTypeName() const override { return "vertex"; }
+  bool brPoint(OdGePoint3d& point) const override;
   Edge* GetEdge() const { return m_pEdge; }
   void SetEdge(Edge* e) { m_pEdge = e; }
   Point* GetPoint() const { return m_pPoint; }

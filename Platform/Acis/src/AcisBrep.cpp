@@ -1,0 +1,157 @@
+// The ACIS entities seen through the B-rep traversal interfaces.
+#include "AcisFileImpl.h"
+
+#include "Ge/GeMatrix3d.h"
+#include "Ge/GePoint3d.h"
+
+#include <unordered_set>
+
+namespace ACIS
+{
+
+bool File::brGetTransformation(OdGeMatrix3d& xfm) const
+{
+  Body* b = GetBody();
+  if (!b || !b->GetTransform())
+    return false;
+  xfm = b->GetTransform()->matrix();
+  return true;
+}
+
+void File::brFaces(OdArray<OdIBrFace*>& faces) const
+{
+  FileImpl::SubEntities subs;
+  FileImpl::collectSubEntities(*this, subs);
+  faces.clear();
+  for (Face* f : subs.faces)
+    faces.push_back(f);
+}
+
+void File::brEdges(OdArray<OdIBrEdge*>& edges) const
+{
+  FileImpl::SubEntities subs;
+  FileImpl::collectSubEntities(*this, subs);
+  edges.clear();
+  for (Edge* e : subs.edges)
+    edges.push_back(e);
+}
+
+OdIBrEntity* File::brSubEntity(int type, OdGsMarker index) const
+{
+  Entity* e = GetEntBySubId(type, OdInt64(index));
+  switch (type)
+  {
+  case 1: return static_cast<Face*>(e);
+  case 2: return static_cast<Edge*>(e);
+  case 3: return static_cast<Vertex*>(e);
+  default: return nullptr;
+  }
+}
+
+OdGsMarker File::brSubIndex(const OdIBrEntity* pEntity) const
+{
+  if (!pEntity)
+    return 0;
+  FileImpl::SubEntities subs;
+  FileImpl::collectSubEntities(*this, subs);
+  auto find = [](const auto& list, const OdIBrEntity* e) -> OdGsMarker {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (static_cast<const OdIBrEntity*>(list[i]) == e)
+        return OdGsMarker(i + 1);
+    return 0;
+  };
+  switch (pEntity->brSubentType())
+  {
+  case 1: return find(subs.faces, pEntity);
+  case 2: return find(subs.edges, pEntity);
+  case 3: return find(subs.vertices, pEntity);
+  default: return 0;
+  }
+}
+
+namespace
+{
+size_t limitOf(const Entity* e)
+{
+  return e->file() ? e->file()->entities().size() + 1 : 100000;
+}
+} // namespace
+
+void Face::brLoops(OdArray<OdIBrLoop*>& loops) const
+{
+  loops.clear();
+  size_t n = 0, limit = limitOf(this);
+  for (Loop* l = m_pLoop; l && n < limit; l = l->GetNext(), ++n)
+    loops.push_back(l);
+}
+
+OdGeSurface* Face::brSurface() const
+{
+  return getGeSurface();
+}
+
+bool Face::brOrientToSurface() const
+{
+  return !m_bReversed;
+}
+
+OdIBrFace* Loop::brFace() const
+{
+  return m_pFace;
+}
+
+void Loop::brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orientToLoop) const
+{
+  edges.clear();
+  orientToLoop.clear();
+  size_t n = 0, limit = limitOf(this);
+  Coedge* c = m_pStart;
+  while (c && n++ < limit)
+  {
+    if (c->GetEdge())
+    {
+      edges.push_back(c->GetEdge());
+      orientToLoop.push_back(!c->isReversed());
+    }
+    c = c->GetNext();
+    if (c == m_pStart)
+      break;
+  }
+}
+
+OdGeCurve3d* Edge::brCurve() const
+{
+  return getGeCurve();
+}
+
+bool Edge::brOrientToCurve() const
+{
+  return !m_bReversed;
+}
+
+OdIBrVertex* Edge::brVertex(bool start) const
+{
+  return start ? m_pStart : m_pEnd;
+}
+
+void Edge::brLoops(OdArray<OdIBrLoop*>& loops) const
+{
+  loops.clear();
+  size_t n = 0, limit = limitOf(this);
+  Coedge* c = m_pCoedge;
+  while (c && n++ < limit)
+  {
+    if (Loop* l = c->GetLoop())
+      loops.push_back(l);
+    c = c->GetPartner();
+    if (c == m_pCoedge)
+      break;
+  }
+}
+
+bool Vertex::brPoint(OdGePoint3d& point) const
+{
+  return getPosition(point);
+}
+
+} // namespace ACIS

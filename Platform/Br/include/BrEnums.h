@@ -1,0 +1,16 @@
+// Results of the B-rep traversal calls: OdResult numbers under the traversal's names.
+#pragma once
+
+#include "OdResult.h"
+
+enum OdBrErrorStatus
+{
+  odbrOK = eOk,
+  odbrNotImplementedYet = eNotImplementedYet,
+  odbrInvalidInput = eInvalidInput,
+  odbrWrongObjectType = eWrongObjectType,
+  odbrUnsuitableTopology = eDegenerateGeometry,
+  odbrWrongSubentityType = eWrongSubentityType,
+  odbrUninitialisedObject = eNotInitializedYet,
+  odbrOutOfData = eInvalidIndex  // a traverser moved past its last element
+};

@@ -1,0 +1,77 @@
+// The interfaces a B-rep data library implements so that OdBrBrep and its traversers can walk its bodies.
+#pragma once
+
+#include "OdArray.h"
+#include "OdaCommon.h"
+
+class OdGeCurve3d;
+class OdGeMatrix3d;
+class OdGePoint3d;
+class OdGeSurface;
+class OdIBrFace;
+class OdIBrLoop;
+class OdIBrEdge;
+class OdIBrVertex;
+
+class OdIBrEntity
+{
+public:
+  virtual ~OdIBrEntity() {}
+  // The sub-entity kind: 1 face, 2 edge, 3 vertex, 0 for anything else.
+  virtual int brSubentType() const { return 0; }
+};
+
+// A whole set of bodies.
+class OdIBrFile : public OdIBrEntity
+{
+public:
+  // False when the bodies carry no placement.
+  virtual bool brGetTransformation(OdGeMatrix3d& xfm) const = 0;
+  // Faces and edges in traversal order (the order of the sub-entity indices).
+  virtual void brFaces(OdArray<OdIBrFace*>& faces) const = 0;
+  virtual void brEdges(OdArray<OdIBrEdge*>& edges) const = 0;
+  // Sub-entities by kind and index from 1; null when there is none.
+  virtual OdIBrEntity* brSubEntity(int type, OdGsMarker index) const = 0;
+  // The index from 1 of a face, edge or vertex of these bodies; 0 when it is not one.
+  virtual OdGsMarker brSubIndex(const OdIBrEntity* pEntity) const = 0;
+};
+
+class OdIBrFace : public OdIBrEntity
+{
+public:
+  int brSubentType() const override { return 1; }
+  virtual void brLoops(OdArray<OdIBrLoop*>& loops) const = 0;
+  // A new surface (the caller deletes it), or null.
+  virtual OdGeSurface* brSurface() const = 0;
+  // False when the face's normal is opposite to its surface's.
+  virtual bool brOrientToSurface() const = 0;
+};
+
+class OdIBrLoop : public OdIBrEntity
+{
+public:
+  virtual OdIBrFace* brFace() const = 0;
+  // The edges around the loop, each with whether it runs with the loop.
+  virtual void brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orientToLoop) const = 0;
+};
+
+class OdIBrEdge : public OdIBrEntity
+{
+public:
+  int brSubentType() const override { return 2; }
+  // A new curve bounded to the edge, running with the curve (the caller deletes it), or null.
+  virtual OdGeCurve3d* brCurve() const = 0;
+  // False when the edge runs against its curve.
+  virtual bool brOrientToCurve() const = 0;
+  // The vertex where the edge starts (true) or ends (false).
+  virtual OdIBrVertex* brVertex(bool start) const = 0;
+  // The loops that use the edge, once per use.
+  virtual void brLoops(OdArray<OdIBrLoop*>& loops) const = 0;
+};
+
+class OdIBrVertex : public OdIBrEntity
+{
+public:
+  int brSubentType() const override { return 3; }
+  virtual bool brPoint(OdGePoint3d& point) const = 0;
+};

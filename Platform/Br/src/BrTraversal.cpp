@@ -1,0 +1,328 @@
+// The B-rep handles and traversers over the interfaces of the data library.
+#include "BrTraversers.h"
+
+#include "DbBaseFullSubentPath.h"
+#include "Ge/GeCurve3d.h"
+#include "Ge/GeExternalBoundedSurface.h"
+#include "Ge/GeMatrix3d.h"
+#include "Ge/GeNurbCurve3d.h"
+#include "Ge/GeSurface.h"
+#include "OdError.h"
+
+#include <memory>
+
+// Builds handles from implementation pointers.
+class OdBrImplAccess
+{
+public:
+  template <class H> static H make(OdIBrEntity* imp, OdIBrFile* file)
+  {
+    H h;
+    h.m_pImp = imp;
+    h.m_pFile = imp ? file : nullptr;
+    return h;
+  }
+  static OdIBrEntity* imp(const OdBrEntity& e) { return e.m_pImp; }
+  static OdIBrFile* file(const OdBrEntity& e) { return e.m_pFile; }
+};
+
+OdBrEntity::~OdBrEntity() {}
+
+bool OdBrEntity::isEqualTo(const OdBrEntity* pOther) const
+{
+  return pOther && m_pImp && m_pImp == pOther->m_pImp && m_pFile == pOther->m_pFile;
+}
+
+bool OdBrEntity::getBrep(OdBrBrep& brep) const
+{
+  if (!m_pFile)
+    return false;
+  brep.set(m_pFile);
+  return true;
+}
+
+OdBrErrorStatus OdBrEntity::getSubentPath(OdDbBaseFullSubentPath& path) const
+{
+  if (!m_pImp || !m_pFile)
+    return odbrUninitialisedObject;
+  int type = handleType();
+  if (type == 0)
+  {
+    path.subentId() = OdDbSubentId(OdDb::kNullSubentType, 0);
+    return odbrOK;
+  }
+  if (type < 1)
+    return odbrWrongSubentityType;
+  OdGsMarker index = m_pFile->brSubIndex(m_pImp);
+  if (index < 1)
+    return odbrInvalidInput;
+  path.subentId() = OdDbSubentId(OdDb::SubentType(type), index);
+  return odbrOK;
+}
+
+OdBrErrorStatus OdBrEntity::setSubentPath(OdBrBrep& brep, OdDbBaseFullSubentPath& path)
+{
+  OdIBrFile* file = OdBrImplAccess::file(brep);
+  if (!file)
+    return odbrUninitialisedObject;
+  const OdDbSubentId& id = path.subentId();
+  int type = handleType();
+  if (type < 0 || int(id.type()) != type)
+    return odbrWrongSubentityType;
+  if (type == 0)
+  {
+    m_pImp = file;
+    m_pFile = file;
+    return odbrOK;
+  }
+  OdIBrEntity* e = file->brSubEntity(type, id.index());
+  if (!e || e->brSubentType() != type)
+    return odbrInvalidInput;
+  m_pImp = e;
+  m_pFile = file;
+  return odbrOK;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void OdBrBrep::set(OdIBrFile* pFile)
+{
+  m_pImp = pFile;
+  m_pFile = pFile;
+}
+
+bool OdBrBrep::getTransformation(OdGeMatrix3d& xfm) const
+{
+  return m_pFile && m_pFile->brGetTransformation(xfm);
+}
+
+OdGeSurface* OdBrFace::getSurface() const
+{
+  auto* f = static_cast<OdIBrFace*>(m_pImp);
+  return f ? f->brSurface() : nullptr;
+}
+
+OdBrErrorStatus OdBrFace::getSurfaceType(OdGe::EntityId& type) const
+{
+  std::unique_ptr<OdGeSurface> s(getSurface());
+  if (!s)
+    return m_pImp ? odbrUnsuitableTopology : odbrUninitialisedObject;
+  type = s->type();
+  if (type == OdGe::kExternalBoundedSurface)
+  {
+    OdGeSurface* base = nullptr;
+    static_cast<OdGeExternalBoundedSurface*>(s.get())->getBaseSurface(base);
+    std::unique_ptr<OdGeSurface> owned(base);
+    if (base)
+      type = base->type();
+  }
+  return odbrOK;
+}
+
+bool OdBrFace::getOrientToSurface() const
+{
+  auto* f = static_cast<OdIBrFace*>(m_pImp);
+  return f ? f->brOrientToSurface() : true;
+}
+
+bool OdBrLoop::getFace(OdBrFace& face) const
+{
+  auto* l = static_cast<OdIBrLoop*>(m_pImp);
+  OdIBrFace* f = l ? l->brFace() : nullptr;
+  if (!f)
+    return false;
+  face = OdBrImplAccess::make<OdBrFace>(f, m_pFile);
+  return true;
+}
+
+OdGeCurve3d* OdBrEdge::getCurve() const
+{
+  auto* e = static_cast<OdIBrEdge*>(m_pImp);
+  return e ? e->brCurve() : nullptr;
+}
+
+bool OdBrEdge::getCurveAsNurb(OdGeNurbCurve3d& nurb) const
+{
+  std::unique_ptr<OdGeCurve3d> c(getCurve());
+  if (!c)
+    return false;
+  try
+  {
+    std::unique_ptr<OdGeNurbCurve3d> n(OdGeNurbCurve3d::convertFrom(c.get()));
+    if (!n)
+      return false;
+    nurb = *n;
+    return true;
+  }
+  catch (const OdError&)
+  {
+    return false;
+  }
+}
+
+bool OdBrEdge::getOrientToCurve() const
+{
+  auto* e = static_cast<OdIBrEdge*>(m_pImp);
+  return e ? e->brOrientToCurve() : true;
+}
+
+bool OdBrEdge::getVertex1(OdBrVertex& vertex) const
+{
+  auto* e = static_cast<OdIBrEdge*>(m_pImp);
+  OdIBrVertex* v = e ? e->brVertex(true) : nullptr;
+  if (!v)
+    return false;
+  vertex = OdBrImplAccess::make<OdBrVertex>(v, m_pFile);
+  return true;
+}
+
+bool OdBrEdge::getVertex2(OdBrVertex& vertex) const
+{
+  auto* e = static_cast<OdIBrEdge*>(m_pImp);
+  OdIBrVertex* v = e ? e->brVertex(false) : nullptr;
+  if (!v)
+    return false;
+  vertex = OdBrImplAccess::make<OdBrVertex>(v, m_pFile);
+  return true;
+}
+
+OdGePoint3d OdBrVertex::getPoint() const
+{
+  OdGePoint3d p;
+  if (auto* v = static_cast<OdIBrVertex*>(m_pImp))
+    v->brPoint(p);
+  return p;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+OdBrErrorStatus OdBrTraverser::next()
+{
+  if (!m_bSet)
+    return odbrUninitialisedObject;
+  if (done())
+    return odbrOutOfData;
+  ++m_pos;
+  return odbrOK;
+}
+
+OdBrErrorStatus OdBrTraverser::restart()
+{
+  if (!m_bSet)
+    return odbrUninitialisedObject;
+  m_pos = 0;
+  return odbrOK;
+}
+
+namespace
+{
+template <class T> void takeItems(OdArray<OdIBrEntity*>& items, const OdArray<T*>& from)
+{
+  items.clear();
+  for (T* t : from)
+    items.push_back(t);
+}
+} // namespace
+
+OdBrErrorStatus OdBrBrepFaceTraverser::setBrep(const OdBrBrep& brep)
+{
+  OdIBrFile* file = OdBrImplAccess::file(brep);
+  if (!file)
+    return odbrUninitialisedObject;
+  OdArray<OdIBrFace*> faces;
+  file->brFaces(faces);
+  takeItems(m_items, faces);
+  m_pFile = file;
+  m_pos = 0;
+  m_bSet = true;
+  return odbrOK;
+}
+
+OdBrFace OdBrBrepFaceTraverser::getFace() const
+{
+  return done() ? OdBrFace() : OdBrImplAccess::make<OdBrFace>(m_items[m_pos], m_pFile);
+}
+
+OdBrErrorStatus OdBrBrepEdgeTraverser::setBrep(const OdBrBrep& brep)
+{
+  OdIBrFile* file = OdBrImplAccess::file(brep);
+  if (!file)
+    return odbrUninitialisedObject;
+  OdArray<OdIBrEdge*> edges;
+  file->brEdges(edges);
+  takeItems(m_items, edges);
+  m_pFile = file;
+  m_pos = 0;
+  m_bSet = true;
+  return odbrOK;
+}
+
+OdBrEdge OdBrBrepEdgeTraverser::getEdge() const
+{
+  return done() ? OdBrEdge() : OdBrImplAccess::make<OdBrEdge>(m_items[m_pos], m_pFile);
+}
+
+OdBrErrorStatus OdBrFaceLoopTraverser::setFace(const OdBrFace& face)
+{
+  auto* f = static_cast<OdIBrFace*>(OdBrImplAccess::imp(face));
+  if (!f)
+    return odbrUninitialisedObject;
+  OdArray<OdIBrLoop*> loops;
+  f->brLoops(loops);
+  takeItems(m_items, loops);
+  m_pFile = OdBrImplAccess::file(face);
+  m_pos = 0;
+  m_bSet = true;
+  return odbrOK;
+}
+
+OdBrLoop OdBrFaceLoopTraverser::getLoop() const
+{
+  return done() ? OdBrLoop() : OdBrImplAccess::make<OdBrLoop>(m_items[m_pos], m_pFile);
+}
+
+OdBrErrorStatus OdBrLoopEdgeTraverser::setLoop(const OdBrLoop& loop)
+{
+  auto* l = static_cast<OdIBrLoop*>(OdBrImplAccess::imp(loop));
+  if (!l)
+    return odbrUninitialisedObject;
+  OdArray<OdIBrEdge*> edges;
+  m_orient.clear();
+  l->brEdges(edges, m_orient);
+  if (m_orient.size() != edges.size())
+    return odbrUnsuitableTopology;
+  takeItems(m_items, edges);
+  m_pFile = OdBrImplAccess::file(loop);
+  m_pos = 0;
+  m_bSet = true;
+  return odbrOK;
+}
+
+OdBrEdge OdBrLoopEdgeTraverser::getEdge() const
+{
+  return done() ? OdBrEdge() : OdBrImplAccess::make<OdBrEdge>(m_items[m_pos], m_pFile);
+}
+
+bool OdBrLoopEdgeTraverser::getEdgeOrientToLoop() const
+{
+  return done() ? true : m_orient[m_pos];
+}
+
+OdBrErrorStatus OdBrEdgeLoopTraverser::setEdge(const OdBrEdge& edge)
+{
+  auto* e = static_cast<OdIBrEdge*>(OdBrImplAccess::imp(edge));
+  if (!e)
+    return odbrUninitialisedObject;
+  OdArray<OdIBrLoop*> loops;
+  e->brLoops(loops);
+  takeItems(m_items, loops);
+  m_pFile = OdBrImplAccess::file(edge);
+  m_pos = 0;
+  m_bSet = true;
+  return odbrOK;
+}
+
+OdBrLoop OdBrEdgeLoopTraverser::getLoop() const
+{
+  return done() ? OdBrLoop() : OdBrImplAccess::make<OdBrLoop>(m_items[m_pos], m_pFile);
+}

@@ -1,0 +1,209 @@
+// B-rep traversal over ACIS bodies: faces, edges, loops and vertices, their order, sub-entity paths and placement.
+#include "AcisTestSupport.h"
+
+#include "BrTraversers.h"
+#include "DbBaseFullSubentPath.h"
+#include "Ge/GeMatrix3d.h"
+#include "Ge/GeNurbCurve3d.h"
+#include "Ge/GeSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace acistest;
+
+namespace
+{
+std::vector<OdBrFace> facesOf(const OdBrBrep& brep)
+{
+  std::vector<OdBrFace> out;
+  OdBrBrepFaceTraverser t;
+  EXPECT_EQ(t.setBrep(brep), odbrOK);
+  for (; !t.done(); t.next())
+    out.push_back(t.getFace());
+  return out;
+}
+
+// Each loop's edges, taken in loop direction, connect end to start.
+void checkLoopsClose(const OdBrFace& face)
+{
+  OdBrFaceLoopTraverser loops;
+  ASSERT_EQ(loops.setFace(face), odbrOK);
+  for (; !loops.done(); loops.next())
+  {
+    OdBrLoop loop = loops.getLoop();
+    OdBrFace back;
+    ASSERT_TRUE(loop.getFace(back));
+    EXPECT_TRUE(back.isEqualTo(&face));
+    OdBrLoopEdgeTraverser edges;
+    ASSERT_EQ(edges.setLoop(loop), odbrOK);
+    std::vector<std::pair<OdGePoint3d, OdGePoint3d>> ends;
+    for (; !edges.done(); edges.next())
+    {
+      OdBrEdge e = edges.getEdge();
+      OdBrVertex v1, v2;
+      ASSERT_TRUE(e.getVertex1(v1) && e.getVertex2(v2));
+      if (edges.getEdgeOrientToLoop())
+        ends.push_back({v1.getPoint(), v2.getPoint()});
+      else
+        ends.push_back({v2.getPoint(), v1.getPoint()});
+    }
+    for (size_t i = 0; i < ends.size(); ++i)
+      EXPECT_TRUE(ends[i].second.isEqualTo(ends[(i + 1) % ends.size()].first));
+  }
+}
+} // namespace
+
+TEST(AcisBrepTraversal, BoxFacesEdgesAndLoopsFollowTheSubentityOrder)
+{
+  ACIS::File f;
+  f.CreateBox(2, 3, 4);
+  OdBrBrep brep;
+  brep.set(&f);
+  std::vector<OdBrFace> faces = facesOf(brep);
+  ASSERT_EQ(faces.size(), 6u);
+  for (size_t i = 0; i < faces.size(); ++i)
+  {
+    OdDbBaseFullSubentPath path;
+    ASSERT_EQ(faces[i].getSubentPath(path), odbrOK);
+    EXPECT_EQ(path.subentId().type(), OdDb::kFaceSubentType);
+    EXPECT_EQ(path.subentId().index(), OdGsMarker(i + 1));
+    OdGe::EntityId type;
+    ASSERT_EQ(faces[i].getSurfaceType(type), odbrOK);
+    EXPECT_EQ(type, OdGe::kPlane);
+    std::unique_ptr<OdGeSurface> s(faces[i].getSurface());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->type(), OdGe::kExternalBoundedSurface);
+    EXPECT_TRUE(faces[i].getOrientToSurface());
+    checkLoopsClose(faces[i]);
+  }
+  OdBrBrepEdgeTraverser edges;
+  ASSERT_EQ(edges.setBrep(brep), odbrOK);
+  int n = 0;
+  for (; !edges.done(); edges.next(), ++n)
+  {
+    OdBrEdge e = edges.getEdge();
+    OdDbBaseFullSubentPath path;
+    ASSERT_EQ(e.getSubentPath(path), odbrOK);
+    EXPECT_EQ(path.subentId().index(), n + 1);
+    // Two faces meet at every edge of a box.
+    OdBrEdgeLoopTraverser loops;
+    ASSERT_EQ(loops.setEdge(e), odbrOK);
+    std::vector<OdBrFace> around;
+    for (; !loops.done(); loops.next())
+    {
+      OdBrFace face;
+      ASSERT_TRUE(loops.getLoop().getFace(face));
+      around.push_back(face);
+    }
+    ASSERT_EQ(around.size(), 2u);
+    EXPECT_FALSE(around[0].isEqualTo(&around[1]));
+    std::unique_ptr<OdGeCurve3d> c(e.getCurve());
+    ASSERT_TRUE(c);
+    OdGeNurbCurve3d nurb;
+    EXPECT_TRUE(e.getCurveAsNurb(nurb));
+  }
+  EXPECT_EQ(n, 12);
+  EXPECT_EQ(edges.next(), odbrOutOfData);
+}
+
+TEST(AcisBrepTraversal, SubentityPathsFindTheirEntitiesAndRefuseWrongOnes)
+{
+  ACIS::File f;
+  f.CreateBox(1, 1, 1);
+  OdBrBrep brep;
+  brep.set(&f);
+  std::vector<OdBrFace> faces = facesOf(brep);
+  OdBrFace face;
+  OdDbBaseFullSubentPath third(OdDb::kFaceSubentType, 3);
+  ASSERT_EQ(face.setSubentPath(brep, third), odbrOK);
+  EXPECT_TRUE(face.isEqualTo(&faces[2]));
+  OdDbBaseFullSubentPath missing(OdDb::kFaceSubentType, 7);
+  EXPECT_EQ(face.setSubentPath(brep, missing), odbrInvalidInput);
+  OdBrEdge edge;
+  EXPECT_EQ(edge.setSubentPath(brep, third), odbrWrongSubentityType);
+  OdDbBaseFullSubentPath edgePath(OdDb::kEdgeSubentType, 5);
+  ASSERT_EQ(edge.setSubentPath(brep, edgePath), odbrOK);
+  EXPECT_EQ(static_cast<ACIS::Edge*>(f.GetEntBySubId(2, 5))->GetStart()->GetPoint()->pos[0],
+            [&] {
+              OdBrVertex v;
+              edge.getVertex1(v);
+              return v.getPoint().x;
+            }());
+  OdBrVertex vertex;
+  OdDbBaseFullSubentPath vertexPath(OdDb::kVertexSubentType, 8);
+  EXPECT_EQ(vertex.setSubentPath(brep, vertexPath), odbrOK);
+  OdBrBrep whole;
+  OdDbBaseFullSubentPath body(OdDb::kNullSubentType, 0);
+  EXPECT_EQ(whole.setSubentPath(brep, body), odbrOK);
+  EXPECT_FALSE(whole.isNull());
+  OdBrLoop loop;
+  EXPECT_EQ(loop.setSubentPath(brep, third), odbrWrongSubentityType);
+  OdDbBaseFullSubentPath out;
+  EXPECT_EQ(loop.getSubentPath(out), odbrUninitialisedObject);
+  OdBrBrep empty;
+  EXPECT_EQ(face.setSubentPath(empty, third), odbrUninitialisedObject);
+  OdBrBrepFaceTraverser t;
+  EXPECT_EQ(t.setBrep(empty), odbrUninitialisedObject);
+}
+
+TEST(AcisBrepTraversal, RoundBodiesHaveTheirLoopsAndSurfaces)
+{
+  ACIS::File f;
+  f.CreateFrustum(2, 1, 1, 1);
+  OdBrBrep brep;
+  brep.set(&f);
+  std::vector<OdBrFace> faces = facesOf(brep);
+  ASSERT_EQ(faces.size(), 3u);
+  OdBrFaceLoopTraverser loops;
+  ASSERT_EQ(loops.setFace(faces[0]), odbrOK);
+  int n = 0;
+  for (; !loops.done(); loops.next())
+    ++n;
+  EXPECT_EQ(n, 2);
+  OdGe::EntityId type;
+  ASSERT_EQ(faces[0].getSurfaceType(type), odbrOK);
+  EXPECT_EQ(type, OdGe::kCylinder);
+  for (const OdBrFace& face : faces)
+    checkLoopsClose(face);
+
+  f.CreateSphere(1);
+  faces = facesOf(brep);
+  ASSERT_EQ(faces.size(), 1u);
+  ASSERT_EQ(faces[0].getSurfaceType(type), odbrOK);
+  EXPECT_EQ(type, OdGe::kSphere);
+  ASSERT_EQ(loops.setFace(faces[0]), odbrOK);
+  EXPECT_TRUE(loops.done());
+}
+
+TEST(AcisBrepTraversal, PlacementIsTheBodyTransform)
+{
+  ACIS::File f;
+  f.CreateBox(1, 1, 1);
+  OdBrBrep brep;
+  brep.set(&f);
+  OdGeMatrix3d m;
+  EXPECT_FALSE(brep.getTransformation(m));
+  OdGeMatrix3d move = OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3));
+  f.GetBody()->TransformBy(move);
+  ASSERT_TRUE(brep.getTransformation(m));
+  EXPECT_TRUE(m.isEqualTo(move));
+}
+
+TEST(AcisBrepTraversal, CorpusLoopsClose)
+{
+  std::vector<std::string> files = corpusFiles();
+  if (files.empty())
+    GTEST_SKIP() << "no SAT corpus";
+  for (const std::string& p : files)
+  {
+    SCOPED_TRACE(p);
+    auto f = readAll(readFileBytes(p));
+    ASSERT_TRUE(f);
+    OdBrBrep brep;
+    brep.set(f.get());
+    for (const OdBrFace& face : facesOf(brep))
+      checkLoopsClose(face);
+  }
+}
