@@ -176,6 +176,8 @@ const RecordCase kCases[] = {
     {"ZeroAreaSheetFaceIsRecordedAndBuilt", kOpenShell, true, fillCollinearTriangle, 0,
      "5|\n\nComplex 0: \nShell 0: \n\nFace 0: \n\t\nFace has zero area tol 0.0000000)\n",
      "lumps 1 shells 1 faces 1 loops 1 coedges 3 edges 3 vertices 3"},
+    {"ZeroAreaSolidFaceFailsValidation", kSolid, true, fillCollinearTriangle, 5,
+     "5|\n\nComplex 0: \nShell 0: \n\nFace 0: \n\t\nFace has zero area tol 0.0000000)\n", nullptr},
     {"WideEllipticCylinderFailsValidation", kOpenShell, true, fillWideEllipticCylinder, 5,
      "5|\n\nFace 0: Base curve (ellipse) has radius ratio greater than 1.0.\n\t\n", nullptr},
     {"WideEllipseEdgeFailsValidation", kOpenShell, true, fillWideEllipse, 5,
