@@ -5,6 +5,7 @@
 #include "Ge/GeLineSeg2d.h"
 #include "Ge/GeLineSeg3d.h"
 #include "Ge/GePlane.h"
+#include "Ge/GePolyline3d.h"
 #include "Ge/GeVector3d.h"
 #include "MemoryStream.h"
 
@@ -258,4 +259,31 @@ TEST(AcisBuildPipeline, RecordsStayAfterAFailedBuild)
   EXPECT_EQ(records[0].faceId, 0);
   EXPECT_EQ(records[0].complexId, -1);
   EXPECT_EQ(records[0].edgeId, -1);
+}
+
+TEST(AcisBuildPipeline, CurveWithoutAcisFormBecomesExactSplineCurve)
+{
+  Builder b(kOpenShell);
+  OdGePlane plane;
+  BRepBuilderGeometryId loop = b.bb.addLoop(b.bb.addFace(&plane, kFwd, b.bb.addShell(b.bb.addComplex())));
+  OdGePoint3dArray bottomPoints;
+  bottomPoints.append(OdGePoint3d(0, 0, 0));
+  bottomPoints.append(OdGePoint3d(0.5, 0, 0));
+  bottomPoints.append(OdGePoint3d(1, 0, 0));
+  OdGePolyline3d bottom(bottomPoints);
+  OdGeLineSeg3d right(OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0)), top(OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)),
+      left(OdGePoint3d(0, 1, 0), OdGePoint3d(0, 0, 0));
+  for (const OdGeCurve3d* c : {static_cast<const OdGeCurve3d*>(&bottom), static_cast<const OdGeCurve3d*>(&right),
+                               static_cast<const OdGeCurve3d*>(&top), static_cast<const OdGeCurve3d*>(&left)})
+    b.bb.addCoedge(loop, b.bb.addEdge(c), kFwd);
+  b.bb.finish();
+  const ACIS::Edge* edge = facesOf(*b.impl->m_pFile)[0]->GetLoop()->GetStart()->GetEdge();
+  auto* spline = dynamic_cast<const ACIS::IntCurve*>(edge->GetCurve());
+  ASSERT_TRUE(spline);
+  ACIS::NurbsCurveData data;
+  ASSERT_TRUE(spline->nurbs(data));
+  EXPECT_EQ(data.degree, 1);
+  EXPECT_EQ(data.numPoints(), 3);
+  EXPECT_EQ(edge->startParam(), 0);
+  EXPECT_EQ(edge->endParam(), 2);
 }
