@@ -8,6 +8,7 @@
 #include "AcisTopology.h"
 #include "OdArray.h"
 #include "OdStreamBuf.h"
+#include "RxObjectImpl.h"
 
 #include <vector>
 
@@ -29,6 +30,12 @@ inline int makeTypeAndVersion(int form, int version)
 class File : public OdIBrFile
 {
 public:
+  // Files live in the platform's heap: a failed allocation throws std::bad_alloc, or answers null in the
+  // nothrow form.
+  ODRX_HEAP_OPERATORS();
+  void* operator new(size_t size, const std::nothrow_t&) noexcept { return ::odrxAlloc(size); }
+  void operator delete(void* p, const std::nothrow_t&) noexcept { ::odrxFree(p); }
+
   File();
   virtual ~File();
   File(const File&) = delete;
