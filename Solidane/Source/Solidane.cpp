@@ -4,6 +4,10 @@
 #include "ModelerGeometry/MvModelerGeometry.h"
 #include "ModelerGeometry/MvModelerGeometryCreator.h"
 #include "RxDynamicModule.h"
+#include "SolidaneStatics.h"
+
+OdGeTol gModelerTol(1e-6, 1e-10);
+TessellationParams gTessellationParams(true);
 
 void Solidane::initialize()
 {

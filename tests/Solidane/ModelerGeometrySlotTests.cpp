@@ -1,7 +1,9 @@
 // The fixed answers of the modeler-geometry operations, class by position: each answers its constant, leaves the
 // body as it was and gives back every reference it took.
 #include "HostModelerGeometry.h"
+#include "ModelerGeometry/MvModelerGeometryImpl.h"
 #include "ModelerGeometryNR/ModelerGeometryImpl.h"
+#include "SolidaneTestSupport.h"
 
 #include <functional>
 #include <string>
@@ -20,19 +22,6 @@ T& unread()
   alignas(16) static unsigned char storage[512] = {};
   return *reinterpret_cast<T*>(storage);
 }
-
-// The ACIS-backed geometry with its pure operations given, as its subclasses give them.
-class NrGeometry : public OdModelerGeometryNRImpl
-{
-public:
-  OdResult getCachedSilhouettes(OdArray<OdSharedPtr<OdGeCurve3d> >&) const override { return eOk; }
-  OdResult booleanOperationToResult(OdRxObject*, int, OdModelerGeometry*, int, int, OdSmartPtr<OdModelerGeometry>&,
-                                    OdArray<OdDbEntityPtr>*) override
-  {
-    return eOk;
-  }
-  OdResult booleanOperation(OdRxObject*, int, OdModelerGeometry*, int, int) override { return eOk; }
-};
 
 enum Column
 {
@@ -278,7 +267,7 @@ protected:
     return *m_host;
   }
 
-  OdStaticRxObject<OdRxObjectImpl<NrGeometry> > m_nr;
+  OdStaticRxObject<OdRxObjectImpl<solidanetest::PlainNrGeometry> > m_nr;
   HostModelerGeometryPtr m_host;
   OdSmartPtr<OdModelerGeometryImpl> m_impl;
 };

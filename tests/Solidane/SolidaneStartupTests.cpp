@@ -1,12 +1,17 @@
 // Module start-up: registration of the exported classes, the module load, and the registration errors.
 #include "AssertCapture.h"
 #include "HostModelerGeometry.h"
+#include "ModelerGeometry/MvModelerGeometryImpl.h"
 #include "ModelerGeometry/MvModelerGeometryCreator.h"
+#include "ModelerGeometryNR/AcisStreamConventions.h"
 #include "RxDictionary.h"
 #include "RxDynamicModule.h"
 #include "Solidane.h"
+#include "SolidaneStatics.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -90,7 +95,7 @@ TEST(MvModelerGeometryLife, WithoutMemoryForItsImplementationItAnswers144)
   EXPECT_EQ(host->implementation(), nullptr);
   OdMemoryStreamPtr stream = OdMemoryStream::createNew();
   EXPECT_EQ(host->callIn(stream, nullptr, true), eInvalidContext);
-  EXPECT_EQ(host->callOut(stream, kMvHostStreamTypeVer, true), eInvalidContext);
+  EXPECT_EQ(host->callOut(stream, AcisStream::kHostStoreWord, true), eInvalidContext);
   AssertCapture capture;
   EXPECT_EQ(host->getStoredStreamVersion(), 0xFFFFFF);
   ASSERT_EQ(capture.reports().size(), 1u);
@@ -110,6 +115,50 @@ TEST(MvModelerGeometryCreatorChecks, TheABFormIsNeededFromVersion20800OrWithoutT
                         {0x02000000 | 700, true, false}};
   for (const Case& c : cases)
     EXPECT_EQ(MvModelerGeometryCreator::isABNeeded(c.typeVer, c.flag), c.needed) << c.typeVer << " " << c.flag;
+}
+
+}  // namespace
+
+namespace
+{
+
+TEST(SolidaneStatics, TheModuleToleranceHoldsAngleThenPointTolerances)
+{
+  double stored[3];
+  static_assert(sizeof(OdGeTol) == sizeof(stored), "three doubles");
+  std::memcpy(stored, &gModelerTol, sizeof(stored));
+  EXPECT_EQ(stored[0], 1e-10);
+  EXPECT_EQ(stored[1], 1e-6);
+  EXPECT_EQ(stored[2], 1e-6);
+  EXPECT_EQ(gModelerTol.equalPoint(), 1e-6);
+  EXPECT_EQ(gModelerTol.equalVector(), 1e-10);
+}
+
+TEST(SolidaneStatics, TessellationParametersStartFromTheirFlag)
+{
+  struct Case
+  {
+    TessellationParams params;
+    OdUInt32 maxGridLines;
+    double maxFacetEdgeLength, normalTolerance;
+    OdInt16 auxCount;
+    bool facetResolution, lazyDeviation;
+  };
+  const Case cases[] = {{gTessellationParams, 10000, 100000.0, 360.0, 0, true, true},
+                        {TessellationParams(false), 10000, 0.0, 15.0, 2, false, false}};
+  for (const Case& c : cases)
+  {
+    EXPECT_EQ(c.params.maxGridLines, c.maxGridLines);
+    EXPECT_EQ(c.params.maxFacetEdgeLength, c.maxFacetEdgeLength);
+    EXPECT_EQ(c.params.normalTolerance, c.normalTolerance);
+    EXPECT_EQ(c.params.surfaceTolerance, 0.0);
+    EXPECT_EQ(c.params.gridAspectRatio, 0.0);
+    EXPECT_EQ(c.params.auxCount, c.auxCount);
+    EXPECT_EQ(c.params.auxFlags, 0);
+    EXPECT_EQ(c.params.facetResolutionEnabled, c.facetResolution);
+    EXPECT_FALSE(c.params.reservedFlag);
+    EXPECT_EQ(c.params.lazyDeviationMode, c.lazyDeviation);
+  }
 }
 
 }  // namespace

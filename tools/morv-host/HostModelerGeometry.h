@@ -1,36 +1,61 @@
-// Test fixture: the host's side of MvModelerGeometry, with every pure operation given a plain answer and the
-// stream protocol recorded.
+// The host's modeler geometry: keeps the body that Solidane hands over as stream data in memory, counts the calls of
+// the stream protocol, and has a switch that makes each host call fail. The host stand-in and the tests use it.
 #pragma once
 
 #include "MemoryStream.h"
 #include "ModelerGeometry/MvModelerGeometry.h"
 #include "ModelerGeometry/MvModelerGeometryImpl.h"
+#include "RxObjectImpl.h"
 
 class HostModelerGeometry : public MvModelerGeometry
 {
 public:
   static OdSmartPtr<HostModelerGeometry> create() { return OdRxObjectImpl<HostModelerGeometry>::createObject(); }
 
+  // The protected operations, as the host's own drawing object calls them.
   MvModelerGeometryImpl* implementation() const { return modeler(); }
   OdResult callIn(OdStreamBuf* pStream, int* pTypeVer, bool flag) { return in(pStream, pTypeVer, flag); }
   OdResult callOut(OdStreamBuf* pStream, int typeVer, bool flag) const { return out(pStream, typeVer, flag); }
+  OdResult callEdgeOut(OdStreamBuf* pStream, int typeVer, bool flag) const { return edgeOut(pStream, typeVer, flag); }
+  OdResult callSetMaterialResolver(const OdMaterialResolver* pResolver) { return setMaterialResolver(pResolver); }
+  void callPurgeCacheData() { purgeCacheData(); }
+  // The host's audit of its drawing object runs the audit of the body that the implementation holds.
+  OdResult auditBody(OdAuditInfo* pAuditInfo, OdRxObject* pOwner)
+  {
+    OdModelerGeometry* body = modeler();
+    return body ? body->audit(pAuditInfo, pOwner) : eOk;
+  }
+  static void lockClass() { lock(); }
+  static void unlockClass() { unlock(); }
 
-  // What the host saw of the stream protocol.
-  int setStreamDataCalls = 0;
-  int streamDataChangedCalls = 0;
-  mutable int getStreamDataCalls = 0;
-  bool acceptStreamData = true;
-  bool setFlagOnStreamData = false;
+  // The stored body: what the last accepted setStreamData handed over, and its type-and-version word.
   OdMemoryStreamPtr stored = OdMemoryStream::createNew();
+  int storedTypeVer = 0;
   int storedVersion = 0;
 
-  bool setStreamData(OdStreamBuf* pStream, int, bool* pFlag) override
+  // Switches: refuse the data; set the bool of setStreamData; hand back no stream; answer false for edge curves.
+  bool acceptStreamData = true;
+  bool setFlagOnStreamData = false;
+  bool giveNoStreamData = false;
+  bool edgeCurvesAnswer = true;
+
+  // What the host saw of the protocol.
+  int setStreamDataCalls = 0;
+  OdUInt64 lastHandedPosition = 0;
+  int streamDataChangedCalls = 0;
+  mutable int getStreamDataCalls = 0;
+  mutable int getStreamDataVersionCalls = 0;
+  mutable int getEdgeCurvesCalls = 0;
+
+  bool setStreamData(OdStreamBuf* pStream, int typeVer, bool* pFlag) override
   {
     ++setStreamDataCalls;
+    lastHandedPosition = pStream->tell();
     if (!acceptStreamData)
       return false;
     stored = OdMemoryStream::createNew();
     pStream->copyDataTo(stored);
+    storedTypeVer = typeVer;
     if (setFlagOnStreamData)
       *pFlag = true;
     return true;
@@ -38,11 +63,22 @@ public:
   OdStreamBufPtr getStreamData(int) const override
   {
     ++getStreamDataCalls;
+    if (giveNoStreamData)
+      return OdStreamBufPtr();
     stored->rewind();
     return stored;
   }
-  int getStreamDataVersion() const override { return storedVersion; }
+  int getStreamDataVersion() const override
+  {
+    ++getStreamDataVersionCalls;
+    return storedVersion;
+  }
   void streamDataChanged() override { ++streamDataChangedCalls; }
+  bool getEdgeCurves(OdArray<OdSharedPtr<OdGeCurve3d> >&) const override
+  {
+    ++getEdgeCurvesCalls;
+    return edgeCurvesAnswer;
+  }
   OdResult reserved166() override { return eOk; }
 
   bool brep(OdBrBrep&) const override { return false; }
@@ -68,7 +104,11 @@ public:
   OdResult getPlane(OdGePlane&) const override { return eOk; }
   bool setMMPerUnit(double) override { return false; }
   bool getMMPerUnit(double&) const override { return false; }
-  int bodyType() const override { return 0; }
+  int bodyType() const override
+  {
+    const OdModelerGeometry* body = modeler();
+    return body ? body->bodyType() : 0;
+  }
   OdResult booleanOperationToResult(OdRxObject*, int, OdModelerGeometry*, int, int, OdSmartPtr<OdModelerGeometry>&,
                                     OdArray<OdDbEntityPtr>*) override
   {
@@ -103,7 +143,6 @@ public:
   OdResult getGsMarkersAtSubentPath(const OdDbBaseFullSubentPath&, OdArray<OdGsMarker>&) const override { return eOk; }
   OdDbSubentId reserved84() const override { return OdDbSubentId(); }
   OdResult reserved85() const override { return eOk; }
-  bool getEdgeCurves(OdArray<OdSharedPtr<OdGeCurve3d> >&) const override { return true; }
   OdResult setSubentColor(const OdDbSubentId&, const OdCmColor&) override { return eOk; }
   OdResult getSubentColor(const OdDbSubentId&, OdCmColor&) const override { return eOk; }
   OdResult setSubentMaterial(const OdDbSubentId&, OdDbObjectId) override { return eOk; }

@@ -2,6 +2,7 @@
 #include "ModelerGeometry/MvModelerGeometry.h"
 
 #include "MemoryStream.h"
+#include "ModelerGeometryNR/AcisStreamConventions.h"
 #include "ModelerGeometry/MvClassLock.h"
 #include "ModelerGeometry/MvModelerGeometryImpl.h"
 
@@ -13,7 +14,6 @@ CRITICAL_SECTION MvModelerGeometry::m_CriticalSection;
 
 namespace
 {
-
 
 MvCriticalSectionLifetime g_criticalSectionLifetime(MvModelerGeometry::m_CriticalSection);
 
@@ -64,13 +64,17 @@ OdResult MvModelerGeometry::in(OdStreamBuf* pStream, int* pTypeVer, bool standar
   OdResult result = m_pModelerGeometry->in(pStream, pTypeVer, standardSaveFlag);
   if (result != eOk)
     return result;
-  OdMemoryStreamPtr body = OdMemoryStream::createNew(2048);
-  m_pModelerGeometry->out(body, kMvHostStreamTypeVer, true);
+  // The restored body stays in the implementation; the host stores it as SAB.
+  OdMemoryStreamPtr body = AcisStream::newBodyStream();
+  result = m_pModelerGeometry->out(body, AcisStream::kHostStoreWord, true);
+  // A body that cannot be written for the host is not reported as stored.
+  if (result != eOk)
+    return result;
   if (body->length() == 0)
     return eOk;
   body->rewind();
   bool hostFlag = false;
-  if (!setStreamData(body, kMvHostStreamTypeVer, &hostFlag))
+  if (!setStreamData(body, AcisStream::kHostStoreWord, &hostFlag))
     return eInvalidContext;
   if (!hostFlag)
     streamDataChanged();
@@ -90,9 +94,18 @@ OdResult MvModelerGeometry::out(OdStreamBuf* pStream, int typeVer, bool standard
   {
     borrowing = true;
     OdStreamBufPtr stored = getStreamData(0);
-    m_pModelerGeometry->in(stored, nullptr, true);
+    // Stored data that does not restore is a failed write, not an empty body.
+    if (!stored.isNull() && stored->length() != 0)
+    {
+      OdResult restored = m_pModelerGeometry->in(stored, nullptr, true);
+      if (restored != eOk)
+      {
+        m_pModelerGeometry->setAcisFile(nullptr);
+        return restored;
+      }
+    }
   }
-  OdMemoryStreamPtr body = OdMemoryStream::createNew(2048);
+  OdMemoryStreamPtr body = AcisStream::newBodyStream();
   OdResult result = m_pModelerGeometry->out(body, typeVer, standardSaveFlag);
   if (result == eOk)
   {

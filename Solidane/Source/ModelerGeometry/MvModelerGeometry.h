@@ -11,9 +11,6 @@
 
 class MvModelerGeometryImpl;
 
-// The type-and-version word of the SAB stream version 700 in which bodies go to the host.
-const int kMvHostStreamTypeVer = 0x020002BC;
-
 class SOLIDANE_EXPORT MvModelerGeometry : public OdModelerGeometry
 {
 public:

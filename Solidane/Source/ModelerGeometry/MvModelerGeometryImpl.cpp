@@ -2,6 +2,7 @@
 #include "ModelerGeometry/MvModelerGeometryImpl.h"
 
 #include "MemoryStream.h"
+#include "ModelerGeometryNR/AcisStreamConventions.h"
 #include "ModelerGeometry/MvModelerGeometry.h"
 
 MvModelerGeometryImpl* MvModelerGeometryImpl::create(MvModelerGeometry* pOwner)
@@ -68,17 +69,21 @@ void MvModelerGeometryImpl::setAcisFile(ACIS::File* pFile)
   OdModelerGeometryNRImpl::setAcisFile(pFile);
   if (!m_bPushToHost)
     return;
-  OdMemoryStreamPtr body = OdMemoryStream::createNew(2048);
-  OdModelerGeometryNRImpl::out(body, kMvHostStreamTypeVer, true);
-  if (body->length() != 0)
+  OdMemoryStreamPtr body = AcisStream::newBodyStream();
+  const bool written = OdModelerGeometryNRImpl::out(body, AcisStream::kHostStoreWord, true) == eOk;
+  bool handedOver = false;
+  if (written && body->length() != 0)
   {
     body->rewind();
     bool hostFlag = false;
-    if (!m_pOwner->setStreamData(body, kMvHostStreamTypeVer, &hostFlag))
+    handedOver = m_pOwner->setStreamData(body, AcisStream::kHostStoreWord, &hostFlag);
+    if (!handedOver)
       MV_ASSERT_AT(!"ACIS unable to restore bodies from SAT data!",
                    "Solidane/Source/ModelerGeometry/MvModelerGeometryImpl");
   }
-  OdModelerGeometryNRImpl::setAcisFile(nullptr);
+  // A body that did not reach the host stays here, so that it is not lost.
+  if (handedOver)
+    OdModelerGeometryNRImpl::setAcisFile(nullptr);
 }
 
 OdResult MvModelerGeometryImpl::reserved174(OdUInt64, int, OdRxObjectPtr)

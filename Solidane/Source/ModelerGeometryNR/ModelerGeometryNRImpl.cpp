@@ -1,14 +1,55 @@
-// OdModelerGeometryNRImpl: answers of the NR modeler geometry. Until the ACIS file library is linked in, no ACIS
-// file can be made (newAcisFile answers null), so every operation answers as for an object without a body.
-#include "ModelerGeometryNRImpl.h"
+// OdModelerGeometryNRImpl: the modeler geometry over one ACIS file: the body, its streams, its audit, and the answers
+// of every other operation of the interface.
+#include "ModelerGeometryNR/ModelerGeometryNRImpl.h"
 
+#include "AcisFile.h"
+#include "Ge/GeMatrix3d.h"
+#include "ModelerGeometryNR/ABAuditInfoImpl.h"
+#include "ModelerGeometryNR/AcisStreamConventions.h"
+#include "OdAuditInfo.h"
+#include "OdError.h"
 #include "SolidaneExport.h"
 
-OdModelerGeometryNRImpl::~OdModelerGeometryNRImpl() = default;
+#include <cmath>
+#include <memory>
+#include <new>
+
+namespace
+{
+
+// A fresh ACIS audit record for one read, write or audit.
+void prepareAuditRecord(ABAuditInfoImpl& record, bool fixOnRead)
+{
+  record.setFixOnRead(fixOnRead);
+}
+
+// The answer to an exception of the ACIS library: only unreadable or unwritable data (code 11) is reported.
+OdResult acisFailure(const ACIS::ABException& e, OdAuditInfo* pAuditInfo, const ABAuditInfoImpl& record,
+                     const OdChar* message)
+{
+  if (e.getErrorCode() != ACIS::eABBadData)
+    return eInvalidContext;
+  AcisStream::reportAcisFailure(pAuditInfo, record, OdString(message), OdString(L"Remove"));
+  return eAcisFileError;
+}
+
+}  // namespace
+
+OdModelerGeometryNRImpl::~OdModelerGeometryNRImpl()
+{
+  delete m_pAcisFile;
+}
 
 ACIS::File* OdModelerGeometryNRImpl::newAcisFile()
 {
-  return nullptr;
+  try
+  {
+    return new ACIS::File;
+  }
+  catch (const std::bad_alloc&)
+  {
+    return nullptr;
+  }
 }
 
 OdRxObjectPtr OdModelerGeometryNRImpl::clone() const
@@ -18,22 +59,93 @@ OdRxObjectPtr OdModelerGeometryNRImpl::clone() const
 
 bool OdModelerGeometryNRImpl::isEqualTo(const OdRxObject* pOther) const
 {
-  return pOther == this;
+  const OdModelerGeometryNRImpl* other = dynamic_cast<const OdModelerGeometryNRImpl*>(pOther);
+  if (!other)
+    return false;
+  if (m_pAcisFile && other->m_pAcisFile)
+  {
+    try
+    {
+      return m_pAcisFile->isEqualTo(other->m_pAcisFile);
+    }
+    catch (...)
+    {
+      return false;
+    }
+  }
+  return other == this;
 }
 
-OdResult OdModelerGeometryNRImpl::in(OdStreamBuf* pStream, int* pTypeVer, bool)
+OdResult OdModelerGeometryNRImpl::in(OdStreamBuf* pStream, int* pTypeVer, bool standardSaveFlag)
 {
+  ABAuditInfoImpl auditRecord;
+  prepareAuditRecord(auditRecord, m_bAuditFixOnRead);
   purgeCacheData();
   if (pStream)
-    return newAcisFile() ? eOk : eOutOfMemory;
-  if (pTypeVer)
-    return isNull() ? eInvalidContext : eOk;
-  return eOk;
+    return restore(pStream, pTypeVer, standardSaveFlag, auditRecord);
+  if (!pTypeVer)
+    return eOk;
+  // Asked only for the version of the held data.
+  try
+  {
+    if (m_pAcisFile && m_pAcisFile->In(nullptr, pTypeVer, standardSaveFlag, nullptr, true))
+      return eOk;
+  }
+  catch (...)
+  {
+  }
+  return eInvalidContext;
 }
 
-OdResult OdModelerGeometryNRImpl::out(OdStreamBuf*, int, bool) const
+OdResult OdModelerGeometryNRImpl::restore(OdStreamBuf* pStream, int* pTypeVer, bool standardSaveFlag,
+                                          ABAuditInfoImpl& auditRecord)
 {
-  return eOk;
+  std::unique_ptr<ACIS::File> file(newAcisFile());
+  if (!file)
+    return eOutOfMemory;
+  try
+  {
+    if (m_pSourceFile)
+      file->referencedEntities() = m_pSourceFile->entities();
+    // A failed read leaves the old body in place.
+    if (!file->In(pStream, pTypeVer, standardSaveFlag, &auditRecord, true))
+      return eInvalidInput;
+    delete m_pAcisFile;
+    m_pAcisFile = nullptr;
+    if (m_pSourceFile)
+      file->referencedEntities().clear();
+    m_pAcisFile = file.release();
+    return eOk;
+  }
+  catch (const ACIS::ABException& e)
+  {
+    return acisFailure(e, m_pAuditInfo, auditRecord, AcisStream::kCannotRestore);
+  }
+  catch (...)
+  {
+    return eInvalidContext;
+  }
+}
+
+OdResult OdModelerGeometryNRImpl::out(OdStreamBuf* pStream, int typeVer, bool standardSaveFlag) const
+{
+  ABAuditInfoImpl auditRecord;
+  prepareAuditRecord(auditRecord, m_bAuditFixOnRead);
+  if (!m_pAcisFile)
+    return eOk;
+  try
+  {
+    m_pAcisFile->Out(pStream, typeVer, standardSaveFlag, &auditRecord);
+    return eOk;
+  }
+  catch (const ACIS::ABException& e)
+  {
+    return acisFailure(e, m_pAuditInfo, auditRecord, AcisStream::kCannotSave);
+  }
+  catch (...)
+  {
+    return eInvalidContext;
+  }
 }
 
 bool OdModelerGeometryNRImpl::brep(OdBrBrep&) const
@@ -76,36 +188,48 @@ bool OdModelerGeometryNRImpl::getTransformation(OdGeMatrix3d&) const
   return false;
 }
 
-void OdModelerGeometryNRImpl::transformBy(const OdGeMatrix3d&) {}
+void OdModelerGeometryNRImpl::transformBy(const OdGeMatrix3d& xform)
+{
+  if (!m_pAcisFile)
+    return;
+  try
+  {
+    if (ACIS::Body* body = m_pAcisFile->GetBody())
+      body->TransformBy(xform);
+  }
+  catch (...)
+  {
+  }
+}
 
 void OdModelerGeometryNRImpl::createBox(double, double, double)
 {
   purgeCacheData();
-  setAcisFile(newAcisFile());
+  setAcisFile(nullptr);
 }
 
 void OdModelerGeometryNRImpl::createFrustum(double, double, double, double)
 {
   purgeCacheData();
-  setAcisFile(newAcisFile());
+  setAcisFile(nullptr);
 }
 
 void OdModelerGeometryNRImpl::createSphere(double)
 {
   purgeCacheData();
-  setAcisFile(newAcisFile());
+  setAcisFile(nullptr);
 }
 
 void OdModelerGeometryNRImpl::createTorus(double, double)
 {
   purgeCacheData();
-  setAcisFile(newAcisFile());
+  setAcisFile(nullptr);
 }
 
 void OdModelerGeometryNRImpl::createWedge(double, double, double)
 {
   purgeCacheData();
-  setAcisFile(newAcisFile());
+  setAcisFile(nullptr);
 }
 
 OdResult OdModelerGeometryNRImpl::extrude(const OdDbRegion*, double, double, bool)
@@ -151,7 +275,16 @@ bool OdModelerGeometryNRImpl::getMMPerUnit(double&) const
 
 int OdModelerGeometryNRImpl::bodyType() const
 {
-  return 0;
+  if (!m_pAcisFile)
+    return 0;
+  try
+  {
+    return m_pAcisFile->bodyType();
+  }
+  catch (...)
+  {
+    return 0;
+  }
 }
 
 OdResult OdModelerGeometryNRImpl::checkInterference(OdRxObject*, OdModelerGeometry*, bool, bool&, OdDb3dSolidPtr&)
@@ -206,7 +339,7 @@ OdResult OdModelerGeometryNRImpl::createExtrudedSolid(OdDbEntity*, const OdGeVec
 OdResult OdModelerGeometryNRImpl::createPyramid(double, int, double, double)
 {
   purgeCacheData();
-  setAcisFile(newAcisFile());
+  setAcisFile(nullptr);
   return eInvalidContext;
 }
 
@@ -234,7 +367,7 @@ OdResult OdModelerGeometryNRImpl::checkPath(OdDbEntity*, int)
 OdResult OdModelerGeometryNRImpl::initFromEntity(OdDbEntity*)
 {
   purgeCacheData();
-  setAcisFile(newAcisFile());
+  setAcisFile(nullptr);
   return eInvalidInput;
 }
 
@@ -274,7 +407,7 @@ bool OdModelerGeometryNRImpl::getEdgeCurves(OdArray<OdSharedPtr<OdGeCurve3d> >&)
 
 ACIS::Body* OdModelerGeometryNRImpl::body() const
 {
-  return nullptr;
+  return m_pAcisFile ? m_pAcisFile->GetBody() : nullptr;
 }
 
 OdResult OdModelerGeometryNRImpl::setSubentColor(const OdDbSubentId&, const OdCmColor&)
@@ -433,8 +566,18 @@ OdResult OdModelerGeometryNRImpl::setMaterial(OdDbObjectId)
   return isNull() ? eInvalidInput : eOk;
 }
 
-OdResult OdModelerGeometryNRImpl::setMaterialResolver(const OdMaterialResolver*)
+OdResult OdModelerGeometryNRImpl::setMaterialResolver(const OdMaterialResolver* pResolver)
 {
+  if (pResolver)
+  {
+    m_materialResolver.m_pResolutionTable = pResolver->m_pResolutionTable;
+    m_materialResolver.m_materialMap = pResolver->m_materialMap;
+  }
+  else
+  {
+    m_materialResolver.m_pResolutionTable = nullptr;
+    m_materialResolver.m_materialMap.clear();
+  }
   return eOk;
 }
 
@@ -491,8 +634,33 @@ bool OdModelerGeometryNRImpl::forwardToRenderer(void*, void*, void*)
   return false;
 }
 
-OdResult OdModelerGeometryNRImpl::audit(OdAuditInfo*, OdRxObject*)
+OdResult OdModelerGeometryNRImpl::audit(OdAuditInfo* pAuditInfo, OdRxObject* pOwner)
 {
+  if (!m_pAcisFile || !pAuditInfo)
+    return eOk;
+  ABAuditInfoImpl record;
+  // The library repairs only what the audit info allows.
+  record.setFixErrors(pAuditInfo->fixErrors());
+  m_pAcisFile->audit(&record);
+  if (!record.errors()->isEmpty())
+  {
+    pAuditInfo->errorsFound(1);
+    OdString outcome(L" Object discarded ");
+    OdString message(AcisStream::kCannotRestore);
+    if (record.numErrorsFixed() < record.numErrorsFound())
+    {
+      pAuditInfo->printError(pOwner, OdString(L" CannotRestoreFromAcisFile"), OdString(L" Object discarded "),
+                             OdString(L" Remove "));
+    }
+    else
+    {
+      pAuditInfo->printError(pOwner, OdString(L" "), OdString(L" Object restored "), OdString(L" "));
+      pAuditInfo->errorsFixed(1);
+      outcome = L" Object restored ";
+      message.empty();
+    }
+    AcisStream::reportAcisFailure(pAuditInfo, record, message, outcome);
+  }
   return eOk;
 }
 
@@ -520,13 +688,27 @@ void OdModelerGeometryNRImpl::purgeCacheData()
 
 bool OdModelerGeometryNRImpl::isNull() const
 {
-  return m_pAcisFile == nullptr;
+  return !m_pAcisFile || !m_pAcisFile->GetBody();
 }
 
 void OdModelerGeometryNRImpl::setAcisFile(ACIS::File* pFile)
 {
-  if (m_pAcisFile)
-    purgeCacheData();
+  // Attaching the file already held keeps it.
+  if (m_pAcisFile && m_pAcisFile != pFile)
+  {
+    try
+    {
+      purgeCacheData();
+      delete m_pAcisFile;
+      m_pAcisFile = nullptr;
+    }
+    catch (...)
+    {
+      // The old body stays; the new file, whose ownership was handed over, is not attached.
+      delete pFile;
+      return;
+    }
+  }
   m_pAcisFile = pFile;
 }
 
@@ -552,4 +734,31 @@ void OdModelerGeometryNRImpl::setAuditInfo(OdAuditInfo* pAuditInfo)
 OdResult OdModelerGeometryNRImpl::takeResultBodies(OdRxObjectPtr)
 {
   return eNotImplemented;
+}
+
+OdResult OdModelerGeometryNRImpl::takeBodyFrom(OdModelerGeometryNRImpl* pOther)
+{
+  if (!pOther || !pOther->m_pAcisFile)
+    return eInvalidInput;
+  std::unique_ptr<ACIS::File> held(pOther->m_pAcisFile);
+  pOther->m_pAcisFile = nullptr;
+  pOther->purgeCacheData();
+  ACIS::File* file = held.release();
+  OdModelerGeometryNRImpl::setAcisFile(file);
+  return eOk;
+}
+
+int OdModelerGeometryNRImpl::acisVersion() const
+{
+  if (!m_pAcisFile)
+    throw OdError(eInvalidInput);
+  return m_pAcisFile->GetVersion();
+}
+
+bool deviationToNormalTolerance(double deviation, double& normalTolerance)
+{
+  if (deviation < 0.01 || deviation > 10.0)
+    return false;
+  normalTolerance = -8.8289 * std::log10(deviation) + 12.342;
+  return true;
 }

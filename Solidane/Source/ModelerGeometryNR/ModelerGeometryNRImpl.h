@@ -2,12 +2,14 @@
 #ifndef MODELER_GEOMETRY_NR_IMPL_H
 #define MODELER_GEOMETRY_NR_IMPL_H
 
+#include "MaterialResolver.h"
 #include "ModelerGeometry.h"
 
 namespace ACIS
 {
 class File;
 }
+class ABAuditInfoImpl;
 
 class OdModelerGeometryNRImpl : public OdModelerGeometry
 {
@@ -154,14 +156,26 @@ public:
   virtual void setAuditInfo(OdAuditInfo* pAuditInfo);
   virtual OdResult takeResultBodies(OdRxObjectPtr pResult);
 
+  // Moves the other's body into this object; 5 when the other holds none.
+  OdResult takeBodyFrom(OdModelerGeometryNRImpl* pOther);
+  // The ACIS version of the held data; throws OdError(eInvalidInput) without a body.
+  int acisVersion() const;
+
 protected:
   // A new empty ACIS file, or null when none can be made.
   static ACIS::File* newAcisFile();
 
+  OdMaterialResolver m_materialResolver;
   OdAuditInfo* m_pAuditInfo = nullptr;
   bool m_bAuditFixOnRead = false;
   ACIS::File* m_pAcisFile = nullptr;
   ACIS::File* m_pSourceFile = nullptr;
+
+private:
+  OdResult restore(OdStreamBuf* pStream, int* pTypeVer, bool standardSaveFlag, ABAuditInfoImpl& auditRecord);
 };
+
+// The normal tolerance in degrees for a drawing deviation in [0.01, 10]; false outside that range.
+bool deviationToNormalTolerance(double deviation, double& normalTolerance);
 
 #endif

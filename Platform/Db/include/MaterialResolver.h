@@ -1,0 +1,18 @@
+// OdMaterialResolver: how a modeler geometry resolves the material ids of its body when it is drawn.
+#ifndef OD_MATERIAL_RESOLVER_H
+#define OD_MATERIAL_RESOLVER_H
+
+#include "OdaCommon.h"
+
+#include <map>
+
+class OdMaterialResolver
+{
+public:
+  // The renderer's material-resolution table (not owned), null when there is none.
+  const void* m_pResolutionTable = nullptr;
+  // Material ids of the body's data and the drawing material ids they stand for.
+  std::map<OdUInt64, OdUInt64> m_materialMap;
+};
+
+#endif

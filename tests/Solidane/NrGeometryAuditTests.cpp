@@ -1,0 +1,145 @@
+// Audit of the ACIS-backed modeler geometry: restored from corrupted streams, what the host's audit info receives.
+#include "SolidaneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace solidanetest;
+
+namespace
+{
+
+ACIS::Face* firstFace(ACIS::File& f)
+{
+  return f.GetBody()->GetLump()->GetShell()->GetFace();
+}
+
+// The SAT text of a box broken by the given change.
+std::string corruptedBoxSat(const std::function<void(ACIS::File&)>& breakIt)
+{
+  std::unique_ptr<ACIS::File> box(newBox());
+  if (breakIt)
+    breakIt(*box);
+  return written(*box, kSat700);
+}
+
+void loopLosesItsFace(ACIS::File& f)
+{
+  firstFace(f)->GetLoop()->SetFace(nullptr);
+}
+
+void partnerOnAnotherEdge(ACIS::File& f)
+{
+  ACIS::Coedge* c = firstFace(f)->GetLoop()->GetStart();
+  c->SetPartner(c->GetNext());
+}
+
+struct AuditCase
+{
+  const char* name;
+  void (*breakIt)(ACIS::File&);
+  bool fixErrors;
+  int errors;  // the audit info's counts afterwards
+  int fixes;
+  const char* objectReport;  // the three texts after the object, joined by '|'; null when none
+  const char* lastMessage;   // the four texts of the last message; "|||" when untouched
+};
+
+class NrGeometryAudit : public testing::TestWithParam<AuditCase>
+{
+};
+
+TEST_P(NrGeometryAudit, ReportsWhatTheAcisLibraryFoundAndFixed)
+{
+  const AuditCase& c = GetParam();
+  NrGeometryObject geometry;
+  OdStreamBufPtr stream = streamOf(corruptedBoxSat(c.breakIt));
+  ASSERT_EQ(geometry.in(stream, nullptr, true), eOk) << "the corruption still reads";
+  RecordingAuditInfo info;
+  info.setFixErrors(c.fixErrors);
+  NrGeometryObject owner;
+
+  EXPECT_EQ(geometry.audit(&info, &owner), eOk);
+
+  EXPECT_EQ(info.numErrors(), c.errors);
+  EXPECT_EQ(info.numFixes(), c.fixes);
+  if (c.objectReport)
+  {
+    ASSERT_EQ(info.objectReports.size(), 1u);
+    const RecordingAuditInfo::ObjectReport& r = info.objectReports[0];
+    EXPECT_EQ(r.object, &owner);
+    EXPECT_EQ(narrow(r.value) + "|" + narrow(r.validation) + "|" + narrow(r.defaultValue), c.objectReport);
+  }
+  else
+  {
+    EXPECT_TRUE(info.objectReports.empty());
+  }
+  EXPECT_EQ(lastMessage(info), c.lastMessage);
+  EXPECT_FALSE(geometry.isNull()) << "the audit never drops the body itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NrGeometryAudit,
+    testing::Values(
+        AuditCase{"CleanBody", nullptr, true, 0, 0, nullptr, "|||"},
+        AuditCase{"FixedWhenAllowed", loopLosesItsFace, true, 1, 1, " | Object restored | ",
+                  "|loop does not point to its face|Invalid| Object restored "},
+        AuditCase{"LeftWhenNotAllowed", loopLosesItsFace, false, 1, 0,
+                  " CannotRestoreFromAcisFile| Object discarded | Remove ",
+                  "Modeling Operation Error: cannot restore from acis file|loop does not point to its face|Invalid| "
+                  "Object discarded "},
+        AuditCase{"BeyondRepair", partnerOnAnotherEdge, true, 1, 0,
+                  " CannotRestoreFromAcisFile| Object discarded | Remove ",
+                  "Modeling Operation Error: cannot restore from acis file|coedge partner lies on another "
+                  "edge|Invalid| Object discarded "}),
+    [](const testing::TestParamInfo<AuditCase>& i) { return std::string(i.param.name); });
+
+TEST(NrGeometryAuditEdges, WithoutBodyOrAuditInfoNothingHappens)
+{
+  NrGeometryObject empty, broken;
+  RecordingAuditInfo info;
+  EXPECT_EQ(empty.audit(&info, nullptr), eOk);
+  OdStreamBufPtr stream = streamOf(corruptedBoxSat(loopLosesItsFace));
+  ASSERT_EQ(broken.in(stream, nullptr, true), eOk);
+  EXPECT_EQ(broken.audit(nullptr, nullptr), eOk);
+  EXPECT_EQ(info.numErrors(), 0);
+  EXPECT_EQ(lastMessage(info), "|||");
+}
+
+TEST(NrGeometryAuditEdges, ARepairedBodyAuditsCleanTheSecondTime)
+{
+  NrGeometryObject geometry;
+  OdStreamBufPtr stream = streamOf(corruptedBoxSat(loopLosesItsFace));
+  ASSERT_EQ(geometry.in(stream, nullptr, true), eOk);
+  RecordingAuditInfo first, second;
+  first.setFixErrors(true);
+  second.setFixErrors(true);
+  geometry.audit(&first, nullptr);
+  geometry.audit(&second, nullptr);
+  EXPECT_EQ(first.numFixes(), 1);
+  EXPECT_EQ(second.numErrors(), 0);
+  EXPECT_TRUE(second.objectReports.empty());
+}
+
+TEST(NrGeometryAuditEdges, TheLastMessageKeepsItsFlag)
+{
+  NrGeometryObject geometry;
+  OdStreamBufPtr stream = streamOf(corruptedBoxSat(loopLosesItsFace));
+  ASSERT_EQ(geometry.in(stream, nullptr, true), eOk);
+  class FlagKeeper : public RecordingAuditInfo
+  {
+  public:
+    void printError(const OdRxObject* pObject, const OdString& value, const OdString& validation,
+                    const OdString& defaultValue) override
+    {
+      RecordingAuditInfo::printError(pObject, value, validation, defaultValue);
+      OdAuditInfo::MsgInfo m = getLastInfo();
+      m.bIsError = false;
+      setLastInfo(m);
+    }
+  } info;
+  geometry.audit(&info, nullptr);
+  EXPECT_FALSE(info.getLastInfo().bIsError);
+  EXPECT_EQ(narrow(info.getLastInfo().strDefaultValue), " Object discarded ");
+}
+
+}  // namespace
