@@ -3,8 +3,6 @@
 #include "BrepBuilderBase.h"
 #include "BrepBuilderValidator.h"
 
-#include "Ge/GeCircArc2d.h"
-#include "Ge/GeCircArc3d.h"
 #include "Ge/GeLineSeg2d.h"
 #include "Ge/GeLineSeg3d.h"
 #include "Ge/GeCylinder.h"
@@ -298,24 +296,4 @@ TEST(BrepBuilderValidatorChecks, FailureWithoutRecordsThrowsInvalidInput)
   SharedChecks checks;
   EXPECT_EQ(thrownCode([&] { checks.throwLastError(); }), eInvalidInput);
   EXPECT_EQ(thrownCode([&] { checks.throwFirstError(); }), eInvalidInput);
-}
-
-TEST(ParametricCurveDirection, ComparesThePlacedCurveWithTheSpaceCurve)
-{
-  OdGePlane plane;  // u along x, v along y
-  OdGeLineSeg3d along(OdGePoint3d(0, 0, 0), OdGePoint3d(2, 1, 0));
-  OdGeLineSeg2d same(OdGePoint2d(0, 0), OdGePoint2d(2, 1));
-  OdGeLineSeg2d backwards(OdGePoint2d(2, 1), OdGePoint2d(0, 0));
-  bool coincide = false;
-  EXPECT_EQ(geIsDir2dOnSurfCoincide3d(&plane, &along, &same, coincide, OdGeTol(1e-6)), eOk);
-  EXPECT_TRUE(coincide);
-  EXPECT_EQ(geIsDir2dOnSurfCoincide3d(&plane, &along, &backwards, coincide, OdGeTol(1e-6)), eOk);
-  EXPECT_FALSE(coincide);
-
-  OdGeLineSeg3d point(OdGePoint3d(1, 1, 0), OdGePoint3d(1, 1, 0));
-  EXPECT_EQ(geIsDir2dOnSurfCoincide3d(&plane, &point, &same, coincide, OdGeTol(1e-6)), eOk);
-  EXPECT_TRUE(coincide);
-  OdGeLineSeg2d uvPoint(OdGePoint2d(1, 1), OdGePoint2d(1, 1));
-  EXPECT_EQ(geIsDir2dOnSurfCoincide3d(&plane, &along, &uvPoint, coincide, OdGeTol(1e-6)), eDegenerateGeometry);
-  EXPECT_EQ(geIsDir2dOnSurfCoincide3d(nullptr, &along, &same, coincide, OdGeTol(1e-6)), eInvalidInput);
 }

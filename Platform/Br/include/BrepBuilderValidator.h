@@ -52,10 +52,4 @@ private:
   BrepBuilderErrorsHolderArray m_errors;
 };
 
-// Whether the parametric curve, placed on the surface, runs the way the 3D curve runs: coincide is set from the
-// tangents at the first interior sample where both are defined. A 3D curve without a tangent anywhere (a point)
-// counts as coinciding. Answers eOk, or eInvalidInput for missing input.
-OdResult geIsDir2dOnSurfCoincide3d(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve3d,
-                                   const OdGeCurve2d* pCurve2d, bool& coincide, const OdGeTol& tol);
-
 #endif

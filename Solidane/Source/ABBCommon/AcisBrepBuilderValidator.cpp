@@ -7,6 +7,7 @@
 #include "Ge/GeEllipCone.h"
 #include "Ge/GeEllipCylinder.h"
 #include "Ge/GePlane.h"
+#include "Ge/GeUtils.h"
 
 #include <algorithm>
 #include <cmath>
