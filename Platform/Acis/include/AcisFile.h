@@ -6,6 +6,8 @@
 #include "AcisException.h"
 #include "AcisGeometry.h"
 #include "AcisTopology.h"
+#include "DbSubentId.h"
+#include "OdResult.h"
 #include "OdArray.h"
 #include "OdStreamBuf.h"
 #include "RxObjectImpl.h"
@@ -79,6 +81,38 @@ public:
   void CreateWedge(double xLen, double yLen, double zLen);
   // Regular pyramid along Z with the given number of sides and circumradii (top 0: an apex); 0 or 5.
   int CreatePyramid(double height, int sides, double radius, double topRadius);
+
+  // Colours, materials and material mappings. The whole-body setters give every face the value; with
+  // bOverride false a face that has its own keeps it. Colour types: 3 true colour, 1 colour index.
+  enum MaterialState
+  {
+    kNoMaterials = 0,
+    kHasMaterials = 1,
+    kUnknownMaterials = 2
+  };
+  void SetColor(OdUInt32 color, int colorIndex, int colorType, bool bOverride);
+  void SetMaterial(OdUInt64 materialId, bool bOverride);
+  void SetMaterialMapper(const OdGeMatrix3d& transform, OdUInt8& projection, OdUInt8& tiling, OdUInt8& autoTransform,
+                         bool bOverride);
+  void ClearColorAttributes();
+  // Of the listed faces (type 1 ids), or of all faces when the list is null.
+  void ClearMaterialAttributes(const OdArray<OdDbSubentId>* pFaces);
+  void ClearMaterialMapperAttributes();
+  MaterialState hasMaterials() const;
+  // The colour of one face or edge of this file; false for another kind of entity.
+  bool SetSubentColor(Entity* pEntity, OdUInt32 color, int colorIndex, int colorType, bool bOverride);
+  // Face ids only (type 1, index from 1); false when there is no such face.
+  bool SetSubentMaterial(int type, OdGsMarker index, OdUInt64 materialId);
+  bool SetSubentMaterialMapper(int type, OdGsMarker index, const OdGeMatrix3d& transform, OdUInt8& projection,
+                               OdUInt8& tiling, OdUInt8& autoTransform);
+  // Makes every face double- or single-sided; false when there is no face.
+  bool ChangeFacesDoubleSidedParam(bool bDoubleSided);
+  // The attribute data of one face or edge as numbers: colour (true colour, index, type), material (low and
+  // high half of the id) or mapper (projection, tiling, automatic transform). 5 when the entity is not of the
+  // kind named by arrFirst (0 face, 1 edge), 28 when it has no such data.
+  OdResult evaluateAttributeIDs(const Entity* pEntity, int dataType, int arrFirst, OdArray<OdUInt32>& ids) const;
+  // The curve of the edge whose id (from 1) is the first of the indexes; 5 when there is none.
+  OdResult getEdgeSubentityGeometry(const OdArray<OdUInt32>& indexes, OdGeCurve3d*& pCurve) const;
 
   // Moves the entities of the files into this one; the files are left empty.
   bool appendFiles(OdArray<File*>& files, bool bFlag);

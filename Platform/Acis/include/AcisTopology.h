@@ -148,6 +148,11 @@ public:
   void brLoops(OdArray<OdIBrLoop*>& loops) const override;
   OdGeSurface* brSurface() const override;
   bool brOrientToSurface() const override;
+  bool getTrueColor(OdUInt32& color) const override;
+  bool getColorIndex(OdUInt16& index) const override;
+  bool getMaterial(OdUInt64& materialId) const override;
+  bool getMaterialMapper(OdGeMatrix3d& transform, OdUInt8& projection, OdUInt8& tiling,
+                         OdUInt8& autoTransform) const override;
   Face* GetNext() const { return m_pNext; }
   void SetNext(Face* f) { m_pNext = f; }
   void AddFace(Face* f);
@@ -256,6 +261,8 @@ public:
   bool brOrientToCurve() const override;
   OdIBrVertex* brVertex(bool start) const override;
   void brLoops(OdArray<OdIBrLoop*>& loops) const override;
+  bool getTrueColor(OdUInt32& color) const override;
+  bool getColorIndex(OdUInt16& index) const override;
   Vertex* GetStart() const { return m_pStart; }
   Vertex* GetEnd() const { return m_pEnd; }
   void SetVertices(Vertex* start, Vertex* end) { m_pStart = start, m_pEnd = end; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BrEntity.h"
+#include "CmColorBase.h"
 
 class OdBrVertex;
 class OdGeCurve3d;
@@ -17,6 +18,8 @@ public:
   bool getCurveAsNurb(OdGeNurbCurve3d& nurb) const;
   // False when the edge runs against its curve.
   bool getOrientToCurve() const;
+  // The colour: by colour for a true colour, else by its colour index; false without one.
+  bool getColor(OdCmEntityColor& color) const;
   // The vertex where the edge starts (1) and ends (2).
   bool getVertex1(OdBrVertex& vertex) const;
   bool getVertex2(OdBrVertex& vertex) const;

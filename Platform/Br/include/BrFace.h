@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BrEntity.h"
+#include "CmColorBase.h"
 #include "Ge/Ge.h"
 
 class OdGeSurface;
@@ -16,6 +17,8 @@ public:
   OdBrErrorStatus getSurfaceType(OdGe::EntityId& type) const;
   // False when the face's normal is opposite to its surface's.
   bool getOrientToSurface() const;
+  // The colour: by colour for a true colour, else by its colour index; false without one.
+  bool getColor(OdCmEntityColor& color) const;
 
 protected:
   int handleType() const override { return 1; }

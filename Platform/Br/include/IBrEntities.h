@@ -40,6 +40,16 @@ class OdIBrFace : public OdIBrEntity
 {
 public:
   int brSubentType() const override { return 1; }
+  // Colour and material queries; each answers false when the face has none of it.
+  // The true colour comes packed (method 0xC2 in the high byte), the index as the colour index.
+  virtual bool getTrueColor(OdUInt32& color) const { return false; }
+  virtual bool getColorIndex(OdUInt16& index) const { return false; }
+  virtual bool getMaterial(OdUInt64& materialId) const { return false; }
+  virtual bool getMaterialMapper(OdGeMatrix3d& transform, OdUInt8& projection, OdUInt8& tiling,
+                                 OdUInt8& autoTransform) const
+  {
+    return false;
+  }
   virtual void brLoops(OdArray<OdIBrLoop*>& loops) const = 0;
   // A new surface (the caller deletes it), or null.
   virtual OdGeSurface* brSurface() const = 0;
@@ -59,6 +69,8 @@ class OdIBrEdge : public OdIBrEntity
 {
 public:
   int brSubentType() const override { return 2; }
+  virtual bool getTrueColor(OdUInt32& color) const { return false; }
+  virtual bool getColorIndex(OdUInt16& index) const { return false; }
   // A new curve bounded to the edge, running with the curve (the caller deletes it), or null.
   virtual OdGeCurve3d* brCurve() const = 0;
   // False when the edge runs against its curve.

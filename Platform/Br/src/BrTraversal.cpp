@@ -125,6 +125,38 @@ bool OdBrFace::getOrientToSurface() const
   return f ? f->brOrientToSurface() : true;
 }
 
+namespace
+{
+template <class I> bool colorOf(const I* e, OdCmEntityColor& color)
+{
+  if (!e)
+    return false;
+  OdUInt32 packed = 0;
+  OdUInt16 index = 0;
+  if (e->getTrueColor(packed))
+  {
+    color.setColor(packed);
+    return true;
+  }
+  if (e->getColorIndex(index))
+  {
+    color.setColorIndex(OdInt16(index));
+    return true;
+  }
+  return false;
+}
+} // namespace
+
+bool OdBrFace::getColor(OdCmEntityColor& color) const
+{
+  return colorOf(static_cast<OdIBrFace*>(m_pImp), color);
+}
+
+bool OdBrEdge::getColor(OdCmEntityColor& color) const
+{
+  return colorOf(static_cast<OdIBrEdge*>(m_pImp), color);
+}
+
 bool OdBrLoop::getFace(OdBrFace& face) const
 {
   auto* l = static_cast<OdIBrLoop*>(m_pImp);
