@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "AcadBaseObject.h"
+#include "DbLine.h"
 #include "HostDoubles.h"
 
 namespace {
@@ -237,12 +238,78 @@ TEST_F(Host, DocumentManagerLocksAndRecords) {
   EXPECT_EQ(dm->lockDocument(doc, 4, nullptr, nullptr, true), 5);
   dm->unlockDocument(MorvBaseDocument::safeCast(doc));
   EXPECT_EQ(HostDoubles::documentCalls(), (std::vector<std::string>{"lock 1", "unlock 1"}));
+}
+
+TEST_F(Host, DrawingClassesNameTheirOwnCoClass) {
+  OdDbLinePtr line = OdDbLine::createObject();
+  AcDbObject* object = dynamic_cast<AcDbObject*>(AcOdBridge::getOrCreateAcRxObject(line.get()));
+  ASSERT_NE(object, nullptr);
+  CLSID clsid = GUID_NULL;
+  EXPECT_EQ(object->getClassID(&clsid), Acad::eOk);
+  const CLSID acadLine = {0x2734EECC, 0x24D2, 0x4A78, {0xA7, 0x26, 0xD4, 0x9E, 0xAC, 0x4B, 0xD2, 0xE9}};
+  EXPECT_EQ(clsid, acadLine);
+  EXPECT_TRUE(object->isKindOf(AcDbEntity::desc()));
+  line.release();
+  delete object;
+}
+
+TEST_F(Host, ShipsTheServersEnglishTextsForTheProductLocale) {
+  HMODULE server = OleModules::registerModule(L"MvArxAx");
+  HINSTANCE resources = MvLoadAppLangResourceDLL(server, nullptr, nullptr, nullptr);
+  ASSERT_EQ(resources, GetModuleHandleW(L"MvArxAxENU"));
+  MvString text;
+  EXPECT_TRUE(text.loadString(110, L"", &resources));
+  EXPECT_EQ(text.str(), OdString(L"Object name"));
+  EXPECT_TRUE(text.loadString(111, L"", &resources));
+  EXPECT_EQ(text.str(), OdString(L"Length"));
+  FreeLibrary(resources);
+  HostDoubles::setProductLocale(1031);
+  EXPECT_EQ(MvLoadAppLangResourceDLL(server, nullptr, nullptr, nullptr), nullptr);
+}
+
+struct UcsCase {
+  const char* label;
+  OdGePoint3d origin;
+  OdGeVector3d xDir, yDir;
+  OdGePoint3d wcs;
+  Morv::ErrorStatus expected;
+  OdGePoint3d ucs;  // when converted
+};
+
+void PrintTo(const UcsCase& c, std::ostream* os) { *os << c.label; }
+
+class WcsToUcs : public Host, public testing::WithParamInterface<UcsCase> {};
+
+TEST_P(WcsToUcs, ConvertsIntoTheCurrentDocumentsUcs) {
+  const UcsCase& c = GetParam();
+  db->setUCSORG(c.origin);
+  db->setUCSXDIR(c.xDir);
+  db->setUCSYDIR(c.yDir);
+  HostDoubles::addDocument(db.get());
+  OdGePoint3d ucs(-7, -7, -7);
+  EXPECT_EQ(mvdbWcs2Ucs(c.wcs, ucs), c.expected);
+  EXPECT_TRUE(ucs.isEqualTo(c.expected == Morv::eOk ? c.ucs : OdGePoint3d(-7, -7, -7)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WcsToUcs,
+    testing::Values(UcsCase{"World", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 4, 5}, Morv::eOk, {3, 4, 5}},
+                    UcsCase{"Moved", {1, 2, 3}, {1, 0, 0}, {0, 1, 0}, {3, 4, 5}, Morv::eOk, {2, 2, 2}},
+                    UcsCase{"TurnedAboutZ", {0, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {3, 4, 0}, Morv::eOk, {4, -3, 0}},
+                    UcsCase{"TurnedAboutX", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 2, 3}, Morv::eOk, {1, 3, -2}},
+                    UcsCase{"AxesSpanNothing", {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 2, 3}, Morv::eKeepWcsPoint,
+                            {}}),
+    [](const testing::TestParamInfo<UcsCase>& info) { return std::string(info.param.label); });
+
+TEST_F(Host, WcsToUcsKeepsTheWcsPointWithoutADocumentOrWhenTold) {
   OdGePoint3d ucs;
-  HostDoubles::setUcs(OdGePoint3d(1, 2, 3), Morv::eOk);
-  EXPECT_EQ(mvdbWcs2Ucs(OdGePoint3d(1, 2, 3), ucs), Morv::eOk);
-  EXPECT_EQ(ucs.x, 0.0);
-  HostDoubles::setUcs(OdGePoint3d(), Morv::eKeepWcsPoint);
   EXPECT_EQ(mvdbWcs2Ucs(OdGePoint3d(1, 2, 3), ucs), Morv::eKeepWcsPoint);
+  HostDoubles::addDocument(db.get());
+  EXPECT_EQ(mvdbWcs2Ucs(OdGePoint3d(1, 2, 3), ucs), Morv::eOk);
+  HostDoubles::setUcsStatus(static_cast<Morv::ErrorStatus>(7));
+  EXPECT_EQ(mvdbWcs2Ucs(OdGePoint3d(1, 2, 3), ucs), 7);
+  EXPECT_EQ(convertAcMv(static_cast<Morv::ErrorStatus>(7)), 7);
+  EXPECT_EQ(convertAcMv(Morv::eOk), Acad::eOk);
 }
 
 TEST(HostIds, ThirtyTwoBitIdsRoundTrip) {

@@ -1,10 +1,14 @@
-// The drawing database: it owns its objects and hands out their ids.
+// The drawing database: it owns its objects, hands out their ids, and carries its tables and header variables.
 #ifndef OD_DB_DATABASE_H
 #define OD_DB_DATABASE_H
 
 #include <vector>
 
+#include "CmColorBase.h"
 #include "DbObject.h"
+#include "Ge/GePoint3d.h"
+#include "Ge/GeVector3d.h"
+#include "OdaDefs.h"
 #include "RxObjectImpl.h"
 
 class OdDbDatabase;
@@ -18,6 +22,8 @@ public:
   virtual void goodbye(const OdDbDatabase* pDb);
 };
 
+// A new database holds the block table with model space and paper space, the layer table with layer "0", the
+// linetype table with ByBlock, ByLayer and Continuous, and header variables that name them.
 class OdDbDatabase : public OdRxObject
 {
 public:
@@ -34,13 +40,66 @@ public:
   void addReactor(OdDbDatabaseReactor* pReactor);
   void removeReactor(OdDbDatabaseReactor* pReactor);
 
+  OdDbObjectId getBlockTableId() const { return m_blockTableId; }
+  OdDbObjectId getLayerTableId() const { return m_layerTableId; }
+  OdDbObjectId getLinetypeTableId() const { return m_linetypeTableId; }
+  OdDbObjectId getModelSpaceId() const { return m_modelSpaceId; }
+  OdDbObjectId getPaperSpaceId() const { return m_paperSpaceId; }
+  OdDbObjectId getLayerZeroId() const { return m_layerZeroId; }
+  OdDbObjectId getLinetypeByBlockId() const { return m_linetypeByBlockId; }
+  OdDbObjectId getLinetypeByLayerId() const { return m_linetypeByLayerId; }
+  OdDbObjectId getLinetypeContinuousId() const { return m_linetypeContinuousId; }
+
+  // Header variables. The current layer and linetype must name records of this database's tables
+  // (OdError(eInvalidInput) otherwise).
+  OdDbObjectId getCLAYER() const { return m_clayer; }
+  void setCLAYER(const OdDbObjectId& layerId);
+  OdDbObjectId getCELTYPE() const { return m_celtype; }
+  void setCELTYPE(const OdDbObjectId& linetypeId);
+  OdCmEntityColor getCECOLOR() const { return m_cecolor; }
+  void setCECOLOR(const OdCmEntityColor& color) { m_cecolor = color; }
+  double getCELTSCALE() const { return m_celtscale; }
+  void setCELTSCALE(double scale);
+  OdDb::LineWeight getCELWEIGHT() const { return m_celweight; }
+  void setCELWEIGHT(OdDb::LineWeight weight) { m_celweight = weight; }
+  // The current user coordinate system of model space: origin and axis directions in world coordinates.
+  OdGePoint3d getUCSORG() const { return m_ucsorg; }
+  void setUCSORG(const OdGePoint3d& origin) { m_ucsorg = origin; }
+  OdGeVector3d getUCSXDIR() const { return m_ucsxdir; }
+  void setUCSXDIR(const OdGeVector3d& xDir) { m_ucsxdir = xDir; }
+  OdGeVector3d getUCSYDIR() const { return m_ucsydir; }
+  void setUCSYDIR(const OdGeVector3d& yDir) { m_ucsydir = yDir; }
+
 private:
   friend class OdDbObjectId;
   OdDbObject* objectAt(OdUInt64 index) const;
+  void createDefaultObjects();
+  // Unregisters the database and lets its objects go.
+  void dismiss();
+  bool isRecordOf(const OdDbObjectId& id, const OdDbObjectId& tableId) const;
 
   OdUInt32 m_serial;
   std::vector<OdDbObject*> m_objects;  // by index - 1; the database holds no reference
   std::vector<OdDbDatabaseReactor*> m_reactors;
+
+  OdDbObjectId m_blockTableId;
+  OdDbObjectId m_layerTableId;
+  OdDbObjectId m_linetypeTableId;
+  OdDbObjectId m_modelSpaceId;
+  OdDbObjectId m_paperSpaceId;
+  OdDbObjectId m_layerZeroId;
+  OdDbObjectId m_linetypeByBlockId;
+  OdDbObjectId m_linetypeByLayerId;
+  OdDbObjectId m_linetypeContinuousId;
+
+  OdDbObjectId m_clayer;
+  OdDbObjectId m_celtype;
+  OdCmEntityColor m_cecolor;
+  double m_celtscale = 1.0;
+  OdDb::LineWeight m_celweight = OdDb::kLnWtByLayer;
+  OdGePoint3d m_ucsorg;
+  OdGeVector3d m_ucsxdir{1.0, 0.0, 0.0};
+  OdGeVector3d m_ucsydir{0.0, 1.0, 0.0};
 };
 
 typedef OdSmartPtr<OdDbDatabase> OdDbDatabasePtr;

@@ -59,6 +59,10 @@ public:
   void addReactor(OdDbObjectReactor* pReactor);
   void removeReactor(OdDbObjectReactor* pReactor);
 
+  // Writes the CLSID of the automation co-class that stands for the object's class (16 bytes in the layout
+  // of a GUID) and answers eOk; eNotApplicable, with nothing written, when the class names none.
+  virtual OdResult getClassID(void* pClsid) const;
+
 private:
   friend class OdDbDatabase;
   friend class OdDbObjectId;

@@ -246,10 +246,21 @@ void OdDbObject::removeReactor(OdDbObjectReactor* pReactor)
 
 OdDbDatabase::OdDbDatabase()
 {
-  DatabaseTable& t = databases();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  m_serial = t.nextSerial++;
-  t.bySerial[m_serial] = this;
+  {
+    DatabaseTable& t = databases();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    m_serial = t.nextSerial++;
+    t.bySerial[m_serial] = this;
+  }
+  try
+  {
+    createDefaultObjects();
+  }
+  catch (...)
+  {
+    dismiss();
+    throw;
+  }
 }
 
 OdDbDatabase::~OdDbDatabase()
@@ -257,6 +268,11 @@ OdDbDatabase::~OdDbDatabase()
   const std::vector<OdDbDatabaseReactor*> reactors = m_reactors;
   for (OdDbDatabaseReactor* r : reactors)
     r->goodbye(this);
+  dismiss();
+}
+
+void OdDbDatabase::dismiss()
+{
   {
     DatabaseTable& t = databases();
     std::lock_guard<std::mutex> lock(t.mutex);

@@ -62,7 +62,8 @@ public:
   virtual bool isWriteEnabled() const = 0;
   virtual Acad::ErrorStatus downgradeOpen() = 0;
   virtual Acad::ErrorStatus upgradeOpen() = 0;
-  // The CLSID of the automation co-class of the object's class; eNotApplicable when its class names none.
+  // The CLSID of the automation co-class of the object's class (one programmed for a class or one of its
+  // parents first, then the drawing class's own); eNotApplicable when none is named.
   virtual Acad::ErrorStatus getClassID(CLSID* pClsid) const = 0;
   virtual AcRxClass* isA() const = 0;
   bool isKindOf(const AcRxClass* pClass) const;
@@ -73,7 +74,7 @@ public:
 class AcDbEntity
 {
 public:
-  // The class of entities; null while no entity class is registered.
+  // The class of entities.
   static AcRxClass* desc();
 };
 
@@ -85,6 +86,13 @@ OdDbObjectId convertAdOc(const AcDbObjectId& id);
 AcDbObjectId convertAdOc(const OdDbObjectId& id);
 // The status of a drawing-library result; 0 only for success.
 Acad::ErrorStatus convertAdOc(OdResult res);
+
+namespace Morv
+{
+enum ErrorStatus : int32_t;
+}
+// The ARX status of a host application status; 0 stays 0.
+Acad::ErrorStatus convertAcMv(Morv::ErrorStatus status);
 
 // The host's base for objects it relates to drawing-library objects.
 class AcOdBridgeInterface

@@ -11,12 +11,14 @@
 
 namespace HostDoubles
 {
-// Back to the defaults: locale 1033, no language resources, no failures, no documents, empty records.
+// Back to the defaults: locale 1033, the host's own language resources, no failures, no documents, empty
+// records.
 void reset();
 
 void setProductLocale(LCID lcid);
 
-// What MvLoadAppLangResourceDLL answers for a module (each answer is loaded once more); null answers null.
+// What MvLoadAppLangResourceDLL answers for a module (each answer is loaded once more); null: the host's
+// own library of the module for the product locale ("<module>ENU" for 1033), when it is known.
 void setLanguageResource(HINSTANCE resources);
 struct LanguageCall
 {
@@ -54,8 +56,8 @@ void setLockResult(Morv::ErrorStatus status);
 const std::vector<std::string>& documentCalls();
 
 void setActiveViewportId(OdDbObjectId id);
-// mvdbWcs2Ucs: the UCS origin offset it applies, and the status it answers.
-void setUcs(const OdGePoint3d& origin, Morv::ErrorStatus status);
+// mvdbWcs2Ucs answers this status without converting (eOk: it converts into the current document's UCS).
+void setUcsStatus(Morv::ErrorStatus status);
 
 void setApplication(IUnknown* pAutomationApp);
 void setDocInternal(IMorvBaseDocInternal* pDocInternal);

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "AcDbCore.h"
+#include "DbEntity.h"
 #include "HostState.h"
 #include "OdError.h"
 #include "RxDictionary.h"
@@ -33,6 +34,9 @@ AcDbObjectId convertAdOc(const OdDbObjectId& id) { return AcDbObjectId::fromValu
 
 // Our choice of table: a drawing-library result and the host status share their number.
 Acad::ErrorStatus convertAdOc(OdResult res) { return static_cast<Acad::ErrorStatus>(res); }
+
+// Our choice as well: a host application status keeps its number.
+Acad::ErrorStatus convertAcMv(Morv::ErrorStatus status) { return static_cast<Acad::ErrorStatus>(status); }
 
 namespace
 {
@@ -125,7 +129,8 @@ public:
         return Acad::eOk;
       }
     }
-    return Acad::eNotApplicable;
+    static_assert(sizeof(CLSID) == 16, "a drawing class writes 16 bytes");
+    return convertAdOc(m_pObject->getClassID(pClsid));
   }
 
   AcRxClass* isA() const override { return m_pObject->isA(); }
@@ -190,11 +195,7 @@ bool AcDbObject::isKindOf(const AcRxClass* pClass) const
   return own && pClass && own->isDerivedFrom(pClass);
 }
 
-AcRxClass* AcDbEntity::desc()
-{
-  OdRxObjectPtr found = odrxClassDictionary()->getAt(OD_T("OdDbEntity"));
-  return static_cast<AcRxClass*>(found.get());
-}
+AcRxClass* AcDbEntity::desc() { return OdDbEntity::desc(); }
 
 Acad::ErrorStatus acdbOpenObject(AcDbObject*& pObj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
                                  const AcRxClass* pClass)

@@ -28,7 +28,6 @@ struct State
   Morv::ErrorStatus lockResult = Morv::eOk;
   std::vector<std::string> documentCalls;
   OdDbObjectId activeViewport;
-  OdGePoint3d ucsOrigin;
   Morv::ErrorStatus ucsStatus = Morv::eOk;
   IUnknown* application = nullptr;
   IMorvBaseDocInternal* docInternal = nullptr;

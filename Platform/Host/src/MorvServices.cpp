@@ -1,7 +1,9 @@
 // Host application services (MorvCommon, MorvCore) and the programmable doubles behind them.
 #include <algorithm>
 #include <cwchar>
+#include <string>
 
+#include "Ge/GeMatrix3d.h"
 #include "HostState.h"
 
 namespace HostDetail
@@ -14,6 +16,32 @@ State& state()
 }  // namespace HostDetail
 
 using HostDetail::state;
+
+namespace
+{
+// The host's language resource libraries of the product locale: "<module>ENU" for English (United States).
+const wchar_t* languageSuffix(LCID locale)
+{
+  switch (locale)
+  {
+  case 1031:
+    return L"DEU";
+  case 1036:
+    return L"FRA";
+  default:
+    return L"ENU";
+  }
+}
+
+HINSTANCE loadOwnLanguageResources(HINSTANCE module)
+{
+  const wchar_t* name = OleModules::moduleName(module);
+  if (!name)
+    return nullptr;
+  const std::wstring library = std::wstring(name) + languageSuffix(state().locale);
+  return LoadLibraryW(library.c_str());
+}
+}  // namespace
 
 HINSTANCE MvLoadAppLangResourceDLL(HINSTANCE module, const wchar_t*, DWORD (*callback)(void*), void* data)
 {
@@ -30,7 +58,9 @@ HINSTANCE MvLoadAppLangResourceDLL(HINSTANCE module, const wchar_t*, DWORD (*cal
     state().languageCallbackData = data;
   }
   HINSTANCE resources = state().languageResource;
-  return resources ? LoadLibraryW(OleModules::moduleName(resources)) : nullptr;
+  if (resources)
+    return LoadLibraryW(OleModules::moduleName(resources));
+  return loadOwnLanguageResources(module);
 }
 
 bool MvString::loadString(int id, const wchar_t* defaultText, HINSTANCE* module)
@@ -175,11 +205,24 @@ MvApDocManager* mvDocManagerPtr()
 
 OdDbObjectId mvedActiveViewportId() { return state().activeViewport; }
 
+// The UCS of the current document's database. Without a current document, or with UCS axes that span no
+// space, the caller keeps the WCS point (our choice for the host's answer there).
 Morv::ErrorStatus mvdbWcs2Ucs(const OdGePoint3d& wcs, OdGePoint3d& ucs)
 {
-  if (state().ucsStatus == Morv::eOk)
-    ucs = OdGePoint3d(wcs.x - state().ucsOrigin.x, wcs.y - state().ucsOrigin.y, wcs.z - state().ucsOrigin.z);
-  return state().ucsStatus;
+  if (state().ucsStatus != Morv::eOk)
+    return state().ucsStatus;
+  const OdDbDatabase* db = currentDocument() ? currentDocument()->database() : nullptr;
+  if (!db)
+    return Morv::eKeepWcsPoint;
+  const OdGeVector3d xAxis = db->getUCSXDIR();
+  const OdGeVector3d yAxis = db->getUCSYDIR();
+  OdGeMatrix3d ucsToWcs;
+  ucsToWcs.setCoordSystem(db->getUCSORG(), xAxis, yAxis, xAxis.crossProduct(yAxis));
+  OdGeMatrix3d wcsToUcs;
+  if (ucsToWcs.isSingular() || !ucsToWcs.inverse(wcsToUcs, 1e-300))
+    return Morv::eKeepWcsPoint;
+  ucs = wcsToUcs * wcs;
+  return Morv::eOk;
 }
 
 namespace HostDetail
@@ -263,11 +306,7 @@ const std::vector<std::string>& documentCalls() { return state().documentCalls; 
 
 void setActiveViewportId(OdDbObjectId id) { state().activeViewport = id; }
 
-void setUcs(const OdGePoint3d& origin, Morv::ErrorStatus status)
-{
-  state().ucsOrigin = origin;
-  state().ucsStatus = status;
-}
+void setUcsStatus(Morv::ErrorStatus status) { state().ucsStatus = status; }
 
 void setApplication(IUnknown* pAutomationApp)
 {

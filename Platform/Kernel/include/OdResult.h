@@ -27,11 +27,13 @@
   X(eNullObjectId,         80, "Null object id") \
   X(eNotInDatabase,        81, "Object is not in a database") \
   X(eWasErased,            82, "Object was erased") \
+  X(eAlreadyInDb,          83, "Object is already in a database") \
   X(eWasOpenForWrite,      84, "Object was open for write") \
   X(eWasOpenForRead,       85, "Object was open for read") \
   X(eNotOpenForWrite,      87, "Object is not open for write") \
   X(eNotOpenForRead,       88, "Object is not open for read") \
   X(eDuplicateRecordName, 104, "Duplicate record name") \
+  X(eNoDatabase,          124, "No database") \
   X(eInvalidContext,      144, "Invalid context") \
   X(eInvalidGeometryInput,145, "Invalid geometry input") \
   X(eCannotCalculatePlane,146, "Cannot calculate plane") \

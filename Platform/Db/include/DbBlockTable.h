@@ -1,0 +1,44 @@
+// The block table and its records: model space, paper space and block definitions holding entities.
+#ifndef OD_DB_BLOCK_TABLE_H
+#define OD_DB_BLOCK_TABLE_H
+
+#include "DbObjectIterator.h"
+#include "DbSymbolTable.h"
+#include "Ge/GePoint3d.h"
+
+class OdDbBlockTable : public OdDbSymbolTable
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdDbBlockTable);
+
+protected:
+  OdRxClass* recordClass() const override;
+};
+
+typedef OdSmartPtr<OdDbBlockTable> OdDbBlockTablePtr;
+
+class OdDbBlockTableRecord : public OdDbSymbolTableRecord
+{
+public:
+  ODRX_DECLARE_MEMBERS(OdDbBlockTableRecord);
+
+  // The base point of the block.
+  OdGePoint3d origin() const;
+  void setOrigin(const OdGePoint3d& origin);
+
+  // Makes the entity resident in the record's database, owned by the record, and answers its id; the entity
+  // stays open for write for the references its caller holds. The record must be open for write and in a
+  // database (eNotInDatabase); the entity must not be null (eNullEntityPointer) nor resident (eAlreadyInDb).
+  OdDbObjectId appendOdDbEntity(OdDbEntity* pEntity);
+
+  // Entities in the order they were appended; `sorted` (a draw order) is accepted and has no effect.
+  OdDbObjectIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true, bool sorted = false) const;
+
+private:
+  OdGePoint3d m_origin;
+  std::vector<OdDbObjectId> m_entities;
+};
+
+typedef OdSmartPtr<OdDbBlockTableRecord> OdDbBlockTableRecordPtr;
+
+#endif

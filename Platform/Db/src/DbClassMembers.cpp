@@ -1,0 +1,41 @@
+// Registration of the drawing database's loadable classes.
+#include <mutex>
+
+#include "DbClassMembers.h"
+
+namespace
+{
+// Recursive: registering a class registers its parent first.
+std::recursive_mutex& classMutex()
+{
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+}  // namespace
+
+OdRxClass* dbClassDesc(DbClassSlot& slot, const char* name, OdRxClass* (*parentDesc)(),
+                       OdPseudoConstructorType constructor)
+{
+  std::lock_guard<std::recursive_mutex> lock(classMutex());
+  if (!slot.desc && !slot.unloaded)
+  {
+    OdRxClass* parent = parentDesc();
+    if (parent)
+      slot.desc = newOdRxClass(OdString(name), parent, constructor);
+  }
+  return slot.desc;
+}
+
+void dbClassUnload(DbClassSlot& slot)
+{
+  std::lock_guard<std::recursive_mutex> lock(classMutex());
+  deleteOdRxClass(slot.desc);
+  slot.desc = nullptr;
+  slot.unloaded = true;
+}
+
+void dbClassLoad(DbClassSlot& slot)
+{
+  std::lock_guard<std::recursive_mutex> lock(classMutex());
+  slot.unloaded = false;
+}

@@ -1,0 +1,52 @@
+// Runtime-class members of the drawing database's classes (internal).
+#pragma once
+
+#include "RxObject.h"
+
+// A loadable class registers on its first desc() and can be unloaded with rxUninit: until rxInit loads it
+// again, desc() answers null and createObject throws OdError(eNotInitializedYet), as for a class whose
+// module is not loaded.
+struct DbClassSlot
+{
+  OdRxClass* desc = nullptr;
+  bool unloaded = false;
+};
+
+OdRxClass* dbClassDesc(DbClassSlot& slot, const char* name, OdRxClass* (*parentDesc)(),
+                       OdPseudoConstructorType constructor);
+void dbClassUnload(DbClassSlot& slot);
+void dbClassLoad(DbClassSlot& slot);
+
+#define DB_LOADABLE_MEMBERS(ClassName, ParentClass, Constructor)                                    \
+  static DbClassSlot ClassName##_slot;                                                              \
+  OdRxClass* ClassName::g_pDesc = nullptr;                                                          \
+  OdRxClass* ClassName::desc()                                                                      \
+  {                                                                                                 \
+    return g_pDesc = dbClassDesc(ClassName##_slot, #ClassName, &ParentClass::desc, Constructor);    \
+  }                                                                                                 \
+  OdRxClass* ClassName::isA() const { return ClassName::desc(); }                                   \
+  ODRX_DEFINE_QUERYX_MEMBER(ClassName, ParentClass)                                                 \
+  OdSmartPtr<ClassName> ClassName::createObject()                                                   \
+  {                                                                                                 \
+    OdRxClass* cls = ClassName::desc();                                                             \
+    if (!cls)                                                                                       \
+      throw OdError(eNotInitializedYet, odrxNotInitializedText(#ClassName));                        \
+    return OdSmartPtr<ClassName>(cls->create());                                                    \
+  }                                                                                                 \
+  void ClassName::rxInit() { dbClassLoad(ClassName##_slot); }                                       \
+  void ClassName::rxInit(AppNameChangeFuncPtr) { dbClassLoad(ClassName##_slot); }                   \
+  void ClassName::rxUninit()                                                                        \
+  {                                                                                                 \
+    dbClassUnload(ClassName##_slot);                                                                \
+    g_pDesc = nullptr;                                                                              \
+  }
+
+// A class that objects are made of: its pseudo-constructor makes a new object.
+#define DB_CONS_DEFINE_MEMBERS(ClassName, ParentClass)                                              \
+  OdRxObjectPtr ClassName::pseudoConstructor() { return OdRxObjectPtr(odDbCreateObject<ClassName>()); } \
+  DB_LOADABLE_MEMBERS(ClassName, ParentClass, &ClassName::pseudoConstructor)
+
+// An abstract class: createObject answers null.
+#define DB_NO_CONS_DEFINE_MEMBERS(ClassName, ParentClass)                                           \
+  OdRxObjectPtr ClassName::pseudoConstructor() { return OdRxObjectPtr(); }                          \
+  DB_LOADABLE_MEMBERS(ClassName, ParentClass, nullptr)

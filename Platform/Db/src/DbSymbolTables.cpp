@@ -1,0 +1,201 @@
+// Symbol tables and their records: the block, layer and linetype tables; block table records with entities.
+#include <cwctype>
+
+#include "DbBlockTable.h"
+#include "DbClassMembers.h"
+#include "DbDatabase.h"
+#include "DbEntity.h"
+#include "DbIdWalker.h"
+#include "DbLayerTable.h"
+#include "DbLinetypeTable.h"
+
+DB_NO_CONS_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject)
+DB_NO_CONS_DEFINE_MEMBERS(OdDbObjectIterator, OdRxObject)
+DB_CONS_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject)
+DB_CONS_DEFINE_MEMBERS(OdDbSymbolTable, OdDbObject)
+DB_CONS_DEFINE_MEMBERS(OdDbBlockTable, OdDbSymbolTable)
+DB_CONS_DEFINE_MEMBERS(OdDbBlockTableRecord, OdDbSymbolTableRecord)
+DB_CONS_DEFINE_MEMBERS(OdDbLayerTable, OdDbSymbolTable)
+DB_CONS_DEFINE_MEMBERS(OdDbLayerTableRecord, OdDbSymbolTableRecord)
+DB_CONS_DEFINE_MEMBERS(OdDbLinetypeTable, OdDbSymbolTable)
+DB_CONS_DEFINE_MEMBERS(OdDbLinetypeTableRecord, OdDbSymbolTableRecord)
+
+namespace
+{
+bool sameName(const OdString& a, const OdString& b)
+{
+  if (a.getLength() != b.getLength())
+    return false;
+  for (int i = 0; i < a.getLength(); ++i)
+    if (std::towupper(a.getAt(i)) != std::towupper(b.getAt(i)))
+      return false;
+  return true;
+}
+
+bool validName(const OdString& name)
+{
+  static const wchar_t forbidden[] = L"<>/\\\":;?|,=`";
+  if (name.isEmpty())
+    return false;
+  for (int i = 0; i < name.getLength(); ++i)
+    for (const wchar_t* f = forbidden; *f; ++f)
+      if (name.getAt(i) == *f)
+        return false;
+  return true;
+}
+
+class SymbolTableIterator : public DbIdWalker<OdDbSymbolTableIterator>
+{
+public:
+  OdDbObjectId getRecordId() const override { return current(); }
+  OdDbSymbolTableRecordPtr getRecord(OdDb::OpenMode mode, bool openErased) const override
+  {
+    if (done())
+      throw OdError(eInvalidIndex);
+    return OdDbSymbolTableRecordPtr(current().safeOpenObject(mode, openErased));
+  }
+};
+
+class EntityIterator : public DbIdWalker<OdDbObjectIterator>
+{
+public:
+  OdDbObjectId objectId() const override { return current(); }
+  OdDbEntityPtr entity(OdDb::OpenMode mode, bool openErasedEntity) override
+  {
+    if (done())
+      throw OdError(eInvalidIndex);
+    return OdDbEntityPtr(current().safeOpenObject(mode, openErasedEntity));
+  }
+};
+}  // namespace
+
+// ---- records
+
+OdString OdDbSymbolTableRecord::getName() const
+{
+  assertReadEnabled();
+  return m_name;
+}
+
+void OdDbSymbolTableRecord::setName(const OdString& name)
+{
+  assertWriteEnabled();
+  if (!validName(name))
+    throw OdError(eInvalidInput);
+  // A resident record's table may be open in any mode: a notification open reads it alongside.
+  OdDbObjectPtr owner = ownerId().openObject(OdDb::kForNotify, true);
+  if (auto* table = dynamic_cast<OdDbSymbolTable*>(owner.get()))
+    if (!table->findName(name, true, objectId()).isNull())
+      throw OdError(eDuplicateRecordName);
+  m_name = name;
+}
+
+// ---- tables
+
+OdRxClass* OdDbSymbolTable::recordClass() const { return OdDbSymbolTableRecord::desc(); }
+OdRxClass* OdDbBlockTable::recordClass() const { return OdDbBlockTableRecord::desc(); }
+OdRxClass* OdDbLayerTable::recordClass() const { return OdDbLayerTableRecord::desc(); }
+OdRxClass* OdDbLinetypeTable::recordClass() const { return OdDbLinetypeTableRecord::desc(); }
+
+OdDbObjectId OdDbSymbolTable::findName(const OdString& name, bool getErasedRecord, const OdDbObjectId& except) const
+{
+  for (const OdDbObjectId& id : m_records)
+  {
+    if (id == except)
+      continue;
+    OdDbObjectPtr object = id.openObject(OdDb::kForNotify, getErasedRecord);
+    auto* record = static_cast<OdDbSymbolTableRecord*>(object.get());
+    if (record && sameName(record->m_name, name))
+      return id;
+  }
+  return OdDbObjectId::kNull;
+}
+
+OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErasedRecord) const
+{
+  assertReadEnabled();
+  return findName(name, getErasedRecord, OdDbObjectId::kNull);
+}
+
+OdDbSymbolTableRecordPtr OdDbSymbolTable::getAt(const OdString& name, OdDb::OpenMode mode, bool getErasedRecord) const
+{
+  const OdDbObjectId id = getAt(name, getErasedRecord);
+  return id.isNull() ? OdDbSymbolTableRecordPtr() : OdDbSymbolTableRecordPtr(id.safeOpenObject(mode, getErasedRecord));
+}
+
+bool OdDbSymbolTable::has(const OdString& name) const { return !getAt(name).isNull(); }
+
+bool OdDbSymbolTable::has(const OdDbObjectId& id) const
+{
+  assertReadEnabled();
+  for (const OdDbObjectId& r : m_records)
+    if (r == id && !id.isErased())
+      return true;
+  return false;
+}
+
+OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord)
+{
+  assertWriteEnabled();
+  if (!database())
+    throw OdError(eNotInDatabase);
+  if (!pRecord)
+    throw OdError(eNullObjectPointer);
+  if (pRecord->isDBRO())
+    throw OdError(eAlreadyInDb);
+  if (!pRecord->isKindOf(recordClass()))
+    throw OdError_NotThatKindOfClass(pRecord->isA(), recordClass());
+  if (!validName(pRecord->m_name))
+    throw OdError(eInvalidInput);
+  if (!findName(pRecord->m_name, true, OdDbObjectId::kNull).isNull())
+    throw OdError(eDuplicateRecordName);
+  const OdDbObjectId id = database()->addOdDbObject(pRecord, objectId());
+  m_records.push_back(id);
+  return id;
+}
+
+OdDbSymbolTableIteratorPtr OdDbSymbolTable::newIterator(bool atBeginning, bool skipErased) const
+{
+  assertReadEnabled();
+  OdSmartPtr<SymbolTableIterator> it = OdRxObjectImpl<SymbolTableIterator>::createObject();
+  it->setIds(m_records);
+  it->start(atBeginning, skipErased);
+  return OdDbSymbolTableIteratorPtr(it.get());
+}
+
+// ---- block table records
+
+OdGePoint3d OdDbBlockTableRecord::origin() const
+{
+  assertReadEnabled();
+  return m_origin;
+}
+
+void OdDbBlockTableRecord::setOrigin(const OdGePoint3d& origin)
+{
+  assertWriteEnabled();
+  m_origin = origin;
+}
+
+OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
+{
+  assertWriteEnabled();
+  if (!database())
+    throw OdError(eNotInDatabase);
+  if (!pEntity)
+    throw OdError(eNullEntityPointer);
+  if (pEntity->isDBRO())
+    throw OdError(eAlreadyInDb);
+  const OdDbObjectId id = database()->addOdDbObject(pEntity, objectId());
+  m_entities.push_back(id);
+  return id;
+}
+
+OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased, bool) const
+{
+  assertReadEnabled();
+  OdSmartPtr<EntityIterator> it = OdRxObjectImpl<EntityIterator>::createObject();
+  it->setIds(m_entities);
+  it->start(atBeginning, skipErased);
+  return OdDbObjectIteratorPtr(it.get());
+}
