@@ -7,6 +7,7 @@
 #include "AcisGeometry.h"
 #include "AcisTopology.h"
 #include "DbSubentId.h"
+#include "Ge/GePoint3d.h"
 #include "OdResult.h"
 #include "OdArray.h"
 #include "OdStreamBuf.h"
@@ -113,6 +114,17 @@ public:
   OdResult evaluateAttributeIDs(const Entity* pEntity, int dataType, int arrFirst, OdArray<OdUInt32>& ids) const;
   // The curve of the edge whose id (from 1) is the first of the indexes; 5 when there is none.
   OdResult getEdgeSubentityGeometry(const OdArray<OdUInt32>& indexes, OdGeCurve3d*& pCurve) const;
+
+  // A new file whose body is a copy of one face (type 1 id, index from 1), double-sided, without the
+  // body's placement; false when there is no such face.
+  bool copyFace(const OdDbSubentId& id, File*& pNewFile) const;
+  // The bodies in pieces, without the placement: one new file per face of a solid or of a body of
+  // several faces; the edge curves of a single-face body; the curves of wire edges and the points of
+  // lone vertices. False without a body.
+  bool Explode(OdArray<File*>& pieces, OdArray<OdGeCurve3d*>& curves, OdArray<OdGePoint3d>& points) const;
+  // Replaces the data by a planar region bounded by the closed chain of curves (each may run either way).
+  // False when the curves are empty, do not close or do not lie in one plane.
+  bool CreateFromCurves(const OdArray<OdGeCurve3d*>& curves, bool bFlag);
 
   // Moves the entities of the files into this one; the files are left empty.
   bool appendFiles(OdArray<File*>& files, bool bFlag);

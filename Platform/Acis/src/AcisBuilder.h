@@ -3,6 +3,8 @@
 
 #include "AcisFile.h"
 
+class OdGeCurve3d;
+
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,6 +24,8 @@ public:
   Edge* lineEdge(Vertex* a, Vertex* b);
   // A closed edge around an ellipse, starting and ending at one vertex on the major axis.
   Edge* ellipseEdge(const double centre[3], const double normal[3], const double major[3], double ratio);
+  // An edge from a to b along any curve (ellipses and lines kept as such, others as exact NURBS).
+  Edge* curveEdge(const OdGeCurve3d& curve, Vertex* a, Vertex* b);
   Face* face(Surface* s, bool reversed);
   // A loop of coedges (edge, reversed against it) on the face; partners are linked across faces.
   Loop* loop(Face* f, const std::vector<std::pair<Edge*, bool>>& coedges);

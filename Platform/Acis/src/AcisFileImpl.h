@@ -49,6 +49,8 @@ public:
   static void checkCycles(const File& f);
 
   static void completeEdgeParams(File& f);
+  // New entities in dst copying the given ones; pointers among them follow the copies, others become null.
+  static std::vector<Entity*> cloneEntities(const std::vector<Entity*>& src, File& dst);
   static void reportFailure(ABAuditInfo* info, const std::string& message);
 
   // Rewrites an entity's fields through its own writer and reader with every pointer mapped
