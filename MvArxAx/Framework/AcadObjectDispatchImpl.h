@@ -2,6 +2,9 @@
 // binding base, the application, and the members of IAcadObject.
 #pragma once
 
+#include "AcAxCatchChain.h"
+#include "AcAxErrors.h"
+#include "AcAxObjectLookup.h"
 #include "AcadBaseObjectImpl.h"
 #include "AutoCADNotImpl.h"
 
@@ -46,4 +49,47 @@ public:
   HRESULT get_Application(IDispatch** ApplicationObject) override { return GetApp(ApplicationObject); }
 
   HRESULT Erase() override { return this->Delete(); }
+
+  // The one database wrapper of the bound object's drawing; errors are raised with the wrapper's own IID.
+  HRESULT get_Database(IAcadDatabase** pDatabase) override
+  {
+    return runInCatchChain([&]() -> HRESULT {
+      if (!pDatabase)
+        return E_POINTER;
+      *pDatabase = nullptr;
+      AcDbDatabase* db = boundDatabase();
+      if (!db)
+        return RaiseArxException(*piid, S_OK, Acad::eNoDatabase);
+      CComPtr<IDispatch> dispatch;
+      const HRESULT hr = AcAxGetDatabase(db, m_pApp, &dispatch.p);
+      if (FAILED(hr))
+        return hr;
+      return dispatch->QueryInterface(IID_IAcadDatabase, reinterpret_cast<void**>(pDatabase));
+    });
+  }
+
+  // The host's automation document of the bound object's drawing.
+  HRESULT get_Document(IDispatch** pDocument) override
+  {
+    return runInCatchChain([&]() -> HRESULT {
+      if (!pDocument)
+        return E_POINTER;
+      *pDocument = nullptr;
+      AcDbDatabase* db = boundDatabase();
+      if (!db)
+        return RaiseArxException(*piid, S_OK, Acad::eNoDatabase);
+      *pDocument = AcAxGetOleLinkManager()->GetDocIDispatch(db);
+      if (!*pDocument)
+        return RaiseArxException(*piid, S_OK, Acad::eNoDocument);
+      (*pDocument)->AddRef();
+      return S_OK;
+    });
+  }
+
+private:
+  AcDbDatabase* boundDatabase() const
+  {
+    const AcDbObjectId id = this->m_objRef.objectId();
+    return id.isNull() ? nullptr : id.database();
+  }
 };

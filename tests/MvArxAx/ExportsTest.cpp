@@ -17,7 +17,13 @@ TEST(Exports, EntryPointsAndHelpersAreVisible) {
   for (const char* name : {"DllMain", "DllGetClassObject", "DllCanUnloadNow"})
     EXPECT_NE(dlsym(lib.handle, name), nullptr) << name;
   // C++ helpers keep their full names.
-  for (const char* name : {"_Z24AcAxGetShowAssociativityR12AcDbObjectIdPs", "_ZN13AcAxObjectRef8assignIdE12AcDbObjectId"})
+  for (const char* name : {"_Z24AcAxGetShowAssociativityR12AcDbObjectIdPs", "_ZN13AcAxObjectRef8assignIdE12AcDbObjectId",
+                           "_Z23AcAxGetIUnknownOfObjectPP8IUnknownR12AcDbObjectIdP9IDispatch",
+                           "_Z23AcAxGetIUnknownOfObjectPP8IUnknownP10AcDbObjectP9IDispatch",
+                           "_Z15AcAxGetDatabaseP12AcDbDatabaseP9IDispatchPS2_", "_Z17AcAxGetObjectId32RKl",
+                           "_ZN11AcAxDocLockC1ERK12AcDbObjectIdNS_11DocLockTypeE",
+                           "_Z13AcOpmEditableP8IUnknownP21ACAD_OPMPROPMAP_ENTRYiPi",
+                           "_Z22AcOpmGetCommandButtonsP8IUnknownP11HINSTANCE__RSt6vectorI12CMDBTN_ENTRYSaIS4_EEP10tagVARIANT"})
     EXPECT_NE(dlsym(lib.handle, name), nullptr) << name;
 }
 

@@ -28,7 +28,7 @@ TEST_F(Module, ClassObjectsServeTheMappedCoClassesOnly) {
   void* none = reinterpret_cast<void*>(1);
   EXPECT_EQ(DllGetClassObject(CLSID_AcadApplicationValue, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(none, nullptr);
-  EXPECT_EQ(DllGetClassObject(CLSID_AcadLine, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(DllGetClassObject(CLSID_AcadLineType, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
 }
 
 TEST_F(Module, UnloadingWaitsForEveryObjectAndHeldClassObject) {
