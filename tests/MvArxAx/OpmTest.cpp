@@ -2,6 +2,7 @@
 #include <string>
 
 #include "AcOpm.h"
+#include "AutoCADNotImpl.h"
 #include "EntityFixture.h"
 
 namespace {
@@ -78,6 +79,92 @@ TEST(OpmPropertyMap, AnswersFromTheFirstRowOfTheProperty) {
   EXPECT_EQ(page, kPage);
   EXPECT_EQ(AcOpmMapPropertyToPage(nullptr, map, 10, &page), E_NOTIMPL);
 }
+
+// IDispatch of the fakes below: nothing is dispatched.
+template <class I>
+class FakeDispatch : public CountedObject<I> {
+ public:
+  HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
+};
+
+class FakeHyperlink : public NotImplemented<IAcadHyperlink, FakeDispatch<IAcadHyperlink>> {
+ public:
+  FakeHyperlink(const wchar_t* url, const wchar_t* description) : m_url(url), m_description(description) {}
+  HRESULT get_URL(BSTR* out) override { return (*out = SysAllocString(m_url)), S_OK; }
+  HRESULT get_URLDescription(BSTR* out) override { return (*out = SysAllocString(m_description)), S_OK; }
+
+ private:
+  const wchar_t* m_url;
+  const wchar_t* m_description;
+};
+
+class FakeHyperlinks : public NotImplemented<IAcadHyperlinks, FakeDispatch<IAcadHyperlinks>> {
+ public:
+  explicit FakeHyperlinks(FakeHyperlink* first) : m_first(first) {}
+  HRESULT Item(LONG index, IAcadHyperlink** out) override {
+    if (index != 0 || !m_first) return E_INVALIDARG;
+    m_first->AddRef();
+    *out = m_first;
+    return S_OK;
+  }
+
+ private:
+  FakeHyperlink* m_first;
+};
+
+// An entity with hyperlinks; without a first hyperlink its collection fails Item(0).
+class FakeEntity : public NotImplemented<IAcadEntity, FakeDispatch<IAcadEntity>> {
+ public:
+  explicit FakeEntity(FakeHyperlink* first) : m_links(new FakeHyperlinks(first)) {}
+  ~FakeEntity() override { m_links->Release(); }
+  HRESULT get_Hyperlinks(IAcadHyperlinks** out) override {
+    m_links->AddRef();
+    *out = m_links;
+    return S_OK;
+  }
+
+ private:
+  FakeHyperlinks* m_links;
+};
+
+struct HyperlinkCase {
+  const char* label;
+  const wchar_t* url;          // null: the entity has no hyperlink
+  const wchar_t* description;
+  HRESULT expected;
+  const wchar_t* shown;  // null: nothing shown
+};
+
+void PrintTo(const HyperlinkCase& c, std::ostream* os) { *os << c.label; }
+
+class HyperlinkDisplay : public testing::TestWithParam<HyperlinkCase> {};
+
+// DISPID 1301 has no row in the map, so a failing hyperlink path ends as E_NOTIMPL from the table.
+TEST_P(HyperlinkDisplay, ShowsTheFirstHyperlinksDescriptionOrItsUrl) {
+  const HyperlinkCase& c = GetParam();
+  FakeHyperlink* link = c.url ? new FakeHyperlink(c.url, c.description) : nullptr;
+  auto* entity = new FakeEntity(link);
+  BSTR shown = nullptr;
+  EXPECT_EQ(AcOpmGetDisplayString(entity, addInMap(), 1301, &shown), c.expected);
+  if (c.shown) {
+    EXPECT_STREQ(shown, c.shown);
+  } else {
+    EXPECT_EQ(shown, nullptr);
+  }
+  SysFreeString(shown);
+  entity->Release();
+  if (link) link->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HyperlinkDisplay,
+    testing::Values(HyperlinkCase{"Description", L"http://a.example", L"Plan A", S_OK, L"Plan A"},
+                    HyperlinkCase{"UrlWithoutDescription", L"http://a.example", L"", S_OK, L"http://a.example"},
+                    HyperlinkCase{"NoHyperlink", nullptr, nullptr, E_NOTIMPL, nullptr}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(OpmPropertyMap, CategoriesComeFromTheMap) {
   HINSTANCE res = addInResources();

@@ -1,0 +1,100 @@
+// The line wrapper's paths: the lookup of a wrapped line, late-bound reads, the UCS delta, a locked put.
+#include <benchmark/benchmark.h>
+
+#include "AcAxObjectLookup.h"
+#include "AcAxPoint.h"
+#include "AcadLine.h"
+#include "ComApi.h"
+#include "DbBlockTable.h"
+#include "DbLine.h"
+#include "HostDoubles.h"
+#include "MvArxAxModule.h"
+
+namespace {
+
+// The server attached, a drawing in a document, one line with its wrapper.
+struct WrappedLine {
+  WrappedLine() {
+    ITypeLib* lib = nullptr;
+    LoadTypeLib(L"MvArxAx", &lib);
+    RegisterTypeLib(lib, L"MvArxAx", nullptr);
+    lib->Release();
+    for (_ATL_OBJMAP_ENTRY* e = MvArxAxObjectMap(); e->pclsid; ++e)
+      OleRegistry::registerInprocServer(*e->pclsid, DllGetClassObject);
+    DllMain(GetModuleHandleW(L"MvArxAx"), DLL_PROCESS_ATTACH, nullptr);
+    db = OdDbDatabase::createObject();
+    HostDoubles::addDocument(db.get());
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->setEndPoint(OdGePoint3d(3, 4, 0));
+    {
+      OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+      id = convertAdOc(space->appendOdDbEntity(line.get()));
+    }
+    line.release();
+    CComPtr<IUnknown> unk;
+    AcAxGetIUnknownOfObject(&unk.p, id, nullptr);
+    wrapper = CComQIPtr<IAcadLine>(unk);
+  }
+  ~WrappedLine() {
+    wrapper.Release();
+    db.release();
+    DllMain(GetModuleHandleW(L"MvArxAx"), DLL_PROCESS_DETACH, nullptr);
+  }
+  OdDbDatabasePtr db;
+  AcDbObjectId id;
+  CComPtr<IAcadLine> wrapper;
+};
+
+WrappedLine& wrapped() {
+  static WrappedLine w;
+  return w;
+}
+
+void LookupOfAWrappedLine(benchmark::State& state) {
+  AcDbObjectId id = wrapped().id;
+  for (auto _ : state) {
+    IUnknown* unk = nullptr;
+    AcAxGetIUnknownOfObject(&unk, id, nullptr);
+    unk->Release();
+  }
+}
+BENCHMARK(LookupOfAWrappedLine);
+
+void LengthByName(benchmark::State& state) {
+  IDispatch* d = wrapped().wrapper;
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  LPOLESTR names[] = {const_cast<LPOLESTR>(L"Length")};
+  for (auto _ : state) {
+    DISPID dispid = 0;
+    d->GetIDsOfNames(GUID_NULL, names, 1, 1033, &dispid);
+    VARIANT r;
+    VariantInit(&r);
+    d->Invoke(dispid, GUID_NULL, 1033, DISPATCH_PROPERTYGET, &none, &r, nullptr, nullptr);
+    benchmark::DoNotOptimize(r.dblVal);
+  }
+}
+BENCHMARK(LengthByName);
+
+void DeltaInTheUcs(benchmark::State& state) {
+  IAcadLine* line = wrapped().wrapper;
+  for (auto _ : state) {
+    VARIANT r;
+    VariantInit(&r);
+    line->get_Delta(&r);
+    VariantClear(&r);
+  }
+}
+BENCHMARK(DeltaInTheUcs);
+
+void LockedEndPointPut(benchmark::State& state) {
+  IAcadLine* line = wrapped().wrapper;
+  VARIANT end;
+  VariantInit(&end);
+  AcAxPoint3d(3, 4, 0).setVariant(end);
+  for (auto _ : state) line->put_EndPoint(end);
+  VariantClear(&end);
+}
+BENCHMARK(LockedEndPointPut);
+
+}  // namespace
+BENCHMARK_MAIN();
