@@ -1,6 +1,7 @@
 // ACIS topology: body, lump, shell, subshell, face, loop, coedge, edge, vertex, and the body transform.
 #pragma once
 
+#include "AcisColoredEntity.h"
 #include "AcisEntity.h"
 #include "IBrEntities.h"
 #include "OdaCommon.h"
@@ -140,7 +141,7 @@ private:
   Entity* m_pWire = nullptr;
 };
 
-class Face : public Topology, public OdIBrFace
+class Face : public Topology, public OdIBrFace, public ColoredEntity
 {
 public:
   static const char* typeName() { return "face"; }
@@ -252,7 +253,7 @@ private:
   PCurve* m_pPCurve = nullptr;
 };
 
-class Edge : public Topology, public OdIBrEdge
+class Edge : public Topology, public OdIBrEdge, public ColoredEntity
 {
 public:
   static const char* typeName() { return "edge"; }

@@ -1,4 +1,5 @@
 // Colours, materials and material mappings of whole bodies and of single faces and edges, and their queries.
+#include "AcisAttribChain.h"
 #include "AcisAttribs.h"
 #include "AcisFileImpl.h"
 
@@ -9,10 +10,6 @@ namespace ACIS
 {
 namespace
 {
-template <class T> T* attribOf(const Entity* e)
-{
-  return e ? dynamic_cast<T*>(e->findAttrib(T::typeName())) : nullptr;
-}
 
 bool trueColorOf(const Entity* e, OdUInt32& color)
 {
@@ -30,27 +27,6 @@ bool colorIndexOf(const Entity* e, OdUInt16& index)
     return false;
   index = OdUInt16(a->colorIndex);
   return true;
-}
-
-// Takes the attributes of type T off the entity; they are erased with the file's deleted entities.
-template <class T> bool removeAttribs(Entity* e)
-{
-  bool removed = false;
-  while (Attrib* a = attribOf<T>(e))
-  {
-    Attrib* prev = a->GetPrev();
-    Attrib* next = a->GetNext();
-    if (prev)
-      prev->setLinks(next, prev->GetPrev(), prev->GetOwner());
-    else
-      e->SetAttrib(next);
-    if (next)
-      next->setLinks(next->GetNext(), prev, next->GetOwner());
-    a->setLinks(nullptr, nullptr, nullptr);
-    a->markDeleted();
-    removed = true;
-  }
-  return removed;
 }
 
 std::vector<Face*> facesOf(const File& f)

@@ -58,6 +58,8 @@ const std::map<std::string, Maker>& makers()
       {"spline-surface", &make<SplineSurface>},
       {"attrib", &make<Attrib>},
       {"truecolor-adesk-attrib", &make<ColorAttrib>},
+      {"colour-st-attrib", &make<ThreeBitColorAttrib>},
+      {"rgb_color-st-attrib", &make<RgbColorAttrib>},
       {"material-adesk-attrib", &make<MaterialAttrib>},
       {"mapper-adesk-attrib", &make<MapperAttrib>},
   };
