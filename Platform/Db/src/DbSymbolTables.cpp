@@ -20,6 +20,23 @@ DB_CONS_DEFINE_MEMBERS(OdDbLayerTableRecord, OdDbSymbolTableRecord)
 DB_CONS_DEFINE_MEMBERS(OdDbLinetypeTable, OdDbSymbolTable)
 DB_CONS_DEFINE_MEMBERS(OdDbLinetypeTableRecord, OdDbSymbolTableRecord)
 
+OdDbLayerTableRecord::OdDbLayerTableRecord()
+{
+  m_color.setColorIndex(7);
+}
+
+OdCmColor OdDbLayerTableRecord::color() const
+{
+  assertReadEnabled();
+  return m_color;
+}
+
+void OdDbLayerTableRecord::setColor(const OdCmColor& color)
+{
+  assertWriteEnabled();
+  m_color = color;
+}
+
 namespace
 {
 bool sameName(const OdString& a, const OdString& b)

@@ -64,6 +64,9 @@ public:
   OdUInt8 green() const { return OdUInt8(m_RGBM >> 8); }
   OdUInt8 blue() const { return OdUInt8(m_RGBM); }
 
+  // The palette entry of a colour index as 0x00RRGGBB.
+  static OdUInt32 lookUpRGB(OdUInt8 colorIndex);
+
   bool operator==(const OdCmEntityColor& other) const { return m_RGBM == other.m_RGBM; }
   bool operator!=(const OdCmEntityColor& other) const { return m_RGBM != other.m_RGBM; }
 
