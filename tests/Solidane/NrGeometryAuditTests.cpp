@@ -1,4 +1,7 @@
 // Audit of the ACIS-backed modeler geometry: restored from corrupted streams, what the host's audit info receives.
+#include "DbDatabase.h"
+#include "DbModelerEntities.h"
+#include "OdError.h"
 #include "SolidaneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +45,7 @@ struct AuditCase
   int fixes;
   const char* objectReport;  // the three texts after the object, joined by '|'; null when none
   const char* lastMessage;   // the four texts of the last message; "|||" when untouched
+  bool ownerErased;
 };
 
 class NrGeometryAudit : public testing::TestWithParam<AuditCase>
@@ -56,9 +60,9 @@ TEST_P(NrGeometryAudit, ReportsWhatTheAcisLibraryFoundAndFixed)
   ASSERT_EQ(geometry.in(stream, nullptr, true), eOk) << "the corruption still reads";
   RecordingAuditInfo info;
   info.setFixErrors(c.fixErrors);
-  NrGeometryObject owner;
+  OdDb3dSolidPtr owner = OdDb3dSolid::createObject();
 
-  EXPECT_EQ(geometry.audit(&info, &owner), eOk);
+  EXPECT_EQ(geometry.audit(&info, owner.get()), eOk);
 
   EXPECT_EQ(info.numErrors(), c.errors);
   EXPECT_EQ(info.numFixes(), c.fixes);
@@ -66,7 +70,7 @@ TEST_P(NrGeometryAudit, ReportsWhatTheAcisLibraryFoundAndFixed)
   {
     ASSERT_EQ(info.objectReports.size(), 1u);
     const RecordingAuditInfo::ObjectReport& r = info.objectReports[0];
-    EXPECT_EQ(r.object, &owner);
+    EXPECT_EQ(r.object, owner.get());
     EXPECT_EQ(narrow(r.value) + "|" + narrow(r.validation) + "|" + narrow(r.defaultValue), c.objectReport);
   }
   else
@@ -74,23 +78,33 @@ TEST_P(NrGeometryAudit, ReportsWhatTheAcisLibraryFoundAndFixed)
     EXPECT_TRUE(info.objectReports.empty());
   }
   EXPECT_EQ(lastMessage(info), c.lastMessage);
+  EXPECT_EQ(owner->isErased(), c.ownerErased);
   EXPECT_FALSE(geometry.isNull()) << "the audit never drops the body itself";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NrGeometryAudit,
     testing::Values(
-        AuditCase{"CleanBody", nullptr, true, 0, 0, nullptr, "|||"},
+        AuditCase{"CleanBody", nullptr, true, 0, 0, nullptr, "|||", false},
         AuditCase{"FixedWhenAllowed", loopLosesItsFace, true, 1, 1, " | Object restored | ",
-                  "|loop does not point to its face|Invalid| Object restored "},
+                  "|loop does not point to its face|Invalid| Object restored ", false},
         AuditCase{"LeftWhenNotAllowed", loopLosesItsFace, false, 1, 0,
                   " CannotRestoreFromAcisFile| Object discarded | Remove ",
                   "Modeling Operation Error: cannot restore from acis file|loop does not point to its face|Invalid| "
-                  "Object discarded "},
-        AuditCase{"BeyondRepair", partnerOnAnotherEdge, true, 1, 0,
+                  "Object discarded ",
+                  false},
+        // The library wants the body dropped and may not repair it: the drawing object is erased, and that
+        // counts as the fix.
+        AuditCase{"BeyondRepair", partnerOnAnotherEdge, true, 1, 1,
                   " CannotRestoreFromAcisFile| Object discarded | Remove ",
                   "Modeling Operation Error: cannot restore from acis file|coedge partner lies on another "
-                  "edge|Invalid| Object discarded "}),
+                  "edge|Invalid| Object discarded ",
+                  true},
+        AuditCase{"BeyondRepairButNotAllowedToFix", partnerOnAnotherEdge, false, 1, 0,
+                  " CannotRestoreFromAcisFile| Object discarded | Remove ",
+                  "Modeling Operation Error: cannot restore from acis file|coedge partner lies on another "
+                  "edge|Invalid| Object discarded ",
+                  false}),
     [](const testing::TestParamInfo<AuditCase>& i) { return std::string(i.param.name); });
 
 TEST(NrGeometryAuditEdges, WithoutBodyOrAuditInfoNothingHappens)
@@ -103,6 +117,35 @@ TEST(NrGeometryAuditEdges, WithoutBodyOrAuditInfoNothingHappens)
   EXPECT_EQ(broken.audit(nullptr, nullptr), eOk);
   EXPECT_EQ(info.numErrors(), 0);
   EXPECT_EQ(lastMessage(info), "|||");
+}
+
+TEST(NrGeometryAuditEdges, TheErasedObjectIsTheDatabaseResidentOwner)
+{
+  NrGeometryObject geometry;
+  OdStreamBufPtr stream = streamOf(corruptedBoxSat(partnerOnAnotherEdge));
+  ASSERT_EQ(geometry.in(stream, nullptr, true), eOk);
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+  const OdDbObjectId id = db->addOdDbObject(solid);
+  RecordingAuditInfo info;
+  info.setFixErrors(true);
+  EXPECT_EQ(geometry.audit(&info, solid.get()), eOk);
+  solid.release();
+  EXPECT_TRUE(id.isErased());
+}
+
+TEST(NrGeometryAuditEdges, AnOwnerThatIsNoDrawingObjectIsRefusedWhenItWouldBeErased)
+{
+  NrGeometryObject geometry, notADrawingObject;
+  OdStreamBufPtr stream = streamOf(corruptedBoxSat(partnerOnAnotherEdge));
+  ASSERT_EQ(geometry.in(stream, nullptr, true), eOk);
+  RecordingAuditInfo info;
+  info.setFixErrors(true);
+  EXPECT_THROW(geometry.audit(&info, &notADrawingObject), OdError_NotThatKindOfClass);
+  RecordingAuditInfo withoutOwner;
+  withoutOwner.setFixErrors(true);
+  EXPECT_EQ(geometry.audit(&withoutOwner, nullptr), eOk);
+  EXPECT_EQ(withoutOwner.numFixes(), 0);
 }
 
 TEST(NrGeometryAuditEdges, ARepairedBodyAuditsCleanTheSecondTime)

@@ -2,6 +2,8 @@
 // over, the body's version, kind and placement, and the purge that comes before every change.
 #include "SolidaneTestSupport.h"
 
+#include "BrBrep.h"
+#include "BrTraversers.h"
 #include "Ge/GeMatrix3d.h"
 #include "OdAlloc.h"
 #include "OdError.h"
@@ -332,6 +334,25 @@ TEST(NrGeometryBody, TransformationPlacesTheBodyWithoutPurging)
   ACIS::Transform* placed = geometry.body()->GetTransform();
   ASSERT_NE(placed, nullptr);
   EXPECT_TRUE(placed->matrix().isEqualTo(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3))));
+}
+
+TEST(NrGeometryBody, TheBRepViewAndItsPlacementFollowTheHeldData)
+{
+  NrGeometryObject geometry;
+  OdBrBrep view;
+  OdGeMatrix3d placed;
+  EXPECT_TRUE(geometry.brep(view));
+  EXPECT_TRUE(view.isNull());
+  EXPECT_FALSE(geometry.getTransformation(placed));
+
+  geometry.setAcisFile(newBox());
+  EXPECT_TRUE(geometry.brep(view));
+  EXPECT_FALSE(view.isNull());
+  EXPECT_FALSE(geometry.getTransformation(placed)) << "a box made in place carries no transform";
+  const OdGeMatrix3d moved = OdGeMatrix3d::translation(OdGeVector3d(0, 0, 5));
+  geometry.transformBy(moved);
+  ASSERT_TRUE(geometry.getTransformation(placed));
+  EXPECT_TRUE(placed.isEqualTo(moved));
 }
 
 TEST(NrGeometryBody, AttachingTheHeldFileAgainKeepsIt)

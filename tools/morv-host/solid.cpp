@@ -1,10 +1,12 @@
-// morv-host solid: restores an ACIS body through MvModelerGeometry as the host does, audits it, and writes it back
-// from the copy the host stored, printing each step.
+// morv-host solid: restores an ACIS body through MvModelerGeometry as the host does, audits it, and writes it back,
+// printing each step.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "DbDatabase.h"
+#include "DbModelerEntities.h"
 #include "HostModelerGeometry.h"
 #include "MemoryStream.h"
 #include "OdAuditInfo.h"
@@ -107,23 +109,26 @@ int runSolid(const Options& options) {
 
   int status = 0;
   if (options.audit) {
+    // The drawing object that owns the body: a body beyond repair takes it with it.
+    OdDbDatabasePtr drawing = OdDbDatabase::createObject();
+    OdDb3dSolidPtr owner = OdDb3dSolid::createObject();
+    drawing->addOdDbObject(owner);
     PrintingAuditInfo info;
     info.setFixErrors(true);
-    solid->auditBody(&info, nullptr);
-    std::printf("audit:   %d error(s), %d fixed\n", info.numErrors(), info.numFixes());
-    if (info.numErrors() > info.numFixes()) status = 1;
+    solid->auditBody(&info, owner.get());
+    std::printf("audit:   %d error(s), %d fixed%s\n", info.numErrors(), info.numFixes(),
+                owner->isErased() ? ", the solid was erased" : "");
+    if (info.numErrors() > info.numFixes() || owner->isErased()) status = 1;
   }
 
   if (!options.out.empty()) {
-    // As after reopening the drawing: a new object of the host holds no body and borrows the stored one to write.
-    HostModelerGeometryPtr reopened = HostModelerGeometry::create();
-    reopened->stored = solid->stored;
+    // The body restored above stays with the geometry; a geometry whose body lives only on the host borrows it.
     OdMemoryStreamPtr output = OdMemoryStream::createNew();
     const int word = (form << 24) | (version & 0xFFFFFF);
-    const OdResult written = reopened->callOut(output, word, true);
+    const OdResult written = solid->callOut(output, word, true);
     std::printf("write:   %s as %s version %d: %s, %llu bytes, body borrowed from the host %d time(s)\n",
                 options.out.c_str(), form == 2 ? "SAB" : "SAT", version, resultText(written).c_str(),
-                static_cast<unsigned long long>(output->length()), reopened->getStreamDataCalls);
+                static_cast<unsigned long long>(output->length()), solid->getStreamDataCalls);
     if (written != eOk || output->length() == 0) return 1;
     std::string outBytes(static_cast<size_t>(output->length()), '\0');
     output->rewind();

@@ -3,6 +3,10 @@
 #include "ModelerGeometryNR/ModelerGeometryNRImpl.h"
 
 #include "AcisFile.h"
+#include "BrBrep.h"
+#include "CmColor.h"
+#include "DbLayerTable.h"
+#include "DbModelerEntities.h"
 #include "Ge/GeMatrix3d.h"
 #include "ModelerGeometryNR/ABAuditInfoImpl.h"
 #include "ModelerGeometryNR/AcisStreamConventions.h"
@@ -148,9 +152,17 @@ OdResult OdModelerGeometryNRImpl::out(OdStreamBuf* pStream, int typeVer, bool st
   }
 }
 
-bool OdModelerGeometryNRImpl::brep(OdBrBrep&) const
+bool OdModelerGeometryNRImpl::brep(OdBrBrep& brep) const
 {
-  return false;
+  try
+  {
+    brep.set(m_pAcisFile);
+    return true;
+  }
+  catch (...)
+  {
+    return false;
+  }
 }
 
 OdResult OdModelerGeometryNRImpl::getEdgeSubentityGeometry(OdArray<OdUInt32>, OdGeCurve3d*&) const
@@ -183,9 +195,18 @@ bool OdModelerGeometryNRImpl::explode(OdArray<OdDbEntityPtr>&) const
   return false;
 }
 
-bool OdModelerGeometryNRImpl::getTransformation(OdGeMatrix3d&) const
+bool OdModelerGeometryNRImpl::getTransformation(OdGeMatrix3d& xform) const
 {
-  return false;
+  try
+  {
+    OdBrBrep local;
+    brep(local);
+    return local.getTransformation(xform);
+  }
+  catch (...)
+  {
+    return false;
+  }
 }
 
 void OdModelerGeometryNRImpl::transformBy(const OdGeMatrix3d& xform)
@@ -661,6 +682,16 @@ OdResult OdModelerGeometryNRImpl::audit(OdAuditInfo* pAuditInfo, OdRxObject* pOw
     }
     AcisStream::reportAcisFailure(pAuditInfo, record, message, outcome);
   }
+  // A body the library wants dropped, and may not be repaired, takes its drawing object with it.
+  if (record.discard() && record.fixErrors() && record.numErrorsFound() != record.numErrorsFixed())
+  {
+    OdDbObjectPtr owner(pOwner);
+    if (!owner.isNull())
+    {
+      owner->erase(true);
+      pAuditInfo->errorsFixed(1);
+    }
+  }
   return eOk;
 }
 
@@ -761,4 +792,101 @@ bool deviationToNormalTolerance(double deviation, double& normalTolerance)
     return false;
   normalTolerance = -8.8289 * std::log10(deviation) + 12.342;
   return true;
+}
+
+namespace
+{
+
+// A colour component of the standard RGB attribute (0 to 1) as a byte; data outside the range is clamped.
+OdUInt32 colorByte(double component)
+{
+  if (!(component > 0.0))
+    return 0;
+  if (component >= 1.0)
+    return 255;
+  return static_cast<OdUInt32>(component * 255.0);
+}
+
+}  // namespace
+
+void upgradeAcisColorAttributes(ACIS::File* pFile, bool flag)
+{
+  if (!pFile)
+    return;
+  try
+  {
+    pFile->RestoreIndexing(false, 0);
+    bool changed = false;
+    // The list grows while colours are set: the new attributes are visited too, and are no coloured entities.
+    for (int i = 0; i < static_cast<int>(pFile->entities().size()); ++i)
+    {
+      ACIS::ColoredEntity* entity = dynamic_cast<ACIS::ColoredEntity*>(pFile->GetEntityByIndex(i));
+      if (!entity)
+        continue;
+      int bits = 0;
+      if (entity->getThreeBitColor(bits))
+      {
+        const OdCmEntityColor color(bits & 4 ? 255 : 0, bits & 2 ? 255 : 0, bits & 1 ? 255 : 0);
+        entity->setColorAttribute(color.color(), 0, 0, flag, 4, 4);
+        changed = entity->removeColorAttributes(8) || changed;
+      }
+      double red = 0, green = 0, blue = 0;
+      if (entity->getRgbColor(red, green, blue))
+      {
+        const OdUInt32 packed = 0xC2000000u | (colorByte(red) << 16) | (colorByte(green) << 8) | colorByte(blue);
+        entity->setColorAttribute(packed, 0, 0, flag, 2, 3);
+        changed = entity->removeColorAttributes(4) || changed;
+      }
+    }
+    if (changed)
+    {
+      pFile->EraseDeletedEntities();
+      pFile->RestoreIndexing(true, 0);
+    }
+  }
+  catch (...)
+  {
+  }
+}
+
+void resolveAcisEntityColors(ACIS::File* pFile, OdDbEntityPtr& pEntity)
+{
+  if (!pFile || pEntity.isNull())
+    return;
+  try
+  {
+    for (int i = 0;; ++i)
+    {
+      ACIS::Entity* acisEntity = pFile->GetEntityByIndex(i);
+      if (!acisEntity)
+        break;
+      ACIS::ColoredEntity* colored = dynamic_cast<ACIS::ColoredEntity*>(acisEntity);
+      if (!colored)
+        continue;
+      OdCmColor color;
+      OdUInt32 packed = 0;
+      OdUInt16 index = 0;
+      if (colored->getTrueColor(packed))
+        color.setColor(packed);
+      else if (colored->getColorIndex(index) && index <= 256)
+        color.setColorIndex(OdInt16(index));
+      if (color.isByLayer())
+      {
+        OdDbLayerTableRecordPtr layer = pEntity->layerId().safeOpenObject();
+        color = layer->color();
+        MV_ASSERT_AT(color.isByColor()|| color.isByACI() || color.isByDgnIndex(),
+                     "ModelerGeometry/ModelerGeometryNRImpl");
+      }
+      OdUInt32 rgb = 0;
+      if (color.isByACI() || color.isByDgnIndex())
+        rgb = (OdUInt32(color.red()) << 16) | (OdUInt32(color.green()) << 8) | color.blue();
+      else if (color.isByColor())
+        rgb = color.color();
+      colored->setTrueColor(rgb, 0, 0, false, 4);
+    }
+  }
+  catch (...)
+  {
+  }
+  pEntity.release();
 }

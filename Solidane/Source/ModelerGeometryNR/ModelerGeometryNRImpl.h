@@ -178,4 +178,10 @@ private:
 // The normal tolerance in degrees for a drawing deviation in [0.01, 10]; false outside that range.
 bool deviationToNormalTolerance(double deviation, double& normalTolerance);
 
+// Turns the standard three-bit and RGB colour attributes of the file's coloured entities into true colours.
+void upgradeAcisColorAttributes(ACIS::File* pFile, bool flag);
+// Gives every coloured entity of the file the true colour it shows on the drawing entity: its own colour, or the
+// colour of the entity's layer where it is coloured by layer. Releases the entity pointer.
+void resolveAcisEntityColors(ACIS::File* pFile, OdDbEntityPtr& pEntity);
+
 #endif
