@@ -1,5 +1,6 @@
 // The fixed answers of the modeler-geometry operations, class by position: each answers its constant, leaves the
 // body as it was and gives back every reference it took.
+#include "DbModelerEntities.h"
 #include "HostModelerGeometry.h"
 #include "ModelerGeometry/MvModelerGeometryImpl.h"
 #include "ModelerGeometryNR/ModelerGeometryImpl.h"
@@ -164,8 +165,15 @@ std::vector<SlotCase> slotCases()
              g.sliceByPlaneBothSides(unread<OdGePlane>(), unread<OdDbSurfacePtr>(), unread<OdDbSurfacePtr>(), false));
        },
        {"3", nullptr, "3", nullptr}},
-      // sliceBySurfaceBothSides (99) takes a smart pointer to a drawing class by value: it is called once the
-      // drawing classes exist.
+      {99, "sliceBySurfaceBothSides",
+       [](OdModelerGeometry& g, OdRxObject*) {
+         OdDbSurfacePtr cutter = OdDbSurface::createObject();
+         OdDbSurfacePtr negative, positive;
+         OdResult result = g.sliceBySurfaceBothSides(cutter, negative, positive, false);
+         if (cutter->numRefs() != 1) return std::string("cutter reference kept");
+         return negative.isNull() && positive.isNull() ? answer(result) : "halves written";
+       },
+       {"3", nullptr, "3", nullptr}},
       {154, "convertToMesh",
        [](OdModelerGeometry& g, OdRxObject*) {
          OdArray<OdGePoint3d>& vertices = unread<OdArray<OdGePoint3d> >();
