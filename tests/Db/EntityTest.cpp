@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "Db3dPolyline.h"
+#include "DbDictionary.h"
 #include "DbLayerTable.h"
+#include "DbLinetypeTable.h"
 #include "DbTestSupport.h"
 #include "RxDictionary.h"
 
@@ -158,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 0x26F2AB32u},
                     ClassIdCase{"PlainObject", [] { return OdDbObject::createObject(); }, eNotApplicable, 0u},
                     ClassIdCase{"LayerRecord", [] { return OdDbObjectPtr(OdDbLayerTableRecord::createObject()); },
+                                eOk, 0x9654FDDFu},
+                    ClassIdCase{"Dictionary", [] { return OdDbObjectPtr(OdDbDictionary::createObject()); }, eOk,
+                                0x1E76236Eu},
+                    ClassIdCase{"LinetypeRecord",
+                                [] { return OdDbObjectPtr(OdDbLinetypeTableRecord::createObject()); },
                                 eNotApplicable, 0u}),
     [](const testing::TestParamInfo<ClassIdCase>& info) { return std::string(info.param.label); });
 

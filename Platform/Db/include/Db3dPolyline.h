@@ -9,6 +9,8 @@ class OdDb3dPolyline : public OdDbCurve
 {
 public:
   ODRX_DECLARE_MEMBERS(OdDb3dPolyline);
+  // Nothing to move without vertices: eOk.
+  OdResult transformBy(const OdGeMatrix3d& xform) override;
 };
 
 typedef OdSmartPtr<OdDb3dPolyline> OdDb3dPolylinePtr;

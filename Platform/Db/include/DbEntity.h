@@ -3,12 +3,17 @@
 #define OD_DB_ENTITY_H
 
 #include "CmColorBase.h"
+#include "CmTransparency.h"
 #include "DbObject.h"
+#include "Ge/GeExtents3d.h"
+#include "Ge/GeMatrix3d.h"
+#include "Ge/GePoint3dArray.h"
 #include "OdaDefs.h"
 
 // The class has no pseudo-constructor: createObject of it answers null. Getters need the entity open for
 // read, setters open for write (OdError otherwise). A new entity is by layer in colour and lineweight, with
-// linetype scale 1 and no layer or linetype until it gets the database defaults.
+// linetype scale 1 and no layer or linetype until it gets the database defaults; it is visible, by layer in
+// plot style, transparency and material.
 class OdDbEntity : public OdDbObject
 {
 public:
@@ -25,13 +30,35 @@ public:
   void setLinetypeScale(double scale);
   OdDb::LineWeight lineWeight() const;
   void setLineWeight(OdDb::LineWeight weight);
+  OdDb::Visibility visibility() const;
+  void setVisibility(OdDb::Visibility visibility);
+  // "ByLayer" or "ByBlock": the drawing has no plot style tables, so another name throws
+  // OdError(eKeyNotFound).
+  OdString plotStyleName() const;
+  void setPlotStyleName(const OdString& name);
+  OdCmTransparency transparency() const;
+  void setTransparency(const OdCmTransparency& transparency);
+  // "ByLayer", "ByBlock" or "Global", the materials every drawing has; another name throws
+  // OdError(eKeyNotFound). Names are matched without regard to case and kept as the drawing spells them.
+  OdString material() const;
+  void setMaterial(const OdString& name);
+
+  // Geometry. Entities without geometry of their own answer eNotApplicable (transformation), eInvalidExtents
+  // and eNotImplemented (intersection with an entity they do not know).
+  virtual OdResult transformBy(const OdGeMatrix3d& xform);
+  virtual OdResult getGeomExtents(OdGeExtents3d& extents) const;
+  // Appends the points where this entity meets another; which of the two may be extended is intType.
+  virtual OdResult intersectWith(const OdDbEntity* pEntity, OdDb::Intersect intType, OdGePoint3dArray& points) const;
+
+  // Extended data and the properties above; the classes below add their geometry.
+  void copyFrom(const OdRxObject* pSource) override;
 
   // The current layer, linetype, colour, linetype scale and lineweight of the database (the entity's own
   // when pDb is null; OdError(eNoDatabase) when it has none). Sub-entities have none here yet.
   void setDatabaseDefaults(OdDbDatabase* pDb = nullptr, bool doSubents = false);
 
 protected:
-  // For entities made from this one (offset curves): its layer, linetype, colour, scale and weight.
+  // For entities made from this one (offset curves, copies): the properties above.
   void copyEntityPropertiesTo(OdDbEntity& target) const;
 
 private:
@@ -40,6 +67,10 @@ private:
   OdCmEntityColor m_color;
   double m_linetypeScale = 1.0;
   OdDb::LineWeight m_lineWeight = OdDb::kLnWtByLayer;
+  OdDb::Visibility m_visibility = OdDb::kVisible;
+  OdString m_plotStyleName = L"ByLayer";
+  OdCmTransparency m_transparency;
+  OdString m_material = L"ByLayer";
 };
 
 typedef OdSmartPtr<OdDbEntity> OdDbEntityPtr;

@@ -27,6 +27,16 @@ public:
   // length, or one along its normal, answers eDegenerateGeometry.
   OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const override;
 
+  // The end points are transformed, the normal follows and stays unit, the thickness scales with it; a
+  // transformation that flattens the normal to nothing answers eInvalidInput and changes nothing.
+  OdResult transformBy(const OdGeMatrix3d& xform) override;
+  // The box around both ends and, with a thickness, the ends raised along the normal.
+  OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+  // With another line: the one point they share, each taken as endless where intType extends it; parallel
+  // and overlapping lines give none. eNotImplemented for other entities.
+  OdResult intersectWith(const OdDbEntity* pEntity, OdDb::Intersect intType, OdGePoint3dArray& points) const override;
+  void copyFrom(const OdRxObject* pSource) override;
+
 private:
   OdGePoint3d m_start;
   OdGePoint3d m_end;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DbObjectId.h"
+#include "ResBuf.h"
 #include "RxObject.h"
 
 class OdDbObject;
@@ -59,6 +60,23 @@ public:
   void addReactor(OdDbObjectReactor* pReactor);
   void removeReactor(OdDbObjectReactor* pReactor);
 
+  // Extended data: chains of items, each group headed by its application's name (kRtXdAppName). The data of
+  // one application, or of all applications for an empty name; null when there is none. Needs a read open.
+  OdResBufPtr xData(const OdString& appName = OdString()) const;
+  // Each application group of the chain replaces that application's data; a group of the name alone removes
+  // it. Needs a write open; a chain that does not start with an application name, an empty name or an item
+  // that carries no extended-data value throws OdError(eInvalidInput) and changes nothing.
+  void setXData(const OdResBuf* pChain);
+
+  // The object's extension dictionary, the null id when it has none. Needs a read open.
+  OdDbObjectId extensionDictionary() const;
+  // Gives a resident object an extension dictionary owned by it when it has none. Needs a write open.
+  void createExtensionDictionary();
+
+  // Copies the extended data of an object of the same class (OdError_NotThatKindOfClass otherwise); the
+  // classes below copy their own state too. Identity, owner and extension dictionary are not copied.
+  void copyFrom(const OdRxObject* pSource) override;
+
   // Writes the CLSID of the automation co-class that stands for the object's class (16 bytes in the layout
   // of a GUID) and answers eOk; eNotApplicable, with nothing written, when the class names none.
   virtual OdResult getClassID(void* pClsid) const;
@@ -75,6 +93,8 @@ private:
   OdDb::OpenMode m_openMode = OdDb::kNotOpen;
   bool m_erased = false;
   std::vector<OdDbObjectReactor*> m_reactors;
+  std::vector<OdResBufPtr> m_xData;  // one chain per application, each headed by its name
+  OdDbObjectId m_extDictionaryId;
 };
 
 // Makes a new object of a database class with its one reference held by the answer.

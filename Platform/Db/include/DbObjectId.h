@@ -2,6 +2,7 @@
 #ifndef OD_DB_OBJECT_ID_H
 #define OD_DB_OBJECT_ID_H
 
+#include "DbHandle.h"
 #include "OdResult.h"
 #include "OdaCommon.h"
 #include "SmartPtr.h"
@@ -35,6 +36,8 @@ public:
   OdUInt64 value() const { return m_value; }
 
   bool isNull() const { return m_value == 0; }
+  // The object's handle within its database; the null handle for the null id.
+  OdDbHandle getHandle() const;
   // Names an object of a database that exists.
   bool isValid() const;
   bool isErased() const;

@@ -35,6 +35,21 @@ enum LineWeight
   kLnWtByBlock = -2,
   kLnWtByLwDefault = -3
 };
+
+enum Visibility
+{
+  kVisible = 0,
+  kInvisible = 1
+};
+
+// Which of two curves an intersection may extend beyond its ends.
+enum Intersect
+{
+  kOnBothOperands = 0,
+  kExtendThis = 1,
+  kExtendArg = 2,
+  kExtendBoth = 3
+};
 }  // namespace OdDb
 
 #endif

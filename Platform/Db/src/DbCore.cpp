@@ -86,6 +86,9 @@ bool OdDbObjectId::isErased() const
   return object && object->isErased();
 }
 
+// A handle is the object's index in its database: unique there and never reused.
+OdDbHandle OdDbObjectId::getHandle() const { return OdDbHandle(m_value & kIndexMask); }
+
 OdResult OdDbObjectId::openObject(OdDbObjectPtr& object, OdDb::OpenMode mode, bool openErased) const
 {
   object.release();

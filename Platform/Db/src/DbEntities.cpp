@@ -3,6 +3,8 @@
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
 #include "DbLine.h"
+#include "Ge/GeLine3d.h"
+#include "Ge/GeLineSeg3d.h"
 
 DB_NO_CONS_DEFINE_MEMBERS(OdDbEntity, OdDbObject)
 DB_NO_CONS_DEFINE_MEMBERS(OdDbCurve, OdDbEntity)
@@ -79,6 +81,97 @@ void OdDbEntity::setLineWeight(OdDb::LineWeight weight)
   m_lineWeight = weight;
 }
 
+OdDb::Visibility OdDbEntity::visibility() const
+{
+  assertReadEnabled();
+  return m_visibility;
+}
+
+void OdDbEntity::setVisibility(OdDb::Visibility visibility)
+{
+  assertWriteEnabled();
+  if (visibility != OdDb::kVisible && visibility != OdDb::kInvisible)
+    throw OdError(eInvalidInput);
+  m_visibility = visibility;
+}
+
+namespace
+{
+// The name among the known ones, spelled as the drawing spells it; eKeyNotFound when it is not known.
+template <size_t N>
+OdString knownName(const OdString& name, const wchar_t* const (&known)[N])
+{
+  for (const wchar_t* k : known)
+    if (name.iCompare(k) == 0)
+      return OdString(k);
+  throw OdError(eKeyNotFound);
+}
+
+const wchar_t* const kPlotStyles[] = {L"ByLayer", L"ByBlock"};
+const wchar_t* const kMaterials[] = {L"ByLayer", L"ByBlock", L"Global"};
+}  // namespace
+
+OdString OdDbEntity::plotStyleName() const
+{
+  assertReadEnabled();
+  return m_plotStyleName;
+}
+
+void OdDbEntity::setPlotStyleName(const OdString& name)
+{
+  assertWriteEnabled();
+  m_plotStyleName = knownName(name, kPlotStyles);
+}
+
+OdCmTransparency OdDbEntity::transparency() const
+{
+  assertReadEnabled();
+  return m_transparency;
+}
+
+void OdDbEntity::setTransparency(const OdCmTransparency& transparency)
+{
+  assertWriteEnabled();
+  m_transparency = transparency;
+}
+
+OdString OdDbEntity::material() const
+{
+  assertReadEnabled();
+  return m_material;
+}
+
+void OdDbEntity::setMaterial(const OdString& name)
+{
+  assertWriteEnabled();
+  m_material = knownName(name, kMaterials);
+}
+
+OdResult OdDbEntity::transformBy(const OdGeMatrix3d&)
+{
+  assertWriteEnabled();
+  return eNotApplicable;
+}
+
+OdResult OdDbEntity::getGeomExtents(OdGeExtents3d&) const
+{
+  assertReadEnabled();
+  return eInvalidExtents;
+}
+
+OdResult OdDbEntity::intersectWith(const OdDbEntity*, OdDb::Intersect, OdGePoint3dArray&) const
+{
+  assertReadEnabled();
+  return eNotImplemented;
+}
+
+void OdDbEntity::copyFrom(const OdRxObject* pSource)
+{
+  OdDbObject::copyFrom(pSource);
+  const auto* source = static_cast<const OdDbEntity*>(pSource);
+  source->copyEntityPropertiesTo(*this);
+}
+
 void OdDbEntity::setDatabaseDefaults(OdDbDatabase* pDb, bool)
 {
   assertWriteEnabled();
@@ -100,6 +193,10 @@ void OdDbEntity::copyEntityPropertiesTo(OdDbEntity& target) const
   target.m_color = m_color;
   target.m_linetypeScale = m_linetypeScale;
   target.m_lineWeight = m_lineWeight;
+  target.m_visibility = m_visibility;
+  target.m_plotStyleName = m_plotStyleName;
+  target.m_transparency = m_transparency;
+  target.m_material = m_material;
 }
 
 // ---- OdDbCurve
@@ -175,5 +272,69 @@ OdResult OdDbLine::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offset
   offset->m_normal = m_normal;
   offset->m_thickness = m_thickness;
   offsetCurves.push_back(OdRxObjectPtr(offset.get()));
+  return eOk;
+}
+
+OdResult OdDbLine::transformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  const OdGeVector3d normal = xform * m_normal;
+  if (normal.isZeroLength())
+    return eInvalidInput;
+  m_start = xform * m_start;
+  m_end = xform * m_end;
+  m_thickness *= normal.length();
+  m_normal = normal.normal();
+  return eOk;
+}
+
+OdResult OdDbLine::getGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  extents = OdGeExtents3d();
+  extents.addPoint(m_start).addPoint(m_end);
+  if (m_thickness != 0.0)
+    extents.addPoint(m_start + m_normal * m_thickness).addPoint(m_end + m_normal * m_thickness);
+  return eOk;
+}
+
+OdResult OdDbLine::intersectWith(const OdDbEntity* pEntity, OdDb::Intersect intType, OdGePoint3dArray& points) const
+{
+  assertReadEnabled();
+  const auto* other = dynamic_cast<const OdDbLine*>(pEntity);
+  if (!other)
+    return eNotImplemented;
+  other->assertReadEnabled();
+  const bool extendThis = intType == OdDb::kExtendThis || intType == OdDb::kExtendBoth;
+  const bool extendOther = intType == OdDb::kExtendArg || intType == OdDb::kExtendBoth;
+  if (m_start.isEqualTo(m_end) || other->m_start.isEqualTo(other->m_end))
+    return eOk;
+  const OdGeLine3d thisLine(m_start, m_end);
+  const OdGeLineSeg3d thisSeg(m_start, m_end);
+  const OdGeLine3d otherLine(other->m_start, other->m_end);
+  const OdGeLineSeg3d otherSeg(other->m_start, other->m_end);
+  const OdGeLinearEnt3d& a = extendThis ? static_cast<const OdGeLinearEnt3d&>(thisLine) : thisSeg;
+  const OdGeLinearEnt3d& b = extendOther ? static_cast<const OdGeLinearEnt3d&>(otherLine) : otherSeg;
+  OdGePoint3d at;
+  if (a.intersectWith(b, at))
+    points.push_back(at);
+  return eOk;
+}
+
+void OdDbLine::copyFrom(const OdRxObject* pSource)
+{
+  OdDbEntity::copyFrom(pSource);
+  const auto* source = static_cast<const OdDbLine*>(pSource);
+  m_start = source->m_start;
+  m_end = source->m_end;
+  m_normal = source->m_normal;
+  m_thickness = source->m_thickness;
+}
+
+// ---- OdDb3dPolyline
+
+OdResult OdDb3dPolyline::transformBy(const OdGeMatrix3d&)
+{
+  assertWriteEnabled();
   return eOk;
 }

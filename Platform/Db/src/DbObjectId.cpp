@@ -1,4 +1,10 @@
-// The null object id.
+// The null object id and handles as text.
 #include "DbObjectId.h"
 
 const OdDbObjectId OdDbObjectId::kNull;
+
+OdString OdDbHandle::ascii() const
+{
+  OdString text;
+  return text.format(L"%llX", static_cast<unsigned long long>(m_value));
+}

@@ -40,6 +40,7 @@
   X(eDegenerateGeometry,  147, "Degenerate geometry") \
   X(eNonCoplanarGeometry, 150, "Non-coplanar geometry") \
   X(eNonPlanarEntity,     152, "Non-planar entity") \
+  X(eInvalidExtents,      171, "Invalid extents") \
   X(eWrongSubentityType,  189, "Wrong sub-entity type") \
   X(eAcisFileError,       206, "ACIS file error") \
   X(eEmptyBody,           207, "Empty body") \
