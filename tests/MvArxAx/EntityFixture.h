@@ -7,6 +7,7 @@
 #include "DbBlockTable.h"
 #include "DbLine.h"
 #include "ServerFixture.h"
+#include "VariantArrays.h"
 
 class Drawing : public Server {
  protected:
@@ -40,33 +41,3 @@ inline CComPtr<IUnknown> create(const CLSID& clsid) {
   return unk;
 }
 
-// A VARIANT holding an array of doubles.
-inline VARIANT doubles(std::initializer_list<double> values) {
-  SAFEARRAYBOUND bound = {static_cast<ULONG>(values.size()), 0};
-  SAFEARRAY* array = SafeArrayCreate(VT_R8, 1, &bound);
-  LONG i = 0;
-  for (double v : values) {
-    SafeArrayPutElement(array, &i, &v);
-    ++i;
-  }
-  VARIANT var;
-  VariantInit(&var);
-  var.vt = VT_ARRAY | VT_R8;
-  var.parray = array;
-  return var;
-}
-
-// The doubles of a VARIANT array.
-inline std::vector<double> doublesOf(const VARIANT& var) {
-  std::vector<double> values;
-  if (var.vt != (VT_ARRAY | VT_R8)) return values;
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(var.parray, 1, &lower);
-  SafeArrayGetUBound(var.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    double v = 0;
-    SafeArrayGetElement(var.parray, &i, &v);
-    values.push_back(v);
-  }
-  return values;
-}

@@ -26,6 +26,7 @@ public:
   OdCmEntityColor entityColor() const;
   OdUInt16 colorIndex() const;
   void setColorIndex(OdUInt16 colorIndex);
+  void setColor(const OdCmEntityColor& color);
   double linetypeScale() const;
   void setLinetypeScale(double scale);
   OdDb::LineWeight lineWeight() const;

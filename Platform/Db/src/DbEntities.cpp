@@ -55,6 +55,12 @@ void OdDbEntity::setColorIndex(OdUInt16 colorIndex)
   m_color.setColorIndex(static_cast<OdInt16>(colorIndex));
 }
 
+void OdDbEntity::setColor(const OdCmEntityColor& color)
+{
+  assertWriteEnabled();
+  m_color = color;
+}
+
 double OdDbEntity::linetypeScale() const
 {
   assertReadEnabled();

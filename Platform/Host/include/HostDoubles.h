@@ -60,5 +60,15 @@ void setActiveViewportId(OdDbObjectId id);
 void setUcsStatus(Morv::ErrorStatus status);
 
 void setApplication(IUnknown* pAutomationApp);
+
+// The automation library's calls in order: the function's name ("OdOxGetLayer") and the value of the id.
+struct OdaXCall
+{
+  std::string function;
+  OdUInt64 id;
+};
+const std::vector<OdaXCall>& odaXCalls();
+// The function answers hr without doing anything (out values stay as they were) until reset.
+void setOdaXResult(const std::string& function, HRESULT hr);
 void setDocInternal(IMorvBaseDocInternal* pDocInternal);
 }  // namespace HostDoubles

@@ -31,6 +31,8 @@ struct State
   Morv::ErrorStatus ucsStatus = Morv::eOk;
   IUnknown* application = nullptr;
   IMorvBaseDocInternal* docInternal = nullptr;
+  std::vector<HostDoubles::OdaXCall> odaXCalls;
+  std::map<std::string, HRESULT> odaXResults;
 };
 
 State& state();

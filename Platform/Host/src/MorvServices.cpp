@@ -318,4 +318,8 @@ void setApplication(IUnknown* pAutomationApp)
 }
 
 void setDocInternal(IMorvBaseDocInternal* pDocInternal) { state().docInternal = pDocInternal; }
+
+const std::vector<OdaXCall>& odaXCalls() { return state().odaXCalls; }
+
+void setOdaXResult(const std::string& function, HRESULT hr) { state().odaXResults[function] = hr; }
 }  // namespace HostDoubles

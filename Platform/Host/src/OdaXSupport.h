@@ -1,0 +1,73 @@
+// What the automation library's functions share: the call frame, opening, values in and out, and the
+// wrappers of new objects (internal).
+#pragma once
+
+#include "DbEntity.h"
+#include "HostState.h"
+#include "OdError.h"
+#include "OleAuto.h"
+
+#include <vector>
+
+namespace OdaXDetail
+{
+// A failure of the drawing database as the automation library answers it.
+inline HRESULT drawingFailure(OdResult res) { return static_cast<HRESULT>(0x80200000u | static_cast<OdUInt32>(res)); }
+
+// The HRESULT of the exception being handled: OdError its drawing failure, a thrown HRESULT itself, an
+// allocation E_OUTOFMEMORY, anything else E_FAIL.
+HRESULT resultOfCaughtException() noexcept;
+
+// Records the call, answers a programmed result instead of running, and maps what the body throws.
+template <class Body>
+HRESULT run(const char* function, const OdDbObjectId& id, Body&& body) noexcept
+{
+  try
+  {
+    HostDetail::State& s = HostDetail::state();
+    s.odaXCalls.push_back({function, id.value()});
+    auto programmed = s.odaXResults.find(function);
+    if (programmed != s.odaXResults.end())
+      return programmed->second;
+    return body();
+  }
+  catch (...)
+  {
+    return resultOfCaughtException();
+  }
+}
+
+inline void check(bool valid, HRESULT failure)
+{
+  if (!valid)
+    throw failure;
+}
+
+OdDbObjectPtr openObject(const OdDbObjectId& id, OdDb::OpenMode mode);
+// OdError(eNotThatKindOfClass) for an object that is no entity.
+OdDbEntityPtr openEntity(const OdDbObjectId& id, OdDb::OpenMode mode);
+
+// A null BSTR reads as the empty string.
+inline OdString textOf(BSTR text) { return OdString(text ? text : L""); }
+BSTR newText(const OdString& text);
+
+// Points and matrices from VARIANTs (a reference is followed once): VT_ARRAY | VT_R8 of three doubles, of
+// 4 x 4 doubles; E_INVALIDARG otherwise.
+OdGePoint3d pointOf(const VARIANT& var);
+OdGeMatrix3d matrixOf(const VARIANT& var);
+// A new VT_ARRAY | VT_R8 of the points' coordinates, three per point.
+void putPoints(VARIANT* out, const OdGePoint3d* points, size_t count);
+
+// The host's wrapper of a drawing object, queried for the interface: the one the link manager knows, or a
+// new one of the object's co-class (the entity or object co-class when it names none), given the application
+// and bound.
+HRESULT wrapperOf(const OdDbObjectId& id, IDispatch* pApp, REFIID iid, void** ppv);
+
+// Copies of the entity made by each transformation, appended to the block that owns the entity, handed out as
+// a VT_ARRAY | VT_DISPATCH of their wrappers.
+HRESULT transformedCopies(const OdDbObjectId& id, IDispatch* pApp, const std::vector<OdGeMatrix3d>& transforms,
+                          VARIANT* pCopies);
+// One such copy, appended to ownerId (the entity's own block for the null id), handed out as its wrapper.
+HRESULT transformedCopy(const OdDbObjectId& id, IDispatch* pApp, const OdGeMatrix3d& transform,
+                        OdDbObjectId ownerId, IDispatch** ppCopy);
+}  // namespace OdaXDetail
