@@ -38,6 +38,19 @@ TEST(EntityProperties, TransparencyKeepsItsAlphaOnlyWhenByAlpha) {
   EXPECT_EQ(line->transparency().alpha(), 255);
 }
 
+TEST(EntityProperties, AColourKeepsItsBookNamesUntilAnIndexIsSet) {
+  OdDbLinePtr line = OdDbLine::createObject();
+  OdCmColor ocean;
+  ocean.setRGB(0, 80, 160);
+  ocean.setNames(L"Ocean", L"Blues");
+  line->setColor(ocean);
+  EXPECT_EQ(line->color(), ocean);
+  EXPECT_EQ(line->entityColor(), OdCmEntityColor(0, 80, 160));
+  line->setColorIndex(3);
+  EXPECT_TRUE(line->color().colorName().isEmpty());
+  EXPECT_EQ(line->colorIndex(), 3);
+}
+
 TEST(EntityProperties, ReadingNeedsAReadOpenAndChangingAWriteOpen) {
   OdDbDatabasePtr db = OdDbDatabase::createObject();
   const OdDbObjectId id = appendLine(db.get(), OdGePoint3d(), OdGePoint3d(1, 0, 0));

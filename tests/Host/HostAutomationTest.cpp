@@ -58,10 +58,13 @@ TEST(HostColor, KeepsItsColourItsNamesAndRefusesWhatNoColourIs) {
   EXPECT_EQ(color.p->put_ColorIndex(static_cast<AcColor>(300)), E_INVALIDARG);
   EXPECT_EQ(color.p->put_EntityColor(static_cast<LONG>(0xAB000001u)), E_INVALIDARG);
   EXPECT_EQ(static_cast<uint32_t>(packedOf(color.p)), 0xC2FF8000u);
-  ASSERT_EQ(color.p->put_ColorIndex(static_cast<AcColor>(5)), S_OK);
+  ASSERT_EQ(color.p->put_ColorIndex(static_cast<AcColor>(1)), S_OK);
   AcColor index{};
   color.p->get_ColorIndex(&index);
-  EXPECT_EQ(static_cast<int32_t>(index), 5);
+  EXPECT_EQ(static_cast<int32_t>(index), 1);
+  color.p->get_Red(&red);
+  color.p->get_Green(&green);
+  EXPECT_EQ(red * 256 + green, 0xFF00);  // the palette's red
   ASSERT_EQ(color.p->put_ColorMethod(static_cast<AcColorMethod>(0xC1)), S_OK);
   color.p->get_ColorIndex(&index);
   EXPECT_EQ(static_cast<int32_t>(index), 0);

@@ -313,10 +313,22 @@ TEST_F(OdaXTest, TrueColourIsReadIntoANewHostColourAndWrittenFromAny) {
   color->get_EntityColor(&packed);
   EXPECT_EQ(static_cast<uint32_t>(packed), 0xC0000000u);
   ASSERT_EQ(color->SetRGB(10, 20, 30), S_OK);
+  BSTR name = SysAllocString(L"Dusk"), book = SysAllocString(L"Evening");
+  color->SetNames(name, book);
+  SysFreeString(name);
+  SysFreeString(book);
   EXPECT_EQ(OdOxPutTrueColor(lineId, color), kOdOxPropertySet);
   color->Release();
-  OdDbEntityPtr line = lineId.safeOpenObject();
-  EXPECT_EQ(line->entityColor(), OdCmEntityColor(10, 20, 30));
+  {
+    OdDbEntityPtr line = lineId.safeOpenObject();
+    EXPECT_EQ(line->entityColor(), OdCmEntityColor(10, 20, 30));
+    EXPECT_EQ(line->color().colorName(), OdString(L"Dusk"));
+  }
+  ASSERT_EQ(OdOxGetTrueColor(lineId, &color), S_OK);
+  Bstr readBook;
+  color->get_BookName(&readBook.b);
+  EXPECT_EQ(textOf(readBook.b), L"Evening");
+  color->Release();
   EXPECT_EQ(OdOxPutTrueColor(lineId, nullptr), E_POINTER);
 }
 

@@ -3,6 +3,7 @@
 #define OD_CM_COLOR_H
 
 #include "CmColorBase.h"
+#include "OdString.h"
 
 class OdCmColor
 {
@@ -33,8 +34,20 @@ public:
 
   const OdCmEntityColor& entityColor() const { return m_color; }
 
-  bool operator==(const OdCmColor& other) const { return m_color == other.m_color; }
-  bool operator!=(const OdCmColor& other) const { return m_color != other.m_color; }
+  // The names of a colour-book colour, kept apart from the colour itself: changing the colour leaves them.
+  const OdString& colorName() const { return m_colorName; }
+  const OdString& bookName() const { return m_bookName; }
+  void setNames(const OdString& colorName, const OdString& bookName = OdString())
+  {
+    m_colorName = colorName;
+    m_bookName = bookName;
+  }
+
+  bool operator==(const OdCmColor& other) const
+  {
+    return m_color == other.m_color && m_colorName == other.m_colorName && m_bookName == other.m_bookName;
+  }
+  bool operator!=(const OdCmColor& other) const { return !(*this == other); }
 
 private:
   OdUInt32 rgb() const
@@ -47,6 +60,8 @@ private:
   }
 
   OdCmEntityColor m_color;
+  OdString m_colorName;
+  OdString m_bookName;
 };
 
 #endif

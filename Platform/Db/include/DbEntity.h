@@ -2,7 +2,7 @@
 #ifndef OD_DB_ENTITY_H
 #define OD_DB_ENTITY_H
 
-#include "CmColorBase.h"
+#include "CmColor.h"
 #include "CmTransparency.h"
 #include "DbObject.h"
 #include "Ge/GeExtents3d.h"
@@ -23,10 +23,12 @@ public:
   void setLayer(OdDbObjectId layerId);
   OdDbObjectId linetypeId() const;
   void setLinetype(OdDbObjectId linetypeId);
+  // The colour with the names of a colour-book colour; setting an index drops the names.
+  OdCmColor color() const;
+  void setColor(const OdCmColor& color);
   OdCmEntityColor entityColor() const;
   OdUInt16 colorIndex() const;
   void setColorIndex(OdUInt16 colorIndex);
-  void setColor(const OdCmEntityColor& color);
   double linetypeScale() const;
   void setLinetypeScale(double scale);
   OdDb::LineWeight lineWeight() const;
@@ -65,7 +67,7 @@ protected:
 private:
   OdDbObjectId m_layerId;
   OdDbObjectId m_linetypeId;
-  OdCmEntityColor m_color;
+  OdCmColor m_color;
   double m_linetypeScale = 1.0;
   OdDb::LineWeight m_lineWeight = OdDb::kLnWtByLayer;
   OdDb::Visibility m_visibility = OdDb::kVisible;

@@ -37,10 +37,16 @@ void OdDbEntity::setLinetype(OdDbObjectId linetypeId)
   m_linetypeId = linetypeId;
 }
 
-OdCmEntityColor OdDbEntity::entityColor() const
+OdCmColor OdDbEntity::color() const
 {
   assertReadEnabled();
   return m_color;
+}
+
+OdCmEntityColor OdDbEntity::entityColor() const
+{
+  assertReadEnabled();
+  return m_color.entityColor();
 }
 
 OdUInt16 OdDbEntity::colorIndex() const
@@ -52,10 +58,11 @@ OdUInt16 OdDbEntity::colorIndex() const
 void OdDbEntity::setColorIndex(OdUInt16 colorIndex)
 {
   assertWriteEnabled();
+  m_color = OdCmColor();
   m_color.setColorIndex(static_cast<OdInt16>(colorIndex));
 }
 
-void OdDbEntity::setColor(const OdCmEntityColor& color)
+void OdDbEntity::setColor(const OdCmColor& color)
 {
   assertWriteEnabled();
   m_color = color;
@@ -187,7 +194,7 @@ void OdDbEntity::setDatabaseDefaults(OdDbDatabase* pDb, bool)
     throw OdError(eNoDatabase);
   m_layerId = pDb->getCLAYER();
   m_linetypeId = pDb->getCELTYPE();
-  m_color = pDb->getCECOLOR();
+  m_color = OdCmColor(pDb->getCECOLOR());
   m_linetypeScale = pDb->getCELTSCALE();
   m_lineWeight = pDb->getCELWEIGHT();
 }

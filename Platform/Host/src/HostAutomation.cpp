@@ -1,4 +1,5 @@
 // The host's automation objects: documents, preferences and layers the server holds, and the true colour.
+#include "CmColor.h"
 #include "ComApi.h"
 #include "HostAutomationObject.h"
 #include "MorvAutomation.h"
@@ -76,8 +77,9 @@ HRESULT putText(const OdString& text, BSTR* out)
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-// A colour of its own, by layer when new, with the names of a colour-book colour when it has them. The host
-// has no colour books: SetColorBookColor answers E_INVALIDARG.
+// A colour of its own, by layer when new, with the names of a colour-book colour when it has them; an index
+// reads as the red, green and blue of its palette entry. The host has no colour books: SetColorBookColor
+// answers E_INVALIDARG.
 class HostColor final : public HostAutomationObject<IAcadAcCmColor>
 {
 public:
@@ -96,18 +98,17 @@ public:
     *eColor = static_cast<LONG>(m_color.color());
     return S_OK;
   }
-  HRESULT get_ColorName(BSTR* Name) override { return putText(m_colorName, Name); }
-  HRESULT get_BookName(BSTR* Name) override { return putText(m_bookName, Name); }
+  HRESULT get_ColorName(BSTR* Name) override { return putText(m_color.colorName(), Name); }
+  HRESULT get_BookName(BSTR* Name) override { return putText(m_color.bookName(), Name); }
   HRESULT SetNames(BSTR ColorName, BSTR BookName) override
   {
-    m_colorName = ColorName ? ColorName : L"";
-    m_bookName = BookName ? BookName : L"";
+    m_color.setNames(ColorName ? ColorName : L"", BookName ? BookName : L"");
     return S_OK;
   }
   HRESULT Delete() override { return S_OK; }
-  HRESULT get_Red(LONG* Red) override { return component(Red, 16); }
-  HRESULT get_Blue(LONG* Blue) override { return component(Blue, 0); }
-  HRESULT get_Green(LONG* Green) override { return component(Green, 8); }
+  HRESULT get_Red(LONG* Red) override { return component(Red, m_color.red()); }
+  HRESULT get_Blue(LONG* Blue) override { return component(Blue, m_color.blue()); }
+  HRESULT get_Green(LONG* Green) override { return component(Green, m_color.green()); }
   HRESULT SetRGB(LONG Red, LONG Green, LONG Blue) override
   {
     for (LONG c : {Red, Green, Blue})
@@ -116,8 +117,8 @@ public:
     m_color.setRGB(OdUInt8(Red), OdUInt8(Green), OdUInt8(Blue));
     return S_OK;
   }
-  // Changing to an index keeps the index of an indexed colour and takes 7 otherwise; changing to RGB keeps
-  // the components of an RGB colour and takes black otherwise.
+  // Changing to an index takes 7; changing to RGB takes the components the colour shows (black for the
+  // methods without any).
   HRESULT put_ColorMethod(AcColorMethod Flags) override
   {
     const OdUInt32 method = static_cast<OdUInt32>(Flags);
@@ -128,7 +129,7 @@ public:
     if (method == OdCmEntityColor::kByACI)
       m_color.setColorIndex(7);
     else if (method == OdCmEntityColor::kByColor)
-      m_color.setRGB(0, 0, 0);
+      m_color.setRGB(m_color.red(), m_color.green(), m_color.blue());
     else
       m_color.setColor(method << kMethodShift);
     return S_OK;
@@ -158,18 +159,15 @@ public:
   HRESULT SetColorBookColor(BSTR, BSTR) override { return E_INVALIDARG; }
 
 private:
-  // The components of an RGB colour; 0 for the other methods.
-  HRESULT component(LONG* out, int shift) const
+  static HRESULT component(LONG* out, OdUInt8 value)
   {
     if (!out)
       return E_POINTER;
-    *out = m_color.isByColor() ? LONG((m_color.color() >> shift) & 0xFF) : 0;
+    *out = value;
     return S_OK;
   }
 
-  OdCmEntityColor m_color;
-  OdString m_colorName;
-  OdString m_bookName;
+  OdCmColor m_color;
 };
 
 class ColorFactory final : public IClassFactory

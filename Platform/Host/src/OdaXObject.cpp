@@ -389,10 +389,16 @@ HRESULT OdOxGetTrueColor(OdDbObjectId id, MORV_AUTOMATION::IAcadAcCmColor** ppCo
   return run("OdOxGetTrueColor", id, [&]() -> HRESULT {
     check(ppColor != nullptr, E_POINTER);
     *ppColor = nullptr;
-    const OdCmEntityColor color = openEntity(id, OdDb::kForRead)->entityColor();
+    const OdCmColor color = openEntity(id, OdDb::kForRead)->color();
     MORV_AUTOMATION::IAcadAcCmColor* hostColor = MORV_AUTOMATION::newColor();
     check(hostColor != nullptr, E_OUTOFMEMORY);
-    const HRESULT hr = hostColor->put_EntityColor(static_cast<LONG>(color.color()));
+    BSTR colorName = SysAllocString(color.colorName().c_str());
+    BSTR bookName = SysAllocString(color.bookName().c_str());
+    HRESULT hr = colorName && bookName ? hostColor->put_EntityColor(static_cast<LONG>(color.color())) : E_OUTOFMEMORY;
+    if (SUCCEEDED(hr))
+      hr = hostColor->SetNames(colorName, bookName);
+    SysFreeString(colorName);
+    SysFreeString(bookName);
     if (FAILED(hr))
     {
       hostColor->Release();
@@ -408,11 +414,20 @@ HRESULT OdOxPutTrueColor(OdDbObjectId id, MORV_AUTOMATION::IAcadAcCmColor* pColo
   return run("OdOxPutTrueColor", id, [&]() -> HRESULT {
     check(pColor != nullptr, E_POINTER);
     LONG packed = 0;
-    const HRESULT hr = pColor->get_EntityColor(&packed);
+    BSTR colorName = nullptr;
+    BSTR bookName = nullptr;
+    HRESULT hr = pColor->get_EntityColor(&packed);
+    if (SUCCEEDED(hr))
+      hr = pColor->get_ColorName(&colorName);
+    if (SUCCEEDED(hr))
+      hr = pColor->get_BookName(&bookName);
+    OdCmColor color;
+    color.setColor(static_cast<OdUInt32>(packed));
+    color.setNames(textOf(colorName), textOf(bookName));
+    SysFreeString(colorName);
+    SysFreeString(bookName);
     if (FAILED(hr))
       return hr;
-    OdCmEntityColor color;
-    color.setColor(static_cast<OdUInt32>(packed));
     openEntity(id, OdDb::kForWrite)->setColor(color);
     return kOdOxPropertySet;
   });
