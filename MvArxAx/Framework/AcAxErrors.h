@@ -18,6 +18,9 @@ inline constexpr HRESULT kAcAxWrongSize = MAKE_HRESULT_U(0x80210010u);      // n
 inline constexpr HRESULT kAcAxCannotStore = MAKE_HRESULT_U(0x80210018u);
 inline constexpr HRESULT kAcAxCannotRead = MAKE_HRESULT_U(0x80210019u);
 
+// A bridged wrapper holds no host object.
+inline constexpr HRESULT kAcAxNoHostObject = MAKE_HRESULT_U(0x8007139Fu);
+
 // hr when it is not 0; otherwise 0x80200000 | es when es is not 0; otherwise S_OK. No error object is made:
 // the interface id is accepted and not used.
 MVARXAX_EXPORT HRESULT RaiseArxException(const GUID& iid, HRESULT hr, Acad::ErrorStatus es);

@@ -4,6 +4,7 @@
 
 #include "AcAxCatchChain.h"
 #include "AcAxErrors.h"
+#include "AcAxObjectHelpers.h"
 #include "AcAxObjectLookup.h"
 #include "AcadBaseObjectImpl.h"
 #include "AutoCADNotImpl.h"
@@ -38,6 +39,18 @@ public:
     return hr;
   }
 
+  HRESULT get_Handle(BSTR* Handle) override { return AcAxGetHandle(this->m_objRef, Handle); }
+  HRESULT get_ObjectName(BSTR* ObjectName) override { return AcAxGetObjectName(this->m_objRef, ObjectName); }
+  HRESULT GetXData(BSTR AppName, VARIANT* XDataType, VARIANT* XDataValue) override
+  {
+    return AcAxGetXData(this->m_objRef, AppName, XDataType, XDataValue);
+  }
+  HRESULT SetXData(VARIANT XDataType, VARIANT XDataValue) override
+  {
+    return AcAxSetXData(this->m_objRef, XDataType, XDataValue);
+  }
+  HRESULT Delete() override { return AcAxErase(this->m_objRef); }
+
   HRESULT get_ObjectID(LONG_PTR* ObjectID) override
   {
     if (!ObjectID)
@@ -48,6 +61,27 @@ public:
 
   HRESULT get_Application(IDispatch** ApplicationObject) override { return GetApp(ApplicationObject); }
 
+  HRESULT get_HasExtensionDictionary(VARIANT_BOOL* bHasDictionary) override
+  {
+    return AcAxHasExtensionDictionary(this->m_objRef, bHasDictionary);
+  }
+  HRESULT GetExtensionDictionary(IAcadDictionary** pExtDictionary) override
+  {
+    return AcAxGetExtensionDictionary(this->m_objRef, m_pApp, pExtDictionary);
+  }
+
+  // The owner's id as the helper leaves it (0 when it leaves nothing), whatever the helper answers.
+  HRESULT get_OwnerID(LONG_PTR* OwnerID) override
+  {
+    if (!OwnerID)
+      return E_POINTER;
+    LONG_PTR owner = 0;
+    const HRESULT hr = AcAxGetOwnerId(this->m_objRef, &owner);
+    *OwnerID = owner;
+    return hr;
+  }
+
+  // Slot 11 of the same object: a class that answers Delete otherwise erases the same way.
   HRESULT Erase() override { return this->Delete(); }
 
   // The one database wrapper of the bound object's drawing; errors are raised with the wrapper's own IID.

@@ -1,7 +1,11 @@
 // The object map: one entry per co-class the server serves.
 #include "Acad3DPolyline.h"
+#include "AcadAcCmColor.h"
 #include "AcadDatabase.h"
 #include "AcadEntity.h"
+#include "AcadHostLinked.h"
+#include "AcadHyperlinks.h"
+#include "AcadLayer.h"
 #include "AcadLine.h"
 #include "AcadObject.h"
 #include "MvArxAxModule.h"
@@ -10,12 +14,19 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
 {
   BEGIN_OBJECT_MAP(map)
   OBJECT_ENTRY(CLSID_Acad3DPolyline, CAxAcad3DPolyline)
+  OBJECT_ENTRY(CLSID_AcadAcCmColor, CAxAcadAcCmColor)
   OBJECT_ENTRY(CLSID_AcadDatabase, CAxAcadDatabase)
   OBJECT_ENTRY(CLSID_AcadDatabasePreferences, CAxAcadDatabasePreferences)
+  OBJECT_ENTRY(CLSID_AcadDocument, CAxAcadDocument)
+  OBJECT_ENTRY(CLSID_AcadDocuments, CAxAcadDocuments)
   OBJECT_ENTRY(CLSID_AcadDynamicBlockReferenceProperty, CAxAcadDynamicBlockReferenceProperty)
   OBJECT_ENTRY(CLSID_AcadEntity, CAxAcadEntity)
+  OBJECT_ENTRY(CLSID_AcadHyperlink, CAxAcadHyperlink)
+  OBJECT_ENTRY(CLSID_AcadHyperlinks, CAxAcadHyperlinks)
+  OBJECT_ENTRY(CLSID_AcadLayer, CAxAcadLayer)
   OBJECT_ENTRY(CLSID_AcadLine, CAxAcadLine)
   OBJECT_ENTRY(CLSID_AcadObject, CAxAcadObject)
+  OBJECT_ENTRY(CLSID_AcadPreferences, CAxAcadPreferences)
   OBJECT_ENTRY(CLSID_AcadSectionTypeSettings, CAxAcadSectionTypeSettings)
   OBJECT_ENTRY(CLSID_AcadSummaryInfo, CAxAcadSummaryInfo)
   END_OBJECT_MAP()

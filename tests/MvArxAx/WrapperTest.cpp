@@ -332,7 +332,7 @@ TEST_F(LateBound, InheritedAndOwnMembersResolveThroughTheTables) {
 
 TEST_F(LateBound, UnimplementedMembersAnswerAnExceptionCarryingENotImpl) {
   VARIANT r;
-  EXPECT_EQ(get(idOf(L"Handle"), r), DISP_E_EXCEPTION);
+  EXPECT_EQ(get(idOf(L"EntityType"), r), DISP_E_EXCEPTION);
   EXPECT_EQ(excep.scode, E_NOTIMPL);
 }
 

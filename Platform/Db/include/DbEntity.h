@@ -45,6 +45,11 @@ public:
   // OdError(eKeyNotFound). Names are matched without regard to case and kept as the drawing spells them.
   OdString material() const;
   void setMaterial(const OdString& name);
+  // A new entity casts and receives shadows.
+  bool castShadows() const;
+  void setCastShadows(bool castShadows);
+  bool receiveShadows() const;
+  void setReceiveShadows(bool receiveShadows);
 
   // Geometry. Entities without geometry of their own answer eNotApplicable (transformation), eInvalidExtents
   // and eNotImplemented (intersection with an entity they do not know).
@@ -74,6 +79,8 @@ private:
   OdString m_plotStyleName = L"ByLayer";
   OdCmTransparency m_transparency;
   OdString m_material = L"ByLayer";
+  bool m_castShadows = true;
+  bool m_receiveShadows = true;
 };
 
 typedef OdSmartPtr<OdDbEntity> OdDbEntityPtr;

@@ -27,6 +27,16 @@ class OdDbSurface : public OdDbEntity
 {
 public:
   ODRX_DECLARE_MEMBERS(OdDbSurface);
+
+  // The isolines drawn across the surface in each parameter direction; none on a new surface.
+  OdUInt16 uIsolineDensity() const;
+  void setUIsolineDensity(OdUInt16 numIsolines);
+  OdUInt16 vIsolineDensity() const;
+  void setVIsolineDensity(OdUInt16 numIsolines);
+
+private:
+  OdUInt16 m_uIsolines = 0;
+  OdUInt16 m_vIsolines = 0;
 };
 
 typedef OdSmartPtr<OdDb3dSolid> OdDb3dSolidPtr;

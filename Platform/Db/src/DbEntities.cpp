@@ -160,6 +160,30 @@ void OdDbEntity::setMaterial(const OdString& name)
   m_material = knownName(name, kMaterials);
 }
 
+bool OdDbEntity::castShadows() const
+{
+  assertReadEnabled();
+  return m_castShadows;
+}
+
+void OdDbEntity::setCastShadows(bool castShadows)
+{
+  assertWriteEnabled();
+  m_castShadows = castShadows;
+}
+
+bool OdDbEntity::receiveShadows() const
+{
+  assertReadEnabled();
+  return m_receiveShadows;
+}
+
+void OdDbEntity::setReceiveShadows(bool receiveShadows)
+{
+  assertWriteEnabled();
+  m_receiveShadows = receiveShadows;
+}
+
 OdResult OdDbEntity::transformBy(const OdGeMatrix3d&)
 {
   assertWriteEnabled();
@@ -210,6 +234,8 @@ void OdDbEntity::copyEntityPropertiesTo(OdDbEntity& target) const
   target.m_plotStyleName = m_plotStyleName;
   target.m_transparency = m_transparency;
   target.m_material = m_material;
+  target.m_castShadows = m_castShadows;
+  target.m_receiveShadows = m_receiveShadows;
 }
 
 // ---- OdDbCurve
