@@ -23,7 +23,11 @@ TEST(Exports, EntryPointsAndHelpersAreVisible) {
                            "_Z15AcAxGetDatabaseP12AcDbDatabaseP9IDispatchPS2_", "_Z17AcAxGetObjectId32RKl",
                            "_ZN11AcAxDocLockC1ERK12AcDbObjectIdNS_11DocLockTypeE",
                            "_Z13AcOpmEditableP8IUnknownP21ACAD_OPMPROPMAP_ENTRYiPi",
-                           "_Z22AcOpmGetCommandButtonsP8IUnknownP11HINSTANCE__RSt6vectorI12CMDBTN_ENTRYSaIS4_EEP10tagVARIANT"})
+                           "_Z22AcOpmGetCommandButtonsP8IUnknownP11HINSTANCE__RSt6vectorI12CMDBTN_ENTRYSaIS4_EEP10tagVARIANT",
+                           // both forms of the shared members' helpers
+                           "_Z12AcAxGetLayerR12AcDbObjectIdPPw", "_Z12AcAxGetLayerR13AcAxObjectRefPPw",
+                           "_Z16AcAxPutTrueColorR13AcAxObjectRefP14IAcadAcCmColor",
+                           "_Z20AcAxGetShadowDisplayR13AcAxObjectRefP19AcShadowDisplayType"})
     EXPECT_NE(dlsym(lib.handle, name), nullptr) << name;
 }
 
