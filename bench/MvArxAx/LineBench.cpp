@@ -1,4 +1,5 @@
-// The line wrapper's paths: the lookup of a wrapped line, late-bound reads, the UCS delta, a locked put.
+// The line wrapper's paths: the lookup of a wrapped line, late-bound reads, the UCS delta, a locked put, and
+// shared entity members through the automation library (a property, a move, the bounding box, the true colour).
 #include <benchmark/benchmark.h>
 
 #include "AcAxObjectLookup.h"
@@ -95,6 +96,56 @@ void LockedEndPointPut(benchmark::State& state) {
   VariantClear(&end);
 }
 BENCHMARK(LockedEndPointPut);
+
+void LayerThroughTheLibrary(benchmark::State& state) {
+  IAcadLine* line = wrapped().wrapper;
+  for (auto _ : state) {
+    BSTR layer = nullptr;
+    line->get_Layer(&layer);
+    SysFreeString(layer);
+  }
+}
+BENCHMARK(LayerThroughTheLibrary);
+
+void MoveThereAndBack(benchmark::State& state) {
+  IAcadLine* line = wrapped().wrapper;
+  VARIANT a, b;
+  VariantInit(&a);
+  VariantInit(&b);
+  AcAxPoint3d(0, 0, 0).setVariant(a);
+  AcAxPoint3d(1, 2, 3).setVariant(b);
+  for (auto _ : state) {
+    line->Move(a, b);
+    line->Move(b, a);
+  }
+  VariantClear(&a);
+  VariantClear(&b);
+}
+BENCHMARK(MoveThereAndBack);
+
+void BoundingBox(benchmark::State& state) {
+  IAcadLine* line = wrapped().wrapper;
+  for (auto _ : state) {
+    VARIANT lo, hi;
+    VariantInit(&lo);
+    VariantInit(&hi);
+    line->GetBoundingBox(&lo, &hi);
+    VariantClear(&lo);
+    VariantClear(&hi);
+  }
+}
+BENCHMARK(BoundingBox);
+
+// A new colour wrapper over a new host colour each time.
+void TrueColorWrapped(benchmark::State& state) {
+  IAcadLine* line = wrapped().wrapper;
+  for (auto _ : state) {
+    IAcadAcCmColor* color = nullptr;
+    line->get_TrueColor(&color);
+    color->Release();
+  }
+}
+BENCHMARK(TrueColorWrapped);
 
 }  // namespace
 BENCHMARK_MAIN();
