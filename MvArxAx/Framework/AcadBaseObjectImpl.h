@@ -74,22 +74,11 @@ class IAcadBaseObjectImpl : public IAcadBaseObject,
                             public CProxy_PropertyNotifySink<T>
 {
 public:
-  using _atl_conn_classtype = T;
   // The events point first, the property-notify point second.
-  static const _ATL_CONNMAP_ENTRY* GetConnMap()
-  {
-    static const _ATL_CONNMAP_ENTRY entries[] = {
-        {&IID_IAcadObjectEvents,
-         [](void* p) -> IConnectionPoint* {
-           return static_cast<_ICPLocator<&IID_IAcadObjectEvents>*>(static_cast<T*>(p))->_LocCP();
-         }},
-        {&IID_IPropertyNotifySink,
-         [](void* p) -> IConnectionPoint* {
-           return static_cast<_ICPLocator<&IID_IPropertyNotifySink>*>(static_cast<T*>(p))->_LocCP();
-         }},
-        {nullptr, nullptr}};
-    return entries;
-  }
+  BEGIN_CONNECTION_POINT_MAP(T)
+  CONNECTION_POINT_ENTRY(IID_IAcadObjectEvents)
+  CONNECTION_POINT_ENTRY(IID_IPropertyNotifySink)
+  END_CONNECTION_POINT_MAP()
 
   HRESULT Reserved() override { return AcAxNotImplemented(); }
 

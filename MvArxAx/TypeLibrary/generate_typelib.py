@@ -146,15 +146,6 @@ def parse(path):
     return lib
 
 
-def ancestors(lib, iface):
-    chain = []
-    b = iface.base
-    while b in lib.by_name:
-        chain.append(lib.by_name[b])
-        b = lib.by_name[b].base
-    return chain
-
-
 def assign_slots(lib):
     done = set()
 
@@ -242,19 +233,13 @@ class Types:
     def argument(self, p, k):
         vt, cpp, val, ref, iface = self.resolve(p.type)
         a = f'a[{k}]'
+        # Enumerations and interfaces travel in the VARIANT member of their automation type.
+        cast = (vt == 'VT_I4' and cpp != 'LONG') or iface is not None
         if p.out or p.ref:
-            if vt == 'VT_I4' and cpp != 'LONG':
-                return f'reinterpret_cast<{cpp}*>({a}->{ref})'
-            if iface is not None:
-                return f'reinterpret_cast<{cpp}*>({a}->{ref})'
-            return f'{a}->{ref}'
+            return f'reinterpret_cast<{cpp}*>({a}->{ref})' if cast else f'{a}->{ref}'
         if vt == 'VT_VARIANT':
             return f'*{a}'
-        if vt == 'VT_I4' and cpp != 'LONG':
-            return f'static_cast<{cpp}>({a}->{val})'
-        if iface is not None:
-            return f'static_cast<{cpp}>({a}->{val})'
-        return f'{a}->{val}'
+        return f'static_cast<{cpp}>({a}->{val})' if cast else f'{a}->{val}'
 
 
 def guid_initializer(g):
@@ -335,6 +320,11 @@ def write_notimpl(lib, types, out):
         w('')
 
 
+def flag_union(flags):
+    """The C++ expression of the flags that are on, from (name, on) pairs; 0 when none is."""
+    return ' | '.join(name for name, on in flags if on) or '0'
+
+
 def write_tables(lib, types, out):
     w = out.append
     w('// Generated from AutoCAD.typelib.txt by generate_typelib.py: GUIDs, call thunks and type-library tables.')
@@ -363,14 +353,13 @@ def write_tables(lib, types, out):
             w(f'void* up_{n}(void* p) {{ return static_cast<{iface.base}*>(static_cast<{n}*>(p)); }}')
         for m in iface.members:
             args = ', '.join(types.argument(p, k) for k, p in enumerate(m.params))
-            unused = '' if m.params else ' /*a*/'
-            w(f'HRESULT t_{n}_{m.slot}(void* s, VARIANT* const*{unused if not m.params else " a"}) '
+            w(f'HRESULT t_{n}_{m.slot}(void* s, VARIANT* const*{" a" if m.params else ""}) '
               f'{{ return static_cast<{n}*>(s)->{m.cpp_name()}({args}); }}')
             if m.params:
                 w(f'const ParamDesc p_{n}_{m.slot}[] = {{')
                 for p in m.params:
-                    flags = ' | '.join(f for f, on in (('PARAMFLAG_FIN', not p.out), ('PARAMFLAG_FOUT', p.out),
-                                                       ('PARAMFLAG_FRETVAL', p.retval), ('PARAMFLAG_FOPT', p.opt)) if on)
+                    flags = flag_union((('PARAMFLAG_FIN', not p.out), ('PARAMFLAG_FOUT', p.out),
+                                        ('PARAMFLAG_FRETVAL', p.retval), ('PARAMFLAG_FOPT', p.opt)))
                     iface_param = types.resolve(p.type)[4]
                     iid = f'&IID_{iface_param.name}' if iface_param is not None and not p.out else 'nullptr'
                     w(f'    {{L"{p.name.rstrip("_")}", {types.vartype(p)}, {flags}, {iid}}},')
@@ -389,8 +378,8 @@ def write_tables(lib, types, out):
     for name, _, impls in lib.coclasses:
         entries = []
         for iface, words in impls:
-            flags = ' | '.join(f for f, on in (('IMPLTYPEFLAG_FDEFAULT', 'default' in words),
-                                               ('IMPLTYPEFLAG_FSOURCE', 'source' in words)) if on) or '0'
+            flags = flag_union((('IMPLTYPEFLAG_FDEFAULT', 'default' in words),
+                                ('IMPLTYPEFLAG_FSOURCE', 'source' in words)))
             entries.append(f'{{L"{iface}", {flags}}}')
         w(f'const ImplDesc i_{name}[] = {{' + ', '.join(entries) + '};')
     w('')

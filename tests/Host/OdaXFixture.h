@@ -14,16 +14,6 @@
 #include "OleAuto.h"
 #include "VariantArrays.h"
 
-// A VARIANT that clears itself.
-struct Var {
-  VARIANT v;
-  Var() { VariantInit(&v); }
-  explicit Var(const VARIANT& from) : v(from) {}
-  ~Var() { VariantClear(&v); }
-  Var(const Var&) = delete;
-  Var& operator=(const Var&) = delete;
-};
-
 // A wrapper the host makes for new objects: bound through IAcadBaseObject, gone from the link manager when it
 // dies, as the server's wrappers are.
 class BoundStub : public IDispatch, public IAcadBaseObject, public IRetrieveApplication {
@@ -137,12 +127,3 @@ class OdaXTest : public testing::Test {
   OdDbDatabasePtr db;
   OdDbObjectId lineId;
 };
-
-// Doubles equal within 1e-9.
-inline ::testing::AssertionResult near(const std::vector<double>& got, const std::vector<double>& want) {
-  if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size();
-  for (size_t i = 0; i < got.size(); ++i)
-    if (std::abs(got[i] - want[i]) > 1e-9)
-      return ::testing::AssertionFailure() << "element " << i << ": " << got[i] << " instead of " << want[i];
-  return ::testing::AssertionSuccess();
-}

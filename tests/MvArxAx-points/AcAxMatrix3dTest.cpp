@@ -41,7 +41,7 @@ const std::vector<MatrixShape>& shapes()
     {"FourByFive", [] { return doubles2d(4, 5); }, kAcAxWrongSize},
     {"FiveByFour", [] { return doubles2d(5, 4); }, kAcAxWrongSize},
     {"ThreeByThree", [] { return doubles2d(3, 3); }, kAcAxWrongSize},
-    {"SixteenInOneDimension", [] { return doubles(std::vector<double>(16, 1.0)); }, kAcAxNotAnArray},
+    {"SixteenInOneDimension", [] { return doubleArray(std::vector<double>(16, 1.0)); }, kAcAxNotAnArray},
     {"ThreeDimensions", cube, kAcAxNotAnArray},
     {"NoArray", [] { return static_cast<SAFEARRAY*>(nullptr); }, kAcAxNotAnArray},
     {"FourByFourOfLongs", [] { return fourByFourOf(VT_I4); }, E_INVALIDARG},

@@ -55,7 +55,7 @@ TEST(AcAxPoint, ConvertsFromAndToGeometryValues)
 
 TEST(AcAxPoint, TwoDimensionalPointIgnoresTheThirdDoubleAndWritesZero)
 {
-  Var in(doubles({1, 2, 99}));
+  Var in(doubleArray({1, 2, 99}));
   AcAxPoint2d p(in);
   EXPECT_EQ(AcGePoint2d(1, 2), p);
   Var out;
@@ -98,7 +98,7 @@ TEST(AcAxPoint, SetVariantOfANullPointerIsAPointerError)
 
 TEST(AcAxPoint, ReadsFromTheArrayItselfWithItsOwnBounds)
 {
-  Made sa{doubles({4, 5, 6}, 10)};
+  Made sa{doubleArray({4, 5, 6}, 10)};
   AcAxPoint3d p(sa.sa);
   EXPECT_EQ(AcGePoint3d(4, 5, 6), p);
   EXPECT_EQ(kAcAxNotAnArray, thrownBy([&] { p = static_cast<const SAFEARRAY*>(nullptr); }));
@@ -111,7 +111,7 @@ TEST(AcAxPointArray, AppendsPointsAfterThoseAlreadyPresent)
 {
   AcAxPoint3dArray list;
   list.append(AcGePoint3d(9, 9, 9)).append(AcGePoint3d(8, 8, 8));
-  Made six{doubles({1, 2, 3, 4, 5, 6})};
+  Made six{doubleArray({1, 2, 3, 4, 5, 6})};
   list.append(six.sa);
   ASSERT_EQ(4, list.logicalLength());
   EXPECT_EQ(AcGePoint3d(8, 8, 8), list[1]);
@@ -126,7 +126,7 @@ TEST(AcAxPointArray, AppendsPointsAfterThoseAlreadyPresent)
 
 TEST(AcAxPointArray, AppendFromAVariantEqualsAppendFromItsArray)
 {
-  Var v(doubles({1, 2, 3, 4, 5, 6}, 3));
+  Var v(doubleArray({1, 2, 3, 4, 5, 6}, 3));
   AcAxPoint3dArray fromVariant;
   fromVariant.append(&v.v);
   AcAxPoint3dArray fromArray;
@@ -139,7 +139,7 @@ TEST(AcAxPointArray, SevenDoublesAppendNothing)
 {
   AcAxPoint3dArray list;
   list.append(AcGePoint3d(1, 1, 1));
-  Made seven{doubles({1, 2, 3, 4, 5, 6, 7})};
+  Made seven{doubleArray({1, 2, 3, 4, 5, 6, 7})};
   EXPECT_EQ(kAcAxBadBounds, thrownBy([&] { list.append(seven.sa); }));
   EXPECT_EQ(1, list.logicalLength());
 }

@@ -88,7 +88,7 @@ TEST(CatchChain, AnswersTheBodysOwnResultWhenNothingIsThrown)
 
 TEST(CatchChain, AConversionFailureInsideABodyIsTheConversionsHResultNotEFail)
 {
-  Var twoDoubles(doubles({1, 2}));
+  Var twoDoubles(doubleArray({1, 2}));
   const HRESULT hr = runInCatchChain([&] {
     AcAxPoint3d p(twoDoubles);
     return S_OK;

@@ -77,7 +77,7 @@ std::vector<double> identity() { return coords(AcGeMatrix3d()); }
 // The point (7, 8, 9) reads {1, 2, 3} from a VARIANT or from the array itself.
 HRESULT point3dFromVariant(std::vector<double>& after)
 {
-  Var v(doubles({1, 2, 3}));
+  Var v(doubleArray({1, 2, 3}));
   AcAxPoint3d p(7, 8, 9);
   const HRESULT hr = underFault([&] { p = v; });
   after = coords(p);
@@ -86,7 +86,7 @@ HRESULT point3dFromVariant(std::vector<double>& after)
 
 HRESULT point3dFromArray(std::vector<double>& after)
 {
-  ArrayHolder sa{doubles({1, 2, 3})};
+  ArrayHolder sa{doubleArray({1, 2, 3})};
   AcAxPoint3d p(7, 8, 9);
   const HRESULT hr = underFault([&] { p = sa.get(); });
   after = coords(p);
@@ -95,7 +95,7 @@ HRESULT point3dFromArray(std::vector<double>& after)
 
 HRESULT point2dFromArray(std::vector<double>& after)
 {
-  ArrayHolder sa{doubles({1, 2, 3})};
+  ArrayHolder sa{doubleArray({1, 2, 3})};
   AcAxPoint2d p(7, 8);
   const HRESULT hr = underFault([&] { p = sa.get(); });
   after = coords(p);
@@ -158,7 +158,7 @@ HRESULT appendSix(std::vector<double>& after, bool asVariant)
   List list;
   list.setLogicalLength(1);
   list[0][0] = 1;
-  ArrayHolder sa{doubles({1, 2, 3, 4, 5, 6})};
+  ArrayHolder sa{doubleArray({1, 2, 3, 4, 5, 6})};
   HRESULT hr = S_OK;
   if (asVariant)
   {
@@ -206,7 +206,7 @@ std::vector<double> matrixEntries()
 // The points a range over {1, ..., 6} sees, and the array unlocked when the range is gone.
 HRESULT viewRange(std::vector<double>& after)
 {
-  Var v(doubles({1, 2, 3, 4, 5, 6}));
+  Var v(doubleArray({1, 2, 3, 4, 5, 6}));
   const HRESULT hr = underFault([&] {
     SafeArrayPointRange<AcGePoint3d> range(v);
     for (const AcGePoint3d* p = range.begin; p != range.end; ++p) after.insert(after.end(), {p->x, p->y, p->z});

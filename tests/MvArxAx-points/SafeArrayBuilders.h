@@ -1,28 +1,12 @@
-// Builders of SAFEARRAYs and VARIANTs for the conversion tests, and a catcher of thrown HRESULTs.
+// Builders of SAFEARRAYs for the conversion tests beyond the shared ones, and a catcher of thrown HRESULTs.
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <vector>
 
-#include "OleAuto.h"
+#include "VariantArrays.h"
 
 namespace AxTest
 {
-// One-dimensional array of doubles with the lower bound given.
-inline SAFEARRAY* doubles(const std::vector<double>& values, LONG lower = 0)
-{
-  SAFEARRAYBOUND bound = {static_cast<ULONG>(values.size()), lower};
-  SAFEARRAY* sa = SafeArrayCreate(VT_R8, 1, &bound);
-  for (size_t i = 0; i < values.size(); ++i)
-  {
-    LONG index = lower + static_cast<LONG>(i);
-    double v = values[i];
-    SafeArrayPutElement(sa, &index, &v);
-  }
-  return sa;
-}
-
 // rows x columns array of doubles; element {i, j} is 10 * (i - lower1) + (j - lower2).
 inline SAFEARRAY* doubles2d(ULONG rows, ULONG columns, LONG lower1 = 0, LONG lower2 = 0)
 {
@@ -45,22 +29,6 @@ inline SAFEARRAY* arrayOf(VARTYPE vt, ULONG n)
   return SafeArrayCreate(vt, 1, &bound);
 }
 
-// A VARIANT that owns its value and clears it at the end of the scope.
-struct Var
-{
-  VARIANT v;
-  Var() { VariantInit(&v); }
-  explicit Var(SAFEARRAY* sa, VARTYPE vt = VT_ARRAY | VT_R8) : Var()
-  {
-    v.vt = vt;
-    v.parray = sa;
-  }
-  ~Var() { VariantClear(&v); }
-  Var(const Var&) = delete;
-  Var& operator=(const Var&) = delete;
-  operator const VARIANT&() const { return v; }
-};
-
 // The HRESULT that `f` throws, S_OK when it throws nothing; any other exception is a test failure.
 constexpr HRESULT kNotAnHResult = 0x7EEEEEEE;
 inline HRESULT thrownBy(const std::function<void()>& f)
@@ -78,21 +46,5 @@ inline HRESULT thrownBy(const std::function<void()>& f)
   {
     return kNotAnHResult;
   }
-}
-
-inline std::vector<double> elementsOf(SAFEARRAY* sa)
-{
-  std::vector<double> values;
-  LONG lower = 0;
-  LONG upper = -1;
-  SafeArrayGetLBound(sa, 1, &lower);
-  SafeArrayGetUBound(sa, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i)
-  {
-    double v = 0;
-    SafeArrayGetElement(sa, &i, &v);
-    values.push_back(v);
-  }
-  return values;
 }
 }  // namespace AxTest

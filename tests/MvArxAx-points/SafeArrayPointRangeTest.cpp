@@ -10,7 +10,7 @@ namespace
 {
 TEST(SafeArrayPointRange, ViewsTheCallersDoublesInPlaceWhileLockingThem)
 {
-  Var held(doubles({1, 2, 3, 4, 5, 6}));
+  Var held(doubleArray({1, 2, 3, 4, 5, 6}));
   VARIANT ref;
   ref.vt = VT_BYREF | VT_VARIANT;
   ref.pvarVal = &held.v;
@@ -34,14 +34,14 @@ TEST(SafeArrayPointRange, ViewsTheCallersDoublesInPlaceWhileLockingThem)
 
 TEST(SafeArrayPointRange, EmptyArrayGivesAnEmptyRange)
 {
-  Var v(doubles({}));
+  Var v(doubleArray({}));
   SafeArrayPointRange<AcGePoint3d> range(v);
   EXPECT_EQ(range.begin, range.end);
 }
 
 TEST(SafeArrayPointRange, RefusalsLeaveTheArrayUnlocked)
 {
-  Var five(doubles({1, 2, 3, 4, 5}));
+  Var five(doubleArray({1, 2, 3, 4, 5}));
   EXPECT_EQ(E_INVALIDARG, thrownBy([&] { SafeArrayPointRange<AcGePoint2d> range(five); }));
   EXPECT_EQ(E_INVALIDARG, thrownBy([&] { SafeArrayPointRange<AcGePoint3d> range(five); }));
   EXPECT_EQ(0u, five.v.parray->cLocks);

@@ -114,7 +114,7 @@ struct Shape
 void ofDoubles(Var& var, std::vector<double> xs, LONG lower = 0)
 {
   var.v.vt = VT_ARRAY | VT_R8;
-  var.v.parray = doubles(xs, lower);
+  var.v.parray = doubleArray(xs, lower);
 }
 
 void ofDoubles(Value& value, std::vector<double> xs, LONG lower = 0) { ofDoubles(value.held, std::move(xs), lower); }

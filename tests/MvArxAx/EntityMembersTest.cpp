@@ -22,13 +22,6 @@ std::vector<double> endsOf(const OdDbLinePtr& line) {
   return {s.x, s.y, s.z, e.x, e.y, e.z};
 }
 
-::testing::AssertionResult near(const std::vector<double>& got, const std::vector<double>& want) {
-  if (got.size() != want.size()) return ::testing::AssertionFailure() << got.size() << " values";
-  for (size_t i = 0; i < got.size(); ++i)
-    if (std::abs(got[i] - want[i]) > 1e-9) return ::testing::AssertionFailure() << "value " << i << " is " << got[i];
-  return ::testing::AssertionSuccess();
-}
-
 struct TransformCase {
   const char* label;
   std::function<HRESULT(IAcadLine*)> call;

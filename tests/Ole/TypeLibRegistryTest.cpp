@@ -47,6 +47,8 @@ struct LocaleCase {
   HRESULT hr;
 };
 
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << "registered " << c.registered << ", asked " << c.asked; }
+
 class LocaleLookup : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleLookup, FallsBackToPrimaryLanguageThenNeutral) {

@@ -114,6 +114,8 @@ const Case kCases[] = {
     {"numbers are no objects", {VT_I4, 1}, VT_DISPATCH, 0, DISP_E_TYPEMISMATCH, {}},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.rule; }
+
 class VariantChangeTypeRule : public testing::TestWithParam<Case> {};
 
 TEST_P(VariantChangeTypeRule, Holds) {

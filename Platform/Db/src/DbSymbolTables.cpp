@@ -1,6 +1,4 @@
 // Symbol tables and their records: the block, layer and linetype tables; block table records with entities.
-#include <cwctype>
-
 #include "DbBlockTable.h"
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
@@ -39,16 +37,6 @@ void OdDbLayerTableRecord::setColor(const OdCmColor& color)
 
 namespace
 {
-bool sameName(const OdString& a, const OdString& b)
-{
-  if (a.getLength() != b.getLength())
-    return false;
-  for (int i = 0; i < a.getLength(); ++i)
-    if (std::towupper(a.getAt(i)) != std::towupper(b.getAt(i)))
-      return false;
-  return true;
-}
-
 bool validName(const OdString& name)
 {
   static const wchar_t forbidden[] = L"<>/\\\":;?|,=`";
@@ -122,7 +110,7 @@ OdDbObjectId OdDbSymbolTable::findName(const OdString& name, bool getErasedRecor
       continue;
     OdDbObjectPtr object = id.openObject(OdDb::kForNotify, getErasedRecord);
     auto* record = static_cast<OdDbSymbolTableRecord*>(object.get());
-    if (record && sameName(record->m_name, name))
+    if (record && record->m_name.iCompare(name) == 0)
       return id;
   }
   return OdDbObjectId::kNull;

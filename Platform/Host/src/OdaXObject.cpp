@@ -127,18 +127,8 @@ struct LocalVariant
 // The one-dimensional array a VARIANT carries (a reference followed), with its bounds.
 SAFEARRAY* arrayOf(VARIANT& var, LONG& lower, LONG& count)
 {
-  VARIANT* v = &var;
-  if (v->vt == (VT_BYREF | VT_VARIANT))
-    v = v->pvarVal;
-  check(v != nullptr, E_INVALIDARG);
-  SAFEARRAY* array = nullptr;
-  if (v->vt & VT_ARRAY)
-    array = (v->vt & VT_BYREF) ? (v->pparray ? *v->pparray : nullptr) : v->parray;
-  check(array && SafeArrayGetDim(array) == 1, E_INVALIDARG);
-  LONG upper = 0;
-  check(SUCCEEDED(SafeArrayGetLBound(array, 1, &lower)) && SUCCEEDED(SafeArrayGetUBound(array, 1, &upper)),
-        E_INVALIDARG);
-  count = upper - lower + 1;
+  SAFEARRAY* array = arrayIn(var, 1);
+  count = countOf(array, 1, lower);
   return array;
 }
 

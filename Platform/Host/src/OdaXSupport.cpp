@@ -24,26 +24,11 @@ const VARIANT& followed(const VARIANT& var)
   return var;
 }
 
-// The array of doubles a VARIANT carries, with its element count per dimension.
+// The array of doubles a VARIANT carries, of the number of dimensions given.
 SAFEARRAY* doublesOf(const VARIANT& var, UINT dims)
 {
-  const VARIANT& v = followed(var);
-  SAFEARRAY* array = nullptr;
-  if (v.vt == (VT_ARRAY | VT_R8))
-    array = v.parray;
-  else if (v.vt == (VT_BYREF | VT_ARRAY | VT_R8))
-    array = v.pparray ? *v.pparray : nullptr;
-  OdaXDetail::check(array && SafeArrayGetDim(array) == dims, E_INVALIDARG);
-  return array;
-}
-
-LONG countOf(SAFEARRAY* array, UINT dim, LONG& lower)
-{
-  LONG upper = 0;
-  OdaXDetail::check(SUCCEEDED(SafeArrayGetLBound(array, dim, &lower)) &&
-                        SUCCEEDED(SafeArrayGetUBound(array, dim, &upper)),
-                    E_INVALIDARG);
-  return upper - lower + 1;
+  OdaXDetail::check((followed(var).vt & VT_TYPEMASK) == VT_R8, E_INVALIDARG);
+  return OdaXDetail::arrayIn(var, dims);
 }
 
 double elementAt(SAFEARRAY* array, const LONG* indices)
@@ -120,6 +105,24 @@ HRESULT resultOfCaughtException() noexcept
 }
 
 OdDbObjectPtr openObject(const OdDbObjectId& id, OdDb::OpenMode mode) { return id.safeOpenObject(mode); }
+
+SAFEARRAY* arrayIn(const VARIANT& var, UINT dims)
+{
+  const VARIANT& v = followed(var);
+  SAFEARRAY* array = nullptr;
+  if (v.vt & VT_ARRAY)
+    array = (v.vt & VT_BYREF) ? (v.pparray ? *v.pparray : nullptr) : v.parray;
+  check(array && SafeArrayGetDim(array) == dims, E_INVALIDARG);
+  return array;
+}
+
+LONG countOf(SAFEARRAY* array, UINT dim, LONG& lower)
+{
+  LONG upper = 0;
+  check(SUCCEEDED(SafeArrayGetLBound(array, dim, &lower)) && SUCCEEDED(SafeArrayGetUBound(array, dim, &upper)),
+        E_INVALIDARG);
+  return upper - lower + 1;
+}
 
 OdDbEntityPtr openEntity(const OdDbObjectId& id, OdDb::OpenMode mode)
 {

@@ -51,6 +51,13 @@ OdDbEntityPtr openEntity(const OdDbObjectId& id, OdDb::OpenMode mode);
 inline OdString textOf(BSTR text) { return OdString(text ? text : L""); }
 BSTR newText(const OdString& text);
 
+// The array a VARIANT carries (a reference to a VARIANT or to an array is followed once), of the number of
+// dimensions given; E_INVALIDARG otherwise.
+SAFEARRAY* arrayIn(const VARIANT& var, UINT dims);
+// The element count of a dimension (1-based) of the array, and its lower bound; E_INVALIDARG when the bounds
+// cannot be read.
+LONG countOf(SAFEARRAY* array, UINT dim, LONG& lower);
+
 // Points and matrices from VARIANTs (a reference is followed once): VT_ARRAY | VT_R8 of three doubles, of
 // 4 x 4 doubles; E_INVALIDARG otherwise.
 OdGePoint3d pointOf(const VARIANT& var);

@@ -66,3 +66,8 @@ void SysFreeString(BSTR bstrString) {
 UINT SysStringByteLen(BSTR bstr) { return bstr ? *prefixOf(bstr) : 0; }
 
 UINT SysStringLen(BSTR pbstr) { return SysStringByteLen(pbstr) / sizeof(OLECHAR); }
+
+HRESULT OleDetail::copyString(BSTR from, BSTR& to) {
+  to = from ? SysAllocStringByteLen(reinterpret_cast<const char*>(from), SysStringByteLen(from)) : nullptr;
+  return from && !to ? E_OUTOFMEMORY : S_OK;
+}

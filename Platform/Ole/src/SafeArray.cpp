@@ -109,11 +109,8 @@ HRESULT copyElements(const SAFEARRAY* from, SAFEARRAY* to, size_t count) {
   char* dst = static_cast<char*>(to->pvData);
   if (from->fFeatures & FADF_BSTR) {
     for (size_t i = 0; i < count; ++i) {
-      BSTR s = reinterpret_cast<const BSTR*>(src)[i];
-      if (!s) continue;
-      BSTR copy = SysAllocStringByteLen(reinterpret_cast<const char*>(s), SysStringByteLen(s));
-      if (!copy) return E_OUTOFMEMORY;
-      reinterpret_cast<BSTR*>(dst)[i] = copy;
+      HRESULT hr = OleDetail::copyString(reinterpret_cast<const BSTR*>(src)[i], reinterpret_cast<BSTR*>(dst)[i]);
+      if (FAILED(hr)) return hr;
     }
   } else if (from->fFeatures & (FADF_UNKNOWN | FADF_DISPATCH)) {
     for (size_t i = 0; i < count; ++i) {
@@ -237,12 +234,8 @@ HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv) {
   ++psa->cLocks;
   HRESULT hr = S_OK;
   if (psa->fFeatures & FADF_BSTR) {
-    BSTR s = *reinterpret_cast<const BSTR*>(cell);
     BSTR copy = nullptr;
-    if (s) {
-      copy = SysAllocStringByteLen(reinterpret_cast<const char*>(s), SysStringByteLen(s));
-      if (!copy) hr = E_OUTOFMEMORY;
-    }
+    hr = OleDetail::copyString(*reinterpret_cast<const BSTR*>(cell), copy);
     if (SUCCEEDED(hr)) *static_cast<BSTR*>(pv) = copy;
   } else if (psa->fFeatures & (FADF_UNKNOWN | FADF_DISPATCH)) {
     IUnknown* unk = *reinterpret_cast<IUnknown* const*>(cell);
@@ -269,12 +262,8 @@ HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv) {
   HRESULT hr = S_OK;
   if (psa->fFeatures & FADF_BSTR) {
     // A string element is given by value: pv is the BSTR itself.
-    BSTR s = static_cast<BSTR>(pv);
     BSTR copy = nullptr;
-    if (s) {
-      copy = SysAllocStringByteLen(reinterpret_cast<const char*>(s), SysStringByteLen(s));
-      if (!copy) hr = E_OUTOFMEMORY;
-    }
+    hr = OleDetail::copyString(static_cast<BSTR>(pv), copy);
     if (SUCCEEDED(hr)) {
       SysFreeString(*reinterpret_cast<BSTR*>(cell));
       *reinterpret_cast<BSTR*>(cell) = copy;

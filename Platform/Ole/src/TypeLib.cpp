@@ -59,6 +59,8 @@ class StdTypeInfo final : public ITypeInfo {
   // The member that answers memid for the flags, searched up the chain; `self` follows to the declaring interface.
   const FuncDesc* findFunc(MEMBERID memid, WORD flags, void*& self) const;
   const FuncDesc* findByName(const OLECHAR* name) const;
+  // The first member with the DISPID, whatever its kind, searched up the chain.
+  const FuncDesc* findByMemid(MEMBERID memid) const;
 
   StdTypeLib& m_lib;
   const TypeDesc& m_desc;
@@ -214,6 +216,14 @@ const FuncDesc* StdTypeInfo::findByName(const OLECHAR* name) const {
   return nullptr;
 }
 
+const FuncDesc* StdTypeInfo::findByMemid(MEMBERID memid) const {
+  for (const StdTypeInfo* t = this; t; t = t->base()) {
+    for (USHORT i = 0; i < t->m_desc.cFuncs; ++i)
+      if (t->m_desc.funcs[i].memid == memid) return &t->m_desc.funcs[i];
+  }
+  return nullptr;
+}
+
 HRESULT StdTypeInfo::GetTypeAttr(TYPEATTR** ppTypeAttr) {
   if (!ppTypeAttr) return E_INVALIDARG;
   auto* attr = new TYPEATTR{};
@@ -290,10 +300,7 @@ void StdTypeInfo::ReleaseVarDesc(VARDESC* pVarDesc) {
 HRESULT StdTypeInfo::GetNames(MEMBERID memid, BSTR* rgBstrNames, UINT cMaxNames, UINT* pcNames) {
   if (!rgBstrNames || !pcNames) return E_INVALIDARG;
   *pcNames = 0;
-  const FuncDesc* f = nullptr;
-  for (const StdTypeInfo* t = this; t && !f; t = t->base())
-    for (USHORT i = 0; i < t->m_desc.cFuncs && !f; ++i)
-      if (t->m_desc.funcs[i].memid == memid) f = &t->m_desc.funcs[i];
+  const FuncDesc* f = findByMemid(memid);
   if (!f) return TYPE_E_ELEMENTNOTFOUND;
   if (cMaxNames == 0) return S_OK;
   rgBstrNames[(*pcNames)++] = SysAllocString(f->name);
@@ -345,10 +352,7 @@ HRESULT StdTypeInfo::GetDocumentation(MEMBERID memid, BSTR* pBstrName, BSTR* pBs
     name = m_desc.name;
     doc = m_desc.doc;
   } else {
-    const FuncDesc* f = nullptr;
-    for (const StdTypeInfo* t = this; t && !f; t = t->base())
-      for (USHORT i = 0; i < t->m_desc.cFuncs && !f; ++i)
-        if (t->m_desc.funcs[i].memid == memid) f = &t->m_desc.funcs[i];
+    const FuncDesc* f = findByMemid(memid);
     if (!f) return TYPE_E_ELEMENTNOTFOUND;
     name = f->name;
   }

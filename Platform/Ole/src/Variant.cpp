@@ -110,10 +110,7 @@ HRESULT copyValue(VARIANT* dest, const VARIANT* src) {
   }
   if (src->vt == VT_BSTR) {
     BSTR copy = nullptr;
-    if (src->bstrVal) {
-      copy = SysAllocStringByteLen(reinterpret_cast<const char*>(src->bstrVal), SysStringByteLen(src->bstrVal));
-      if (!copy) return E_OUTOFMEMORY;
-    }
+    if (HRESULT hr = OleDetail::copyString(src->bstrVal, copy); FAILED(hr)) return hr;
     dest->bstrVal = copy;
     dest->vt = VT_BSTR;
     return S_OK;
@@ -156,12 +153,8 @@ HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc) {
     value.parray = copy;
     value.vt = base;
   } else if (base == VT_BSTR) {
-    BSTR s = *pvargSrc->pbstrVal;
     BSTR copy = nullptr;
-    if (s) {
-      copy = SysAllocStringByteLen(reinterpret_cast<const char*>(s), SysStringByteLen(s));
-      if (!copy) return E_OUTOFMEMORY;
-    }
+    if (HRESULT hr = OleDetail::copyString(*pvargSrc->pbstrVal, copy); FAILED(hr)) return hr;
     value.bstrVal = copy;
     value.vt = VT_BSTR;
   } else if (base == VT_DISPATCH || base == VT_UNKNOWN) {
