@@ -3,7 +3,14 @@
 #include <clocale>
 #include <exception>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include <ifcpp/IFC4/include/IfcObjectDefinition.h>
+#include <ifcpp/IFC4/include/IfcProduct.h>
+#include <ifcpp/IFC4/include/IfcRelAggregates.h>
+#include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
+#include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
 #include <ifcpp/model/AttributeObject.h>
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/model/UnitConverter.h>
@@ -13,6 +20,7 @@
 #include "IfcPlusPlusBackend/Load.h"
 #include "IfcPlusPlusBackend/Messages.h"
 #include "IfcPlusPlusBackend/ModelConverter.h"
+#include "IfcPlusPlusBackend/SchemaFitting.h"
 #include "IfcPlusPlusBackend/StepFile.h"
 #include "IfcPlusPlusBackend/Units.h"
 
@@ -62,6 +70,60 @@ bool findDamagedReference(const BuildingModel& model, std::wstring& where) {
   return false;
 }
 
+// The parts and contents of an object, as IFC++ walks them when it builds the spatial structure.
+std::vector<IfcObjectDefinition*> partsOf(IfcObjectDefinition& object) {
+  std::vector<IfcObjectDefinition*> parts;
+  for (const auto& weak : object.m_IsDecomposedBy_inverse)
+    if (auto relation = weak.lock())
+      for (const auto& part : relation->m_RelatedObjects)
+        if (part) parts.push_back(part.get());
+  if (auto* spatial = dynamic_cast<IfcSpatialStructureElement*>(&object))
+    for (const auto& weak : spatial->m_ContainsElements_inverse)
+      if (auto relation = weak.lock())
+        for (const auto& element : relation->m_RelatedElements)
+          if (element) parts.push_back(element.get());
+  return parts;
+}
+
+// IFC++ builds the spatial structure by recursion over the parts and contents of each object, without end
+// when an object is part of itself. A valid file has no such cycle; the first one found is named.
+bool findDecompositionCycle(const BuildingModel& model, std::wstring& where) {
+  enum class Mark { none, open, done };
+  std::unordered_map<const IfcObjectDefinition*, Mark> marks;
+  struct Step {
+    IfcObjectDefinition* object;
+    std::vector<IfcObjectDefinition*> parts;
+    size_t next = 0;
+  };
+  for (const auto& [id, entity] : model.getMapIfcEntities()) {
+    auto* root = dynamic_cast<IfcObjectDefinition*>(entity.get());
+    if (!root || marks[root] != Mark::none) continue;
+    std::vector<Step> path{{root, partsOf(*root)}};
+    marks[root] = Mark::open;
+    while (!path.empty()) {
+      Step& step = path.back();
+      if (step.next == step.parts.size()) {
+        marks[step.object] = Mark::done;
+        path.pop_back();
+        continue;
+      }
+      IfcObjectDefinition* part = step.parts[step.next++];
+      Mark& mark = marks[part];
+      if (mark == Mark::open) {
+        const std::string text = "#" + std::to_string(part->m_entity_id) + "=" + part->className() +
+                                 " is a part or content of itself";
+        where.assign(text.begin(), text.end());
+        return true;
+      }
+      if (mark == Mark::none) {
+        mark = Mark::open;
+        path.push_back({part, partsOf(*part)});
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned threads) {
@@ -72,13 +134,18 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
   std::string content;
   std::wstring problem;
   std::string schema;
+  StepLayout layout;
   if (!ReadFileContent(filePath, content, problem)) {
     data.appendError(problem);
     return false;
   }
-  if (!CheckStepContent(content, schema, problem)) {
+  if (!CheckStepContent(content, schema, problem, &layout)) {
     data.appendError(L"Cannot load \"" + filePath + L"\": " + problem);
     return false;
+  }
+  if (IsLaterIfc4Schema(schema)) {
+    const std::wstring fitting = FitToIfc4(content, layout);
+    if (!fitting.empty()) data.appendError(L"\"" + filePath + L"\" " + fitting);
   }
 
   auto model = std::make_shared<BuildingModel>();
@@ -100,6 +167,11 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
   if (findDamagedReference(*model, damage)) {
     data.appendError(L"Cannot load \"" + filePath + L"\": the file is damaged: " + damage +
                      L" refers to an instance that is missing or of the wrong type");
+    return false;
+  }
+
+  if (findDecompositionCycle(*model, damage)) {
+    data.appendError(L"Cannot load \"" + filePath + L"\": the file is damaged: " + damage);
     return false;
   }
 

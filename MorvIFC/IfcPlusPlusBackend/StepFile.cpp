@@ -30,21 +30,10 @@ size_t findKeyword(const std::string& text, const char* keyword, size_t from, si
   const size_t length = std::strlen(keyword);
   to = std::min(to, text.size());
   for (size_t i = from; i < to; ++i) {
-    char c = text[i];
-    if (c == '\'') {
-      for (++i; i < to; ++i) {
-        if (text[i] == '\'') {
-          if (i + 1 < to && text[i + 1] == '\'') ++i;
-          else break;
-        }
-      }
-    } else if (c == '/' && i + 1 < to && text[i + 1] == '*') {
-      size_t end = text.find("*/", i + 2);
-      if (end == std::string::npos || end >= to) return std::string::npos;
-      i = end + 1;
-    } else if (text.compare(i, length, keyword) == 0) {
-      return i;
-    }
+    const size_t past = SkipStringOrComment(text, i, to);
+    if (past == std::string::npos) return past;
+    if (past != i) i = past - 1;
+    else if (text.compare(i, length, keyword) == 0) return i;
   }
   return std::string::npos;
 }
@@ -55,6 +44,26 @@ bool supportedSchema(const std::string& upper) {
 }
 
 }  // namespace
+
+size_t SkipStringOrComment(std::string_view text, size_t at, size_t to) {
+  to = std::min(to, text.size());
+  if (at >= to) return at;
+  const char c = text[at];
+  if (c == '\'' || c == '"') {
+    // '' inside a quoted string is a quote; binary strings in double quotes hold only hex digits.
+    for (size_t i = at + 1; i < to; ++i) {
+      if (text[i] != c) continue;
+      if (c == '\'' && i + 1 < to && text[i + 1] == '\'') ++i;
+      else return i + 1;
+    }
+    return std::string::npos;
+  }
+  if (c == '/' && at + 1 < to && text[at + 1] == '*') {
+    const size_t end = text.find("*/", at + 2);
+    return end == std::string::npos || end + 2 > to ? std::string::npos : end + 2;
+  }
+  return at;
+}
 
 std::string PathToUtf8(const std::wstring& path) {
   std::string out;
@@ -121,7 +130,7 @@ bool ReadFileContent(const std::wstring& path, std::string& content, std::wstrin
   return true;
 }
 
-bool CheckStepContent(const std::string& content, std::string& schema, std::wstring& error) {
+bool CheckStepContent(const std::string& content, std::string& schema, std::wstring& error, StepLayout* layout) {
   size_t at = 0;
   if (startsWith(content, 0, "\xEF\xBB\xBF")) at = 3;  // UTF-8 byte order mark
   at = skipSpace(content, at);
@@ -169,9 +178,11 @@ bool CheckStepContent(const std::string& content, std::string& schema, std::wstr
   std::string upper = schema;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (!supportedSchema(upper)) {
-    error = L"The file's schema " + widen(schema) + L" is not an IFC schema that can be read (IFC2X3 and IFC4 are)";
+    error = L"The file's schema " + widen(schema) +
+            L" is not an IFC schema that can be read (IFC2X3, IFC4 and IFC4X1 to IFC4X3 are)";
     return false;
   }
+  if (layout) *layout = {open + 1, close, data + std::strlen("DATA;"), dataEnd};
   return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace IFCPP {
 
@@ -11,9 +12,22 @@ std::string PathToUtf8(const std::wstring& path);
 // Reads the whole file; false with a readable reason when it is missing, a folder, unreadable or empty.
 bool ReadFileContent(const std::wstring& path, std::string& content, std::wstring& error);
 
+// Where the parts of a checked file lie: the schema name between its quotes, the body of the DATA section
+// (from just after "DATA;" to its "ENDSEC;").
+struct StepLayout {
+  size_t schemaBegin = 0, schemaEnd = 0;
+  size_t dataBegin = 0, dataEnd = 0;
+};
+
 // Checks that content is a complete STEP physical file of an IFC schema that IFC++ reads (IFC2X3 or IFC4
 // and their close relatives). IFC++ itself runs on the text without such checks, so a zip, a binary file,
-// a truncated file or another STEP schema is turned away here. On success schema holds the schema name.
-bool CheckStepContent(const std::string& content, std::string& schema, std::wstring& error);
+// a truncated file or another STEP schema is turned away here. On success schema holds the schema name and
+// layout, when given, where the parts lie.
+bool CheckStepContent(const std::string& content, std::string& schema, std::wstring& error,
+                      StepLayout* layout = nullptr);
+
+// The position just past the quoted string or comment that starts at `at`, `at` itself when none starts
+// there, npos when it does not end before `to`.
+size_t SkipStringOrComment(std::string_view text, size_t at, size_t to);
 
 }  // namespace IFCPP

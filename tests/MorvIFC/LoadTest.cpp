@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Context/IfcContext.h"
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
@@ -77,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"Xml", dataFile("bad/ifcxml.ifc"), L"XML"},
                       BadInput{"NoProject", dataFile("bad/no_project.ifc"), L"no IfcProject"},
                       BadInput{"WrongReference", dataFile("bad/wrong_reference.ifc"), L"#67=IfcPolyline"},
+                      BadInput{"CyclicStructure", dataFile("bad/cyclic_structure.ifc"), L"part or content of itself"},
+                      BadInput{"PartOfItself", dataFile("bad/self_part.ifc"), L"#1=IfcProject is a part or content"},
                       BadInput{"UnknownSchema", dataFile("bad/unknown_schema.ifc"), L"CONFIG_CONTROL_DESIGN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -188,3 +192,56 @@ TEST(IfcLoad, ContextProgressIsInPercent) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int> productsWithMeshes(const Meshes& meshes) {
+  std::vector<int> ids;
+  for (const auto& mesh : meshes.meshes) ids.push_back(mesh.productId);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+}  // namespace
+
+TEST(IfcLoad, LaterIfc4SchemaLoadsWithProductsOfNewTypesAsStandIns) {
+  Handle handle;
+  int units = 0;
+  const bool loaded = handle.load(dataFile("ifc4x3/bridge.ifc"), units);
+  const std::wstring error = handle.error();
+  ASSERT_TRUE(loaded) << std::string(error.begin(), error.end());
+  EXPECT_EQ(units, 6);
+  // The course and the bearing are of types IFC4 lacks; the proxy's point list carries a later attribute.
+  EXPECT_EQ(productsWithMeshes(handle.meshes()), (std::vector<int>{54, 60, 77, 84}));
+  EXPECT_NE(error.find(L"read as IFC4"), std::wstring::npos);
+  EXPECT_NE(error.find(L"IFCALIGNMENTSEGMENT 1"), std::wstring::npos);
+  EXPECT_EQ(error.find(L"Unsupported"), std::wstring::npos);
+}
+
+TEST(IfcLoad, CorpusFileRelabelledAsLaterSchemaLoadsTheSame) {
+  const std::string corpus = morvtest::corpusDir();
+  const std::string path = corpus + "/IfcOpenHouse_IFC4.ifc";
+  FILE* in = corpus.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  if (!in) GTEST_SKIP() << "no corpus file " << path;
+  std::string content;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) content.append(buffer, got);
+  std::fclose(in);
+  const size_t at = content.find("FILE_SCHEMA(('IFC4'))");
+  ASSERT_NE(at, std::string::npos);
+  content.replace(at, 21, "FILE_SCHEMA(('IFC4X3_ADD2'))");
+  const std::string relabelled = ::testing::TempDir() + "relabelled_ifc4x3.ifc";
+  FILE* out = std::fopen(relabelled.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(content.data(), 1, content.size(), out);
+  std::fclose(out);
+
+  Handle original, later;
+  ASSERT_TRUE(original.load(morvtest::wide(path)));
+  ASSERT_TRUE(later.load(morvtest::wide(relabelled)));
+  const Meshes a = original.meshes(), b = later.meshes();
+  EXPECT_EQ(productsWithMeshes(a), productsWithMeshes(b));
+  EXPECT_EQ(a.triangles(), b.triangles());
+  std::remove(relabelled.c_str());
+}

@@ -18,6 +18,8 @@ struct Case {
   const wchar_t* reason;  // part of the error text when refused
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class StepCheck : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StepCheck, AcceptsCompleteIfcFilesAndNamesWhyOthersAreRefused) {
