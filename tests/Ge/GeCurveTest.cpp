@@ -25,6 +25,8 @@ namespace
     OdGe::EntityId type;
   };
 
+  void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
+
   const double r2 = std::sqrt(2.0);
 
   // Ramanujan's second approximation is far inside 1e-9 relative for this mild eccentricity; the test uses 1e-6.
@@ -306,6 +308,8 @@ struct Curve2dCase
   std::function<OdGePoint2d(double)> closedForm;
   double lower, upper, length;
 };
+
+void PrintTo(const Curve2dCase& c, std::ostream* os) { *os << c.name; }
 
 class GeCurve2dTable : public ::testing::TestWithParam<Curve2dCase> {};
 

@@ -23,6 +23,8 @@ namespace
     double lower, upper;
   };
 
+  void PrintTo(const NurbsCase& c, std::ostream* os) { *os << c.name; }
+
   const OdGePoint3d P0(0, 0, 0), P1(1, 2, 0), P2(3, 2, 1), P3(4, 0, 2);
   const double w = std::sqrt(0.5);
 
@@ -163,6 +165,8 @@ struct BadDefinition
   int points;
   std::vector<double> weights;
 };
+
+void PrintTo(const BadDefinition& c, std::ostream* os) { *os << c.name; }
 
 class GeNurbCurveRejects : public ::testing::TestWithParam<BadDefinition> {};
 

@@ -25,6 +25,8 @@ namespace
     OdGe::EntityId type;
   };
 
+  void PrintTo(const SurfaceCase& c, std::ostream* os) { *os << c.name; }
+
   const double s2 = std::sqrt(0.5);
 
   std::vector<SurfaceCase> surfaceCases()

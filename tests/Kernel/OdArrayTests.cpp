@@ -21,6 +21,8 @@ struct OutOfRangeCase
   std::function<void(OdArray<int>&)> access;
 };
 
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
+
 class OdArrayOutOfRange : public ::testing::TestWithParam<OutOfRangeCase>
 {
 };
