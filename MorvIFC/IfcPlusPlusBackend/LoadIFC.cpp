@@ -1,17 +1,8 @@
 // Loading an IFC file with IFC++: reading, fitting the length unit to the host's, converting the geometry.
-#include <algorithm>
 #include <clocale>
 #include <exception>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
-#include <ifcpp/IFC4/include/IfcObjectDefinition.h>
-#include <ifcpp/IFC4/include/IfcProduct.h>
-#include <ifcpp/IFC4/include/IfcRelAggregates.h>
-#include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
-#include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
-#include <ifcpp/model/AttributeObject.h>
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/model/UnitConverter.h>
 #include <ifcpp/reader/ReaderSTEP.h>
@@ -19,6 +10,7 @@
 #include "IfcPlusPlusBackend/ContextData.h"
 #include "IfcPlusPlusBackend/Load.h"
 #include "IfcPlusPlusBackend/Messages.h"
+#include "IfcPlusPlusBackend/ModelChecks.h"
 #include "IfcPlusPlusBackend/ModelConverter.h"
 #include "IfcPlusPlusBackend/SchemaFitting.h"
 #include "IfcPlusPlusBackend/StepFile.h"
@@ -49,81 +41,6 @@ std::wstring widen(const char* text) {
   return std::wstring(narrow.begin(), narrow.end());
 }
 
-// IFC++'s reader leaves an empty entry in a list when an entry refers to a missing instance or to one of the
-// wrong type, and its geometry code reads such entries without checking. A valid file never has them, so
-// their presence marks a damaged file; the first one is named.
-bool findDamagedReference(const BuildingModel& model, std::wstring& where) {
-  std::vector<std::pair<std::string, shared_ptr<BuildingObject>>> attributes;
-  for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    if (!entity) continue;
-    attributes.clear();
-    entity->getAttributes(attributes);
-    for (const auto& [name, value] : attributes) {
-      auto list = dynamic_pointer_cast<AttributeObjectVector>(value);
-      if (!list || std::all_of(list->m_vec.begin(), list->m_vec.end(), [](const auto& item) { return item; }))
-        continue;
-      const std::string text = "#" + std::to_string(id) + "=" + entity->className() + ", attribute " + name;
-      where.assign(text.begin(), text.end());
-      return true;
-    }
-  }
-  return false;
-}
-
-// The parts and contents of an object, as IFC++ walks them when it builds the spatial structure.
-std::vector<IfcObjectDefinition*> partsOf(IfcObjectDefinition& object) {
-  std::vector<IfcObjectDefinition*> parts;
-  for (const auto& weak : object.m_IsDecomposedBy_inverse)
-    if (auto relation = weak.lock())
-      for (const auto& part : relation->m_RelatedObjects)
-        if (part) parts.push_back(part.get());
-  if (auto* spatial = dynamic_cast<IfcSpatialStructureElement*>(&object))
-    for (const auto& weak : spatial->m_ContainsElements_inverse)
-      if (auto relation = weak.lock())
-        for (const auto& element : relation->m_RelatedElements)
-          if (element) parts.push_back(element.get());
-  return parts;
-}
-
-// IFC++ builds the spatial structure by recursion over the parts and contents of each object, without end
-// when an object is part of itself. A valid file has no such cycle; the first one found is named.
-bool findDecompositionCycle(const BuildingModel& model, std::wstring& where) {
-  enum class Mark { none, open, done };
-  std::unordered_map<const IfcObjectDefinition*, Mark> marks;
-  struct Step {
-    IfcObjectDefinition* object;
-    std::vector<IfcObjectDefinition*> parts;
-    size_t next = 0;
-  };
-  for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    auto* root = dynamic_cast<IfcObjectDefinition*>(entity.get());
-    if (!root || marks[root] != Mark::none) continue;
-    std::vector<Step> path{{root, partsOf(*root)}};
-    marks[root] = Mark::open;
-    while (!path.empty()) {
-      Step& step = path.back();
-      if (step.next == step.parts.size()) {
-        marks[step.object] = Mark::done;
-        path.pop_back();
-        continue;
-      }
-      IfcObjectDefinition* part = step.parts[step.next++];
-      Mark& mark = marks[part];
-      if (mark == Mark::open) {
-        const std::string text = "#" + std::to_string(part->m_entity_id) + "=" + part->className() +
-                                 " is a part or content of itself";
-        where.assign(text.begin(), text.end());
-        return true;
-      }
-      if (mark == Mark::none) {
-        mark = Mark::open;
-        path.push_back({part, partsOf(*part)});
-      }
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned threads) {
@@ -141,6 +58,10 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
   }
   if (!CheckStepContent(content, schema, problem, &layout)) {
     data.appendError(L"Cannot load \"" + filePath + L"\": " + problem);
+    return false;
+  }
+  if (const std::wstring cycle = FindReferenceCycle(content, layout); !cycle.empty()) {
+    data.appendError(L"Cannot load \"" + filePath + L"\": the file is damaged: " + cycle);
     return false;
   }
   if (IsLaterIfc4Schema(schema)) {
@@ -163,14 +84,8 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
   content.clear();
   content.shrink_to_fit();
 
-  std::wstring damage;
-  if (findDamagedReference(*model, damage)) {
-    data.appendError(L"Cannot load \"" + filePath + L"\": the file is damaged: " + damage +
-                     L" refers to an instance that is missing or of the wrong type");
-    return false;
-  }
-
-  if (findDecompositionCycle(*model, damage)) {
+  const std::wstring damage = FindDamage(*model);
+  if (!damage.empty()) {
     data.appendError(L"Cannot load \"" + filePath + L"\": the file is damaged: " + damage);
     return false;
   }

@@ -19,6 +19,7 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
+
 // Attributes every product has, in order: GlobalId, OwnerHistory, Name, Description, ObjectType,
 // ObjectPlacement, Representation.
 constexpr size_t kProductAttributes = 7;
@@ -40,57 +41,6 @@ const std::unordered_map<std::string_view, std::string_view>& spatialStandIns() 
   return table;
 }
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// The id of a reference such as #12; -1 for anything else.
-long long referenceId(std::string_view value) {
-  if (value.size() < 2 || value.size() > 19 || value[0] != '#') return -1;
-  long long id = 0;
-  for (char c : value.substr(1)) {
-    if (c < '0' || c > '9') return -1;
-    id = id * 10 + (c - '0');
-  }
-  return id;
-}
-
-// The first `wanted` character from `from` on that lies outside parentheses, strings and comments; the end of
-// the text when there is none or a string or comment is not closed.
-size_t findTopLevel(std::string_view text, size_t from, char wanted) {
-  int depth = 0;
-  for (size_t i = from; i < text.size(); ++i) {
-    const size_t past = SkipStringOrComment(text, i, text.size());
-    if (past == npos) break;
-    if (past != i) {
-      i = past - 1;
-      continue;
-    }
-    const char c = text[i];
-    if (c == wanted && depth == 0) return i;
-    if (c == '(') ++depth;
-    else if (c == ')' && depth > 0) --depth;
-  }
-  return text.size();
-}
-
-// The comma-separated values of a parenthesised list, given without its parentheses; nested lists, typed
-// values and strings stay whole.
-std::vector<std::string_view> splitValues(std::string_view list) {
-  std::vector<std::string_view> values;
-  if (trim(list).empty()) return values;
-  for (size_t start = 0;;) {
-    const size_t comma = findTopLevel(list, start, ',');
-    values.push_back(trim(list.substr(start, comma - start)));
-    if (comma == list.size()) return values;
-    start = comma + 1;
-  }
-}
-
 std::string join(const std::vector<std::string>& values) {
   std::string out;
   for (size_t i = 0; i < values.size(); ++i) {
@@ -105,83 +55,19 @@ std::string join(const std::vector<std::string>& values) {
 std::string withoutLeftOut(std::string_view value, const std::unordered_set<long long>& leftOut, bool inList,
                            bool& gone) {
   gone = false;
-  const long long id = referenceId(value);
+  const long long id = StepReferenceId(value);
   if (id >= 0 && leftOut.count(id)) {
     gone = inList;
     return inList ? std::string() : std::string("$");
   }
   if (value.size() < 2 || value.front() != '(' || value.back() != ')') return std::string(value);
   std::vector<std::string> kept;
-  for (std::string_view element : splitValues(value.substr(1, value.size() - 2))) {
+  for (std::string_view element : SplitStepValues(value.substr(1, value.size() - 2))) {
     bool elementGone = false;
     std::string fitted = withoutLeftOut(element, leftOut, true, elementGone);
     if (!elementGone) kept.push_back(std::move(fitted));
   }
   return "(" + join(kept) + ")";
-}
-
-// One instance of the DATA section: `#id=TYPE(arguments);`. Instances of another form (complex instances)
-// have no type and are kept as they stand.
-struct Instance {
-  size_t begin = 0, end = 0;
-  long long id = -1;
-  std::string type;
-  size_t argumentsBegin = 0, argumentsEnd = 0;
-};
-
-size_t skipSpaceAndComments(const std::string& text, size_t at, size_t to) {
-  while (at < to) {
-    if (isSpace(text[at])) {
-      ++at;
-      continue;
-    }
-    const size_t past = SkipStringOrComment(text, at, to);
-    if (past == at || text[at] != '/') return at;
-    at = past == npos ? to : past;
-  }
-  return at;
-}
-
-void readHead(const std::string& text, Instance& instance) {
-  size_t at = instance.begin;
-  if (text[at] != '#') return;
-  size_t digits = at + 1;
-  while (digits < instance.end && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
-  const long long id = referenceId(std::string_view(text).substr(at, digits - at));
-  at = skipSpaceAndComments(text, digits, instance.end);
-  if (id < 0 || at >= instance.end || text[at] != '=') return;
-  at = skipSpaceAndComments(text, at + 1, instance.end);
-  const size_t name = at;
-  while (at < instance.end && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) ++at;
-  const size_t nameEnd = at;
-  at = skipSpaceAndComments(text, at, instance.end);
-  const size_t close = text.rfind(')', instance.end);
-  if (name == nameEnd || at >= instance.end || text[at] != '(' || close == npos || close < at) return;
-  instance.id = id;
-  instance.type = text.substr(name, nameEnd - name);
-  for (char& c : instance.type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  instance.argumentsBegin = at + 1;
-  instance.argumentsEnd = close;
-}
-
-std::vector<Instance> readInstances(const std::string& text, const StepLayout& layout) {
-  std::vector<Instance> instances;
-  size_t at = layout.dataBegin;
-  while ((at = skipSpaceAndComments(text, at, layout.dataEnd)) < layout.dataEnd) {
-    Instance instance;
-    instance.begin = at;
-    const size_t semicolon = findTopLevel(std::string_view(text).substr(0, layout.dataEnd), at, ';');
-    instance.end = std::min(semicolon + 1, layout.dataEnd);
-    // The closing parenthesis is looked for before the semicolon.
-    const size_t last = text[instance.end - 1] == ';' ? instance.end - 1 : instance.end;
-    Instance head = instance;
-    head.end = last;
-    readHead(text, head);
-    head.end = instance.end;
-    instances.push_back(head);
-    at = instance.end;
-  }
-  return instances;
 }
 
 // IFC++'s IFC4 attribute count of a type, -1 for a type IFC4 lacks.
@@ -208,9 +94,9 @@ bool looksLikeProduct(const std::vector<std::string_view>& arguments,
   if (arguments.size() < kProductAttributes || !isGlobalId(arguments[0])) return false;
   const std::string_view placement = arguments[kPlacement];
   const std::string_view shape = arguments[kShape];
-  if (placement != "$" && referenceId(placement) < 0) return false;
+  if (placement != "$" && StepReferenceId(placement) < 0) return false;
   if (shape == "$") return placement != "$";
-  auto shapeType = typeOf.find(referenceId(shape));
+  auto shapeType = typeOf.find(StepReferenceId(shape));
   return shapeType != typeOf.end() && shapeType->second == "IFCPRODUCTDEFINITIONSHAPE";
 }
 
@@ -263,19 +149,19 @@ bool IsLaterIfc4Schema(const std::string& schema) {
 }
 
 std::wstring FitToIfc4(std::string& content, const StepLayout& layout) {
-  const std::vector<Instance> instances = readInstances(content, layout);
+  const std::vector<StepInstance> instances = ReadStepInstances(content, layout);
   Ifc4Types ifc4;
   std::unordered_map<long long, std::string> typeOf;
-  for (const Instance& instance : instances)
+  for (const StepInstance& instance : instances)
     if (instance.id >= 0) typeOf[instance.id] = instance.type;
 
   // What becomes of each instance of a type IFC4 lacks: a stand-in type, or nothing.
   std::unordered_map<long long, std::string> standInOf;
   std::unordered_set<long long> leftOut;
   std::map<std::string, size_t> leftOutTypes;
-  for (const Instance& instance : instances) {
+  for (const StepInstance& instance : instances) {
     if (instance.id < 0 || ifc4.attributeCount(instance.type) >= 0) continue;
-    const auto arguments = splitValues(
+    const auto arguments = SplitStepValues(
         std::string_view(content).substr(instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin));
     auto spatial = spatialStandIns().find(instance.type);
     if (spatial != spatialStandIns().end() && arguments.size() >= kProductAttributes && isGlobalId(arguments[0]))
@@ -295,7 +181,7 @@ std::wstring FitToIfc4(std::string& content, const StepLayout& layout) {
   out.append(content, layout.schemaEnd, layout.dataBegin - layout.schemaEnd);
   size_t copied = layout.dataBegin;
   size_t fitted = 0;
-  for (const Instance& instance : instances) {
+  for (const StepInstance& instance : instances) {
     if (instance.id < 0) continue;
     const std::string_view argumentText =
         std::string_view(content).substr(instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin);
@@ -304,7 +190,7 @@ std::wstring FitToIfc4(std::string& content, const StepLayout& layout) {
     std::string type = standIn != standInOf.end() ? standIn->second : instance.type;
     const int count = gone ? -1 : ifc4.attributeCount(type);
     std::vector<std::string_view> arguments;
-    if (!gone) arguments = splitValues(argumentText);
+    if (!gone) arguments = SplitStepValues(argumentText);
     const bool refers = !leftOut.empty() && argumentText.find('#') != std::string_view::npos;
     if (!gone && standIn == standInOf.end() && static_cast<int>(arguments.size()) == count && !refers) continue;
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace IFCPP {
 
@@ -36,6 +37,71 @@ size_t findKeyword(const std::string& text, const char* keyword, size_t from, si
     else if (text.compare(i, length, keyword) == 0) return i;
   }
   return std::string::npos;
+}
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The first `wanted` character from `from` on that lies outside parentheses, strings and comments; the end of
+// the text when there is none or a string or comment is not closed.
+size_t findTopLevel(std::string_view text, size_t from, char wanted) {
+  int depth = 0;
+  for (size_t i = from; i < text.size(); ++i) {
+    const size_t past = SkipStringOrComment(text, i, text.size());
+    if (past == std::string::npos) break;
+    if (past != i) {
+      i = past - 1;
+      continue;
+    }
+    const char c = text[i];
+    if (c == wanted && depth == 0) return i;
+    if (c == '(') ++depth;
+    else if (c == ')' && depth > 0) --depth;
+  }
+  return text.size();
+}
+
+size_t skipSpaceAndComments(const std::string& text, size_t at, size_t to) {
+  while (at < to) {
+    if (isSpace(text[at])) {
+      ++at;
+      continue;
+    }
+    const size_t past = SkipStringOrComment(text, at, to);
+    if (past == at || text[at] != '/') return at;
+    at = past == std::string::npos ? to : past;
+  }
+  return at;
+}
+
+void readHead(const std::string& text, StepInstance& instance) {
+  size_t at = instance.begin;
+  if (text[at] != '#') return;
+  size_t digits = at + 1;
+  while (digits < instance.end && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  const long long id = StepReferenceId(std::string_view(text).substr(at, digits - at));
+  at = skipSpaceAndComments(text, digits, instance.end);
+  if (id < 0 || at >= instance.end || text[at] != '=') return;
+  at = skipSpaceAndComments(text, at + 1, instance.end);
+  const size_t name = at;
+  while (at < instance.end && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) ++at;
+  const size_t nameEnd = at;
+  at = skipSpaceAndComments(text, at, instance.end);
+  if (name == nameEnd || at >= instance.end || text[at] != '(') return;
+  // The closing parenthesis is the last one before the end, looked for within the instance only.
+  size_t close = instance.end;
+  while (close > at && text[close] != ')') --close;
+  if (close == at) return;
+  instance.id = id;
+  instance.type = text.substr(name, nameEnd - name);
+  for (char& c : instance.type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  instance.argumentsBegin = at + 1;
+  instance.argumentsEnd = close;
 }
 
 bool supportedSchema(const std::string& upper) {
@@ -184,6 +250,47 @@ bool CheckStepContent(const std::string& content, std::string& schema, std::wstr
   }
   if (layout) *layout = {open + 1, close, data + std::strlen("DATA;"), dataEnd};
   return true;
+}
+
+long long StepReferenceId(std::string_view value) {
+  if (value.size() < 2 || value.size() > 19 || value[0] != '#') return -1;
+  long long id = 0;
+  for (char c : value.substr(1)) {
+    if (c < '0' || c > '9') return -1;
+    id = id * 10 + (c - '0');
+  }
+  return id;
+}
+
+std::vector<std::string_view> SplitStepValues(std::string_view list) {
+  std::vector<std::string_view> values;
+  if (trim(list).empty()) return values;
+  for (size_t start = 0;;) {
+    const size_t comma = findTopLevel(list, start, ',');
+    values.push_back(trim(list.substr(start, comma - start)));
+    if (comma == list.size()) return values;
+    start = comma + 1;
+  }
+}
+
+std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepLayout& layout) {
+  std::vector<StepInstance> instances;
+  size_t at = layout.dataBegin;
+  while ((at = skipSpaceAndComments(text, at, layout.dataEnd)) < layout.dataEnd) {
+    StepInstance instance;
+    instance.begin = at;
+    const size_t semicolon = findTopLevel(std::string_view(text).substr(0, layout.dataEnd), at, ';');
+    instance.end = std::min(semicolon + 1, layout.dataEnd);
+    // The closing parenthesis is looked for before the semicolon.
+    const size_t last = text[instance.end - 1] == ';' ? instance.end - 1 : instance.end;
+    StepInstance head = instance;
+    head.end = last;
+    readHead(text, head);
+    head.end = instance.end;
+    instances.push_back(head);
+    at = instance.end;
+  }
+  return instances;
 }
 
 }  // namespace IFCPP

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace IFCPP {
 
@@ -29,5 +30,24 @@ bool CheckStepContent(const std::string& content, std::string& schema, std::wstr
 // The position just past the quoted string or comment that starts at `at`, `at` itself when none starts
 // there, npos when it does not end before `to`.
 size_t SkipStringOrComment(std::string_view text, size_t at, size_t to);
+
+// One instance of the DATA section: `#id=TYPE(arguments);`, the type in capitals. Instances of another form
+// (complex instances) have no type and an id of -1.
+struct StepInstance {
+  size_t begin = 0, end = 0;
+  long long id = -1;
+  std::string type;
+  size_t argumentsBegin = 0, argumentsEnd = 0;
+};
+
+// The instances of a checked file's DATA section, in file order.
+std::vector<StepInstance> ReadStepInstances(const std::string& content, const StepLayout& layout);
+
+// The comma-separated values of a parenthesised list, given without its parentheses; nested lists, typed
+// values and strings stay whole.
+std::vector<std::string_view> SplitStepValues(std::string_view list);
+
+// The id of a reference such as #12; -1 for anything else.
+long long StepReferenceId(std::string_view value);
 
 }  // namespace IFCPP

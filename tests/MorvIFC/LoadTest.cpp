@@ -81,6 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"WrongReference", dataFile("bad/wrong_reference.ifc"), L"#67=IfcPolyline"},
                       BadInput{"CyclicStructure", dataFile("bad/cyclic_structure.ifc"), L"part or content of itself"},
                       BadInput{"PartOfItself", dataFile("bad/self_part.ifc"), L"#1=IfcProject is a part or content"},
+                      BadInput{"CyclicMappedItem", dataFile("bad/cyclic_mapped_item.ifc"),
+                               L"#82=IfcMappedItem refers to itself"},
+                      BadInput{"CyclicBoolean", dataFile("bad/cyclic_boolean.ifc"), L"#62=IfcBooleanResult refers to itself"},
+                      BadInput{"SelfPlacement", dataFile("bad/self_placement.ifc"),
+                               L"#51=IfcLocalPlacement refers to itself"},
+                      BadInput{"BSplineKnots", dataFile("bad/bspline_knots.ifc"),
+                               L"#80=IfcBSplineCurveWithKnots has knots that do not fit"},
+                      BadInput{"FlatRevolutionAxis", dataFile("bad/flat_revolution_axis.ifc"),
+                               L"#80=IfcAxis1Placement has a direction that is not three-dimensional"},
                       BadInput{"UnknownSchema", dataFile("bad/unknown_schema.ifc"), L"CONFIG_CONTROL_DESIGN"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,210 @@
+// Damage in a read model that IFC++'s geometry code would not survive. A valid file has none of it; IFC++
+// reads the entities it names without checking, or recurses over them without end.
+#include "IfcPlusPlusBackend/ModelChecks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <ifcpp/IFC4/EntityFactory.h>
+#include <ifcpp/IFC4/include/IfcAxis1Placement.h>
+#include <ifcpp/IFC4/include/IfcBSplineCurveWithKnots.h>
+#include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
+#include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcInteger.h>
+#include <ifcpp/IFC4/include/IfcObjectDefinition.h>
+#include <ifcpp/IFC4/include/IfcRationalBSplineCurveWithKnots.h>
+#include <ifcpp/IFC4/include/IfcRelAggregates.h>
+#include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
+#include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
+#include <ifcpp/model/AttributeObject.h>
+#include <ifcpp/model/BuildingModel.h>
+
+namespace IFCPP {
+
+namespace {
+
+using Attributes = std::vector<std::pair<std::string, shared_ptr<BuildingObject>>>;
+
+std::string named(const BuildingEntity& entity) {
+  return "#" + std::to_string(entity.m_entity_id) + "=" + entity.className();
+}
+
+// IFC++'s reader leaves an empty entry in a list when an entry refers to a missing instance or to one of the
+// wrong type.
+bool hasEmptyEntry(const AttributeObjectVector& list) {
+  return std::any_of(list.m_vec.begin(), list.m_vec.end(), [](const shared_ptr<BuildingObject>& item) {
+    if (!item) return true;
+    auto inner = dynamic_cast<const AttributeObjectVector*>(item.get());
+    return inner && hasEmptyEntry(*inner);
+  });
+}
+
+bool findEmptyListEntry(const BuildingModel& model, std::string& where) {
+  Attributes attributes;
+  for (const auto& [id, entity] : model.getMapIfcEntities()) {
+    if (!entity) continue;
+    attributes.clear();
+    entity->getAttributes(attributes);
+    for (const auto& [name, value] : attributes) {
+      auto list = dynamic_cast<const AttributeObjectVector*>(value.get());
+      if (!list || !hasEmptyEntry(*list)) continue;
+      where = named(*entity) + ", attribute " + name + " refers to an instance that is missing or of the wrong type";
+      return true;
+    }
+  }
+  return false;
+}
+
+// The first node found on a cycle of `next` (a node's successors), walked from each root in turn.
+template <typename Node, typename Next>
+Node* findCycle(const std::vector<Node*>& roots, Next&& next) {
+  enum class Mark { none, open, done };
+  std::unordered_map<const Node*, Mark> marks;
+  struct Step {
+    Node* node;
+    std::vector<Node*> next;
+    size_t at = 0;
+  };
+  for (Node* root : roots) {
+    if (marks[root] != Mark::none) continue;
+    std::vector<Step> path{{root, next(*root)}};
+    marks[root] = Mark::open;
+    while (!path.empty()) {
+      Step& step = path.back();
+      if (step.at == step.next.size()) {
+        marks[step.node] = Mark::done;
+        path.pop_back();
+        continue;
+      }
+      Node* successor = step.next[step.at++];
+      Mark& mark = marks[successor];
+      if (mark == Mark::open) return successor;
+      if (mark == Mark::none) {
+        mark = Mark::open;
+        path.push_back({successor, next(*successor)});
+      }
+    }
+  }
+  return nullptr;
+}
+
+// The parts and contents of an object, as IFC++ walks them when it builds the spatial structure.
+std::vector<IfcObjectDefinition*> partsOf(IfcObjectDefinition& object) {
+  std::vector<IfcObjectDefinition*> parts;
+  for (const auto& weak : object.m_IsDecomposedBy_inverse)
+    if (auto relation = weak.lock())
+      for (const auto& part : relation->m_RelatedObjects)
+        if (part) parts.push_back(part.get());
+  if (auto* spatial = dynamic_cast<IfcSpatialStructureElement*>(&object))
+    for (const auto& weak : spatial->m_ContainsElements_inverse)
+      if (auto relation = weak.lock())
+        for (const auto& element : relation->m_RelatedElements)
+          if (element) parts.push_back(element.get());
+  return parts;
+}
+
+// IFC++ builds the spatial structure by recursion over the parts and contents of each object.
+bool findDecompositionCycle(const BuildingModel& model, std::string& where) {
+  std::vector<IfcObjectDefinition*> objects;
+  for (const auto& [id, entity] : model.getMapIfcEntities())
+    if (auto* object = dynamic_cast<IfcObjectDefinition*>(entity.get())) objects.push_back(object);
+  IfcObjectDefinition* found = findCycle(objects, partsOf);
+  if (!found) return false;
+  where = named(*found) + " is a part or content of itself";
+  return true;
+}
+
+// IFC++ reads as many knots as the degree and the control points ask for.
+bool knotsFit(const IfcBSplineCurveWithKnots& curve) {
+  if (!curve.m_Degree) return false;
+  const long long degree = curve.m_Degree->m_value;
+  const long long points = static_cast<long long>(curve.m_ControlPointsList.size());
+  if (degree < 1 || points <= degree || curve.m_KnotMultiplicities.size() != curve.m_Knots.size()) return false;
+  long long sum = 0;
+  for (const auto& multiplicity : curve.m_KnotMultiplicities) {
+    if (!multiplicity || multiplicity->m_value < 1 || multiplicity->m_value > degree + 1) return false;
+    sum += multiplicity->m_value;
+  }
+  if (sum != points + degree + 1) return false;
+  auto rational = dynamic_cast<const IfcRationalBSplineCurveWithKnots*>(&curve);
+  return !rational || static_cast<long long>(rational->m_WeightsData.size()) == points;
+}
+
+// IFC++ reads three ratios of these directions without looking at how many there are.
+std::vector<const IfcDirection*> spatialDirectionsOf(const BuildingEntity* entity) {
+  if (auto axis = dynamic_cast<const IfcAxis1Placement*>(entity)) return {axis->m_Axis.get()};
+  if (auto op = dynamic_cast<const IfcCartesianTransformationOperator3D*>(entity))
+    return {op->m_Axis1.get(), op->m_Axis2.get(), op->m_Axis3.get()};
+  return {};
+}
+
+bool findBadGeometry(const BuildingModel& model, std::string& where) {
+  for (const auto& [id, entity] : model.getMapIfcEntities()) {
+    if (auto curve = dynamic_cast<const IfcBSplineCurveWithKnots*>(entity.get()); curve && !knotsFit(*curve)) {
+      where = named(*curve) + " has knots that do not fit its degree and control points";
+      return true;
+    }
+    for (const IfcDirection* direction : spatialDirectionsOf(entity.get())) {
+      if (!direction || direction->m_DirectionRatios.size() == 3) continue;
+      where = named(*entity) + " has a direction that is not three-dimensional";
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<const StepInstance*> referencedBy(const StepInstance& instance, const std::string& content,
+                                             const std::unordered_map<long long, const StepInstance*>& byId) {
+  const std::string_view arguments =
+      std::string_view(content).substr(instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin);
+  std::vector<const StepInstance*> out;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const size_t past = SkipStringOrComment(arguments, i, arguments.size());
+    if (past == std::string::npos) break;
+    if (past != i) {
+      i = past - 1;
+      continue;
+    }
+    if (arguments[i] != '#') continue;
+    size_t end = i + 1;
+    while (end < arguments.size() && std::isdigit(static_cast<unsigned char>(arguments[end]))) ++end;
+    auto found = byId.find(StepReferenceId(arguments.substr(i, end - i)));
+    if (found != byId.end()) out.push_back(found->second);
+    i = end - 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::wstring FindReferenceCycle(const std::string& content, const StepLayout& layout) {
+  const std::vector<StepInstance> instances = ReadStepInstances(content, layout);
+  std::unordered_map<long long, const StepInstance*> byId;
+  std::vector<const StepInstance*> roots;
+  for (const StepInstance& instance : instances) {
+    if (instance.id < 0 || !byId.emplace(instance.id, &instance).second) continue;
+    roots.push_back(&instance);
+  }
+  const StepInstance* found = findCycle(roots, [&](const StepInstance& instance) {
+    return referencedBy(instance, content, byId);
+  });
+  if (!found) return {};
+  std::unique_ptr<BuildingEntity> prototype(EntityFactory::createEntityObject(found->type));
+  const std::string text = "#" + std::to_string(found->id) + "=" + (prototype ? prototype->className() : found->type) +
+                           " refers to itself through the instances it refers to";
+  return std::wstring(text.begin(), text.end());
+}
+
+std::wstring FindDamage(const BuildingModel& model) {
+  std::string where;
+  if (findEmptyListEntry(model, where) || findDecompositionCycle(model, where) ||
+      findBadGeometry(model, where))
+    return std::wstring(where.begin(), where.end());
+  return {};
+}
+
+}  // namespace IFCPP
