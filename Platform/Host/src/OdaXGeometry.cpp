@@ -14,6 +14,10 @@ namespace
 {
 constexpr double kFullTurn = 2.0 * M_PI;
 
+// The most copies one array call makes (our choice): a count from a client is checked before anything is made,
+// so that a wrong one is refused instead of filling memory.
+constexpr long long kMostArrayCopies = 100000;
+
 HRESULT transformInPlace(const OdDbObjectId& id, const OdGeMatrix3d& transform)
 {
   OdDbEntityPtr entity = openEntity(id, OdDb::kForWrite);
@@ -46,6 +50,7 @@ HRESULT OdOxArrayPolar(OdDbObjectId id, IDispatch* pApp, int numberOfObjects, do
     check(pArrayObjs != nullptr, E_POINTER);
     const OdGePoint3d center = pointOf(centerPoint);
     check(numberOfObjects >= 2 && angleToFill != 0.0 && std::isfinite(angleToFill), E_INVALIDARG);
+    check(numberOfObjects - 1 <= kMostArrayCopies, E_INVALIDARG);
     const bool fullTurn = std::fabs(angleToFill) >= kFullTurn - 1e-10;
     const double step = angleToFill / (fullTurn ? numberOfObjects : numberOfObjects - 1);
     std::vector<OdGeMatrix3d> transforms;
@@ -62,7 +67,11 @@ HRESULT OdOxArrayRectangular(OdDbObjectId id, IDispatch* pApp, int numberOfRows,
   return run("OdOxArrayRectangular", id, [&]() -> HRESULT {
     check(pArrayObjs != nullptr, E_POINTER);
     check(numberOfRows >= 1 && numberOfColumns >= 1 && numberOfLevels >= 1, E_INVALIDARG);
-    check(static_cast<long long>(numberOfRows) * numberOfColumns * numberOfLevels > 1, E_INVALIDARG);
+    // Each count is at most the limit, so that their product cannot overflow.
+    check(numberOfRows <= kMostArrayCopies && numberOfColumns <= kMostArrayCopies && numberOfLevels <= kMostArrayCopies,
+          E_INVALIDARG);
+    const long long cells = static_cast<long long>(numberOfRows) * numberOfColumns * numberOfLevels;
+    check(cells > 1 && cells - 1 <= kMostArrayCopies, E_INVALIDARG);
     std::vector<OdGeMatrix3d> transforms;
     for (int level = 0; level < numberOfLevels; ++level)
       for (int row = 0; row < numberOfRows; ++row)

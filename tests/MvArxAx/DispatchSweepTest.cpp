@@ -1,0 +1,713 @@
+// A sweep of every member that the server's objects dispatch, as their type information lists them: too few and
+// too many arguments, every kind of VARIANT in every place, bad named arguments, null result pointers, and the
+// early-bound members with null out pointers. Nothing may crash or leak, a refused call leaves the drawing as it
+// was, and no value that cannot stand for the parameter is taken with S_OK.
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+#include <type_traits>
+
+#include "AcAxObjectHelpers.h"
+#include "AcadAcCmColor.h"
+#include "AcadHostLinked.h"
+#include "AcadHyperlinks.h"
+#include "Db3dPolyline.h"
+#include "DbModelerEntities.h"
+#include "EntityFixture.h"
+#include "MorvAutomation.h"
+#include "SweepValues.h"
+
+namespace {
+
+struct Param {
+  VARTYPE vt;
+  USHORT flags;
+};
+
+// One member as the type information describes it; the result parameter is kept apart.
+struct Member {
+  std::wstring name;
+  DISPID id;
+  INVOKEKIND kind;
+  std::vector<Param> in;
+  VARTYPE retval = VT_EMPTY;
+  bool isPut() const { return kind == INVOKE_PROPERTYPUT || kind == INVOKE_PROPERTYPUTREF; }
+};
+
+// The members of the interface and of every interface it derives from, nearest first.
+std::vector<Member> membersOf(IDispatch* object) {
+  std::vector<Member> members;
+  std::set<std::pair<DISPID, INVOKEKIND>> seen;
+  CComPtr<ITypeInfo> info;
+  EXPECT_EQ(object->GetTypeInfo(0, 1033, &info.p), S_OK);
+  while (info) {
+    TYPEATTR* attr = nullptr;
+    if (FAILED(info->GetTypeAttr(&attr))) break;
+    for (WORD i = 0; i < attr->cFuncs; ++i) {
+      FUNCDESC* fd = nullptr;
+      if (FAILED(info->GetFuncDesc(i, &fd))) continue;
+      if (seen.insert({fd->memid, fd->invkind}).second) {
+        Member m;
+        BSTR name = nullptr;
+        info->GetDocumentation(fd->memid, &name, nullptr, nullptr, nullptr);
+        m.name = name ? name : L"";
+        SysFreeString(name);
+        m.id = fd->memid;
+        m.kind = fd->invkind;
+        for (SHORT p = 0; p < fd->cParams; ++p) {
+          const ELEMDESC& e = fd->lprgelemdescParam[p];
+          if (e.paramdesc.wParamFlags & PARAMFLAG_FRETVAL) m.retval = e.tdesc.vt;
+          else m.in.push_back({e.tdesc.vt, e.paramdesc.wParamFlags});
+        }
+        members.push_back(m);
+      }
+      info->ReleaseFuncDesc(fd);
+    }
+    const WORD bases = attr->cImplTypes;
+    info->ReleaseTypeAttr(attr);
+    HREFTYPE ref = 0;
+    CComPtr<ITypeInfo> base;
+    if (bases == 0 || FAILED(info->GetRefTypeOfImplType(0, &ref)) || FAILED(info->GetRefTypeInfo(ref, &base))) break;
+    info = base;
+  }
+  return members;
+}
+
+std::string narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+// Members whose VARIANT parameters are points or a matrix: nothing but an array of doubles of the right shape may
+// pass.
+bool takesGeometry(const Member& m) {
+  static const std::set<std::wstring> names = {L"Move",        L"Rotate",      L"Rotate3D",   L"Mirror",
+                                               L"Mirror3D",    L"ScaleEntity", L"TransformBy", L"ArrayPolar",
+                                               L"StartPoint",  L"EndPoint",    L"Normal"};
+  return names.count(m.name) > 0;
+}
+
+bool isNumeric(VARTYPE vt) {
+  switch (vt) {
+    case VT_I2: case VT_I4: case VT_INT: case VT_I8: case VT_R4: case VT_R8: case VT_BOOL: return true;
+    default: return false;
+  }
+}
+
+// Whether a value of the kind can never stand for the parameter, so that S_OK would be taking garbage.
+bool mustRefuse(const Member& m, const Param& p, Kind k) {
+  // Of the sweep's values only the reference to a VARIANT that holds a reference is one of the exact type.
+  if (p.vt & VT_BYREF) return !(k == Kind::ByrefChain && p.vt == (VT_BYREF | VT_VARIANT));
+  if (p.vt == VT_DISPATCH || p.vt == VT_UNKNOWN) return k != Kind::DispatchNull && k != Kind::UnknownNull;
+  // A locked array can still be read.
+  if (p.vt == VT_VARIANT)
+    return takesGeometry(m) && k != Kind::ArrayLocked && !(k == Kind::ErrorMissing && (p.flags & PARAMFLAG_FOPT));
+  switch (k) {
+    case Kind::Empty: case Kind::I2: case Kind::I4: case Kind::I4Max: case Kind::R8: case Kind::Bool:
+    case Kind::DispatchForeign:
+      return false;
+    case Kind::R8NaN: return p.vt != VT_R8 && p.vt != VT_R4 && p.vt != VT_BSTR && p.vt != VT_BOOL;
+    case Kind::BstrNull: case Kind::BstrText: return isNumeric(p.vt);
+    case Kind::ErrorMissing: return !(p.flags & PARAMFLAG_FOPT);
+    default: return true;
+  }
+}
+
+// A live object of the server.
+struct Target {
+  std::string label;
+  CComPtr<IDispatch> object;
+};
+
+// One call: where it comes from (for failure messages), its flags, member and arguments.
+struct Call {
+  std::string where;
+  WORD flags;
+  DISPID id;
+  std::vector<VARIANT> args;  // in rgvarg order: named ones first, positional ones reversed
+  std::vector<DISPID> named;
+};
+
+struct Tally {
+  int members = 0;
+  long calls = 0;
+  long succeeded = 0;
+  std::map<std::string, int> faults;
+};
+
+class DispatchSweep : public Drawing {
+ protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    application = CComQIPtr<IDispatch>(create(CLSID_AcadSummaryInfo));
+  }
+  void TearDown() override {
+    application.Release();
+    Drawing::TearDown();
+  }
+
+  // Appends the entity, closed again when the call returns.
+  AcDbObjectId append(OdDbEntityPtr entity) {
+    entity->setDatabaseDefaults(db.get());
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return convertAdOc(space->appendOdDbEntity(entity.get()));
+  }
+
+  CComPtr<IDispatch> wrapped(AcDbObjectId id) {
+    CComPtr<IUnknown> unk;
+    EXPECT_EQ(AcAxGetIUnknownOfObject(&unk.p, id, application), S_OK);
+    return CComQIPtr<IDispatch>(unk);
+  }
+
+  // Every served object, made fresh over a drawing with one line, a 3D polyline, a region and a plain object.
+  std::vector<Target> targets() {
+    std::vector<Target> t;
+    const AcDbObjectId lineId = addLine(OdGePoint3d(1, 0, 0), OdGePoint3d(3, 0, 0));
+    CComPtr<IDispatch> line = wrapped(lineId);
+    t.push_back({"Line", line});
+    const AcDbObjectId polylineId = append(OdDb3dPolyline::createObject());
+    const AcDbObjectId regionId = append(OdDbRegion::createObject());
+    const AcDbObjectId objectId = addObject();
+    const AcDbObjectId layerId = convertAdOc(db->getLayerZeroId());
+    watched = {lineId, polylineId, regionId, objectId, layerId};
+    t.push_back({"3DPolyline", wrapped(polylineId)});
+    t.push_back({"Entity", wrapped(regionId)});
+    t.push_back({"Object", wrapped(objectId)});
+    t.push_back({"Layer", wrapped(layerId)});
+    CComPtr<IDispatch> database;
+    EXPECT_EQ(AcAxGetDatabase(AcDbDatabase::of(db.get()), application, &database.p), S_OK);
+    t.push_back({"Database", database});
+    CComPtr<IDispatch> color;
+    MORV_AUTOMATION::IAcadAcCmColor* hostColor = MORV_AUTOMATION::newColor();
+    AcAxNewBridged<CAxAcadAcCmColor>(hostColor, IID_IDispatch, reinterpret_cast<void**>(&color.p));
+    hostColor->Release();
+    t.push_back({"Color", color});
+    t.push_back({"Document", bridged<CAxAcadDocument>(MORV_AUTOMATION::newDocument(HostDoubles::addDocument(db.get())))});
+    t.push_back({"Documents", bridged<CAxAcadDocuments>(MORV_AUTOMATION::newDocuments())});
+    t.push_back({"Preferences", bridged<CAxAcadPreferences>(MORV_AUTOMATION::newPreferences())});
+    CComQIPtr<IAcadLine> asLine(line);
+    CComPtr<IAcadHyperlinks> links;
+    EXPECT_EQ(asLine->get_Hyperlinks(&links.p), S_OK);
+    if (links) {
+      CComBSTR url(L"http://example.org");
+      VARIANT none;
+      VariantInit(&none);
+      CComPtr<IAcadHyperlink> link;
+      EXPECT_EQ(links->Add(url, none, none, &link.p), S_OK);
+      t.push_back({"Hyperlinks", CComQIPtr<IDispatch>(links)});
+      t.push_back({"Hyperlink", CComQIPtr<IDispatch>(link)});
+    }
+    for (const CLSID* plain : {&CLSID_AcadDatabasePreferences, &CLSID_AcadSummaryInfo, &CLSID_AcadSectionTypeSettings,
+                               &CLSID_AcadDynamicBlockReferenceProperty})
+      t.push_back({"Plain", CComQIPtr<IDispatch>(create(*plain))});
+    return t;
+  }
+
+  template <class Wrapper, class Host>
+  CComPtr<IDispatch> bridged(Host* host) {
+    CComPtr<IDispatch> wrapper;
+    AcAxNewBridged<Wrapper>(host, IID_IDispatch, reinterpret_cast<void**>(&wrapper.p));
+    host->Release();
+    return wrapper;
+  }
+
+  // What a refused call must leave alone: the served drawing objects, whether any object was added, the host
+  // colour.
+  std::string drawingState() {
+    std::ostringstream s;
+    for (const AcDbObjectId& id : watched) {
+      OdDbObjectPtr o = convertAdOc(id).openObject(OdDb::kForRead, true);
+      if (o.isNull()) {
+        s << "cannot open\n";
+        continue;
+      }
+      s << narrow(o->isA()->name().c_str()) << (o->isErased() ? " erased" : "") << " dictionary "
+        << o->extensionDictionary().value();
+      for (OdResBufPtr item = o->xData(); !item.isNull(); item = item->next()) {
+        s << " x" << item->restype();
+        if (item->kind() == OdResBuf::kString) s << '=' << narrow(item->getString().c_str());
+      }
+      if (OdDbEntityPtr e = OdDbEntity::cast(o.get()); !e.isNull())
+        s << " layer " << e->layerId().value() << " linetype " << e->linetypeId().value() << " color "
+          << e->colorIndex() << '/' << e->color().color() << " scale " << e->linetypeScale() << " weight "
+          << e->lineWeight() << " visible " << e->visibility() << " plot " << narrow(e->plotStyleName().c_str())
+          << " alpha " << int(e->transparency().alpha()) << " material " << narrow(e->material().c_str());
+      if (OdDbLinePtr l = OdDbLine::cast(o.get()); !l.isNull())
+        s << " from " << l->startPoint().x << ',' << l->startPoint().y << ',' << l->startPoint().z << " to "
+          << l->endPoint().x << ',' << l->endPoint().y << ',' << l->endPoint().z << " normal " << l->normal().x << ','
+          << l->normal().y << ',' << l->normal().z << " thickness " << l->thickness();
+      s << '\n';
+    }
+    return s.str() + "objects " + std::to_string(objectCount()) + '\n' + hostColorState();
+  }
+
+  // The number of objects of the drawing: handles are indices, given in order and never reused.
+  OdUInt64 objectCount() {
+    const OdDbObjectId any = convertAdOc(watched.front());
+    const OdUInt64 base = any.value() - any.getHandle().value();
+    while (OdDbObjectId(base + knownObjects).isValid()) ++knownObjects;
+    return knownObjects;
+  }
+
+  std::string hostColorState() {
+    if (!currentColor) return std::string();
+    LONG packed = 0;
+    CComBSTR name, book;
+    currentColor->get_EntityColor(&packed);
+    currentColor->get_ColorName(&name);
+    currentColor->get_BookName(&book);
+    std::ostringstream s;
+    s << "color " << packed << ' ' << (name ? narrow(name.m_str) : "") << ' ' << (book ? narrow(book.m_str) : "");
+    return s.str();
+  }
+
+  // Invokes and checks one call: no S_OK for a value that must be refused, a typed result on success, the drawing
+  // unchanged on failure, the index of the refused argument where one is reported.
+  HRESULT invoke(IDispatch* object, const Member& m, Call& c, bool refuse, const char* faultClass,
+                 int expectedArgErr = -1, bool nullOuts = false) {
+    DISPPARAMS dp = {c.args.empty() ? nullptr : c.args.data(), c.named.empty() ? nullptr : c.named.data(),
+                     static_cast<UINT>(c.args.size()), static_cast<UINT>(c.named.size())};
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO excep{};
+    UINT argErr = 0xFFFFFFFF;
+    const std::string before = drawingState();
+    const HRESULT hr = object->Invoke(c.id, GUID_NULL, 0, c.flags, &dp, nullOuts ? nullptr : &result,
+                                      nullOuts ? nullptr : &excep, nullOuts ? nullptr : &argErr);
+    ++tally.calls;
+    auto fault = [&](const std::string& kind, const std::string& detail) {
+      ++tally.faults[kind];
+      ADD_FAILURE() << kind << ": " << c.where << ' ' << narrow(m.name) << " -> 0x" << std::hex << hr << ' ' << detail;
+    };
+    if (SUCCEEDED(hr)) {
+      ++tally.succeeded;
+      if (refuse) fault(faultClass, "taken");
+      if (!nullOuts && m.retval != VT_EMPTY) {
+        const VARTYPE want = m.retval & ~VT_BYREF;
+        if (want != VT_VARIANT && result.vt != want) fault("untyped result", std::to_string(result.vt));
+      }
+    } else {
+      if (drawingState() != before) fault("changed by a refused call", "");
+      if (expectedArgErr >= 0 && (hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTOPTIONAL) &&
+          argErr != static_cast<UINT>(expectedArgErr))
+        fault("argument index", std::to_string(argErr));
+      if (hr == DISP_E_EXCEPTION && !nullOuts && excep.scode == S_OK) fault("exception without its code", "");
+    }
+    if (FAILED(VariantClear(&result))) fault("result cannot be cleared", "");
+    return hr;
+  }
+
+  // Positional arguments in rgvarg order (the last first) with the put value named last.
+  Call call(const std::string& where, const Member& m, std::vector<VARIANT> inOrder) {
+    Call c{where, static_cast<WORD>(m.kind), m.id, {}, {}};
+    if (m.isPut() && !inOrder.empty()) {
+      c.args.push_back(inOrder.back());
+      c.named.push_back(DISPID_PROPERTYPUT);
+      inOrder.pop_back();
+    }
+    for (auto it = inOrder.rbegin(); it != inOrder.rend(); ++it) c.args.push_back(*it);
+    return c;
+  }
+
+  // The rgvarg index of in-parameter p in a call built by `call`.
+  static int argIndex(const Member& m, size_t p) {
+    const size_t n = m.in.size();
+    if (m.isPut()) return p == n - 1 ? 0 : static_cast<int>(n - 1 - p);
+    return static_cast<int>(n - 1 - p);
+  }
+
+  void sweepMember(const Target& t, const Member& m) {
+    const std::string where = t.label;
+    const bool matrix = m.name == L"TransformBy";
+    auto goodArgs = [&](SweepValues& v) {
+      std::vector<VARIANT> args;
+      for (const Param& p : m.in) args.push_back(v.good(p.vt, matrix));
+      return args;
+    };
+    // (a) too few and too many arguments.
+    {
+      SweepValues v;
+      std::vector<VARIANT> args = goodArgs(v);
+      if (!m.in.empty() && !(m.in.back().flags & PARAMFLAG_FOPT)) {
+        std::vector<VARIANT> fewer(args.begin(), args.end() - 1);
+        Call c = call(where + " too few", m, fewer);
+        if (m.isPut()) c.named.clear();  // the put value itself is what is missing
+        invoke(t.object, m, c, true, "too few arguments taken");
+      }
+      for (int extra : {1, 3}) {
+        std::vector<VARIANT> more = args;
+        for (int i = 0; i < extra; ++i) more.insert(more.begin(), v.make(Kind::I4));
+        Call c = call(where + " too many", m, more);
+        invoke(t.object, m, c, true, "too many arguments taken");
+      }
+    }
+    // (b) every kind of value in every place, the others good.
+    for (size_t p = 0; p < m.in.size(); ++p) {
+      for (Kind k : allKinds()) {
+        // (d) each also without result, exception and argument-error pointers.
+        for (bool nullOuts : {false, true}) {
+          SweepValues v;
+          std::vector<VARIANT> args = goodArgs(v);
+          args[p] = v.make(k);
+          Call c = call(where + " arg " + std::to_string(p) + ' ' + kindName(k), m, args);
+          invoke(t.object, m, c, mustRefuse(m, m.in[p], k), "bad value taken", nullOuts ? -1 : argIndex(m, p),
+                 nullOuts);
+        }
+      }
+    }
+    // (c) named arguments with ids the member does not have, twice the same, more names than arguments.
+    {
+      SweepValues v;
+      std::vector<VARIANT> args = goodArgs(v);
+      const DISPID n = static_cast<DISPID>(m.in.size());
+      for (DISPID bad : {n, n + 5, DISPID(-7), DISPID(0x7FFF), DISPID_PROPERTYPUT, DISPID_UNKNOWN}) {
+        if (bad == DISPID_PROPERTYPUT && m.isPut()) continue;
+        Call c = call(where + " named " + std::to_string(bad), m, args);
+        c.args.insert(c.args.begin(), v.make(Kind::I4));
+        c.named.insert(c.named.begin() + (m.isPut() ? 1 : 0), bad);
+        invoke(t.object, m, c, true, "bad named argument taken");
+      }
+      if (m.in.size() >= 2 && !m.isPut()) {
+        Call c{where + " named twice", static_cast<WORD>(m.kind), m.id, {args[0], args[0]}, {0, 0}};
+        invoke(t.object, m, c, true, "bad named argument taken");
+      }
+      if (m.isPut()) {
+        Call c = call(where + " put unnamed", m, {});
+        for (auto it = args.rbegin(); it != args.rend(); ++it) c.args.push_back(*it);
+        invoke(t.object, m, c, true, "put without its named value taken");
+      }
+    }
+    {
+      // (d) the good call without result, exception and argument-error pointers.
+      SweepValues v;
+      Call c = call(where + " good, no outs", m, goodArgs(v));
+      invoke(t.object, m, c, false, "", -1, true);
+    }
+    ++tally.members;
+  }
+
+  // Calls that no member may take: an unknown DISPID, flags of no kind, null and inconsistent DISPPARAMS.
+  void sweepDispatch(const Target& t) {
+    VARIANT result;
+    VariantInit(&result);
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    EXPECT_TRUE(FAILED(t.object->Invoke(0x7ABCDEF, GUID_NULL, 0, DISPATCH_METHOD, &none, &result, nullptr, nullptr)));
+    EXPECT_TRUE(FAILED(t.object->Invoke(0x7ABCDEF, GUID_NULL, 0, DISPATCH_PROPERTYPUTREF, &none, &result, nullptr, nullptr)));
+    EXPECT_TRUE(FAILED(t.object->Invoke(DISPID_VALUE, GUID_NULL, 0, 0, &none, &result, nullptr, nullptr)));
+    EXPECT_TRUE(FAILED(t.object->Invoke(DISPID_VALUE, GUID_NULL, 0, DISPATCH_METHOD, nullptr, &result, nullptr, nullptr)));
+    VARIANT one = makeI4(1);
+    DISPID named[2] = {0, 1};
+    DISPPARAMS moreNamed = {&one, named, 1, 2};
+    DISPPARAMS noArray = {nullptr, nullptr, 2, 0};
+    DISPPARAMS noNames = {&one, nullptr, 1, 1};
+    for (DISPPARAMS* dp : {&moreNamed, &noArray, &noNames})
+      for (const Member& m : membersOf(t.object))
+        EXPECT_TRUE(FAILED(t.object->Invoke(m.id, GUID_NULL, 0, static_cast<WORD>(m.kind), dp, &result, nullptr, nullptr)))
+            << t.label << ' ' << narrow(m.name);
+    tally.calls += 4 + 3 * static_cast<long>(membersOf(t.object).size());
+    EXPECT_EQ(result.vt, VT_EMPTY);
+  }
+
+  // The early-bound members through the vtable with every out pointer null and good values in: a failure
+  // and the drawing untouched. The generated call thunks reach the same slots a compiled client does.
+  void sweepEarlyBound(const Target& t) {
+    CComPtr<ITypeInfo> info;
+    ASSERT_EQ(t.object->GetTypeInfo(0, 1033, &info.p), S_OK);
+    TYPEATTR* attr = nullptr;
+    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+    const IID iid = attr->guid;
+    info->ReleaseTypeAttr(attr);
+    void* self = nullptr;
+    ASSERT_EQ(t.object->QueryInterface(iid, &self), S_OK) << t.label;
+    const OleTypeLib::LibDesc& lib = AutoCADTypeLibDesc();
+    const OleTypeLib::TypeDesc* desc = nullptr;
+    for (UINT i = 0; i < lib.cTypes && !desc; ++i)
+      if (lib.types[i].guid && *lib.types[i].guid == iid) desc = &lib.types[i];
+    ASSERT_NE(desc, nullptr);
+    void* at = self;
+    while (desc) {
+      for (USHORT f = 0; f < desc->cFuncs; ++f) {
+        const OleTypeLib::FuncDesc& fn = desc->funcs[f];
+        bool hasOut = false;
+        SweepValues v;
+        std::vector<VARIANT> values(static_cast<size_t>(fn.cParams));
+        std::vector<VARIANT*> args;
+        for (SHORT p = 0; p < fn.cParams; ++p) {
+          const OleTypeLib::ParamDesc& param = fn.params[p];
+          VARIANT& value = values[static_cast<size_t>(p)];
+          VariantInit(&value);
+          if (param.vt & VT_BYREF) {
+            hasOut = true;
+            value.vt = param.vt;
+            value.byref = nullptr;
+          } else if (param.vt == VT_VARIANT || param.vt == VT_DISPATCH || param.vt == VT_UNKNOWN) {
+            value = v.good(param.vt, std::wstring(fn.name) == L"TransformBy");
+          } else {
+            VARIANT loose = v.good(param.vt, false);
+            VARIANT* exact = v.slot();
+            EXPECT_EQ(VariantChangeType(exact, &loose, 0, param.vt), S_OK);
+            value = *exact;
+          }
+          args.push_back(&value);
+        }
+        if (!hasOut) continue;
+        const std::string before = drawingState();
+        const HRESULT hr = fn.thunk(at, args.data());
+        ++tally.calls;
+        if (SUCCEEDED(hr)) {
+          ++tally.faults["null out pointer taken"];
+          ADD_FAILURE() << "null out pointer taken: " << t.label << ' ' << narrow(fn.name);
+        } else if (drawingState() != before) {
+          ++tally.faults["changed by a refused call"];
+          ADD_FAILURE() << "changed by a refused call: " << t.label << ' ' << narrow(fn.name) << " null outs";
+        }
+      }
+      if (!desc->toBase) break;
+      at = desc->toBase(at);
+      const OleTypeLib::TypeDesc* base = nullptr;
+      for (UINT i = 0; i < lib.cTypes && !base; ++i)
+        if (lib.types[i].name && std::wstring(lib.types[i].name) == desc->baseName) base = &lib.types[i];
+      desc = base;
+    }
+    static_cast<IUnknown*>(self)->Release();
+  }
+
+  CComPtr<IDispatch> application;
+  CComPtr<MORV_AUTOMATION::IAcadAcCmColor> currentColor;
+  std::vector<AcDbObjectId> watched;
+  OdUInt64 knownObjects = 1;
+  Tally tally;
+};
+
+TEST_F(DispatchSweep, EveryMemberOfEveryServedObjectRefusesBadArgumentsWithoutHarm) {
+  for (const Target& t : targets()) {
+    ASSERT_TRUE(t.object) << t.label;
+    currentColor.Release();
+    if (CComQIPtr<IMvArxMorvBridge> bridge(t.object); bridge && t.label == "Color")
+      bridge->GetHostObject(reinterpret_cast<void**>(&currentColor.p));
+    for (const Member& m : membersOf(t.object)) sweepMember(t, m);
+    sweepDispatch(t);
+    sweepEarlyBound(t);
+  }
+  currentColor.Release();
+  std::ostringstream faults;
+  for (const auto& [kind, count] : tally.faults) faults << ' ' << kind << '=' << count;
+  RecordProperty("members", tally.members);
+  RecordProperty("calls", static_cast<int>(tally.calls));
+  std::cout << "swept " << tally.members << " members with " << tally.calls << " calls (" << tally.succeeded
+            << " answered success); faults:" << faults.str()
+            << '\n';
+}
+
+// Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that
+// only report what the wrapper itself holds.
+TEST_F(DispatchSweep, MembersOfWrappersOfErasedObjectsAndOfDrawingsThatAreGoneFail) {
+  std::vector<Target> all = targets();
+  std::vector<Target> bound(all.begin(), all.begin() + 4);  // line, 3D polyline, entity, object
+  for (size_t i = 0; i < bound.size(); ++i) {
+    OdDbObjectPtr object = convertAdOc(watched[i]).safeOpenObject(OdDb::kForWrite);
+    ASSERT_EQ(object->erase(true), eOk);
+  }
+  auto sweep = [&](const std::set<std::wstring>& mayAnswer, bool drawingGone) {
+    for (const Target& t : bound) {
+      for (const Member& m : membersOf(t.object)) {
+        SweepValues v;
+        std::vector<VARIANT> args;
+        for (const Param& p : m.in) args.push_back(v.good(p.vt, m.name == L"TransformBy"));
+        Call c = call(t.label + (drawingGone ? " drawing gone" : " erased"), m, args);
+        DISPPARAMS dp = {c.args.empty() ? nullptr : c.args.data(), c.named.empty() ? nullptr : c.named.data(),
+                         static_cast<UINT>(c.args.size()), static_cast<UINT>(c.named.size())};
+        VARIANT result;
+        VariantInit(&result);
+        const std::string before = drawingGone ? std::string() : drawingState();
+        const HRESULT hr = t.object->Invoke(m.id, GUID_NULL, 0, c.flags, &dp, &result, nullptr, nullptr);
+        ++tally.calls;
+        if (SUCCEEDED(hr) && !mayAnswer.count(m.name)) {
+          ++tally.faults["answered for an object that is gone"];
+          ADD_FAILURE() << c.where << ' ' << narrow(m.name) << " answered S_OK";
+        }
+        if (!drawingGone && drawingState() != before) {
+          ++tally.faults["changed by a refused call"];
+          ADD_FAILURE() << c.where << ' ' << narrow(m.name) << " changed the drawing";
+        }
+        VariantClear(&result);
+      }
+    }
+  };
+  sweep({L"ObjectID", L"Application", L"Database", L"Document"}, false);
+  db.release();  // the drawing goes while its wrappers live on
+  sweep({L"ObjectID", L"Application"}, true);
+}
+
+// Frees what a helper left in an out value.
+inline void freeOut(BSTR& b) { SysFreeString(b); }
+inline void freeOut(VARIANT& v) { VariantClear(&v); }
+template <class I>
+std::enable_if_t<std::is_base_of_v<IUnknown, I>> freeOut(I*& p) {
+  if (p) p->Release();
+}
+template <class T>
+void freeOut(T&) {}
+
+// The values a helper is called with: in values zero, out pointers null or pointing to storage freed after.
+struct HelperArgs {
+  bool nullOuts;
+  bool anyOut = false;
+  std::vector<std::function<void()>> frees;
+  ~HelperArgs() {
+    for (auto& f : frees) f();
+  }
+  template <class T>
+  T make() {
+    if constexpr (std::is_same_v<T, BSTR> || !std::is_pointer_v<T> ||
+                  std::is_abstract_v<std::remove_pointer_t<T>>) {  // in strings and objects: none
+      return T{};
+    } else {
+      anyOut = true;
+      if (nullOuts) return nullptr;
+      using Pointee = std::remove_pointer_t<T>;
+      auto* storage = new Pointee{};
+      frees.push_back([storage] {
+        freeOut(*storage);
+        delete storage;
+      });
+      return storage;
+    }
+  }
+};
+
+// One exported helper, called on an id or on an object reference bound to it.
+struct Helper {
+  std::string name;
+  std::function<HRESULT(AcDbObjectId, bool nullOuts, bool& anyOut)> call;
+};
+
+template <class Ref, class... A>
+Helper helper(const char* name, HRESULT (*f)(Ref&, A...)) {
+  return {name, [f](AcDbObjectId id, bool nullOuts, bool& anyOut) {
+            HelperArgs args{nullOuts};
+            HRESULT hr;
+            if constexpr (std::is_same_v<Ref, AcDbObjectId>) {
+              hr = f(id, args.make<A>()...);
+            } else {
+              AcAxObjectRef ref;
+              ref.assignId(id);
+              hr = f(ref, args.make<A>()...);
+            }
+            anyOut = args.anyOut;
+            return hr;
+          }};
+}
+
+std::vector<Helper> exportedHelpers() {
+  std::vector<Helper> helpers;
+#define ACAX_SWEEP_HELPER_PAIR(Operation, Params, Args, answersPropertySet)                                       \
+  helpers.push_back(helper("AcAx" #Operation " (id)",                                                            \
+                           static_cast<HRESULT (*)(AcDbObjectId & ACAX_LIST Params)>(&AcAx##Operation)));        \
+  helpers.push_back(helper("AcAx" #Operation " (reference)",                                                     \
+                           static_cast<HRESULT (*)(AcAxObjectRef & ACAX_LIST Params)>(&AcAx##Operation)));
+  ACAX_FORWARDING_HELPERS(ACAX_SWEEP_HELPER_PAIR)
+#undef ACAX_SWEEP_HELPER_PAIR
+#define ACAX_SWEEP_BOTH(Operation, ...)                                                                          \
+  helpers.push_back(helper(#Operation " (id)", static_cast<HRESULT (*)(AcDbObjectId&, __VA_ARGS__)>(&Operation))); \
+  helpers.push_back(helper(#Operation " (reference)", static_cast<HRESULT (*)(AcAxObjectRef&, __VA_ARGS__)>(&Operation)));
+  ACAX_SWEEP_BOTH(AcAxGetTrueColor, IAcadAcCmColor**)
+  ACAX_SWEEP_BOTH(AcAxPutTrueColor, IAcadAcCmColor*)
+  ACAX_SWEEP_BOTH(AcAxGetHyperlinks, IDispatch*, IAcadHyperlinks**)
+  ACAX_SWEEP_BOTH(AcAxEnableShadowDisplay, bool*)
+  ACAX_SWEEP_BOTH(AcAxGetShadowDisplay, AcShadowDisplayType*)
+  ACAX_SWEEP_BOTH(AcAxPutShadowDisplay, AcShadowDisplayType)
+#undef ACAX_SWEEP_BOTH
+  helpers.push_back(helper("AcAxGet_UIsolineDensity", &AcAxGet_UIsolineDensity));
+  helpers.push_back(helper("AcAxPut_UIsolineDensity", &AcAxPut_UIsolineDensity));
+  helpers.push_back(helper("AcAxGet_VIsolineDensity", &AcAxGet_VIsolineDensity));
+  helpers.push_back(helper("AcAxPut_VIsolineDensity", &AcAxPut_VIsolineDensity));
+  helpers.push_back(helper("AcAxGet_WireframeType", &AcAxGet_WireframeType));
+  return helpers;
+}
+
+// The exported helpers of both forms on ids that name nothing, erased objects, objects of the wrong class and
+// drawings that are gone, and with null out pointers on a live line.
+TEST_F(DispatchSweep, ExportedHelpersRefuseBadIdsAndNullOutPointers) {
+  targets();
+  const AcDbObjectId lineId = watched[0];
+  const AcDbObjectId erasedId = addLine(OdGePoint3d(), OdGePoint3d(1, 1, 1));
+  {
+    OdDbObjectPtr erased = convertAdOc(erasedId).safeOpenObject(OdDb::kForWrite);
+    erased->erase(true);
+  }
+  OdDbDatabasePtr other = OdDbDatabase::createObject();
+  OdDbObjectPtr plain = OdDbObject::createObject();
+  const AcDbObjectId goneId = convertAdOc(other->addOdDbObject(plain.get()));
+  plain.release();
+  other.release();
+  struct IdCase {
+    const char* label;
+    AcDbObjectId id;
+  };
+  const IdCase refused[] = {{"null", AcDbObjectId::kNull},
+                            {"made up", convertAdOc(OdDbObjectId(OdUInt64(0x123456789ABCull)))},
+                            {"erased", erasedId},
+                            {"drawing gone", goneId}};
+  int calls = 0;
+  for (const Helper& h : exportedHelpers()) {
+    for (const IdCase& c : refused) {
+      for (bool nullOuts : {false, true}) {
+        const std::string before = drawingState();
+        bool anyOut = false;
+        const HRESULT hr = h.call(c.id, nullOuts, anyOut);
+        ++calls;
+        // Enabling shadows and the wireframe type answer without reading the object.
+        const bool fixedAnswer = h.name.rfind("AcAxEnableShadowDisplay", 0) == 0 || h.name == "AcAxGet_WireframeType";
+        if (!fixedAnswer || nullOuts)
+          EXPECT_TRUE(FAILED(hr)) << h.name << " on " << c.label << " answered 0x" << std::hex << hr;
+        EXPECT_EQ(drawingState(), before) << h.name << " on " << c.label;
+      }
+    }
+    // A live line with null out pointers.
+    const std::string before = drawingState();
+    bool anyOut = false;
+    const HRESULT hr = h.call(lineId, true, anyOut);
+    ++calls;
+    if (anyOut) {
+      EXPECT_TRUE(FAILED(hr)) << h.name << " took a null out pointer";
+      EXPECT_EQ(drawingState(), before) << h.name << " with null outs";
+    }
+  }
+  // Objects of the wrong class last: erasing the plain object and the layer may be allowed.
+  for (const AcDbObjectId& wrongClass : {watched[3], watched[4]})
+    for (const Helper& h : exportedHelpers())
+      for (bool nullOuts : {false, true}) {
+        bool anyOut = false;
+        h.call(wrongClass, nullOuts, anyOut);
+        ++calls;
+      }
+  std::cout << "helpers: " << exportedHelpers().size() << " called " << calls << " times\n";
+}
+
+// Arrays of more copies than a drawing should be asked to hold are refused before anything is made: the
+// counts of all three dimensions multiplied overflowed, and the copies were made one by one until memory ran out.
+TEST_F(DispatchSweep, ArraysOfTooManyCopiesAreRefusedAtOnce) {
+  targets();
+  CComQIPtr<IAcadLine> line(wrapped(watched[0]));
+  ASSERT_TRUE(line);
+  struct Counts {
+    INT rows, columns, levels;
+  };
+  const Counts rectangular[] = {{INT32_MAX, INT32_MAX, INT32_MAX}, {100000, 100000, 100000}, {1, 1, INT32_MAX},
+                                {1000, 1000, 1}, {2, 50001, 1}};
+  const std::string before = drawingState();
+  for (const Counts& c : rectangular) {
+    Var copies;
+    EXPECT_EQ(line->ArrayRectangular(c.rows, c.columns, c.levels, 1.0, 1.0, 1.0, &copies.v), E_INVALIDARG)
+        << c.rows << " x " << c.columns << " x " << c.levels;
+    EXPECT_EQ(copies.v.vt, VT_EMPTY);
+  }
+  VARIANT center = doubles({0, 0, 0});
+  for (INT count : {INT32_MAX, 100002}) {
+    Var copies;
+    EXPECT_EQ(line->ArrayPolar(count, 1.0, center, &copies.v), E_INVALIDARG) << count;
+  }
+  VariantClear(&center);
+  EXPECT_EQ(drawingState(), before);
+}
+
+}  // namespace
