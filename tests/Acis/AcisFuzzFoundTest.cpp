@@ -3,24 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 using namespace acistest;
 
 TEST(AcisFuzzFound, InputsReadOrFailCleanlyAndRoundTrip)
 {
   std::string dir = dataDir() + "/fuzz";
-  DIR* d = opendir(dir.c_str());
-  if (!d)
+  const std::vector<std::string> names = filesIn(dir);
+  if (names.empty())
     GTEST_SKIP() << "no fuzz inputs";
-  int n = 0;
-  while (dirent* e = readdir(d))
+  for (const std::string& name : names)
   {
-    std::string name = e->d_name;
-    if (name[0] == '.')
-      continue;
     SCOPED_TRACE(name);
-    ++n;
     std::unique_ptr<ACIS::File> f;
     try
     {
@@ -52,6 +46,4 @@ TEST(AcisFuzzFound, InputsReadOrFailCleanlyAndRoundTrip)
       EXPECT_TRUE(back->isEqualTo(f.get())) << word;
     }
   }
-  closedir(d);
-  EXPECT_GT(n, 0);
 }

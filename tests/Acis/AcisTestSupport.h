@@ -25,6 +25,21 @@ inline std::string readFileBytes(const std::string& path)
   return s.str();
 }
 
+// The names of the files of a folder (not those starting with '.'), sorted; empty when the folder is absent.
+inline std::vector<std::string> filesIn(const std::string& dir)
+{
+  std::vector<std::string> names;
+  if (DIR* d = dir.empty() ? nullptr : opendir(dir.c_str()))
+  {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.')
+        names.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 inline std::string corpusDir()
 {
   const char* c = std::getenv("MORV_CORPUS");

@@ -45,6 +45,20 @@ bool usable(const OdGeVector3d& v)
   return std::isfinite(l) && l > 1e-300;
 }
 
+// Runs a maker of a geometry-library object; null when the library refuses the data (a cone of zero cosine, a
+// frame that cannot be made), so that broken geometry reads as geometry without an evaluable form.
+template <class Make> auto orNull(Make make) -> decltype(make())
+{
+  try
+  {
+    return make();
+  }
+  catch (const OdError&)
+  {
+    return nullptr;
+  }
+}
+
 // A NURBS curve from decoded data; null when the data does not make one.
 OdGeNurbCurve3d* nurbCurve(const NurbsCurveData& d)
 {
@@ -68,16 +82,20 @@ OdGeNurbCurve3d* nurbCurve(const NurbsCurveData& d)
 
 OdGeCurve3d* StraightCurve::getGeCurve() const
 {
-  OdGeVector3d d = vec(dir);
-  return usable(d) ? new OdGeLine3d(pt(root), d) : nullptr;
+  return orNull([&]() -> OdGeCurve3d* {
+    OdGeVector3d d = vec(dir);
+    return usable(d) ? new OdGeLine3d(pt(root), d) : nullptr;
+  });
 }
 
 OdGeCurve3d* StraightCurve::getGeCurve(double t0, double t1) const
 {
-  OdGeVector3d d = vec(dir);
-  if (!usable(d))
-    return nullptr;
-  return new OdGeLineSeg3d(pt(root) + d * t0, pt(root) + d * t1);
+  return orNull([&]() -> OdGeCurve3d* {
+    OdGeVector3d d = vec(dir);
+    if (!usable(d))
+      return nullptr;
+    return new OdGeLineSeg3d(pt(root) + d * t0, pt(root) + d * t1);
+  });
 }
 
 OdGeCurve3d* EllipseCurve::getGeCurve() const
@@ -87,14 +105,16 @@ OdGeCurve3d* EllipseCurve::getGeCurve() const
 
 OdGeCurve3d* EllipseCurve::getGeCurve(double t0, double t1) const
 {
-  OdGeVector3d n = vec(normal), m = vec(major);
-  if (!usable(n) || !usable(m) || !(ratio > 0))
-    return nullptr;
-  double r = m.length();
-  if (std::fabs(ratio - 1) < 1e-12)
-    return new OdGeCircArc3d(pt(centre), n, m, r, t0, t1);
-  OdGeVector3d minor = n.normal().crossProduct(m.normal());
-  return new OdGeEllipArc3d(pt(centre), m, minor, r, r * ratio, t0, t1);
+  return orNull([&]() -> OdGeCurve3d* {
+    OdGeVector3d n = vec(normal), m = vec(major);
+    if (!usable(n) || !usable(m) || !(ratio > 0))
+      return nullptr;
+    double r = m.length();
+    if (std::fabs(ratio - 1) < 1e-12)
+      return new OdGeCircArc3d(pt(centre), n, m, r, t0, t1);
+    OdGeVector3d minor = n.normal().crossProduct(m.normal());
+    return new OdGeEllipArc3d(pt(centre), m, minor, r, r * ratio, t0, t1);
+  });
 }
 
 OdGeCurve3d* IntCurve::getGeCurve() const
@@ -105,67 +125,77 @@ OdGeCurve3d* IntCurve::getGeCurve() const
 
 OdGeCurve3d* IntCurve::getGeCurve(double t0, double t1) const
 {
-  std::unique_ptr<OdGeNurbCurve3d> c(static_cast<OdGeNurbCurve3d*>(getGeCurve()));
-  if (!c)
-    return nullptr;
-  if (t0 > t1)
-    std::swap(t0, t1);
-  if (t0 > c->startParam() || t1 < c->endParam())
-    c->hardTrimByParams(std::max(t0, c->startParam()), std::min(t1, c->endParam()));
-  return c.release();
+  return orNull([&]() -> OdGeCurve3d* {
+    std::unique_ptr<OdGeNurbCurve3d> c(static_cast<OdGeNurbCurve3d*>(getGeCurve()));
+    if (!c)
+      return nullptr;
+    if (t0 > t1)
+      std::swap(t0, t1);
+    if (t0 > c->startParam() || t1 < c->endParam())
+      c->hardTrimByParams(std::max(t0, c->startParam()), std::min(t1, c->endParam()));
+    return c.release();
+  });
 }
 
 OdGeSurface* PlaneSurface::getGeSurface() const
 {
-  OdGeVector3d n = vec(normal), u = vec(uDir);
-  if (!usable(n) || !usable(u))
-    return nullptr;
-  u.normalize();
-  OdGeVector3d v = n.normal().crossProduct(u);
-  return new OdGePlane(pt(root), u, v);
+  return orNull([&]() -> OdGeSurface* {
+    OdGeVector3d n = vec(normal), u = vec(uDir);
+    if (!usable(n) || !usable(u))
+      return nullptr;
+    u.normalize();
+    OdGeVector3d v = n.normal().crossProduct(u);
+    return new OdGePlane(pt(root), u, v);
+  });
 }
 
 OdGeSurface* ConeSurface::getGeSurface() const
 {
-  OdGeVector3d axis = vec(normal), m = vec(major);
-  if (!usable(axis) || !usable(m) || !(ratio > 0))
-    return nullptr;
-  const double r = m.length();
-  const OdGeInterval height;  // unbounded
-  const bool circular = std::fabs(ratio - 1) < 1e-12;
-  const bool cylinder = std::fabs(sine) < 1e-15;
-  if (cylinder)
-  {
+  return orNull([&]() -> OdGeSurface* {
+    OdGeVector3d axis = vec(normal), m = vec(major);
+    if (!usable(axis) || !usable(m) || !(ratio > 0))
+      return nullptr;
+    const double r = m.length();
+    const OdGeInterval height;  // unbounded
+    const bool circular = std::fabs(ratio - 1) < 1e-12;
+    const bool cylinder = std::fabs(sine) < 1e-15;
+    if (cylinder)
+    {
+      if (circular)
+        return new OdGeCylinder(r, pt(centre), axis, m, height, 0, kTwoPi);
+      return new OdGeEllipCylinder(r * ratio, r, pt(centre), axis, m, height, 0, kTwoPi);
+    }
     if (circular)
-      return new OdGeCylinder(r, pt(centre), axis, m, height, 0, kTwoPi);
-    return new OdGeEllipCylinder(r * ratio, r, pt(centre), axis, m, height, 0, kTwoPi);
-  }
-  if (circular)
-    return new OdGeCone(cosine, sine, pt(centre), r, axis, m, height, 0, kTwoPi);
-  return new OdGeEllipCone(cosine, sine, pt(centre), r * ratio, r, axis, m, height, 0, kTwoPi);
+      return new OdGeCone(cosine, sine, pt(centre), r, axis, m, height, 0, kTwoPi);
+    return new OdGeEllipCone(cosine, sine, pt(centre), r * ratio, r, axis, m, height, 0, kTwoPi);
+  });
 }
 
 OdGeSurface* SphereSurface::getGeSurface() const
 {
-  OdGeVector3d p = vec(pole), u = vec(uDir);
-  if (!usable(p) || !usable(u) || radius == 0)
-    return nullptr;
-  const double half = kTwoPi / 4;
-  OdGeSphere* s = new OdGeSphere(std::fabs(radius), pt(centre), p, u, -half, half, 0, kTwoPi);
-  if (radius < 0)
-    s->reverseNormal();
-  return s;
+  return orNull([&]() -> OdGeSurface* {
+    OdGeVector3d p = vec(pole), u = vec(uDir);
+    if (!usable(p) || !usable(u) || radius == 0)
+      return nullptr;
+    const double half = kTwoPi / 4;
+    OdGeSphere* s = new OdGeSphere(std::fabs(radius), pt(centre), p, u, -half, half, 0, kTwoPi);
+    if (radius < 0)
+      s->reverseNormal();
+    return s;
+  });
 }
 
 OdGeSurface* TorusSurface::getGeSurface() const
 {
-  OdGeVector3d n = vec(normal), u = vec(uDir);
-  if (!usable(n) || !usable(u) || minorRadius == 0)
-    return nullptr;
-  OdGeTorus* t = new OdGeTorus(majorRadius, std::fabs(minorRadius), pt(centre), n, u, 0, kTwoPi, 0, kTwoPi);
-  if (minorRadius < 0)
-    t->reverseNormal();
-  return t;
+  return orNull([&]() -> OdGeSurface* {
+    OdGeVector3d n = vec(normal), u = vec(uDir);
+    if (!usable(n) || !usable(u) || minorRadius == 0)
+      return nullptr;
+    OdGeTorus* t = new OdGeTorus(majorRadius, std::fabs(minorRadius), pt(centre), n, u, 0, kTwoPi, 0, kTwoPi);
+    if (minorRadius < 0)
+      t->reverseNormal();
+    return t;
+  });
 }
 
 OdGeSurface* SplineSurface::getGeSurface() const
@@ -199,12 +229,14 @@ OdGeSurface* SplineSurface::getGeSurface() const
 
 OdGeSurface* Face::getGeSurface() const
 {
-  if (!m_pSurface)
-    return nullptr;
-  std::unique_ptr<OdGeSurface> base(m_pSurface->getGeSurface());
-  if (!base)
-    return nullptr;
-  return new OdGeExternalBoundedSurface(*base);
+  return orNull([&]() -> OdGeSurface* {
+    if (!m_pSurface)
+      return nullptr;
+    std::unique_ptr<OdGeSurface> base(m_pSurface->getGeSurface());
+    if (!base)
+      return nullptr;
+    return new OdGeExternalBoundedSurface(*base);
+  });
 }
 
 void Edge::curveRange(double& t0, double& t1) const

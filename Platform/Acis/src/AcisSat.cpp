@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ACIS
 {
@@ -20,6 +21,22 @@ inline bool isSpace(char c)
 inline bool isNumberStart(char c)
 {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+// Whether a token that starts like a number is read as one (else it is a word, such as "-"): it has a digit,
+// or a character of a real number. Answers the kind through real.
+inline bool readsAsNumber(const char* b, const char* e, bool& real)
+{
+  bool digit = false;
+  real = false;
+  for (const char* q = b; q < e; ++q)
+  {
+    if (*q >= '0' && *q <= '9')
+      digit = true;
+    else if (*q == '.' || *q == 'e' || *q == 'E' || *q == 'n' || *q == 'i' || *q == 'N' || *q == 'I')
+      real = true;
+  }
+  return digit || real;
 }
 
 class SatReader : public Reader
@@ -66,6 +83,9 @@ private:
   {
     skipSpace();
     const char* e = tokenEnd();
+    // A NUL byte is no text: such a word could not be written back.
+    if (std::memchr(m_p, '\0', size_t(e - m_p)))
+      fail("NUL byte in a word");
     std::string w(m_p, e);
     m_p = e;
     return w;
@@ -102,9 +122,13 @@ double SatReader::parseDouble(const char* b, const char* e)
     // Subnormal or huge values: keep them as the nearest representable number.
     std::string s(b, e);
     v = std::strtod(s.c_str(), nullptr);
+    // strtod answers infinity for huge values, which no writer can write back.
+    if (std::isinf(v))
+      v = std::copysign(std::numeric_limits<double>::max(), v);
     return v;
   }
-  if (r.ec != std::errc() || r.ptr != e)
+  // from_chars also takes "-inf" and "-nan", which are no ACIS numbers and cannot be written back.
+  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v))
     fail("expected a number");
   return v;
 }
@@ -124,20 +148,9 @@ Kind SatReader::peek()
   case '}': return Kind::SubEnd;
   default: break;
   }
-  if (isNumberStart(c))
-  {
-    const char* e = tokenEnd();
-    bool real = false, digit = false;
-    for (const char* q = m_p; q < e; ++q)
-    {
-      if (*q >= '0' && *q <= '9')
-        digit = true;
-      else if (*q == '.' || *q == 'e' || *q == 'E' || *q == 'n' || *q == 'i' || *q == 'N' || *q == 'I')
-        real = true;
-    }
-    if (digit || real)
-      return real ? Kind::Double : Kind::Integer;
-  }
+  bool real = false;
+  if (isNumberStart(c) && readsAsNumber(m_p, tokenEnd(), real))
+    return real ? Kind::Double : Kind::Integer;
   return Kind::Word;
 }
 
@@ -338,7 +351,8 @@ bool SatReader::readHeaderLine1(Header& h)
       return false;
     }
     const char* e = tokenEnd();
-    std::from_chars(m_p, e, fields[i]);
+    // Checked: a count too large for 64 bits would leave the field unset.
+    fields[i] = parseInteger(m_p, e);
     m_p = e;
   }
   if (fields[0] < 0 || fields[0] > INT32_MAX)
@@ -360,10 +374,10 @@ bool SatReader::readHeader(Header& h)
   if (h.recordCount < 0 || h.bodyCount < 0)
     fail("invalid header counts");
   m_version = h.version;
-  // Product line and unit line; the oldest files have neither.
+  // Product line and unit line; the oldest files have neither, and an oldest file without records ends here.
   h.hasUnits = false;
   skipSpace();
-  if (peek() == Kind::Integer && *m_p != '-')
+  if (m_p < m_end && peek() == Kind::Integer && *m_p != '-')
   {
     h.product = readString();
     h.acisVersion = readString();
@@ -374,6 +388,13 @@ bool SatReader::readHeader(Header& h)
     h.hasUnits = true;
   }
   return true;
+}
+
+// What the reader takes for the type of a record: a word starting with a letter or an underscore.
+bool startsTypeName(const std::string& w)
+{
+  const char c = w.empty() ? '\0' : w[0];
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
 bool SatReader::beginRecord(std::string& typeName)
@@ -395,8 +416,7 @@ bool SatReader::beginRecord(std::string& typeName)
     m_sawEndMarker = true;
     return false;
   }
-  char c = w.empty() ? '\0' : w[0];
-  if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'))
+  if (!startsTypeName(w))
     fail("expected an entity type, found \"" + w.substr(0, 40) + "\"");
   typeName.swap(w);
   return true;
@@ -407,7 +427,9 @@ bool SatReader::beginRecord(std::string& typeName)
 // A word that reads back as a word: no separators, not taken for a number, pointer, string or brace.
 bool isPlainWord(const std::string& w)
 {
-  if (w.empty() || isNumberStart(w[0]) || std::strchr("#$@{}", w[0]))
+  bool real;
+  if (w.empty() || std::strchr("#$@{}", w[0]) ||
+      (isNumberStart(w[0]) && readsAsNumber(w.data(), w.data() + w.size(), real)))
     return false;
   for (char c : w)
     if (isSpace(c) || c == '\0')
@@ -425,7 +447,8 @@ public:
   void writeHeader(const Header& h) override;
   void beginRecord(const std::string& typeName, int64_t) override
   {
-    if (!isPlainWord(typeName))
+    // Types read from SAB may hold any bytes; SAT takes only what its reader reads as a type.
+    if (!isPlainWord(typeName) || !startsTypeName(typeName))
       throw FormatError("entity type cannot be written as SAT");
     m_out += typeName;
   }
