@@ -2,13 +2,17 @@
 // too many arguments, every kind of VARIANT in every place, bad named arguments, null result pointers, and the
 // early-bound members with null out pointers. Nothing may crash or leak, a refused call leaves the drawing as it
 // was, and no value that cannot stand for the parameter is taken with S_OK.
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <type_traits>
 
+#include "AcAxMatrix3d.h"
 #include "AcAxObjectHelpers.h"
+#include "AcAxPoint.h"
 #include "AcadAcCmColor.h"
 #include "AcadHostLinked.h"
 #include "AcadHyperlinks.h"
@@ -16,6 +20,7 @@
 #include "DbModelerEntities.h"
 #include "EntityFixture.h"
 #include "MorvAutomation.h"
+#include "SafeArrayPointRange.h"
 #include "SweepValues.h"
 
 namespace {
@@ -195,9 +200,11 @@ class DispatchSweep : public Drawing {
       t.push_back({"Hyperlinks", CComQIPtr<IDispatch>(links)});
       t.push_back({"Hyperlink", CComQIPtr<IDispatch>(link)});
     }
-    for (const CLSID* plain : {&CLSID_AcadDatabasePreferences, &CLSID_AcadSummaryInfo, &CLSID_AcadSectionTypeSettings,
-                               &CLSID_AcadDynamicBlockReferenceProperty})
-      t.push_back({"Plain", CComQIPtr<IDispatch>(create(*plain))});
+    t.push_back({"DatabasePreferences", CComQIPtr<IDispatch>(create(CLSID_AcadDatabasePreferences))});
+    t.push_back({"SummaryInfo", CComQIPtr<IDispatch>(create(CLSID_AcadSummaryInfo))});
+    t.push_back({"SectionTypeSettings", CComQIPtr<IDispatch>(create(CLSID_AcadSectionTypeSettings))});
+    t.push_back({"DynamicBlockReferenceProperty",
+                 CComQIPtr<IDispatch>(create(CLSID_AcadDynamicBlockReferenceProperty))});
     return t;
   }
 
@@ -477,25 +484,32 @@ class DispatchSweep : public Drawing {
   Tally tally;
 };
 
-TEST_F(DispatchSweep, EveryMemberOfEveryServedObjectRefusesBadArgumentsWithoutHarm) {
-  for (const Target& t : targets()) {
-    ASSERT_TRUE(t.object) << t.label;
-    currentColor.Release();
-    if (CComQIPtr<IMvArxMorvBridge> bridge(t.object); bridge && t.label == "Color")
-      bridge->GetHostObject(reinterpret_cast<void**>(&currentColor.p));
-    for (const Member& m : membersOf(t.object)) sweepMember(t, m);
-    sweepDispatch(t);
-    sweepEarlyBound(t);
-  }
+// One served object per case, named by its label in `targets`.
+class MemberSweep : public DispatchSweep, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MemberSweep, EveryMemberRefusesBadArgumentsWithoutHarm) {
+  std::vector<Target> all = targets();
+  auto t = std::find_if(all.begin(), all.end(), [](const Target& c) { return c.label == GetParam(); });
+  ASSERT_NE(t, all.end());
+  ASSERT_TRUE(t->object);
+  if (CComQIPtr<IMvArxMorvBridge> bridge(t->object); bridge && t->label == "Color")
+    bridge->GetHostObject(reinterpret_cast<void**>(&currentColor.p));
+  for (const Member& m : membersOf(t->object)) sweepMember(*t, m);
+  sweepDispatch(*t);
+  sweepEarlyBound(*t);
   currentColor.Release();
   std::ostringstream faults;
   for (const auto& [kind, count] : tally.faults) faults << ' ' << kind << '=' << count;
-  RecordProperty("members", tally.members);
-  RecordProperty("calls", static_cast<int>(tally.calls));
-  std::cout << "swept " << tally.members << " members with " << tally.calls << " calls (" << tally.succeeded
-            << " answered success); faults:" << faults.str()
-            << '\n';
+  std::cout << t->label << ": " << tally.members << " members, " << tally.calls << " calls (" << tally.succeeded
+            << " answered success); faults:" << faults.str() << '\n';
 }
+
+INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
+                         testing::Values("Line", "3DPolyline", "Entity", "Object", "Layer", "Database", "Color",
+                                         "Document", "Documents", "Preferences", "Hyperlinks", "Hyperlink",
+                                         "DatabasePreferences", "SummaryInfo", "SectionTypeSettings",
+                                         "DynamicBlockReferenceProperty"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that
 // only report what the wrapper itself holds.
@@ -708,6 +722,117 @@ TEST_F(DispatchSweep, ArraysOfTooManyCopiesAreRefusedAtOnce) {
   }
   VariantClear(&center);
   EXPECT_EQ(drawingState(), before);
+}
+
+double doubleOfBits(uint64_t bits) {
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+// A one-dimensional array of the element type holding the values as that type.
+SAFEARRAY* arrayOf(VARTYPE vt, const std::vector<VARIANT>& values) {
+  SAFEARRAYBOUND bound = {static_cast<ULONG>(values.size()), 0};
+  SAFEARRAY* array = SafeArrayCreate(vt, 1, &bound);
+  for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
+    if (vt == VT_VARIANT) {
+      SafeArrayPutElement(array, &i, const_cast<VARIANT*>(&values[static_cast<size_t>(i)]));
+      continue;
+    }
+    VARIANT element;
+    VariantInit(&element);
+    if (SUCCEEDED(VariantChangeType(&element, &values[static_cast<size_t>(i)], 0, vt))) {
+      SafeArrayPutElement(array, &i, vt == VT_BSTR || vt == VT_DISPATCH ? element.byref : &element.llVal);
+      VariantClear(&element);
+    }
+  }
+  return array;
+}
+
+// Extended data set through the late-bound SetXData: an application name, then one item of every code with values
+// in arrays of every element type (and, in arrays of VARIANTs, of every kind). Items are read from each array as
+// its element type; whatever is refused leaves the line's data as it was.
+TEST_F(DispatchSweep, ExtendedDataOfEveryCodeFromArraysOfEveryElementType) {
+  targets();
+  CComPtr<IDispatch> line = wrapped(watched[0]);
+  DISPID setXData = 0;
+  LPOLESTR name = const_cast<LPOLESTR>(L"SetXData");
+  ASSERT_EQ(line->GetIDsOfNames(GUID_NULL, &name, 1, 1033, &setXData), S_OK);
+  const SHORT codes[] = {1000, 1001, 1002, 1003, 1004, 1005, 1010, 1011, 1040, 1041, 1070, 1071, 0, -1, 5000};
+  const VARTYPE elementTypes[] = {VT_I2, VT_I4, VT_R8, VT_BSTR, VT_DISPATCH, VT_VARIANT};
+  // Doubles whose bits, read as the head of a VARIANT, make a string, an object or a reference.
+  const double headBits[] = {doubleOfBits(0x3FF0000000000008ull), doubleOfBits(0x3FF0000000000009ull),
+                             doubleOfBits(0x3FF000000000400Cull)};
+  int calls = 0;
+  for (SHORT code : codes) {
+    for (VARTYPE vt : elementTypes) {
+      std::vector<std::vector<VARIANT>> valueSets;
+      SweepValues v;
+      if (vt == VT_VARIANT) {
+        for (Kind k : allKinds()) valueSets.push_back({makeBstr(L"APP"), v.make(k)});
+        valueSets.push_back({makeBstr(L"APP"), v.good(VT_VARIANT, false)});
+      } else {
+        for (double bits : headBits) valueSets.push_back({makeBstr(L"8"), makeR8(bits)});
+        valueSets.push_back({makeBstr(L"8"), makeI4(8)});
+        valueSets.push_back({makeBstr(L"8"), makeI4(0x400C)});
+      }
+      for (std::vector<VARIANT>& values : valueSets) {
+        Var types(arrayOf(VT_I2, {makeI4(1001), makeI4(code)}), VT_ARRAY | VT_I2);
+        Var data(arrayOf(vt, values), VT_ARRAY | vt);
+        VariantClear(&values[0]);
+        VARIANT args[2] = {data.v, types.v};  // reversed
+        DISPPARAMS dp = {args, nullptr, 2, 0};
+        const std::string before = drawingState();
+        const HRESULT hr = line->Invoke(setXData, GUID_NULL, 1033, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr);
+        ++calls;
+        if (FAILED(hr)) EXPECT_EQ(drawingState(), before) << code << " from an array of " << vt;
+      }
+    }
+  }
+  std::cout << "extended data: " << calls << " calls\n";
+}
+
+// The exported point, point-list and matrix conversions and the in-place point range, given every kind of VARIANT
+// directly and through one reference: each either reads or throws an HRESULT, and a refused reading leaves its
+// target as it was.
+TEST_F(DispatchSweep, PointAndMatrixConversionsTakeOnlyArraysOfDoublesOfTheirShape) {
+  int readings = 0;
+  for (Kind k : allKinds()) {
+    for (bool throughReference : {false, true}) {
+      SweepValues v;
+      VARIANT given = v.make(k);
+      VARIANT ref;
+      VariantInit(&ref);
+      ref.vt = VT_BYREF | VT_VARIANT;
+      ref.pvarVal = &given;
+      const VARIANT& var = throughReference ? ref : given;
+      const std::string label = std::string(kindName(k)) + (throughReference ? " by reference" : "");
+      auto expectThrowOrRead = [&](auto&& read) {
+        ++readings;
+        try {
+          read();
+        } catch (HRESULT hr) {
+          EXPECT_TRUE(FAILED(hr)) << label;
+        }
+      };
+      AcAxPoint3d p3(7, 8, 9);
+      expectThrowOrRead([&] { p3 = var; });
+      if (p3 != AcAxPoint3d(7, 8, 9) && p3 != AcAxPoint3d(1, 2, 3)) ADD_FAILURE() << label << " point garbage";
+      AcAxPoint2d p2(7, 8);
+      expectThrowOrRead([&] { p2 = var; });
+      AcAxPoint3dArray list3;
+      list3.append(AcGePoint3d(7, 8, 9));
+      expectThrowOrRead([&] { list3.append(var); });
+      EXPECT_GE(list3.logicalLength(), 1) << label;
+      AcAxPoint2dArray list2;
+      expectThrowOrRead([&] { list2.append(var); });
+      AcAxMatrix3d matrix;
+      expectThrowOrRead([&] { matrix = var; });
+      expectThrowOrRead([&] { SafeArrayPoint3dRange range(var); });
+      expectThrowOrRead([&] { SafeArrayPoint2dRange range(var); });
+    }
+  }
+  std::cout << "conversions: " << readings << " readings\n";
 }
 
 }  // namespace

@@ -132,22 +132,30 @@ SAFEARRAY* arrayOf(VARIANT& var, LONG& lower, LONG& count)
   return array;
 }
 
-// Element i of an array of any element type, as a VARIANT of the wanted type.
-void elementAs(SAFEARRAY* array, LONG index, VARTYPE wanted, VARIANT& out)
+// Element i of an array of VARIANTs, numbers or strings, as a VARIANT of its own type: the element is read as
+// the array's type, never into a VARIANT it is not, and the VARIANT takes the type only once it holds the value.
+void elementOf(SAFEARRAY* array, LONG index, VARIANT& out)
 {
   VARTYPE vt = VT_EMPTY;
   check(SUCCEEDED(SafeArrayGetVartype(array, &vt)), E_INVALIDARG);
-  LocalVariant element;
   if (vt == VT_VARIANT)
   {
-    check(SUCCEEDED(SafeArrayGetElement(array, &index, &element.value)), E_INVALIDARG);
+    check(SUCCEEDED(SafeArrayGetElement(array, &index, &out)), E_INVALIDARG);
+    return;
   }
-  else
-  {
-    check(vt == VT_I2 || vt == VT_I4 || vt == VT_R8 || vt == VT_BSTR, E_INVALIDARG);
-    element.value.vt = vt;
-    check(SUCCEEDED(SafeArrayGetElement(array, &index, &element.value.llVal)), E_INVALIDARG);
-  }
+  check(vt == VT_I2 || vt == VT_I4 || vt == VT_R8 || vt == VT_BSTR, E_INVALIDARG);
+  VARIANT element;
+  VariantInit(&element);
+  check(SUCCEEDED(SafeArrayGetElement(array, &index, &element.llVal)), E_INVALIDARG);
+  element.vt = vt;
+  out = element;
+}
+
+// Element i of an array, as a VARIANT of the wanted type.
+void elementAs(SAFEARRAY* array, LONG index, VARTYPE wanted, VARIANT& out)
+{
+  LocalVariant element;
+  elementOf(array, index, element.value);
   check(SUCCEEDED(VariantChangeType(&out, &element.value, 0, wanted)), E_INVALIDARG);
 }
 
@@ -179,14 +187,14 @@ OdResBufPtr itemOf(OdInt16 code, SAFEARRAY* values, LONG index)
   case OdResBuf::kPoint:
   {
     LocalVariant element;
-    check(SUCCEEDED(SafeArrayGetElement(values, &index, &element.value)), E_INVALIDARG);
+    elementOf(values, index, element.value);
     item->setPoint3d(pointOf(element.value));
     break;
   }
   default:
   {
     LocalVariant element;
-    check(SUCCEEDED(SafeArrayGetElement(values, &index, &element.value)), E_INVALIDARG);
+    elementOf(values, index, element.value);
     LONG lower = 0;
     LONG count = 0;
     SAFEARRAY* bytes = arrayOf(element.value, lower, count);
