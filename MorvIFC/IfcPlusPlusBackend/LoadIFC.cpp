@@ -60,8 +60,8 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
     data.appendError(L"Cannot load \"" + filePath + L"\": " + problem);
     return false;
   }
-  if (const std::wstring cycle = FindReferenceCycle(content, layout); !cycle.empty()) {
-    data.appendError(L"Cannot load \"" + filePath + L"\": the file is damaged: " + cycle);
+  if (const std::wstring bad = FindBadReferences(content, layout); !bad.empty()) {
+    data.appendError(L"Cannot load \"" + filePath + L"\": " + bad);
     return false;
   }
   if (IsLaterIfc4Schema(schema)) {
@@ -86,7 +86,7 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
 
   const std::wstring damage = FindDamage(*model);
   if (!damage.empty()) {
-    data.appendError(L"Cannot load \"" + filePath + L"\": the file is damaged: " + damage);
+    data.appendError(L"Cannot load \"" + filePath + L"\": " + damage);
     return false;
   }
 

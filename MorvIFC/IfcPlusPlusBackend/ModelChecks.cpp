@@ -1,5 +1,5 @@
-// Damage in a read model that IFC++'s geometry code would not survive. A valid file has none of it; IFC++
-// reads the entities it names without checking, or recurses over them without end.
+// Input that IFC++ would not survive: damaged files and nesting deeper than its recursion goes. A valid file
+// has no such damage; IFC++ reads the entities named here without checking, or recurses over them.
 #include "IfcPlusPlusBackend/ModelChecks.h"
 
 #include <algorithm>
@@ -27,6 +27,8 @@ namespace IFCPP {
 
 namespace {
 
+const std::string kDamaged = "the file is damaged: ";
+
 using Attributes = std::vector<std::pair<std::string, shared_ptr<BuildingObject>>>;
 
 std::string named(const BuildingEntity& entity) {
@@ -52,44 +54,70 @@ bool findEmptyListEntry(const BuildingModel& model, std::string& where) {
     for (const auto& [name, value] : attributes) {
       auto list = dynamic_cast<const AttributeObjectVector*>(value.get());
       if (!list || !hasEmptyEntry(*list)) continue;
-      where = named(*entity) + ", attribute " + name + " refers to an instance that is missing or of the wrong type";
+      where = kDamaged + named(*entity) + ", attribute " + name +
+              " refers to an instance that is missing or of the wrong type";
       return true;
     }
   }
   return false;
 }
 
-// The first node found on a cycle of `next` (a node's successors), walked from each root in turn.
+// IFC++ converts shapes and builds the spatial structure by recursion, one level per reference or part; deeper
+// nesting than this overflows the stack of a thread. Files met in practice nest a few dozen levels.
+constexpr size_t kMaxNesting = 1000;
+
+// What a walk over `next` (a node's successors) from each root in turn finds first: a node on a cycle, or one
+// from which a chain of more than kMaxNesting nodes starts.
+template <typename Node>
+struct Walk {
+  Node* cycle = nullptr;
+  Node* tooDeep = nullptr;
+};
+
 template <typename Node, typename Next>
-Node* findCycle(const std::vector<Node*>& roots, Next&& next) {
-  enum class Mark { none, open, done };
-  std::unordered_map<const Node*, Mark> marks;
+Walk<Node> walk(const std::vector<Node*>& roots, Next&& next) {
+  struct State {
+    bool open = false;
+    size_t depth = 0;  // the longest chain from the node once it is done; 0 before
+  };
+  std::unordered_map<const Node*, State> states;
   struct Step {
     Node* node;
     std::vector<Node*> next;
     size_t at = 0;
   };
+  Walk<Node> found;
   for (Node* root : roots) {
-    if (marks[root] != Mark::none) continue;
+    if (states[root].depth) continue;
     std::vector<Step> path{{root, next(*root)}};
-    marks[root] = Mark::open;
+    states[root].open = true;
     while (!path.empty()) {
       Step& step = path.back();
       if (step.at == step.next.size()) {
-        marks[step.node] = Mark::done;
+        size_t depth = 0;
+        for (Node* successor : step.next) depth = std::max(depth, states[successor].depth);
+        State& state = states[step.node];
+        state = {false, depth + 1};
+        if (state.depth > kMaxNesting) {
+          found.tooDeep = step.node;
+          return found;
+        }
         path.pop_back();
         continue;
       }
       Node* successor = step.next[step.at++];
-      Mark& mark = marks[successor];
-      if (mark == Mark::open) return successor;
-      if (mark == Mark::none) {
-        mark = Mark::open;
+      State& state = states[successor];
+      if (state.open) {
+        found.cycle = successor;
+        return found;
+      }
+      if (!state.depth) {
+        state.open = true;
         path.push_back({successor, next(*successor)});
       }
     }
   }
-  return nullptr;
+  return found;
 }
 
 // The parts and contents of an object, as IFC++ walks them when it builds the spatial structure.
@@ -108,14 +136,15 @@ std::vector<IfcObjectDefinition*> partsOf(IfcObjectDefinition& object) {
 }
 
 // IFC++ builds the spatial structure by recursion over the parts and contents of each object.
-bool findDecompositionCycle(const BuildingModel& model, std::string& where) {
+bool findBadDecomposition(const BuildingModel& model, std::string& where) {
   std::vector<IfcObjectDefinition*> objects;
   for (const auto& [id, entity] : model.getMapIfcEntities())
     if (auto* object = dynamic_cast<IfcObjectDefinition*>(entity.get())) objects.push_back(object);
-  IfcObjectDefinition* found = findCycle(objects, partsOf);
-  if (!found) return false;
-  where = named(*found) + " is a part or content of itself";
-  return true;
+  const Walk<IfcObjectDefinition> found = walk(objects, partsOf);
+  if (found.cycle) where = kDamaged + named(*found.cycle) + " is a part or content of itself";
+  else if (found.tooDeep)
+    where = "the file nests parts more than " + std::to_string(kMaxNesting) + " deep, from " + named(*found.tooDeep);
+  return found.cycle || found.tooDeep;
 }
 
 // IFC++ reads as many knots as the degree and the control points ask for.
@@ -145,12 +174,12 @@ std::vector<const IfcDirection*> spatialDirectionsOf(const BuildingEntity* entit
 bool findBadGeometry(const BuildingModel& model, std::string& where) {
   for (const auto& [id, entity] : model.getMapIfcEntities()) {
     if (auto curve = dynamic_cast<const IfcBSplineCurveWithKnots*>(entity.get()); curve && !knotsFit(*curve)) {
-      where = named(*curve) + " has knots that do not fit its degree and control points";
+      where = kDamaged + named(*curve) + " has knots that do not fit its degree and control points";
       return true;
     }
     for (const IfcDirection* direction : spatialDirectionsOf(entity.get())) {
       if (!direction || direction->m_DirectionRatios.size() == 3) continue;
-      where = named(*entity) + " has a direction that is not three-dimensional";
+      where = kDamaged + named(*entity) + " has a direction that is not three-dimensional";
       return true;
     }
   }
@@ -181,7 +210,7 @@ std::vector<const StepInstance*> referencedBy(const StepInstance& instance, cons
 
 }  // namespace
 
-std::wstring FindReferenceCycle(const std::string& content, const StepLayout& layout) {
+std::wstring FindBadReferences(const std::string& content, const StepLayout& layout) {
   const std::vector<StepInstance> instances = ReadStepInstances(content, layout);
   std::unordered_map<long long, const StepInstance*> byId;
   std::vector<const StepInstance*> roots;
@@ -189,19 +218,22 @@ std::wstring FindReferenceCycle(const std::string& content, const StepLayout& la
     if (instance.id < 0 || !byId.emplace(instance.id, &instance).second) continue;
     roots.push_back(&instance);
   }
-  const StepInstance* found = findCycle(roots, [&](const StepInstance& instance) {
-    return referencedBy(instance, content, byId);
-  });
-  if (!found) return {};
-  std::unique_ptr<BuildingEntity> prototype(EntityFactory::createEntityObject(found->type));
-  const std::string text = "#" + std::to_string(found->id) + "=" + (prototype ? prototype->className() : found->type) +
-                           " refers to itself through the instances it refers to";
+  const Walk<const StepInstance> found =
+      walk(roots, [&](const StepInstance& instance) { return referencedBy(instance, content, byId); });
+  const StepInstance* named = found.cycle ? found.cycle : found.tooDeep;
+  if (!named) return {};
+  std::unique_ptr<BuildingEntity> prototype(EntityFactory::createEntityObject(named->type));
+  const std::string name =
+      "#" + std::to_string(named->id) + "=" + (prototype ? prototype->className() : named->type);
+  const std::string text = found.cycle ? kDamaged + name + " refers to itself through the instances it refers to"
+                                       : "the file nests references more than " + std::to_string(kMaxNesting) +
+                                             " deep, from " + name;
   return std::wstring(text.begin(), text.end());
 }
 
 std::wstring FindDamage(const BuildingModel& model) {
   std::string where;
-  if (findEmptyListEntry(model, where) || findDecompositionCycle(model, where) ||
+  if (findEmptyListEntry(model, where) || findBadDecomposition(model, where) ||
       findBadGeometry(model, where))
     return std::wstring(where.begin(), where.end());
   return {};

@@ -1,4 +1,4 @@
-// Damage in a read model that IFC++'s geometry code would not survive.
+// Input that IFC++ would not survive: damaged files and nesting deeper than its recursion goes.
 #pragma once
 
 #include <string>
@@ -9,11 +9,13 @@ class BuildingModel;
 
 namespace IFCPP {
 
-// A cycle of references among the instances of a checked file, named by one instance on it; empty when there is
-// none. A valid file has none: IFC++ would recurse over such a cycle without end or never free the instances.
-std::wstring FindReferenceCycle(const std::string& content, const StepLayout& layout);
+// A cycle of references among the instances of a checked file, or a chain of references nested deeper than
+// IFC++'s recursion over them survives, named by one instance on it; empty when there is none. IFC++ would
+// recurse over a cycle without end and never free its instances.
+std::wstring FindBadReferences(const std::string& content, const StepLayout& layout);
 
-// The first damage found, named by instance and told for an error text; empty for a sound model.
+// The first damage found in a read model, or a chain of parts nested too deep, named by instance and told for
+// an error text; empty for a sound model.
 std::wstring FindDamage(const BuildingModel& model);
 
 }  // namespace IFCPP

@@ -50,24 +50,64 @@ std::string join(const std::vector<std::string>& values) {
   return out;
 }
 
+// Where the list element that starts at `at` ends: at the next comma or closing parenthesis of its list.
+// Typed values such as IFCLABEL('a') and strings stay whole.
+size_t elementEnd(std::string_view list, size_t at) {
+  int depth = 0;
+  for (; at < list.size(); ++at) {
+    const size_t past = SkipStringOrComment(list, at, list.size());
+    if (past == npos) return list.size();
+    if (past != at) {
+      at = past - 1;
+      continue;
+    }
+    const char c = list[at];
+    if (c == '(') ++depth;
+    else if (c == ')' && depth-- == 0) return at;
+    else if (c == ',' && depth == 0) return at;
+  }
+  return at;
+}
+
 // The value with references to left-out instances taken out of its lists, or unset when the value is such a
-// reference itself. `gone` is set when a list element was taken out.
-std::string withoutLeftOut(std::string_view value, const std::unordered_set<long long>& leftOut, bool inList,
-                           bool& gone) {
-  gone = false;
+// reference itself. One pass over the text, however deeply its lists nest.
+std::string withoutLeftOut(std::string_view value, const std::unordered_set<long long>& leftOut) {
   const long long id = StepReferenceId(value);
-  if (id >= 0 && leftOut.count(id)) {
-    gone = inList;
-    return inList ? std::string() : std::string("$");
-  }
+  if (id >= 0) return leftOut.count(id) ? std::string("$") : std::string(value);
   if (value.size() < 2 || value.front() != '(' || value.back() != ')') return std::string(value);
-  std::vector<std::string> kept;
-  for (std::string_view element : SplitStepValues(value.substr(1, value.size() - 2))) {
-    bool elementGone = false;
-    std::string fitted = withoutLeftOut(element, leftOut, true, elementGone);
-    if (!elementGone) kept.push_back(std::move(fitted));
+  std::string out;
+  out.reserve(value.size());
+  std::vector<bool> written;  // for each open list, whether it has an element already
+  auto separate = [&] {
+    if (written.empty()) return;
+    if (written.back()) out += ',';
+    written.back() = true;
+  };
+  for (size_t at = 0; at < value.size();) {
+    const char c = value[at];
+    if (c == '(') {
+      separate();
+      out += '(';
+      written.push_back(false);
+      ++at;
+    } else if (c == ')') {
+      out += ')';
+      if (!written.empty()) written.pop_back();
+      ++at;
+    } else if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
+      ++at;
+    } else {
+      const size_t end = written.empty() ? value.size() : elementEnd(value, at);
+      const std::string_view element = TrimStepSpace(value.substr(at, end - at));
+      const long long elementId = StepReferenceId(element);
+      if (elementId < 0 || !leftOut.count(elementId)) {
+        separate();
+        out += element;
+      }
+      at = end;
+    }
   }
-  return "(" + join(kept) + ")";
+  return out;
 }
 
 // IFC++'s IFC4 attribute count of a type, -1 for a type IFC4 lacks.
@@ -208,8 +248,7 @@ std::wstring FitToIfc4(std::string& content, const StepLayout& layout) {
     }
     if (!leftOut.empty()) {
       for (std::string& argument : fittedArguments) {
-        bool unused = false;
-        argument = withoutLeftOut(argument, leftOut, false, unused);
+        argument = withoutLeftOut(argument, leftOut);
       }
     }
     out += "#" + std::to_string(instance.id) + "=" + type + "(" + join(fittedArguments) + ");";

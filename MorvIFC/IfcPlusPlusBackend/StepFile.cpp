@@ -41,12 +41,6 @@ size_t findKeyword(const std::string& text, const char* keyword, size_t from, si
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The first `wanted` character from `from` on that lies outside parentheses, strings and comments; the end of
 // the text when there is none or a string or comment is not closed.
 size_t findTopLevel(std::string_view text, size_t from, char wanted) {
@@ -252,6 +246,12 @@ bool CheckStepContent(const std::string& content, std::string& schema, std::wstr
   return true;
 }
 
+std::string_view TrimStepSpace(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 long long StepReferenceId(std::string_view value) {
   if (value.size() < 2 || value.size() > 19 || value[0] != '#') return -1;
   long long id = 0;
@@ -264,10 +264,10 @@ long long StepReferenceId(std::string_view value) {
 
 std::vector<std::string_view> SplitStepValues(std::string_view list) {
   std::vector<std::string_view> values;
-  if (trim(list).empty()) return values;
+  if (TrimStepSpace(list).empty()) return values;
   for (size_t start = 0;;) {
     const size_t comma = findTopLevel(list, start, ',');
-    values.push_back(trim(list.substr(start, comma - start)));
+    values.push_back(TrimStepSpace(list.substr(start, comma - start)));
     if (comma == list.size()) return values;
     start = comma + 1;
   }

@@ -47,6 +47,9 @@ std::vector<StepInstance> ReadStepInstances(const std::string& content, const St
 // values and strings stay whole.
 std::vector<std::string_view> SplitStepValues(std::string_view list);
 
+// The text without white space at either end.
+std::string_view TrimStepSpace(std::string_view text);
+
 // The id of a reference such as #12; -1 for anything else.
 long long StepReferenceId(std::string_view value);
 

@@ -93,6 +93,75 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"UnknownSchema", dataFile("bad/unknown_schema.ifc"), L"CONFIG_CONTROL_DESIGN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A box on a site: its profile derived from a rectangle through `depth` derived profiles, or, for `parts`, the
+// box in the last of `depth` storeys each part of the one before.
+std::string nestedFile(bool parts, int depth) {
+  std::string data =
+      "#1=IFCPROJECT('0Pr0ject00000000000001',$,'Project',$,$,$,$,(#20),#10);\n"
+      "#10=IFCUNITASSIGNMENT((#11));\n#11=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
+      "#20=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#21,$);\n"
+      "#21=IFCAXIS2PLACEMENT3D(#22,$,$);\n#22=IFCCARTESIANPOINT((0.,0.,0.));\n#23=IFCDIRECTION((0.,0.,1.));\n"
+      "#24=IFCAXIS2PLACEMENT2D(#25,$);\n#25=IFCCARTESIANPOINT((0.,0.));\n"
+      "#26=IFCCARTESIANTRANSFORMATIONOPERATOR2D($,$,#25,1.);\n"
+      "#30=IFCSITE('0S1te00000000000000001',$,'Site',$,$,#31,$,$,.ELEMENT.,$,$,$,$,$);\n"
+      "#31=IFCLOCALPLACEMENT($,#21);\n#40=IFCRELAGGREGATES('0Agg0000000000000000001',$,$,$,#1,(#30));\n"
+      "#50=IFCBUILDINGELEMENTPROXY('0B0x000000000000000001',$,'Box',$,$,#31,#60,$,$);\n"
+      "#60=IFCPRODUCTDEFINITIONSHAPE($,$,(#61));\n#61=IFCSHAPEREPRESENTATION(#20,'Body','SweptSolid',(#62));\n";
+  const int first = 1000;
+  int profile = 63, container = 30;
+  data += "#63=IFCRECTANGLEPROFILEDEF(.AREA.,$,#24,1.,1.);\n";
+  for (int i = 0; i < depth; ++i) {
+    const std::string id = std::to_string(first + 2 * i), rel = std::to_string(first + 2 * i + 1);
+    if (parts) {
+      data += "#" + id + "=IFCBUILDINGSTOREY('0St0rey000000000000001',$,$,$,$,#31,$,$,.ELEMENT.,0.);\n#" + rel +
+              "=IFCRELAGGREGATES('0Agg0000000000000000002',$,$,$,#" + std::to_string(container) + ",(#" + id + "));\n";
+      container = first + 2 * i;
+    } else {
+      data += "#" + id + "=IFCDERIVEDPROFILEDEF(.AREA.,$,#" + std::to_string(profile) + ",#26,$);\n";
+      profile = first + 2 * i;
+    }
+  }
+  data += "#62=IFCEXTRUDEDAREASOLID(#" + std::to_string(profile) + ",#21,#23,1.);\n";
+  data += "#70=IFCRELCONTAINEDINSPATIALSTRUCTURE('0C0nt000000000000000001',$,$,$,(#50),#" + std::to_string(container) +
+          ");\n";
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+         "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n" + data + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+struct Nesting {
+  const char* name;
+  bool parts;
+  int depth;
+  const wchar_t* expected;  // part of the error text; null when the file loads
+};
+
+class LoadNesting : public ::testing::TestWithParam<Nesting> {};
+
+TEST_P(LoadNesting, ReadsWhatTheRecursionSurvivesAndTurnsAwayDeeperNesting) {
+  // Nesting 20000 deep overflowed the stack in IFC++'s recursion over profiles and over the spatial structure.
+  const Nesting& c = GetParam();
+  const std::string path = ::testing::TempDir() + "nested_" + c.name + ".ifc";
+  const std::string content = nestedFile(c.parts, c.depth);
+  FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(content.data(), 1, content.size(), out);
+  std::fclose(out);
+  Handle handle;
+  EXPECT_EQ(handle.load(morvtest::wide(path)), c.expected == nullptr);
+  const std::wstring text = handle.error();
+  if (c.expected) EXPECT_NE(text.find(c.expected), std::wstring::npos) << std::string(text.begin(), text.end());
+  else EXPECT_EQ(handle.meshes().meshes.size(), 1u) << std::string(text.begin(), text.end());
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadNesting,
+    ::testing::Values(Nesting{"Profiles900", false, 900, nullptr},
+                      Nesting{"Profiles20000", false, 20000, L"nests references more than 1000 deep"},
+                      Nesting{"Storeys900", true, 900, nullptr},
+                      Nesting{"Storeys20000", true, 20000, L"nests parts more than 1000 deep"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(IfcLoad, NullPathAnswersFalse) {
   Handle handle;
   int units = 0;

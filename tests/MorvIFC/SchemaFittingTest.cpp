@@ -116,4 +116,14 @@ TEST(SchemaFitting, UnclosedInstanceAtTheEndOfTheDataDoesNotOverrun) {
   EXPECT_EQ(fitted.data, "#1=IFCCARTESIANPOINT((0.,0.,0.));\n");
 }
 
+TEST(SchemaFitting, DeeplyNestedListsAreFittedInOnePass) {
+  // Lists nested far deeper than any schema asks for once overflowed the stack and took quadratic time.
+  const size_t depth = 200000;
+  const std::string nested = std::string(depth, '(') + "#2,#1" + std::string(depth, ')');
+  const Fitted fitted = fit("#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCALIGNMENT('0123456789012345678901',$,$,$,$,$,$,$);\n"
+                            "#3=IFCPROPERTYSINGLEVALUE('x',$,(#2, " + nested + "),$);\n");
+  EXPECT_EQ(fitted.data, "#1=IFCCARTESIANPOINT((0.,0.));\n\n#3=IFCPROPERTYSINGLEVALUE('x',$,(" +
+                             std::string(depth, '(') + "#1" + std::string(depth, ')') + "),$);\n");
+}
+
 }  // namespace
