@@ -309,10 +309,12 @@ struct Run
           fail(where + ": written data is not taken as ACIS");
           continue;
         }
-        // SAT before 1.06 has no unit line: only the unit may differ there.
+        // SAT before 1.06 has no unit line and writes logicals as integers: SAB data of those versions
+        // written as SAT keeps its values, not the kinds of the fields of unknown records.
         if (version < 106)
           back->setMMPerUnit(file.getMMPerUnit());
-        if (version == own && !back->isEqualTo(&file))
+        const bool keepsKinds = version >= 106 || form == readForm();
+        if (version == own && keepsKinds && !back->isEqualTo(&file))
           fail(where + ": read back differs");
         std::string again;
         try

@@ -48,7 +48,7 @@ TEST(AcisDeepFound, InputsGoThroughAuditTraversalEditsAndWriteBack)
   }
 }
 
-// Numbers and words that the SAT reader took but no writer could write back, or could not read again.
+// Numbers, words and pointers that the SAT reader took but no writer could write back, or could not read again.
 struct SatTokenCase
 {
   const char* file;
@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                   SatTokenCase{"negative-infinity.sat", 11, nullptr},
                   SatTokenCase{"nul-in-word.sat", 11, nullptr},
                   SatTokenCase{"header-count-too-large.sat", 11, nullptr},
+                  SatTokenCase{"pattern-to-asmheader.sat", 11, nullptr},
                   SatTokenCase{"sign-words.sat", 0, "some-unknown $-1 -1 - + -x 2 #"}),
   [](const testing::TestParamInfo<SatTokenCase>& info) {
     std::string name;

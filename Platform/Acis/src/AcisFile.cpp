@@ -167,6 +167,10 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
     else
       throw FormatError("record " + std::to_string(f.record) + ": pointer $" + std::to_string(f.index) +
                         " beyond the last record");
+    // The header record is written anew with every block: what points to it could not be written back.
+    if (target->fullTypeName() == "asmheader")
+      throw FormatError("record " + std::to_string(f.record) + ": pointer $" + std::to_string(f.index) +
+                        " refers to the asmheader record");
     if (!f.assign(f.slot, target))
       throw FormatError("record " + std::to_string(f.record) + ": pointer $" + std::to_string(f.index) +
                         " refers to a " + target->fullTypeName() + " where a " + f.expected + " is expected");
