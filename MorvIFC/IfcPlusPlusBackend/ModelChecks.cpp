@@ -14,11 +14,15 @@
 #include <ifcpp/IFC4/include/IfcBSplineCurveWithKnots.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcInteger.h>
 #include <ifcpp/IFC4/include/IfcObjectDefinition.h>
+#include <ifcpp/IFC4/include/IfcObjectPlacement.h>
+#include <ifcpp/IFC4/include/IfcProductRepresentation.h>
 #include <ifcpp/IFC4/include/IfcRationalBSplineCurveWithKnots.h>
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
 #include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
+#include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
 #include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
 #include <ifcpp/model/AttributeObject.h>
 #include <ifcpp/model/BuildingModel.h>
@@ -176,6 +180,14 @@ bool findBadGeometry(const BuildingModel& model, std::string& where) {
     if (auto curve = dynamic_cast<const IfcBSplineCurveWithKnots*>(entity.get()); curve && !knotsFit(*curve)) {
       where = kDamaged + named(*curve) + " has knots that do not fit its degree and control points";
       return true;
+    }
+    // IFC++ places the shape of an opening by the opening's placement.
+    if (auto voids = dynamic_cast<const IfcRelVoidsElement*>(entity.get())) {
+      const auto& opening = voids->m_RelatedOpeningElement;
+      if (opening && opening->m_Representation && !opening->m_ObjectPlacement) {
+        where = kDamaged + named(*opening) + " has a shape but no placement";
+        return true;
+      }
     }
     for (const IfcDirection* direction : spatialDirectionsOf(entity.get())) {
       if (!direction || direction->m_DirectionRatios.size() == 3) continue;

@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                                L"#80=IfcBSplineCurveWithKnots has knots that do not fit"},
                       BadInput{"FlatRevolutionAxis", dataFile("bad/flat_revolution_axis.ifc"),
                                L"#80=IfcAxis1Placement has a direction that is not three-dimensional"},
+                      BadInput{"OpeningWithoutPlacement", dataFile("bad/opening_without_placement.ifc"),
+                               L"#80=IfcOpeningElement has a shape but no placement"},
                       BadInput{"UnknownSchema", dataFile("bad/unknown_schema.ifc"), L"CONFIG_CONTROL_DESIGN"}),
     [](const auto& info) { return std::string(info.param.name); });
 
