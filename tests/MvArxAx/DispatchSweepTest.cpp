@@ -12,6 +12,7 @@
 
 #include "AcAxMatrix3d.h"
 #include "AcAxObjectHelpers.h"
+#include "AcAxStubExports.h"
 #include "AcAxPoint.h"
 #include "AcadAcCmColor.h"
 #include "AcadHostLinked.h"
@@ -635,6 +636,15 @@ std::vector<Helper> exportedHelpers() {
   helpers.push_back(helper("AcAxGet_VIsolineDensity", &AcAxGet_VIsolineDensity));
   helpers.push_back(helper("AcAxPut_VIsolineDensity", &AcAxPut_VIsolineDensity));
   helpers.push_back(helper("AcAxGet_WireframeType", &AcAxGet_WireframeType));
+  helpers.push_back(helper("AcAxPut_WireframeType", &AcAxPut_WireframeType));
+  helpers.push_back(helper("AcAxGetShowAssociativity", &AcAxGetShowAssociativity));
+  helpers.push_back(helper("AcAxPutShowAssociativity", &AcAxPutShowAssociativity));
+  helpers.push_back(helper("AcAxGetMaintainAssociativity", &AcAxGetMaintainAssociativity));
+  helpers.push_back(helper("AcAxPutMaintainAssociativity", &AcAxPutMaintainAssociativity));
+  helpers.push_back(helper("AcAxGetEdgeExtensionDistances", &AcAxGetEdgeExtensionDistances));
+  helpers.push_back(helper("AcAxPutEdgeExtensionDistances", &AcAxPutEdgeExtensionDistances));
+  helpers.push_back(helper("AcAxGetSurfTrimAssociativity", &AcAxGetSurfTrimAssociativity));
+  helpers.push_back(helper("AcAxPutSurfTrimAssociativity", &AcAxPutSurfTrimAssociativity));
   return helpers;
 }
 
@@ -661,6 +671,11 @@ TEST_F(DispatchSweep, ExportedHelpersRefuseBadIdsAndNullOutPointers) {
                             {"made up", convertAdOc(OdDbObjectId(OdUInt64(0x123456789ABCull)))},
                             {"erased", erasedId},
                             {"drawing gone", goneId}};
+  // Enabling shadows and the wireframe type answer without reading the object; the stub exports answer S_OK and
+  // touch nothing, not even their out value.
+  const std::set<std::string> stubs = {"AcAxPut_WireframeType", "AcAxGetEdgeExtensionDistances",
+                                       "AcAxPutEdgeExtensionDistances", "AcAxGetSurfTrimAssociativity",
+                                       "AcAxPutSurfTrimAssociativity"};
   int calls = 0;
   for (const Helper& h : exportedHelpers()) {
     for (const IdCase& c : refused) {
@@ -669,9 +684,8 @@ TEST_F(DispatchSweep, ExportedHelpersRefuseBadIdsAndNullOutPointers) {
         bool anyOut = false;
         const HRESULT hr = h.call(c.id, nullOuts, anyOut);
         ++calls;
-        // Enabling shadows and the wireframe type answer without reading the object.
         const bool fixedAnswer = h.name.rfind("AcAxEnableShadowDisplay", 0) == 0 || h.name == "AcAxGet_WireframeType";
-        if (!fixedAnswer || nullOuts)
+        if (!stubs.count(h.name) && (!fixedAnswer || nullOuts))
           EXPECT_TRUE(FAILED(hr)) << h.name << " on " << c.label << " answered 0x" << std::hex << hr;
         EXPECT_EQ(drawingState(), before) << h.name << " on " << c.label;
       }
@@ -681,7 +695,7 @@ TEST_F(DispatchSweep, ExportedHelpersRefuseBadIdsAndNullOutPointers) {
     bool anyOut = false;
     const HRESULT hr = h.call(lineId, true, anyOut);
     ++calls;
-    if (anyOut) {
+    if (anyOut && !stubs.count(h.name)) {
       EXPECT_TRUE(FAILED(hr)) << h.name << " took a null out pointer";
       EXPECT_EQ(drawingState(), before) << h.name << " with null outs";
     }
@@ -694,6 +708,21 @@ TEST_F(DispatchSweep, ExportedHelpersRefuseBadIdsAndNullOutPointers) {
         h.call(wrongClass, nullOuts, anyOut);
         ++calls;
       }
+  // The lookups with null out pointers, ids that name nothing and no database.
+  IUnknown* unk = nullptr;
+  IDispatch* disp = nullptr;
+  AcDbObjectId line = lineId;
+  EXPECT_TRUE(FAILED(AcAxGetIUnknownOfObject(nullptr, line, application)));
+  for (const IdCase& c : refused) {
+    AcDbObjectId id = c.id;
+    EXPECT_TRUE(FAILED(AcAxGetIUnknownOfObject(&unk, id, application))) << c.label;
+    EXPECT_EQ(unk, nullptr);
+  }
+  EXPECT_TRUE(FAILED(AcAxGetIUnknownOfObject(&unk, static_cast<AcDbObject*>(nullptr), application)));
+  EXPECT_TRUE(FAILED(AcAxGetDatabase(nullptr, application, &disp)));
+  EXPECT_EQ(disp, nullptr);
+  EXPECT_TRUE(FAILED(AcAxGetDatabase(AcDbDatabase::of(db.get()), application, nullptr)));
+  calls += 8;
   std::cout << "helpers: " << exportedHelpers().size() << " called " << calls << " times\n";
 }
 
@@ -833,6 +862,110 @@ TEST_F(DispatchSweep, PointAndMatrixConversionsTakeOnlyArraysOfDoublesOfTheirSha
     }
   }
   std::cout << "conversions: " << readings << " readings\n";
+}
+
+// The other interfaces a compiled client reaches by QueryInterface, with null out pointers, ids and owners that
+// name nothing or the wrong kind of object, and sinks that are not sinks: each is refused and changes nothing.
+TEST_F(DispatchSweep, OtherInterfacesOfTheServedObjectsRefuseNullPointersAndBadIds) {
+  std::vector<Target> all = targets();
+  const AcDbObjectId madeUp = convertAdOc(OdDbObjectId(OdUInt64(0x123456789ABCull)));
+  const std::string before = drawingState();
+  for (const Target& t : all) {
+    if (CComQIPtr<IAcadBaseObject> base(t.object); base) {
+      EXPECT_EQ(base->GetBoundObjectId(nullptr), E_POINTER) << t.label;
+      AcDbObjectId other = watched[0];
+      EXPECT_TRUE(FAILED(base->BindObjectId(other, AcDbObjectId::kNull, nullptr))) << t.label << " bound twice";
+    }
+    if (CComQIPtr<IRetrieveApplication> app(t.object); app) {
+      EXPECT_EQ(app->GetApp(nullptr), E_POINTER) << t.label;
+    }
+    if (CComQIPtr<IConnectionPointContainer> container(t.object); container) {
+      EXPECT_TRUE(FAILED(container->EnumConnectionPoints(nullptr))) << t.label;
+      EXPECT_TRUE(FAILED(container->FindConnectionPoint(IID_IAcadObjectEvents, nullptr))) << t.label;
+      CComPtr<IConnectionPoint> point;
+      EXPECT_TRUE(FAILED(container->FindConnectionPoint(IID_IDispatch, &point.p))) << t.label;
+      ASSERT_EQ(container->FindConnectionPoint(IID_IAcadObjectEvents, &point.p), S_OK) << t.label;
+      DWORD cookie = 7;
+      CComPtr<IUnknown> notASink(new PlainUnknown());
+      notASink.p->Release();  // the smart pointer holds the one reference
+      EXPECT_TRUE(FAILED(point->Advise(nullptr, &cookie))) << t.label;
+      EXPECT_TRUE(FAILED(point->Advise(notASink, nullptr))) << t.label;
+      EXPECT_EQ(point->Advise(notASink, &cookie), CONNECT_E_CANNOTCONNECT) << t.label;
+      for (DWORD bad : {0u, 1u, 2u, 999u, 0xFFFFFFFFu}) EXPECT_TRUE(FAILED(point->Unadvise(bad))) << t.label;
+      EXPECT_TRUE(FAILED(point->GetConnectionInterface(nullptr)));
+      EXPECT_TRUE(FAILED(point->GetConnectionPointContainer(nullptr)));
+      EXPECT_TRUE(FAILED(point->EnumConnections(nullptr)));
+    }
+    if (CComQIPtr<IOPMPropertyExtension> opm(t.object); opm) {
+      for (DISPID id : {DISPID(7), DISPID(1025), DISPID(-1), DISPID(0x7FFFFFFF)}) {
+        EXPECT_TRUE(FAILED(opm->Editable(id, nullptr))) << t.label << ' ' << id;
+        EXPECT_TRUE(FAILED(opm->GetDisplayName(id, nullptr))) << t.label << ' ' << id;
+        EXPECT_TRUE(FAILED(opm->ShowProperty(id, nullptr))) << t.label << ' ' << id;
+      }
+    }
+    if (CComQIPtr<IPerPropertyBrowsing> browsing(t.object); browsing) {
+      for (DISPID id : {DISPID(7), DISPID(1025), DISPID(-1)}) {
+        EXPECT_TRUE(FAILED(browsing->GetDisplayString(id, nullptr))) << t.label << ' ' << id;
+        EXPECT_TRUE(FAILED(browsing->MapPropertyToPage(id, nullptr))) << t.label << ' ' << id;
+      }
+    }
+    if (CComQIPtr<ICategorizeProperties> categories(t.object); categories) {
+      for (DISPID id : {DISPID(7), DISPID(1025), DISPID(-1)})
+        EXPECT_TRUE(FAILED(categories->MapPropertyToCategory(id, nullptr))) << t.label << ' ' << id;
+    }
+    if (CComQIPtr<IMvArxMorvBridge> bridge(t.object); bridge) {
+      EXPECT_EQ(bridge->GetHostObject(nullptr), E_POINTER) << t.label;
+      EXPECT_EQ(bridge->SetHostObject(nullptr), E_POINTER) << t.label;
+      CComPtr<IUnknown> foreign(new PlainUnknown());
+      foreign.p->Release();
+      EXPECT_TRUE(FAILED(bridge->SetHostObject(foreign))) << t.label;
+    }
+  }
+  EXPECT_EQ(drawingState(), before);
+  // A new wrapper made by a client and bound with owners that are no blocks makes nothing.
+  for (const CLSID* clsid : {&CLSID_AcadLine, &CLSID_Acad3DPolyline, &CLSID_AcadEntity, &CLSID_AcadObject}) {
+    for (AcDbObjectId owner : {AcDbObjectId::kNull, madeUp, watched[0], watched[3], watched[4]}) {
+      CComQIPtr<IAcadBaseObject> fresh(create(*clsid));
+      ASSERT_TRUE(fresh);
+      AcDbObjectId none;
+      EXPECT_TRUE(FAILED(fresh->BindObjectId(none, owner, nullptr)));
+      AcDbObjectId bound;
+      EXPECT_EQ(fresh->GetBoundObjectId(&bound), S_OK);
+      EXPECT_TRUE(bound.isNull());
+    }
+  }
+  EXPECT_EQ(drawingState(), before);
+}
+
+// The hyperlink enumerator with null and short arrays, counts past its end and a null clone pointer.
+TEST_F(DispatchSweep, HyperlinkEnumeratorRefusesNullArraysAndStopsAtItsEnd) {
+  std::vector<Target> all = targets();
+  auto links = std::find_if(all.begin(), all.end(), [](const Target& c) { return c.label == "Hyperlinks"; });
+  ASSERT_NE(links, all.end());
+  CComQIPtr<IAcadHyperlinks> collection(links->object);
+  CComPtr<IUnknown> unk;
+  ASSERT_EQ(collection->get__NewEnum(&unk.p), S_OK);
+  CComQIPtr<IEnumVARIANT> walk(unk);
+  ASSERT_TRUE(walk);
+  EXPECT_TRUE(FAILED(walk->Next(1, nullptr, nullptr)));
+  EXPECT_TRUE(FAILED(walk->Next(5, nullptr, nullptr)));
+  VARIANT items[4];
+  for (VARIANT& v : items) VariantInit(&v);
+  ULONG fetched = 99;
+  EXPECT_EQ(walk->Next(0, items, &fetched), S_OK);
+  EXPECT_EQ(fetched, 0u);
+  EXPECT_EQ(walk->Next(4, items, &fetched), S_FALSE);
+  EXPECT_EQ(fetched, 1u);
+  EXPECT_EQ(items[0].vt, VT_DISPATCH);
+  for (VARIANT& v : items) VariantClear(&v);
+  EXPECT_EQ(walk->Next(1, items, nullptr), S_FALSE);
+  EXPECT_EQ(items[0].vt, VT_EMPTY);
+  EXPECT_EQ(walk->Skip(0xFFFFFFFFu), S_FALSE);
+  EXPECT_EQ(walk->Reset(), S_OK);
+  EXPECT_EQ(walk->Skip(0xFFFFFFFFu), S_FALSE);
+  EXPECT_EQ(walk->Clone(nullptr), E_POINTER);
+  CComPtr<IEnumVARIANT> copy;
+  EXPECT_EQ(walk->Clone(&copy.p), S_OK);
 }
 
 }  // namespace
