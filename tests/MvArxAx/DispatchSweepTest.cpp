@@ -18,6 +18,7 @@
 #include "AcadHostLinked.h"
 #include "AcadHyperlinks.h"
 #include "Db3dPolyline.h"
+#include "DbLayerTable.h"
 #include "DbModelerEntities.h"
 #include "EntityFixture.h"
 #include "MorvAutomation.h"
@@ -77,6 +78,9 @@ std::vector<Member> membersOf(IDispatch* object) {
     if (bases == 0 || FAILED(info->GetRefTypeOfImplType(0, &ref)) || FAILED(info->GetRefTypeInfo(ref, &base))) break;
     info = base;
   }
+  // The members that erase the object last, so that the others meet it as it is.
+  std::stable_partition(members.begin(), members.end(),
+                        [](const Member& m) { return m.name != L"Delete" && m.name != L"Erase"; });
   return members;
 }
 
@@ -157,6 +161,14 @@ class DispatchSweep : public Drawing {
     return convertAdOc(space->appendOdDbEntity(entity.get()));
   }
 
+  // A new layer of its own, which Delete may erase.
+  AcDbObjectId addLayer() {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+    layer->setName(OdString(L"Sweep") + OdString().format(L"%d", ++layers));
+    OdDbLayerTablePtr table = db->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    return convertAdOc(table->add(layer.get()));
+  }
+
   CComPtr<IDispatch> wrapped(AcDbObjectId id) {
     CComPtr<IUnknown> unk;
     EXPECT_EQ(AcAxGetIUnknownOfObject(&unk.p, id, application), S_OK);
@@ -172,7 +184,7 @@ class DispatchSweep : public Drawing {
     const AcDbObjectId polylineId = append(OdDb3dPolyline::createObject());
     const AcDbObjectId regionId = append(OdDbRegion::createObject());
     const AcDbObjectId objectId = addObject();
-    const AcDbObjectId layerId = convertAdOc(db->getLayerZeroId());
+    const AcDbObjectId layerId = addLayer();
     watched = {lineId, polylineId, regionId, objectId, layerId};
     t.push_back({"3DPolyline", wrapped(polylineId)});
     t.push_back({"Entity", wrapped(regionId)});
@@ -227,8 +239,9 @@ class DispatchSweep : public Drawing {
         s << "cannot open\n";
         continue;
       }
+      const OdDbObjectId dictionary = o->extensionDictionary();
       s << narrow(o->isA()->name().c_str()) << (o->isErased() ? " erased" : "") << " dictionary "
-        << o->extensionDictionary().value();
+        << (dictionary.isErased() ? 0 : dictionary.value());
       for (OdResBufPtr item = o->xData(); !item.isNull(); item = item->next()) {
         s << " x" << item->restype();
         if (item->kind() == OdResBuf::kString) s << '=' << narrow(item->getString().c_str());
@@ -244,15 +257,17 @@ class DispatchSweep : public Drawing {
           << l->normal().y << ',' << l->normal().z << " thickness " << l->thickness();
       s << '\n';
     }
-    return s.str() + "objects " + std::to_string(objectCount()) + '\n' + hostColorState();
+    return s.str() + "objects " + std::to_string(liveObjects()) + '\n' + hostColorState();
   }
 
-  // The number of objects of the drawing: handles are indices, given in order and never reused.
-  OdUInt64 objectCount() {
+  // The number of objects the drawing gained that were not erased when first seen: handles are indices, given in
+  // order and never reused, so the new ones are found by counting up from the last known.
+  size_t liveObjects() {
     const OdDbObjectId any = convertAdOc(watched.front());
     const OdUInt64 base = any.value() - any.getHandle().value();
-    while (OdDbObjectId(base + knownObjects).isValid()) ++knownObjects;
-    return knownObjects;
+    for (OdDbObjectId next(base + knownObjects); next.isValid(); next = OdDbObjectId(base + ++knownObjects))
+      if (!next.isErased()) ++live;
+    return live;
   }
 
   std::string hostColorState() {
@@ -278,8 +293,12 @@ class DispatchSweep : public Drawing {
     EXCEPINFO excep{};
     UINT argErr = 0xFFFFFFFF;
     const std::string before = drawingState();
+    if (faults) setOleFaultHook(faults);
+    if (objectFaults) setAtlFaultHook(objectFaults);
     const HRESULT hr = object->Invoke(c.id, GUID_NULL, 0, c.flags, &dp, nullOuts ? nullptr : &result,
                                       nullOuts ? nullptr : &excep, nullOuts ? nullptr : &argErr);
+    setOleFaultHook(nullptr);
+    setAtlFaultHook(nullptr);
     ++tally.calls;
     auto fault = [&](const std::string& kind, const std::string& detail) {
       ++tally.faults[kind];
@@ -478,10 +497,46 @@ class DispatchSweep : public Drawing {
     static_cast<IUnknown*>(self)->Release();
   }
 
+  // Each good call again with one OLE call or object creation failing, the first, then the second, ... until
+  // the call makes no more: whatever fails inside a member, the member fails cleanly or succeeds, and a failure
+  // leaves the drawing as it was. Clearing a VARIANT is never made to fail (that would only leak by design).
+  void sweepFailures(const Target& t) {
+    for (const Member& m : membersOf(t.object)) {
+      auto goodCall = [&](SweepValues& v) {
+        std::vector<VARIANT> args;
+        for (const Param& p : m.in) args.push_back(v.good(p.vt, m.name == L"TransformBy"));
+        return call(t.label + " failing call", m, args);
+      };
+      int made = 0;
+      {
+        SweepValues v;
+        Call c = goodCall(v);
+        faults = [&](OleCall k) { return k == OleCall::VariantClear ? S_OK : (++made, S_OK); };
+        objectFaults = [&](AtlCall) { return ++made, S_OK; };
+        invoke(t.object, m, c, false, "");
+      }
+      for (int n = 1; n <= made; ++n) {
+        SweepValues v;
+        Call c = goodCall(v);
+        int seen = 0;
+        faults = [&](OleCall k) { return k != OleCall::VariantClear && ++seen == n ? E_OUTOFMEMORY : S_OK; };
+        objectFaults = [&](AtlCall) { return ++seen == n ? E_OUTOFMEMORY : S_OK; };
+        c.where += " #" + std::to_string(n);
+        invoke(t.object, m, c, false, "");
+      }
+      faults = nullptr;
+      objectFaults = nullptr;
+    }
+  }
+
   CComPtr<IDispatch> application;
   CComPtr<MORV_AUTOMATION::IAcadAcCmColor> currentColor;
+  std::function<HRESULT(OleCall)> faults;
+  std::function<HRESULT(AtlCall)> objectFaults;
   std::vector<AcDbObjectId> watched;
   OdUInt64 knownObjects = 1;
+  size_t live = 0;
+  int layers = 0;
   Tally tally;
 };
 
@@ -489,19 +544,29 @@ class DispatchSweep : public Drawing {
 class MemberSweep : public DispatchSweep, public testing::WithParamInterface<const char*> {};
 
 TEST_P(MemberSweep, EveryMemberRefusesBadArgumentsWithoutHarm) {
-  std::vector<Target> all = targets();
-  auto t = std::find_if(all.begin(), all.end(), [](const Target& c) { return c.label == GetParam(); });
-  ASSERT_NE(t, all.end());
-  ASSERT_TRUE(t->object);
-  if (CComQIPtr<IMvArxMorvBridge> bridge(t->object); bridge && t->label == "Color")
-    bridge->GetHostObject(reinterpret_cast<void**>(&currentColor.p));
-  for (const Member& m : membersOf(t->object)) sweepMember(*t, m);
-  sweepDispatch(*t);
-  sweepEarlyBound(*t);
-  currentColor.Release();
+  // Each part of the sweep on a fresh drawing object: a good Delete erases it.
+  const std::vector<std::function<void(const Target&)>> parts = {
+      [&](const Target& t) {
+        for (const Member& m : membersOf(t.object)) sweepMember(t, m);
+      },
+      [&](const Target& t) {
+        sweepDispatch(t);
+        sweepEarlyBound(t);
+      },
+      [&](const Target& t) { sweepFailures(t); }};
+  for (const auto& part : parts) {
+    std::vector<Target> all = targets();
+    auto t = std::find_if(all.begin(), all.end(), [](const Target& c) { return c.label == GetParam(); });
+    ASSERT_NE(t, all.end());
+    ASSERT_TRUE(t->object);
+    if (CComQIPtr<IMvArxMorvBridge> bridge(t->object); bridge && t->label == "Color")
+      bridge->GetHostObject(reinterpret_cast<void**>(&currentColor.p));
+    part(*t);
+    currentColor.Release();
+  }
   std::ostringstream faults;
   for (const auto& [kind, count] : tally.faults) faults << ' ' << kind << '=' << count;
-  std::cout << t->label << ": " << tally.members << " members, " << tally.calls << " calls (" << tally.succeeded
+  std::cout << GetParam() << ": " << tally.members << " members, " << tally.calls << " calls (" << tally.succeeded
             << " answered success); faults:" << faults.str() << '\n';
 }
 

@@ -361,13 +361,20 @@ HRESULT OdOxGetExtensionDictionary(OdDbObjectId id, IDispatch* pApp, IAcadDictio
   return run("OdOxGetExtensionDictionary", id, [&]() -> HRESULT {
     check(ppDictionary != nullptr, E_POINTER);
     *ppDictionary = nullptr;
+    AddedObjects added;
     OdDbObjectId dictionary;
     {
       OdDbObjectPtr object = openObject(id, OdDb::kForWrite);
+      const OdDbObjectId before = object->extensionDictionary();
       object->createExtensionDictionary();
       dictionary = object->extensionDictionary();
+      if (dictionary != before)
+        added.add(dictionary);
     }
-    return wrapperOf(dictionary, pApp, kDictionaryInterface, reinterpret_cast<void**>(ppDictionary));
+    const HRESULT hr = wrapperOf(dictionary, pApp, kDictionaryInterface, reinterpret_cast<void**>(ppDictionary));
+    if (SUCCEEDED(hr))
+      added.keep();
+    return hr;
   });
 }
 

@@ -186,6 +186,22 @@ void putPoints(VARIANT* out, const OdGePoint3d* points, size_t count)
   out->parray = holder.release();
 }
 
+AddedObjects::~AddedObjects()
+{
+  for (const OdDbObjectId& id : m_ids)
+  {
+    try
+    {
+      OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
+      if (!object.isNull())
+        object->erase(true);
+    }
+    catch (...)
+    {
+    }
+  }
+}
+
 HRESULT wrapperOf(const OdDbObjectId& id, IDispatch* pApp, REFIID iid, void** ppv)
 {
   *ppv = nullptr;
@@ -224,9 +240,11 @@ HRESULT transformedCopies(const OdDbObjectId& id, IDispatch* pApp, const std::ve
   ArrayHolder holder;
   holder.array = SafeArrayCreate(VT_DISPATCH, 1, &bound);
   check(holder.array != nullptr, E_OUTOFMEMORY);
+  AddedObjects added(transforms.size());
   for (size_t i = 0; i < transforms.size(); ++i)
   {
     const OdDbObjectId copyId = appendCopy(id, transforms[i], OdDbObjectId::kNull);
+    added.add(copyId);
     IDispatch* wrapper = nullptr;
     const HRESULT hr = wrapperOf(copyId, pApp, IID_IDispatch, reinterpret_cast<void**>(&wrapper));
     if (FAILED(hr))
@@ -239,6 +257,7 @@ HRESULT transformedCopies(const OdDbObjectId& id, IDispatch* pApp, const std::ve
   VariantInit(pCopies);
   pCopies->vt = VT_ARRAY | VT_DISPATCH;
   pCopies->parray = holder.release();
+  added.keep();
   return S_OK;
 }
 
@@ -247,7 +266,12 @@ HRESULT transformedCopy(const OdDbObjectId& id, IDispatch* pApp, const OdGeMatri
 {
   check(ppCopy != nullptr, E_POINTER);
   *ppCopy = nullptr;
+  AddedObjects added;
   const OdDbObjectId copyId = appendCopy(id, transform, ownerId);
-  return wrapperOf(copyId, pApp, IID_IDispatch, reinterpret_cast<void**>(ppCopy));
+  added.add(copyId);
+  const HRESULT hr = wrapperOf(copyId, pApp, IID_IDispatch, reinterpret_cast<void**>(ppCopy));
+  if (SUCCEEDED(hr))
+    added.keep();
+  return hr;
 }
 }  // namespace OdaXDetail

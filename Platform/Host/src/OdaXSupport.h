@@ -65,6 +65,24 @@ OdGeMatrix3d matrixOf(const VARIANT& var);
 // A new VT_ARRAY | VT_R8 of the points' coordinates, three per point.
 void putPoints(VARIANT* out, const OdGePoint3d* points, size_t count);
 
+// Objects one call added to the drawing: erased again when the call fails (the scope ends before `keep`), so
+// that a refused call leaves the drawing as it was and nothing is left that the caller never got.
+class AddedObjects
+{
+public:
+  explicit AddedObjects(size_t expected = 1) { m_ids.reserve(expected); }
+  AddedObjects(const AddedObjects&) = delete;
+  AddedObjects& operator=(const AddedObjects&) = delete;
+  ~AddedObjects();
+  // Room for the expected number is reserved up front: within it, adding cannot fail.
+  void add(const OdDbObjectId& id) { m_ids.push_back(id); }
+  // The call succeeded: the objects stay.
+  void keep() { m_ids.clear(); }
+
+private:
+  std::vector<OdDbObjectId> m_ids;
+};
+
 // The host's wrapper of a drawing object, queried for the interface: the one the link manager knows, or a
 // new one of the object's co-class (the entity or object co-class when it names none), given the application
 // and bound.
