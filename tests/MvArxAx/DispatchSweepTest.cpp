@@ -218,6 +218,15 @@ class DispatchSweep : public Drawing {
     t.push_back({"SectionTypeSettings", CComQIPtr<IDispatch>(create(CLSID_AcadSectionTypeSettings))});
     t.push_back({"DynamicBlockReferenceProperty",
                  CComQIPtr<IDispatch>(create(CLSID_AcadDynamicBlockReferenceProperty))});
+    // Objects a client makes by their co-class: bound to nothing, without a host object.
+    const std::pair<const char*, const CLSID*> made[] = {
+        {"NewLine", &CLSID_AcadLine},         {"New3DPolyline", &CLSID_Acad3DPolyline},
+        {"NewEntity", &CLSID_AcadEntity},     {"NewObject", &CLSID_AcadObject},
+        {"NewLayer", &CLSID_AcadLayer},       {"NewDatabase", &CLSID_AcadDatabase},
+        {"NewColor", &CLSID_AcadAcCmColor},   {"NewDocument", &CLSID_AcadDocument},
+        {"NewDocuments", &CLSID_AcadDocuments}, {"NewPreferences", &CLSID_AcadPreferences},
+        {"NewHyperlinks", &CLSID_AcadHyperlinks}, {"NewHyperlink", &CLSID_AcadHyperlink}};
+    for (const auto& [label, clsid] : made) t.push_back({label, CComQIPtr<IDispatch>(create(*clsid))});
     return t;
   }
 
@@ -574,7 +583,9 @@ INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
                          testing::Values("Line", "3DPolyline", "Entity", "Object", "Layer", "Database", "Color",
                                          "Document", "Documents", "Preferences", "Hyperlinks", "Hyperlink",
                                          "DatabasePreferences", "SummaryInfo", "SectionTypeSettings",
-                                         "DynamicBlockReferenceProperty"),
+                                         "DynamicBlockReferenceProperty", "NewLine", "New3DPolyline", "NewEntity",
+                                         "NewObject", "NewLayer", "NewDatabase", "NewColor", "NewDocument",
+                                         "NewDocuments", "NewPreferences", "NewHyperlinks", "NewHyperlink"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that
@@ -939,7 +950,8 @@ TEST_F(DispatchSweep, OtherInterfacesOfTheServedObjectsRefuseNullPointersAndBadI
     if (CComQIPtr<IAcadBaseObject> base(t.object); base) {
       EXPECT_EQ(base->GetBoundObjectId(nullptr), E_POINTER) << t.label;
       AcDbObjectId other = watched[0];
-      EXPECT_TRUE(FAILED(base->BindObjectId(other, AcDbObjectId::kNull, nullptr))) << t.label << " bound twice";
+      if (t.label.rfind("New", 0) != 0)  // a wrapper made by a client is bound once, by the host
+        EXPECT_TRUE(FAILED(base->BindObjectId(other, AcDbObjectId::kNull, nullptr))) << t.label << " bound twice";
     }
     if (CComQIPtr<IRetrieveApplication> app(t.object); app) {
       EXPECT_EQ(app->GetApp(nullptr), E_POINTER) << t.label;
