@@ -188,7 +188,7 @@ bool IsLaterIfc4Schema(const std::string& schema) {
   return upper.compare(0, 5, "IFC4X") == 0;
 }
 
-std::wstring FitToIfc4(std::string& content, const StepLayout& layout) {
+std::wstring FitToIfc4(std::string& content, StepLayout& layout) {
   const std::vector<StepInstance> instances = ReadStepInstances(content, layout);
   Ifc4Types ifc4;
   std::unordered_map<long long, std::string> typeOf;
@@ -254,6 +254,10 @@ std::wstring FitToIfc4(std::string& content, const StepLayout& layout) {
     out += "#" + std::to_string(instance.id) + "=" + type + "(" + join(fittedArguments) + ");";
   }
   out.append(content, copied, npos);
+  const size_t schemaEnd = layout.schemaBegin + 4;
+  layout.dataBegin = layout.dataBegin - layout.schemaEnd + schemaEnd;
+  layout.dataEnd = layout.dataEnd + out.size() - content.size();
+  layout.schemaEnd = schemaEnd;
   content.swap(out);
   return summary(standInOf.size(), leftOutTypes, fitted);
 }

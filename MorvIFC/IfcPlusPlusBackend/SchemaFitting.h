@@ -21,7 +21,7 @@ bool IsLaterIfc4Schema(const std::string& schema);
 //   unset;
 // - an instance with more attributes than IFC4 gives its type loses the trailing ones, one with fewer gets
 //   them unset.
-// Answers one line saying what changed, empty when nothing did.
-std::wstring FitToIfc4(std::string& content, const StepLayout& layout);
+// The layout follows the change. Answers one line saying what changed, empty when nothing did.
+std::wstring FitToIfc4(std::string& content, StepLayout& layout);
 
 }  // namespace IFCPP

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -324,4 +325,22 @@ TEST(IfcLoad, CorpusFileRelabelledAsLaterSchemaLoadsTheSame) {
   EXPECT_EQ(productsWithMeshes(a), productsWithMeshes(b));
   EXPECT_EQ(a.triangles(), b.triangles());
   std::remove(relabelled.c_str());
+}
+
+TEST(IfcLoad, IndexedPolyCurveProfileIsMeshedWithItsArcOnTheCircle) {
+  Handle handle;
+  ASSERT_TRUE(handle.load(dataFile("ifc4/indexed_profile.ifc")));
+  const Meshes meshes = handle.meshes();
+  ASSERT_EQ(productsWithMeshes(meshes), std::vector<int>{50});
+  // The profile's arc runs through (1, 0), (1.5, 1) and (1, 2) about (0.25, 1); the prism stands at (10, 20, 30).
+  const double centerX = 10.25, centerY = 21, radius = 1.25;
+  size_t onArc = 0;
+  for (const auto& mesh : meshes.meshes)
+    for (const auto& v : mesh.vertices)
+      if (v[0] > 10.5 + 1e-9) {
+        EXPECT_NEAR(std::hypot(v[0] - centerX, v[1] - centerY), radius, 1e-9);
+        ++onArc;
+      }
+  EXPECT_GE(onArc, 2 * 6u) << "the arc's ends and at least four points inside it, at the bottom and at the top";
+  EXPECT_EQ(handle.error(), L"");
 }

@@ -1,6 +1,8 @@
 // Files of the later IFC4 schemas rewritten into IFC4 files that IFC++ reads.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "IfcPlusPlusBackend/SchemaFitting.h"
 
 namespace {
@@ -24,8 +26,11 @@ Fitted fit(const std::string& data) {
   EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout)) << std::string(error.begin(), error.end());
   Fitted fitted;
   fitted.summary = IFCPP::FitToIfc4(content, layout);
-  // The result is a complete IFC4 file again.
+  // The result is a complete IFC4 file again, and the layout followed the change.
+  const IFCPP::StepLayout followed = layout;
   EXPECT_TRUE(IFCPP::CheckStepContent(content, fitted.schema, error, &layout));
+  EXPECT_EQ(std::make_tuple(followed.schemaBegin, followed.schemaEnd, followed.dataBegin, followed.dataEnd),
+            std::make_tuple(layout.schemaBegin, layout.schemaEnd, layout.dataBegin, layout.dataEnd));
   fitted.data = content.substr(layout.dataBegin + 1, layout.dataEnd - layout.dataBegin - 1);
   return fitted;
 }

@@ -1,0 +1,84 @@
+// Indexed poly curves rewritten as polylines before IFC++ reads a file.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "IfcPlusPlusBackend/IndexedCurves.h"
+
+namespace {
+
+std::string stepFile(const std::string& data) {
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+         "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n" + data + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+// The DATA section after the rewrite, and the number of curves rewritten.
+std::pair<std::string, size_t> rewrite(const std::string& data) {
+  std::string content = stepFile(data);
+  std::string schema;
+  std::wstring error;
+  IFCPP::StepLayout layout;
+  EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout));
+  const size_t count = IFCPP::ReplaceIndexedPolyCurves(content, layout);
+  const IFCPP::StepLayout followed = layout;
+  EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout));
+  EXPECT_EQ(std::make_tuple(followed.dataBegin, followed.dataEnd), std::make_tuple(layout.dataBegin, layout.dataEnd));
+  return {content.substr(layout.dataBegin + 1, layout.dataEnd - layout.dataBegin - 1), count};
+}
+
+const std::string kSquare = "#1=IFCCARTESIANPOINTLIST2D(((0.,0.),(1.,0.),(1.,1.),(0.,1.)));\n";
+
+struct Case {
+  const char* name;
+  std::string data;
+  std::string expected;  // the DATA section after the rewrite
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Rewrite : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Rewrite, CurvesBecomePolylinesThroughNewPointsOthersStay) {
+  const auto [data, count] = rewrite(GetParam().data);
+  EXPECT_EQ(data, GetParam().expected);
+  EXPECT_EQ(count, data == GetParam().data ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Rewrite,
+    ::testing::Values(
+        Case{"WithoutSegmentsThroughEveryPoint", kSquare + "#2=IFCINDEXEDPOLYCURVE(#1,$,$);\n",
+             kSquare + "#2=IFCPOLYLINE((#3,#4,#5,#6));\n#3=IFCCARTESIANPOINT((0.,0.));\n"
+                       "#4=IFCCARTESIANPOINT((1.,0.));\n#5=IFCCARTESIANPOINT((1.,1.));\n#6=IFCCARTESIANPOINT((0.,1.));\n"},
+        Case{"LineSegmentsShareTheirEndsAndClose",
+             kSquare + "#2=IFCINDEXEDPOLYCURVE(#1,(IFCLINEINDEX((1,2)),IFCLINEINDEX((2,3,4)),IFCLINEINDEX((4,1))),.F.);\n",
+             kSquare + "#2=IFCPOLYLINE((#3,#4,#5,#6,#3));\n#3=IFCCARTESIANPOINT((0.,0.));\n"
+                       "#4=IFCCARTESIANPOINT((1.,0.));\n#5=IFCCARTESIANPOINT((1.,1.));\n#6=IFCCARTESIANPOINT((0.,1.));\n"},
+        Case{"ArcThroughPointsOnALineIsTwoLines",
+             "#1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,1.,1.),(2.,2.,2.)));\n"
+             "#2=IFCINDEXEDPOLYCURVE(#1,(IFCARCINDEX((1,2,3))),$);\n",
+             "#1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,1.,1.),(2.,2.,2.)));\n#2=IFCPOLYLINE((#3,#4,#5));\n"
+             "#3=IFCCARTESIANPOINT((0.,0.,0.));\n#4=IFCCARTESIANPOINT((1.,1.,1.));\n#5=IFCCARTESIANPOINT((2.,2.,2.));\n"},
+        Case{"IndexOutOfRangeStays", kSquare + "#2=IFCINDEXEDPOLYCURVE(#1,(IFCLINEINDEX((1,5))),$);\n",
+             kSquare + "#2=IFCINDEXEDPOLYCURVE(#1,(IFCLINEINDEX((1,5))),$);\n"},
+        Case{"ArcOfTwoPointsStays", kSquare + "#2=IFCINDEXEDPOLYCURVE(#1,(IFCARCINDEX((1,2))),$);\n",
+             kSquare + "#2=IFCINDEXEDPOLYCURVE(#1,(IFCARCINDEX((1,2))),$);\n"},
+        Case{"UnknownSegmentStays", kSquare + "#2=IFCINDEXEDPOLYCURVE(#1,(IFCBOGUSINDEX((1,2))),$);\n",
+             kSquare + "#2=IFCINDEXEDPOLYCURVE(#1,(IFCBOGUSINDEX((1,2))),$);\n"},
+        Case{"PointsOfAnotherKindStay", "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCINDEXEDPOLYCURVE(#1,$,$);\n",
+             "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCINDEXEDPOLYCURVE(#1,$,$);\n"},
+        Case{"UnreadableCoordinatesStay",
+             "#1=IFCCARTESIANPOINTLIST2D(((0.,0.),(1.,x)));\n#2=IFCINDEXEDPOLYCURVE(#1,$,$);\n",
+             "#1=IFCCARTESIANPOINTLIST2D(((0.,0.),(1.,x)));\n#2=IFCINDEXEDPOLYCURVE(#1,$,$);\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IndexedCurves, PointsSharedByTwoCurvesAreMadeOnce) {
+  const auto [data, count] =
+      rewrite(kSquare + "#2=IFCINDEXEDPOLYCURVE(#1,(IFCLINEINDEX((1,2))),$);\n"
+                        "#7=IFCINDEXEDPOLYCURVE(#1,(IFCLINEINDEX((2,3))),$);\n");
+  EXPECT_EQ(count, 2u);
+  EXPECT_NE(data.find("#2=IFCPOLYLINE((#8,#9));"), std::string::npos) << data;
+  EXPECT_NE(data.find("#7=IFCPOLYLINE((#9,#10));"), std::string::npos) << data;
+}
+
+}  // namespace
