@@ -8,7 +8,7 @@
 #include <ifcpp/reader/ReaderSTEP.h>
 
 #include "IfcPlusPlusBackend/ContextData.h"
-#include "IfcPlusPlusBackend/IndexedCurves.h"
+#include "IfcPlusPlusBackend/CurveRewriting.h"
 #include "IfcPlusPlusBackend/Load.h"
 #include "IfcPlusPlusBackend/Messages.h"
 #include "IfcPlusPlusBackend/ModelChecks.h"
@@ -69,7 +69,7 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
     const std::wstring fitting = FitToIfc4(content, layout);
     if (!fitting.empty()) data.appendError(L"\"" + filePath + L"\" " + fitting);
   }
-  ReplaceIndexedPolyCurves(content, layout);
+  RewriteCurvesAsPolylines(content, layout);
 
   auto model = std::make_shared<BuildingModel>();
   auto converter = std::make_shared<ModelConverter>(model);

@@ -344,3 +344,18 @@ TEST(IfcLoad, IndexedPolyCurveProfileIsMeshedWithItsArcOnTheCircle) {
   EXPECT_GE(onArc, 2 * 6u) << "the arc's ends and at least four points inside it, at the bottom and at the top";
   EXPECT_EQ(handle.error(), L"");
 }
+
+TEST(IfcLoad, RationalBSplineProfileIsMeshedOnItsCircle) {
+  Handle handle;
+  ASSERT_TRUE(handle.load(dataFile("ifc4/bspline_profile.ifc")));
+  const Meshes meshes = handle.meshes();
+  ASSERT_EQ(productsWithMeshes(meshes), std::vector<int>{50});
+  // The profile is an exact circle of radius 1: every vertex of the cylinder standing at (10, 20, 30) is on it.
+  size_t vertices = 0;
+  for (const auto& mesh : meshes.meshes)
+    for (const auto& v : mesh.vertices) {
+      EXPECT_NEAR(std::hypot(v[0] - 10, v[1] - 20), 1.0, 1e-9);
+      ++vertices;
+    }
+  EXPECT_GE(vertices, 2 * 30u) << "about four points per control point, at the bottom and at the top";
+}

@@ -3,7 +3,7 @@
 
 #include <tuple>
 
-#include "IfcPlusPlusBackend/IndexedCurves.h"
+#include "IfcPlusPlusBackend/CurveRewriting.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::pair<std::string, size_t> rewrite(const std::string& data) {
   std::wstring error;
   IFCPP::StepLayout layout;
   EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout));
-  const size_t count = IFCPP::ReplaceIndexedPolyCurves(content, layout);
+  const size_t count = IFCPP::RewriteCurvesAsPolylines(content, layout);
   const IFCPP::StepLayout followed = layout;
   EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout));
   EXPECT_EQ(std::make_tuple(followed.dataBegin, followed.dataEnd), std::make_tuple(layout.dataBegin, layout.dataEnd));
@@ -67,12 +67,40 @@ INSTANTIATE_TEST_SUITE_P(
              kSquare + "#2=IFCINDEXEDPOLYCURVE(#1,(IFCBOGUSINDEX((1,2))),$);\n"},
         Case{"PointsOfAnotherKindStay", "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCINDEXEDPOLYCURVE(#1,$,$);\n",
              "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCINDEXEDPOLYCURVE(#1,$,$);\n"},
+        Case{"BSplineWhoseKnotsDoNotAddUpStays",
+             "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCCARTESIANPOINT((2.,0.));\n"
+             "#3=IFCBSPLINECURVEWITHKNOTS(1,(#1,#2),.UNSPECIFIED.,.F.,.F.,(2,1),(0.,1.),.UNSPECIFIED.);\n",
+             "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCCARTESIANPOINT((2.,0.));\n"
+             "#3=IFCBSPLINECURVEWITHKNOTS(1,(#1,#2),.UNSPECIFIED.,.F.,.F.,(2,1),(0.,1.),.UNSPECIFIED.);\n"},
+        Case{"RationalBSplineWithTooFewWeightsStays",
+             "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCCARTESIANPOINT((2.,0.));\n"
+             "#3=IFCRATIONALBSPLINECURVEWITHKNOTS(1,(#1,#2),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.,(1.));\n",
+             "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCCARTESIANPOINT((2.,0.));\n"
+             "#3=IFCRATIONALBSPLINECURVEWITHKNOTS(1,(#1,#2),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.,(1.));\n"},
+        Case{"BSplineTrimmedByParametersStays",
+             "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCCARTESIANPOINT((2.,0.));\n"
+             "#3=IFCBSPLINECURVEWITHKNOTS(1,(#1,#2),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.);\n"
+             "#4=IFCTRIMMEDCURVE(#3,(IFCPARAMETERVALUE(0.2)),(IFCPARAMETERVALUE(0.8)),.T.,.PARAMETER.);\n",
+             "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCCARTESIANPOINT((2.,0.));\n"
+             "#3=IFCBSPLINECURVEWITHKNOTS(1,(#1,#2),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.);\n"
+             "#4=IFCTRIMMEDCURVE(#3,(IFCPARAMETERVALUE(0.2)),(IFCPARAMETERVALUE(0.8)),.T.,.PARAMETER.);\n"},
         Case{"UnreadableCoordinatesStay",
              "#1=IFCCARTESIANPOINTLIST2D(((0.,0.),(1.,x)));\n#2=IFCINDEXEDPOLYCURVE(#1,$,$);\n",
              "#1=IFCCARTESIANPOINTLIST2D(((0.,0.),(1.,x)));\n#2=IFCINDEXEDPOLYCURVE(#1,$,$);\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IndexedCurves, PointsSharedByTwoCurvesAreMadeOnce) {
+TEST(CurveRewriting, BSplineIsSampledOverItsOwnParameterRange) {
+  // A straight B-spline on knots from 5 to 7: four points per control point, evenly from end to end.
+  const auto [data, count] = rewrite(
+      "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCCARTESIANPOINT((7.,0.));\n"
+      "#3=IFCBSPLINECURVEWITHKNOTS(1,(#1,#2),.UNSPECIFIED.,.F.,.F.,(2,2),(5.,7.),.UNSPECIFIED.);\n");
+  EXPECT_EQ(count, 1u);
+  EXPECT_NE(data.find("#3=IFCPOLYLINE((#4,#5,#6,#7,#8,#9,#10,#11));"), std::string::npos) << data;
+  for (const char* point : {"#4=IFCCARTESIANPOINT((0.,0.));", "#11=IFCCARTESIANPOINT((7.,0.));"})
+    EXPECT_NE(data.find(point), std::string::npos) << point << " in\n" << data;
+}
+
+TEST(CurveRewriting, PointsSharedByTwoCurvesAreMadeOnce) {
   const auto [data, count] =
       rewrite(kSquare + "#2=IFCINDEXEDPOLYCURVE(#1,(IFCLINEINDEX((1,2))),$);\n"
                         "#7=IFCINDEXEDPOLYCURVE(#1,(IFCLINEINDEX((2,3))),$);\n");

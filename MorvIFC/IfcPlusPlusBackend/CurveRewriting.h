@@ -1,0 +1,23 @@
+// Curves that IFC++ reads or draws wrongly, rewritten before IFC++ reads the file as the polylines they
+// describe.
+#pragma once
+
+#include <string>
+
+#include "IfcPlusPlusBackend/StepFile.h"
+
+namespace IFCPP {
+
+// Rewrites curves of a checked file, in place, each as an IfcPolyline under the same id through new
+// IfcCartesianPoint instances:
+// - IfcIndexedPolyCurve, which IFC++ neither reads whole nor draws: line segments pass through their points,
+//   arc segments are divided as IFC++ divides circles (14 vertices per full turn, at least 6 per arc);
+//   without segments the curve runs through all its points;
+// - IfcBSplineCurveWithKnots and IfcRationalBSplineCurveWithKnots, which IFC++ evaluates wrongly: sampled
+//   evenly over their parameter range, four points per control point as IFC++ samples them; a curve trimmed
+//   by an IfcTrimmedCurve keeps its form, since its trimming parameters are its own.
+// A curve whose data cannot be read stays as it is. The layout follows the change. Answers the number of
+// curves rewritten.
+size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout);
+
+}  // namespace IFCPP
