@@ -264,15 +264,16 @@ struct Run
     }
   }
 
-  // Written in each form, at its own version (and with allVersions at old and new ones), the data must read back; at its own version it must read back equal, and so
-  // must what was read back when written again.
   // 1 SAT, 2 SAB: the form the input came in.
   int readForm() const
   {
     return bytes.compare(0, 15, "ACIS BinaryFile") == 0 || bytes.compare(0, 14, "ASM BinaryFile") == 0 ? 2 : 1;
   }
 
-  void writeBack(const ACIS::File& file, const char* what, bool allVersions = false, bool mustWrite = true) const
+  // Written in each form, at its own version (and with allVersions at old and new ones), the data must read back;
+  // at its own version it must read back equal, and so must what was read back when written again. A file read
+  // from the input must write in the input's form; a new one (a piece) at least as SAB.
+  void writeBack(const ACIS::File& file, const char* what, bool allVersions = false, bool fromInput = true) const
   {
     const int own = file.GetVersion();
     for (int form : {1, 2})
@@ -288,9 +289,8 @@ struct Run
         }
         catch (const ACIS::ABException& e)
         {
-          if (mustWrite && version == own && form == readForm())
-            fail(std::string(what) + ": data read cannot be written back in its own form and version: " +
-                 narrow(e.message()));
+          if (version == own && form == (fromInput ? readForm() : 2))
+            fail(std::string(what) + ": data cannot be written back in its own version: " + narrow(e.message()));
           continue;
         }
         const std::string where = std::string(what) + (form == 1 ? " SAT " : " SAB ") + std::to_string(version);
