@@ -524,6 +524,9 @@ private:
   {
     if (!std::isfinite(v))
       throw FormatError("number cannot be written: not finite");
+    // "-0" would read back as the integer 0: write the zero that reads back.
+    if (v == 0)
+      v = 0;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof(buf), v);
     m_out.append(buf, r.ptr);
