@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -38,9 +39,12 @@ std::string_view argumentsOf(const std::string& content, const StepInstance& ins
 }
 
 bool containsIgnoringCase(const std::string& text, std::string_view word) {
-  return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
-           return std::toupper(static_cast<unsigned char>(a)) == b;
-         }) != text.end();
+  // A skipping search: it runs over the whole of every file.
+  auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+  auto hash = [upper](char c) { return std::hash<char>()(upper(c)); };
+  auto same = [upper](char a, char b) { return upper(a) == upper(b); };
+  const std::boyer_moore_horspool_searcher searcher(word.begin(), word.end(), hash, same);
+  return std::search(text.begin(), text.end(), searcher) != text.end();
 }
 
 std::optional<double> number(std::string_view text) {

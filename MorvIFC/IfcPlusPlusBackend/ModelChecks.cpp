@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,12 +14,15 @@
 #include <ifcpp/IFC4/EntityFactory.h>
 #include <ifcpp/IFC4/include/IfcAxis1Placement.h>
 #include <ifcpp/IFC4/include/IfcBSplineCurveWithKnots.h>
+#include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcFace.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcInteger.h>
 #include <ifcpp/IFC4/include/IfcObjectDefinition.h>
 #include <ifcpp/IFC4/include/IfcObjectPlacement.h>
+#include <ifcpp/IFC4/include/IfcPolyLoop.h>
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
 #include <ifcpp/IFC4/include/IfcRationalBSplineCurveWithKnots.h>
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
@@ -49,10 +54,51 @@ bool hasEmptyEntry(const AttributeObjectVector& list) {
   });
 }
 
+template <typename T>
+bool anyEmpty(const std::vector<shared_ptr<T>>& list) {
+  return std::any_of(list.begin(), list.end(), [](const shared_ptr<T>& item) { return !item; });
+}
+
+// The list attribute with an empty entry of the most numerous kinds of entity, read directly: listing the
+// attributes of every entity costs as much as reading the file. Nothing to say for the other kinds.
+std::optional<const char*> emptyEntryOfCommonKind(const BuildingEntity& entity) {
+  using Check = const char* (*)(const BuildingEntity&);
+  static const std::unordered_map<std::string_view, Check> checks = {
+      {"IfcCartesianPoint",
+       [](const BuildingEntity& e) {
+         return anyEmpty(static_cast<const IfcCartesianPoint&>(e).m_Coordinates) ? "Coordinates" : nullptr;
+       }},
+      {"IfcDirection",
+       [](const BuildingEntity& e) {
+         return anyEmpty(static_cast<const IfcDirection&>(e).m_DirectionRatios) ? "DirectionRatios" : nullptr;
+       }},
+      {"IfcPolyLoop",
+       [](const BuildingEntity& e) {
+         return anyEmpty(static_cast<const IfcPolyLoop&>(e).m_Polygon) ? "Polygon" : nullptr;
+       }},
+      {"IfcFace",
+       [](const BuildingEntity& e) { return anyEmpty(static_cast<const IfcFace&>(e).m_Bounds) ? "Bounds" : nullptr; }},
+      // Kinds without list attributes.
+      {"IfcFaceOuterBound", [](const BuildingEntity&) -> const char* { return nullptr; }},
+      {"IfcFaceBound", [](const BuildingEntity&) -> const char* { return nullptr; }},
+      {"IfcPropertySingleValue", [](const BuildingEntity&) -> const char* { return nullptr; }},
+      {"IfcAxis2Placement3D", [](const BuildingEntity&) -> const char* { return nullptr; }},
+      {"IfcLocalPlacement", [](const BuildingEntity&) -> const char* { return nullptr; }}};
+  auto found = checks.find(entity.className());
+  if (found == checks.end()) return std::nullopt;
+  return found->second(entity);
+}
+
 bool findEmptyListEntry(const BuildingModel& model, std::string& where) {
   Attributes attributes;
   for (const auto& [id, entity] : model.getMapIfcEntities()) {
     if (!entity) continue;
+    if (const auto common = emptyEntryOfCommonKind(*entity)) {
+      if (!*common) continue;
+      where = kDamaged + named(*entity) + ", attribute " + *common +
+              " refers to an instance that is missing or of the wrong type";
+      return true;
+    }
     attributes.clear();
     entity->getAttributes(attributes);
     for (const auto& [name, value] : attributes) {
@@ -167,29 +213,48 @@ bool knotsFit(const IfcBSplineCurveWithKnots& curve) {
   return !rational || static_cast<long long>(rational->m_WeightsData.size()) == points;
 }
 
+// The entities the geometry checks look at, told by IFC++'s class names: a dynamic_cast of every entity across
+// IFC++'s library costs as much as reading the file.
+enum class Checked { none, bspline, voids, axis, operator3d };
+
+Checked checkedKind(const BuildingEntity& entity) {
+  static const std::unordered_map<std::string_view, Checked> kinds = {
+      {"IfcBSplineCurveWithKnots", Checked::bspline},
+      {"IfcRationalBSplineCurveWithKnots", Checked::bspline},
+      {"IfcRelVoidsElement", Checked::voids},
+      {"IfcAxis1Placement", Checked::axis},
+      {"IfcCartesianTransformationOperator3D", Checked::operator3d},
+      {"IfcCartesianTransformationOperator3DnonUniform", Checked::operator3d}};
+  auto found = kinds.find(entity.className());
+  return found == kinds.end() ? Checked::none : found->second;
+}
+
 // IFC++ reads three ratios of these directions without looking at how many there are.
-std::vector<const IfcDirection*> spatialDirectionsOf(const BuildingEntity* entity) {
-  if (auto axis = dynamic_cast<const IfcAxis1Placement*>(entity)) return {axis->m_Axis.get()};
-  if (auto op = dynamic_cast<const IfcCartesianTransformationOperator3D*>(entity))
-    return {op->m_Axis1.get(), op->m_Axis2.get(), op->m_Axis3.get()};
-  return {};
+std::vector<const IfcDirection*> spatialDirectionsOf(const BuildingEntity& entity, Checked kind) {
+  if (kind == Checked::axis) return {static_cast<const IfcAxis1Placement&>(entity).m_Axis.get()};
+  if (kind != Checked::operator3d) return {};
+  const auto& op = static_cast<const IfcCartesianTransformationOperator3D&>(entity);
+  return {op.m_Axis1.get(), op.m_Axis2.get(), op.m_Axis3.get()};
 }
 
 bool findBadGeometry(const BuildingModel& model, std::string& where) {
   for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    if (auto curve = dynamic_cast<const IfcBSplineCurveWithKnots*>(entity.get()); curve && !knotsFit(*curve)) {
-      where = kDamaged + named(*curve) + " has knots that do not fit its degree and control points";
+    if (!entity) continue;
+    const Checked kind = checkedKind(*entity);
+    if (kind == Checked::none) continue;
+    if (kind == Checked::bspline && !knotsFit(static_cast<const IfcBSplineCurveWithKnots&>(*entity))) {
+      where = kDamaged + named(*entity) + " has knots that do not fit its degree and control points";
       return true;
     }
     // IFC++ places the shape of an opening by the opening's placement.
-    if (auto voids = dynamic_cast<const IfcRelVoidsElement*>(entity.get())) {
-      const auto& opening = voids->m_RelatedOpeningElement;
+    if (kind == Checked::voids) {
+      const auto& opening = static_cast<const IfcRelVoidsElement&>(*entity).m_RelatedOpeningElement;
       if (opening && opening->m_Representation && !opening->m_ObjectPlacement) {
         where = kDamaged + named(*opening) + " has a shape but no placement";
         return true;
       }
     }
-    for (const IfcDirection* direction : spatialDirectionsOf(entity.get())) {
+    for (const IfcDirection* direction : spatialDirectionsOf(*entity, kind)) {
       if (!direction || direction->m_DirectionRatios.size() == 3) continue;
       where = kDamaged + named(*entity) + " has a direction that is not three-dimensional";
       return true;

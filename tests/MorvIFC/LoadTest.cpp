@@ -50,6 +50,8 @@ struct BadInput {
   const wchar_t* expected;  // part of the error text
 };
 
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
 class LoadRejects : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(LoadRejects, AnswersFalseWithReadableTextAndKeepsThePreviousModel) {
@@ -80,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"Xml", dataFile("bad/ifcxml.ifc"), L"XML"},
                       BadInput{"NoProject", dataFile("bad/no_project.ifc"), L"no IfcProject"},
                       BadInput{"WrongReference", dataFile("bad/wrong_reference.ifc"), L"#67=IfcPolyline"},
+                      BadInput{"WrongLoopPoint", dataFile("bad/wrong_loop_point.ifc"),
+                               L"#80=IfcPolyLoop, attribute Polygon refers to an instance that is missing"},
                       BadInput{"CyclicStructure", dataFile("bad/cyclic_structure.ifc"), L"part or content of itself"},
                       BadInput{"PartOfItself", dataFile("bad/self_part.ifc"), L"#1=IfcProject is a part or content"},
                       BadInput{"CyclicMappedItem", dataFile("bad/cyclic_mapped_item.ifc"),
@@ -190,6 +194,8 @@ struct UnitCase {
   int unitsOut;
   std::pair<double, double> x;  // extent of the box along x in the delivered coordinates
 };
+
+void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadUnits : public ::testing::TestWithParam<UnitCase> {};
 
