@@ -34,7 +34,7 @@ size_t findKeyword(const std::string& text, const char* keyword, size_t from, si
     const size_t past = SkipStringOrComment(text, i, to);
     if (past == std::string::npos) return past;
     if (past != i) i = past - 1;
-    else if (text.compare(i, length, keyword) == 0) return i;
+    else if (text[i] == *keyword && text.compare(i, length, keyword) == 0) return i;
   }
   return std::string::npos;
 }
@@ -105,7 +105,7 @@ bool supportedSchema(const std::string& upper) {
 
 }  // namespace
 
-size_t SkipStringOrComment(std::string_view text, size_t at, size_t to) {
+size_t SkipStringOrCommentAt(std::string_view text, size_t at, size_t to) {
   to = std::min(to, text.size());
   if (at >= to) return at;
   const char c = text[at];

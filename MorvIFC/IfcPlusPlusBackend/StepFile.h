@@ -29,7 +29,13 @@ bool CheckStepContent(const std::string& content, std::string& schema, std::wstr
 
 // The position just past the quoted string or comment that starts at `at`, `at` itself when none starts
 // there, npos when it does not end before `to`.
-size_t SkipStringOrComment(std::string_view text, size_t at, size_t to);
+size_t SkipStringOrCommentAt(std::string_view text, size_t at, size_t to);
+
+// The same, inline for the character-by-character scans of whole files, which mostly meet neither.
+inline size_t SkipStringOrComment(std::string_view text, size_t at, size_t to) {
+  const char c = at < text.size() ? text[at] : '\0';
+  return c == '\'' || c == '"' || c == '/' ? SkipStringOrCommentAt(text, at, to) : at;
+}
 
 // One instance of the DATA section: `#id=TYPE(arguments);`, the type in capitals. Instances of another form
 // (complex instances) have no type and an id of -1.
