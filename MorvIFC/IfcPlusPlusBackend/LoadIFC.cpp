@@ -7,6 +7,7 @@
 #include <ifcpp/model/UnitConverter.h>
 #include <ifcpp/reader/ReaderSTEP.h>
 
+#include "IfcPlusPlusBackend/AdvancedBreps.h"
 #include "IfcPlusPlusBackend/ContextData.h"
 #include "IfcPlusPlusBackend/CurveRewriting.h"
 #include "IfcPlusPlusBackend/Load.h"
@@ -103,6 +104,9 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
     if (units == 0) units = UnitCodeForMetres(modelMetres);
     unitConverter->setLengthInMeterFactor(modelMetres / hostMetres);
   }
+
+  if (const std::wstring undrawn = TriangulateAdvancedBreps(*model); !undrawn.empty())
+    data.appendError(L"\"" + filePath + L"\": " + undrawn);
 
   converter->convertGeometryParallel(threads);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IfcData/IfcData.h"
+#include "IfcPlusPlusBackend/IfcPlusPlus.h"
 
 namespace morvtest {
 
@@ -61,6 +62,27 @@ struct Meshes {
     for (const auto& mesh : meshes)
       if (mesh.productId == id) found.push_back(&mesh);
     return found;
+  }
+};
+
+// A context of the IFC++ backend, freed with the test.
+struct Handle {
+  void* h = IFCPP::CreateIFCContext();
+  ~Handle() { IFCPP::FreeIFC(h); }
+  bool load(const std::wstring& path, int& units) { return IFCPP::LoadIFC(path.c_str(), h, units); }
+  bool load(const std::wstring& path) {
+    int units = 0;
+    return load(path, units);
+  }
+  Meshes meshes() {
+    Meshes out;
+    IFCPP::ExportIFC(h, &Meshes::collect, &out);
+    return out;
+  }
+  std::wstring error() {
+    std::wstring text;
+    IFCPP::GetError(h, text);
+    return text;
   }
 };
 

@@ -13,29 +13,10 @@
 #include "IfcTestSupport.h"
 
 using morvtest::dataFile;
+using morvtest::Handle;
 using morvtest::Meshes;
 
 namespace {
-
-struct Handle {
-  void* h = IFCPP::CreateIFCContext();
-  ~Handle() { IFCPP::FreeIFC(h); }
-  bool load(const std::wstring& path, int& units) { return IFCPP::LoadIFC(path.c_str(), h, units); }
-  bool load(const std::wstring& path) {
-    int units = 0;
-    return load(path, units);
-  }
-  Meshes meshes() {
-    Meshes out;
-    IFCPP::ExportIFC(h, &Meshes::collect, &out);
-    return out;
-  }
-  std::wstring error() {
-    std::wstring text;
-    IFCPP::GetError(h, text);
-    return text;
-  }
-};
 
 std::pair<double, double> rangeX(const Meshes& meshes) {
   double low = 1e300, high = -1e300;

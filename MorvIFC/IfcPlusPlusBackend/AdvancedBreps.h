@@ -1,0 +1,19 @@
+// Advanced breps, which IFC++ does not draw, turned into triangulated face sets before the conversion.
+#pragma once
+
+#include <string>
+
+class BuildingModel;
+
+namespace IFCPP {
+
+// Replaces every IfcAdvancedBrep (with its voids, if any) of a read model by an IfcTriangulatedFaceSet of its
+// faces, in every shape representation that holds it; the face sets get fresh ids above the model's largest.
+// Surfaces: planes, cylinders, spheres, tori, B-spline surfaces (also rational), surfaces of linear extrusion
+// and of revolution of profile curves; edges: polylines, lines, circles, ellipses, B-spline curves (also
+// rational), and trimmed curves of these. A brep that cannot be built stays as it is (IFC++ leaves it
+// undrawn): answers one line for the error text naming how many and the first of them with its reason, or
+// nothing when every brep was replaced.
+std::wstring TriangulateAdvancedBreps(BuildingModel& model);
+
+}  // namespace IFCPP

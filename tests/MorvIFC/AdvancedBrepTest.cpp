@@ -1,0 +1,144 @@
+// Advanced breps, which IFC++ does not draw, arrive as closed meshes facing outwards; those of kinds not drawn
+// are named in one line of the error text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "IfcTestSupport.h"
+
+using morvtest::dataFile;
+using morvtest::Handle;
+using morvtest::Meshes;
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+// The exported meshes as polygons over vertices merged by position (exports split vertices by normal).
+struct Solid {
+  std::vector<Point> points;
+  std::vector<std::vector<int>> polygons;
+
+  explicit Solid(const Meshes& meshes) {
+    std::map<std::array<long long, 3>, int> index;
+    for (const auto& mesh : meshes.meshes) {
+      std::vector<int> merged;
+      for (const auto& v : mesh.vertices) {
+        const std::array<long long, 3> key{std::llround(v[0] * 1e7), std::llround(v[1] * 1e7), std::llround(v[2] * 1e7)};
+        auto [slot, fresh] = index.try_emplace(key, static_cast<int>(points.size()));
+        if (fresh) points.push_back({v[0], v[1], v[2]});
+        merged.push_back(slot->second);
+      }
+      for (size_t i = 0; i < mesh.faces.size(); i += static_cast<size_t>(mesh.faces[i]) + 1) {
+        std::vector<int> polygon;
+        for (long k = 1; k <= mesh.faces[i]; ++k) polygon.push_back(merged[static_cast<size_t>(mesh.faces[i + static_cast<size_t>(k)])]);
+        polygons.push_back(polygon);
+      }
+    }
+  }
+
+  // Every edge is met once in each direction: the mesh is closed and its polygons turn alike.
+  bool closedAndConsistent() const {
+    std::map<std::pair<int, int>, int> uses;
+    for (const auto& polygon : polygons)
+      for (size_t i = 0; i < polygon.size(); ++i) ++uses[{polygon[i], polygon[(i + 1) % polygon.size()]}];
+    for (const auto& [edge, count] : uses) {
+      auto back = uses.find({edge.second, edge.first});
+      if (count != 1 || back == uses.end() || back->second != 1) return false;
+    }
+    return !uses.empty();
+  }
+
+  // Positive when the polygons face outwards.
+  double volume() const {
+    double sum = 0;
+    for (const auto& polygon : polygons)
+      for (size_t i = 1; i + 1 < polygon.size(); ++i) {
+        const Point& a = points[static_cast<size_t>(polygon[0])];
+        const Point& b = points[static_cast<size_t>(polygon[i])];
+        const Point& c = points[static_cast<size_t>(polygon[i + 1])];
+        sum += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+      }
+    return sum;
+  }
+};
+
+struct DrawnCase {
+  const char* name;
+  const char* file;
+  Point low, high;  // the bounding box of the placed solid
+  double slack;     // how far inside the box the mesh's extent may end
+  double volumeLow, volumeHigh;
+};
+
+void PrintTo(const DrawnCase& c, std::ostream* os) { *os << c.name; }
+
+class AdvancedBrepDrawn : public ::testing::TestWithParam<DrawnCase> {};
+
+TEST_P(AdvancedBrepDrawn, AsAClosedOutwardMeshInItsPlace) {
+  const DrawnCase& c = GetParam();
+  Handle handle;
+  ASSERT_TRUE(handle.load(dataFile(c.file)));
+  EXPECT_EQ(handle.error(), L"");
+  const Meshes meshes = handle.meshes();
+  ASSERT_FALSE(meshes.meshes.empty());
+  for (const auto& mesh : meshes.meshes) EXPECT_EQ(mesh.productId, 50);
+  const Solid solid(meshes);
+  Point low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+  for (const Point& p : solid.points)
+    for (size_t k = 0; k < 3; ++k) low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(low[k], c.low[k] + c.slack / 2, c.slack / 2 + 1e-9) << "axis " << k;
+    EXPECT_NEAR(high[k], c.high[k] - c.slack / 2, c.slack / 2 + 1e-9) << "axis " << k;
+  }
+  EXPECT_TRUE(solid.closedAndConsistent());
+  EXPECT_GE(solid.volume(), c.volumeLow);
+  EXPECT_LE(solid.volume(), c.volumeHigh);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, AdvancedBrepDrawn,
+    ::testing::Values(
+        DrawnCase{"PlanarCube", "ifc4/advanced_brep_cube.ifc", {10, 20, 30}, {11, 21, 31}, 0, 1 - 1e-9, 1 + 1e-9},
+        DrawnCase{"CubeThroughMappedItem", "ifc4/advanced_brep_mapped.ifc", {10, 20, 35}, {11, 21, 36}, 0, 1 - 1e-9,
+                  1 + 1e-9},
+        // A cylinder of radius 1 and height 2 meshed with 14 or more segments per turn: 7 sin(2 pi / 14) 2 = 6.07.
+        DrawnCase{"Cylinder", "ifc4/advanced_brep_cylinder.ifc", {4, -1, 0}, {6, 1, 2}, 0.05, 6.0, 2 * M_PI}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AdvancedBrep, CylinderVerticesLieOnItsCirclesAtIfcPlusPlusDensity) {
+  Handle handle;
+  ASSERT_TRUE(handle.load(dataFile("ifc4/advanced_brep_cylinder.ifc")));
+  const Solid solid(handle.meshes());
+  std::map<double, int> perCircle;
+  for (const Point& p : solid.points) {
+    EXPECT_NEAR(std::hypot(p[0] - 5, p[1]), 1.0, 1e-9);
+    ++perCircle[std::round(p[2])];
+  }
+  ASSERT_EQ(perCircle.size(), 2u) << "vertices only on the bottom and the top circle";
+  for (const auto& [z, count] : perCircle) {
+    EXPECT_GE(count, 14) << "at z " << z;
+    EXPECT_LE(count, 20) << "at z " << z;
+  }
+}
+
+TEST(AdvancedBrep, OfAnUnsupportedSurfaceStaysUndrawnWithOneErrorLine) {
+  Handle handle;
+  ASSERT_TRUE(handle.load(dataFile("ifc4/advanced_brep_unsupported.ifc")));
+  EXPECT_TRUE(handle.meshes().meshes.empty());
+  const std::wstring error = handle.error();
+  EXPECT_EQ(std::count(error.begin(), error.end(), L'\n'), error.back() == L'\n' ? 1 : 0) << "one line";
+  EXPECT_NE(error.find(L"2 of 2 advanced breps were not drawn; the first, #62=IfcAdvancedBrep: a surface of a "
+                       L"kind not drawn: #288=IfcRectangularTrimmedSurface"),
+            std::wstring::npos)
+      << std::string(error.begin(), error.end());
+}
+
+}  // namespace
