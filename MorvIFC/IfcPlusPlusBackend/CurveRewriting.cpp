@@ -386,13 +386,16 @@ size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout) {
   const bool indexed = containsIgnoringCase(content, "IFCINDEXEDPOLYCURVE");
   if (!indexed && !containsIgnoringCase(content, "BSPLINECURVEWITHKNOTS")) return 0;
   Rewriter rewriter(content, layout);
-  // A curve trimmed by parameters keeps its own: a polyline's parameters differ.
+  // A curve trimmed by parameters keeps its own: a polyline's parameters differ. The curve of an edge stays
+  // whole for the advanced brep it bounds, which is built from the exact curve.
   std::unordered_set<long long> trimmed;
-  for (const StepInstance& instance : rewriter.instances())
-    if (instance.type == "IFCTRIMMEDCURVE") {
-      const auto arguments = SplitStepValues(argumentsOf(content, instance));
-      if (!arguments.empty()) trimmed.insert(StepReferenceId(arguments[0]));
-    }
+  for (const StepInstance& instance : rewriter.instances()) {
+    const bool trimming = instance.type == "IFCTRIMMEDCURVE";
+    if (!trimming && instance.type != "IFCEDGECURVE") continue;
+    const auto arguments = SplitStepValues(argumentsOf(content, instance));
+    const size_t curve = trimming ? 0 : 2;
+    if (arguments.size() > curve) trimmed.insert(StepReferenceId(arguments[curve]));
+  }
   for (const StepInstance& instance : rewriter.instances()) {
     std::vector<long long> polyline;
     if (instance.type == "IFCINDEXEDPOLYCURVE") {

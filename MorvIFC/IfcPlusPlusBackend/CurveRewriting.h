@@ -15,7 +15,8 @@ namespace IFCPP {
 //   without segments the curve runs through all its points;
 // - IfcBSplineCurveWithKnots and IfcRationalBSplineCurveWithKnots, which IFC++ evaluates wrongly: sampled
 //   evenly over their parameter range, four points per control point as IFC++ samples them; a curve trimmed
-//   by an IfcTrimmedCurve keeps its form, since its trimming parameters are its own.
+//   by an IfcTrimmedCurve keeps its form, since its trimming parameters are its own, and so does the curve of
+//   an IfcEdgeCurve, which advanced breps are built from.
 // A curve whose data cannot be read stays as it is. The layout follows the change. Answers the number of
 // curves rewritten.
 size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -110,7 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
         DrawnCase{"CubeThroughMappedItem", "ifc4/advanced_brep_mapped.ifc", {10, 20, 35}, {11, 21, 36}, 0, 1 - 1e-9,
                   1 + 1e-9},
         // A cylinder of radius 1 and height 2 meshed with 14 or more segments per turn: 7 sin(2 pi / 14) 2 = 6.07.
-        DrawnCase{"Cylinder", "ifc4/advanced_brep_cylinder.ifc", {4, -1, 0}, {6, 1, 2}, 0.05, 6.0, 2 * M_PI}),
+        DrawnCase{"Cylinder", "ifc4/advanced_brep_cylinder.ifc", {4, -1, 0}, {6, 1, 2}, 0.05, 6.0, 2 * M_PI},
+        // A unit cube whose top bulges by x (1 - x): 1 + 1/6, a little less as chords cut the bulge.
+        DrawnCase{"BSplineTop", "ifc4/advanced_brep_bspline.ifc", {10, 20, 30}, {11, 21, 31.25}, 0.01, 1.15,
+                  7.0 / 6 + 1e-9},
+        DrawnCase{"CubeWithCubicVoid", "ifc4/advanced_brep_voids.ifc", {10, 20, 30}, {13, 23, 33}, 0, 26 - 1e-9,
+                  26 + 1e-9}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdvancedBrep, CylinderVerticesLieOnItsCirclesAtIfcPlusPlusDensity) {
@@ -129,6 +137,20 @@ TEST(AdvancedBrep, CylinderVerticesLieOnItsCirclesAtIfcPlusPlusDensity) {
   }
 }
 
+TEST(AdvancedBrep, BSplineSurfaceVerticesLieOnTheSurface) {
+  Handle handle;
+  ASSERT_TRUE(handle.load(dataFile("ifc4/advanced_brep_bspline.ifc")));
+  const Solid solid(handle.meshes());
+  size_t onTop = 0;
+  for (const Point& p : solid.points) {
+    const double x = p[0] - 10, z = p[2] - 30;
+    if (z < 1 + 1e-9) continue;
+    EXPECT_NEAR(z, 1 + x * (1 - x), 1e-9) << "at x " << x;
+    ++onTop;
+  }
+  EXPECT_GE(onTop, 2 * 3u) << "points inside both curved edges";
+}
+
 TEST(AdvancedBrep, OfAnUnsupportedSurfaceStaysUndrawnWithOneErrorLine) {
   Handle handle;
   ASSERT_TRUE(handle.load(dataFile("ifc4/advanced_brep_unsupported.ifc")));
@@ -140,5 +162,51 @@ TEST(AdvancedBrep, OfAnUnsupportedSurfaceStaysUndrawnWithOneErrorLine) {
             std::wstring::npos)
       << std::string(error.begin(), error.end());
 }
+
+// Damaged variants of the cylinder: each is refused with its reason and nothing is drawn.
+struct DamageCase {
+  const char* name;
+  const char* from;
+  const char* to;
+  const wchar_t* reason;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class AdvancedBrepDamaged : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(AdvancedBrepDamaged, StaysUndrawnWithItsReason) {
+  const DamageCase& c = GetParam();
+  std::ifstream in(morvtest::dataPath("ifc4/advanced_brep_cylinder.ifc"), std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  std::string text = content.str();
+  const size_t at = text.find(c.from);
+  ASSERT_NE(at, std::string::npos) << c.from;
+  text.replace(at, std::string(c.from).size(), c.to);
+  const std::string path = ::testing::TempDir() + "advanced_brep_" + c.name + ".ifc";
+  std::ofstream(path, std::ios::binary) << text;
+
+  Handle handle;
+  ASSERT_TRUE(handle.load(morvtest::wide(path)));
+  EXPECT_TRUE(handle.meshes().meshes.empty());
+  const std::wstring error = handle.error();
+  EXPECT_NE(error.find(L"1 of 1 advanced breps were not drawn; the first, #62=IfcAdvancedBrep: "), std::wstring::npos)
+      << std::string(error.begin(), error.end());
+  EXPECT_NE(error.find(c.reason), std::wstring::npos) << std::string(error.begin(), error.end());
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cylinder, AdvancedBrepDamaged,
+    ::testing::Values(
+        DamageCase{"HugeRadius", "#111=IFCCIRCLE(#107,1.);", "#111=IFCCIRCLE(#107,1.E300);", L"a value out of range"},
+        DamageCase{"VertexOffItsCircle", "#102=IFCCARTESIANPOINT((1.,0.,0.));", "#102=IFCCARTESIANPOINT((1.5,0.,0.));",
+                   L"a vertex far from its edge's curve: #113=IfcEdgeCurve"},
+        DamageCase{"FlatCylinder", "#129=IFCCYLINDRICALSURFACE(#107,1.);", "#129=IFCCYLINDRICALSURFACE(#107,0.);",
+                   L"a length that is not positive in #129=IfcCylindricalSurface"},
+        DamageCase{"DirectionOfNoLength", "#104=IFCDIRECTION((0.,0.,1.));", "#104=IFCDIRECTION((0.,0.,0.));",
+                   L"a direction of no length: #104=IfcDirection"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

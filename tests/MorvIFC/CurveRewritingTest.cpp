@@ -84,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
              "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCCARTESIANPOINT((2.,0.));\n"
              "#3=IFCBSPLINECURVEWITHKNOTS(1,(#1,#2),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.);\n"
              "#4=IFCTRIMMEDCURVE(#3,(IFCPARAMETERVALUE(0.2)),(IFCPARAMETERVALUE(0.8)),.T.,.PARAMETER.);\n"},
+        Case{"BSplineOfAnEdgeStays",
+             "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCCARTESIANPOINT((2.,0.,0.));\n"
+             "#3=IFCBSPLINECURVEWITHKNOTS(1,(#1,#2),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.);\n"
+             "#4=IFCVERTEXPOINT(#1);\n#5=IFCVERTEXPOINT(#2);\n#6=IFCEDGECURVE(#4,#5,#3,.T.);\n",
+             "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCCARTESIANPOINT((2.,0.,0.));\n"
+             "#3=IFCBSPLINECURVEWITHKNOTS(1,(#1,#2),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.);\n"
+             "#4=IFCVERTEXPOINT(#1);\n#5=IFCVERTEXPOINT(#2);\n#6=IFCEDGECURVE(#4,#5,#3,.T.);\n"},
         Case{"UnreadableCoordinatesStay",
              "#1=IFCCARTESIANPOINTLIST2D(((0.,0.),(1.,x)));\n#2=IFCINDEXEDPOLYCURVE(#1,$,$);\n",
              "#1=IFCCARTESIANPOINTLIST2D(((0.,0.),(1.,x)));\n#2=IFCINDEXEDPOLYCURVE(#1,$,$);\n"}),
