@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -77,6 +80,7 @@
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Poly_Triangulation.hxx>
+#include <ShapeExtend.hxx>
 #include <ShapeFix_Face.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -102,6 +106,8 @@ constexpr double kMaxCoordinate = 1e9;
 constexpr int kMaxCurveNesting = 8;
 // IFC++ divides a full circle into 14 segments; the meshes of breps should look alike. OpenCASCADE's angle is
 // the one between a chord and the curve's tangent, which reaches twice the segment's angle.
+// Below this many breps per thread, starting another costs more than it saves.
+constexpr size_t kBrepsPerThread = 8;
 constexpr double kAngularDeflection = 2 * 6.283185307179586 / 14;
 
 // Why a brep is not drawn; thrown while it is built.
@@ -594,14 +600,15 @@ Mesh meshOf(const IfcAdvancedBrep& brep) {
   return mesh;
 }
 
-shared_ptr<IfcTriangulatedFaceSet> faceSetOf(const Mesh& mesh, int& nextId) {
-  auto points = std::make_shared<IfcCartesianPointList3D>(nextId++);
+// Its ids are given when it goes into the model.
+shared_ptr<IfcTriangulatedFaceSet> faceSetOf(const Mesh& mesh) {
+  auto points = std::make_shared<IfcCartesianPointList3D>();
   points->m_CoordList.reserve(mesh.vertices.size());
   for (const auto& vertex : mesh.vertices)
     points->m_CoordList.push_back({std::make_shared<IfcLengthMeasure>(vertex[0]),
                                    std::make_shared<IfcLengthMeasure>(vertex[1]),
                                    std::make_shared<IfcLengthMeasure>(vertex[2])});
-  auto faceSet = std::make_shared<IfcTriangulatedFaceSet>(nextId++);
+  auto faceSet = std::make_shared<IfcTriangulatedFaceSet>();
   faceSet->m_Coordinates = points;
   faceSet->m_Closed = std::make_shared<IfcBoolean>(true);
   faceSet->m_CoordIndex.reserve(mesh.triangles.size());
@@ -629,7 +636,7 @@ void putInPlace(const shared_ptr<IfcAdvancedBrep>& brep, const shared_ptr<IfcTri
 
 }  // namespace
 
-std::wstring TriangulateAdvancedBreps(BuildingModel& model) {
+std::wstring TriangulateAdvancedBreps(BuildingModel& model, unsigned threads) {
   std::vector<shared_ptr<IfcAdvancedBrep>> breps;
   std::vector<IfcShapeRepresentation*> representations;
   for (const auto& [id, entity] : model.getMapIfcEntities()) {
@@ -642,28 +649,67 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model) {
   }
   if (breps.empty()) return {};
 
+  // The breps are built side by side, each reading only its own part of the model; the model changes after.
+  struct Outcome {
+    shared_ptr<IfcTriangulatedFaceSet> faceSet;
+    std::string reason;
+  };
+  std::vector<Outcome> outcomes(breps.size());
+  std::atomic<size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto work = [&] {
+    try {
+      for (size_t i = next++; i < breps.size(); i = next++) {
+        Outcome& outcome = outcomes[i];
+        try {
+          outcome.faceSet = faceSetOf(meshOf(*breps[i]));
+        } catch (const Refusal& refusal) {
+          outcome.reason = refusal.reason;
+        } catch (const Standard_Failure& error) {
+          outcome.reason = std::string("OpenCASCADE failed: ") + error.GetMessageString();
+        } catch (const std::bad_alloc&) {
+          throw;
+        } catch (const std::exception& error) {
+          outcome.reason = error.what();
+        }
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(failureLock);
+      if (!failure) failure = std::current_exception();
+      next = breps.size();
+    }
+  };
+  // Shape healing loads its message texts into a shared table on first use: that happens here, before the threads.
+  ShapeExtend::Init();
+  if (threads == 0) {
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    threads = static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(1, breps.size() / kBrepsPerThread)));
+  }
+  threads = static_cast<unsigned>(std::min<size_t>(threads, breps.size()));
+  if (threads <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < threads; ++i) workers.emplace_back(work);
+    for (auto& worker : workers) worker.join();
+  }
+  if (failure) std::rethrow_exception(failure);
+
   int nextId = model.getMaxUsedEntityId() + 1;
   size_t undrawn = 0;
   std::string first;
-  for (const auto& brep : breps) {
-    std::string reason;
-    try {
-      const Mesh mesh = meshOf(*brep);
-      auto faceSet = faceSetOf(mesh, nextId);
-      model.insertEntity(faceSet->m_Coordinates, false, false);
-      model.insertEntity(faceSet, false, false);
-      putInPlace(brep, faceSet, representations);
+  for (size_t i = 0; i < breps.size(); ++i) {
+    const auto& faceSet = outcomes[i].faceSet;
+    if (!faceSet) {
+      if (!undrawn++) first = named(breps[i].get()) + ": " + outcomes[i].reason;
       continue;
-    } catch (const Refusal& refusal) {
-      reason = refusal.reason;
-    } catch (const Standard_Failure& failure) {
-      reason = std::string("OpenCASCADE failed: ") + failure.GetMessageString();
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& e) {
-      reason = e.what();
     }
-    if (!undrawn++) first = named(brep.get()) + ": " + reason;
+    faceSet->m_Coordinates->m_entity_id = nextId++;
+    faceSet->m_entity_id = nextId++;
+    model.insertEntity(faceSet->m_Coordinates, false, false);
+    model.insertEntity(faceSet, false, false);
+    putInPlace(breps[i], faceSet, representations);
   }
   if (!undrawn) return {};
   const std::string text = std::to_string(undrawn) + " of " + std::to_string(breps.size()) +

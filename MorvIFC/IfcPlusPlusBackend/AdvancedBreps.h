@@ -13,7 +13,7 @@ namespace IFCPP {
 // and of revolution of profile curves; edges: polylines, lines, circles, ellipses, B-spline curves (also
 // rational), and trimmed curves of these. A brep that cannot be built stays as it is (IFC++ leaves it
 // undrawn): answers one line for the error text naming how many and the first of them with its reason, or
-// nothing when every brep was replaced.
-std::wstring TriangulateAdvancedBreps(BuildingModel& model);
+// nothing when every brep was replaced. The breps are built on `threads` threads, on as many as pay off when 0.
+std::wstring TriangulateAdvancedBreps(BuildingModel& model, unsigned threads = 0);
 
 }  // namespace IFCPP

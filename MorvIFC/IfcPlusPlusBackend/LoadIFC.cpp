@@ -105,7 +105,7 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
     unitConverter->setLengthInMeterFactor(modelMetres / hostMetres);
   }
 
-  if (const std::wstring undrawn = TriangulateAdvancedBreps(*model); !undrawn.empty())
+  if (const std::wstring undrawn = TriangulateAdvancedBreps(*model, threads); !undrawn.empty())
     data.appendError(L"\"" + filePath + L"\": " + undrawn);
 
   converter->convertGeometryParallel(threads);

@@ -163,30 +163,76 @@ TEST(AdvancedBrep, OfAnUnsupportedSurfaceStaysUndrawnWithOneErrorLine) {
       << std::string(error.begin(), error.end());
 }
 
-// Damaged variants of the cylinder: each is refused with its reason and nothing is drawn.
-struct DamageCase {
-  const char* name;
-  const char* from;
-  const char* to;
-  const wchar_t* reason;
-};
-
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
-
-class AdvancedBrepDamaged : public ::testing::TestWithParam<DamageCase> {};
-
-TEST_P(AdvancedBrepDamaged, StaysUndrawnWithItsReason) {
-  const DamageCase& c = GetParam();
+// The cylinder's fixture with one text replaced, written to a temporary file whose path is answered.
+std::string cylinderVariant(const std::string& name, const std::string& from, const std::string& to) {
   std::ifstream in(morvtest::dataPath("ifc4/advanced_brep_cylinder.ifc"), std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
   std::string text = content.str();
-  const size_t at = text.find(c.from);
-  ASSERT_NE(at, std::string::npos) << c.from;
-  text.replace(at, std::string(c.from).size(), c.to);
-  const std::string path = ::testing::TempDir() + "advanced_brep_" + c.name + ".ifc";
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  const std::string path = ::testing::TempDir() + "advanced_brep_" + name + ".ifc";
   std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
 
+struct VariantCase {
+  const char* name;
+  const char* from;
+  const char* to;
+  const wchar_t* reason;  // for a variant that is refused
+};
+
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
+
+// The cylinder's side as a swept surface: drawn as the cylinder is.
+class AdvancedBrepSwept : public ::testing::TestWithParam<VariantCase> {};
+
+TEST_P(AdvancedBrepSwept, IsDrawnOnTheCylinder) {
+  const VariantCase& c = GetParam();
+  const std::string path = cylinderVariant(c.name, c.from, c.to);
+  Handle handle;
+  ASSERT_TRUE(handle.load(morvtest::wide(path)));
+  EXPECT_EQ(handle.error(), L"");
+  const Solid solid(handle.meshes());
+  ASSERT_FALSE(solid.points.empty());
+  for (const Point& p : solid.points) {
+    EXPECT_NEAR(std::hypot(p[0] - 5, p[1]), 1.0, 1e-9);
+    EXPECT_TRUE(std::abs(p[2]) < 1e-9 || std::abs(p[2] - 2) < 1e-9) << p[2];
+  }
+  EXPECT_TRUE(solid.closedAndConsistent());
+  EXPECT_GE(solid.volume(), 6.0);
+  EXPECT_LE(solid.volume(), 2 * M_PI);
+  std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cylinder, AdvancedBrepSwept,
+    ::testing::Values(
+        VariantCase{"LinearExtrusionOfACircle", "#129=IFCCYLINDRICALSURFACE(#107,1.);",
+                    "#129=IFCSURFACEOFLINEAREXTRUSION(#140,#107,#104,2.);\n"
+                    "#140=IFCARBITRARYCLOSEDPROFILEDEF(.CURVE.,$,#141);\n#141=IFCCIRCLE(#142,1.);\n"
+                    "#142=IFCAXIS2PLACEMENT2D(#143,$);\n#143=IFCCARTESIANPOINT((0.,0.));",
+                    nullptr},
+        // A line at x 1 drawn in the position's xy plane, which stands upright, turned about the position's y
+        // axis, which is the z axis.
+        VariantCase{"RevolutionOfALine", "#129=IFCCYLINDRICALSURFACE(#107,1.);",
+                    "#129=IFCSURFACEOFREVOLUTION(#140,#144,#145);\n"
+                    "#140=IFCARBITRARYOPENPROFILEDEF(.CURVE.,$,#141);\n#141=IFCPOLYLINE((#142,#143));\n"
+                    "#142=IFCCARTESIANPOINT((1.,0.));\n#143=IFCCARTESIANPOINT((1.,2.));\n"
+                    "#144=IFCAXIS2PLACEMENT3D(#100,#146,#105);\n#146=IFCDIRECTION((0.,-1.,0.));\n"
+                    "#145=IFCAXIS1PLACEMENT(#147,#148);\n#147=IFCCARTESIANPOINT((0.,0.,0.));\n"
+                    "#148=IFCDIRECTION((0.,1.,0.));",
+                    nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Damaged variants of the cylinder: each is refused with its reason and nothing is drawn.
+class AdvancedBrepDamaged : public ::testing::TestWithParam<VariantCase> {};
+
+TEST_P(AdvancedBrepDamaged, StaysUndrawnWithItsReason) {
+  const VariantCase& c = GetParam();
+  const std::string path = cylinderVariant(c.name, c.from, c.to);
   Handle handle;
   ASSERT_TRUE(handle.load(morvtest::wide(path)));
   EXPECT_TRUE(handle.meshes().meshes.empty());
@@ -200,12 +246,12 @@ TEST_P(AdvancedBrepDamaged, StaysUndrawnWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cylinder, AdvancedBrepDamaged,
     ::testing::Values(
-        DamageCase{"HugeRadius", "#111=IFCCIRCLE(#107,1.);", "#111=IFCCIRCLE(#107,1.E300);", L"a value out of range"},
-        DamageCase{"VertexOffItsCircle", "#102=IFCCARTESIANPOINT((1.,0.,0.));", "#102=IFCCARTESIANPOINT((1.5,0.,0.));",
+        VariantCase{"HugeRadius", "#111=IFCCIRCLE(#107,1.);", "#111=IFCCIRCLE(#107,1.E300);", L"a value out of range"},
+        VariantCase{"VertexOffItsCircle", "#102=IFCCARTESIANPOINT((1.,0.,0.));", "#102=IFCCARTESIANPOINT((1.5,0.,0.));",
                    L"a vertex far from its edge's curve: #113=IfcEdgeCurve"},
-        DamageCase{"FlatCylinder", "#129=IFCCYLINDRICALSURFACE(#107,1.);", "#129=IFCCYLINDRICALSURFACE(#107,0.);",
+        VariantCase{"FlatCylinder", "#129=IFCCYLINDRICALSURFACE(#107,1.);", "#129=IFCCYLINDRICALSURFACE(#107,0.);",
                    L"a length that is not positive in #129=IfcCylindricalSurface"},
-        DamageCase{"DirectionOfNoLength", "#104=IFCDIRECTION((0.,0.,1.));", "#104=IFCDIRECTION((0.,0.,0.));",
+        VariantCase{"DirectionOfNoLength", "#104=IFCDIRECTION((0.,0.,1.));", "#104=IFCDIRECTION((0.,0.,0.));",
                    L"a direction of no length: #104=IfcDirection"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -47,7 +47,9 @@ Summary loadWith(const std::wstring& path, unsigned threads) {
 }
 
 std::vector<std::wstring> models() {
-  std::vector<std::wstring> paths{morvtest::dataFile("ifc4/styled.ifc"), morvtest::dataFile("ifc2x3/box_millimetre.ifc")};
+  // Advanced breps are built by OpenCASCADE on threads of their own before the conversion.
+  std::vector<std::wstring> paths{morvtest::dataFile("ifc4/styled.ifc"), morvtest::dataFile("ifc2x3/box_millimetre.ifc"),
+                                  morvtest::dataFile("ifc4/advanced_brep_products.ifc")};
   const std::string corpus = morvtest::corpusDir();
   if (!corpus.empty()) {
     // A house whose walls have window and door openings cut by carve's Boolean operations.
