@@ -186,10 +186,10 @@ struct VariantCase {
 
 void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
 
-// The cylinder's side as a swept surface: drawn as the cylinder is.
-class AdvancedBrepSwept : public ::testing::TestWithParam<VariantCase> {};
+// The cylinder's side on a swept surface or bounded through a seam: drawn as the cylinder is.
+class AdvancedBrepSide : public ::testing::TestWithParam<VariantCase> {};
 
-TEST_P(AdvancedBrepSwept, IsDrawnOnTheCylinder) {
+TEST_P(AdvancedBrepSide, IsDrawnOnTheCylinder) {
   const VariantCase& c = GetParam();
   const std::string path = cylinderVariant(c.name, c.from, c.to);
   Handle handle;
@@ -208,7 +208,7 @@ TEST_P(AdvancedBrepSwept, IsDrawnOnTheCylinder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cylinder, AdvancedBrepSwept,
+    Cylinder, AdvancedBrepSide,
     ::testing::Values(
         VariantCase{"LinearExtrusionOfACircle", "#129=IFCCYLINDRICALSURFACE(#107,1.);",
                     "#129=IFCSURFACEOFLINEAREXTRUSION(#140,#107,#104,2.);\n"
@@ -224,7 +224,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "#144=IFCAXIS2PLACEMENT3D(#100,#146,#105);\n#146=IFCDIRECTION((0.,-1.,0.));\n"
                     "#145=IFCAXIS1PLACEMENT(#147,#148);\n#147=IFCCARTESIANPOINT((0.,0.,0.));\n"
                     "#148=IFCDIRECTION((0.,1.,0.));",
-                    nullptr}),
+                    nullptr},
+        // One loop: round the bottom, up the seam, back round the top and down the seam.
+        VariantCase{"OneLoopThroughASeam", "#133=IFCADVANCEDFACE((#131,#132),#129,.T.);",
+                    "#133=IFCADVANCEDFACE((#150),#129,.T.);\n#150=IFCFACEOUTERBOUND(#151,.T.);\n"
+                    "#151=IFCEDGELOOP((#126,#152,#128,#153));\n#152=IFCORIENTEDEDGE(*,*,#154,.T.);\n"
+                    "#153=IFCORIENTEDEDGE(*,*,#154,.F.);\n#154=IFCEDGECURVE(#109,#110,#155,.T.);\n"
+                    "#155=IFCPOLYLINE((#102,#103));",
+                    nullptr},
+        // The top on a plane facing down, the face against it.
+        VariantCase{"TopAgainstItsPlane", "#123=IFCADVANCEDFACE((#122),#124,.T.);\n#124=IFCPLANE(#108);",
+                    "#123=IFCADVANCEDFACE((#122),#124,.F.);\n#124=IFCPLANE(#156);\n"
+                    "#156=IFCAXIS2PLACEMENT3D(#101,#106,#105);",
+                    nullptr},
+        // The bottom's loop running the other way, its bound reversed.
+        VariantCase{"BottomBoundReversed", "#116=IFCORIENTEDEDGE(*,*,#113,.F.);\n#117=IFCFACEOUTERBOUND(#115,.T.);",
+                    "#116=IFCORIENTEDEDGE(*,*,#113,.T.);\n#117=IFCFACEOUTERBOUND(#115,.F.);", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Damaged variants of the cylinder: each is refused with its reason and nothing is drawn.
