@@ -22,6 +22,8 @@ struct AuditCase
   const char* text;
 };
 
+void PrintTo(const AuditCase& c, std::ostream* os) { *os << c.name; }
+
 class AcisAuditBroken : public testing::TestWithParam<AuditCase>
 {
 };

@@ -56,6 +56,8 @@ struct SatTokenCase
   const char* written;   // text the SAT written at the version read holds, when it reads
 };
 
+void PrintTo(const SatTokenCase& c, std::ostream* os) { *os << c.file; }
+
 class AcisDeepSatTokens : public testing::TestWithParam<SatTokenCase>
 {
 };

@@ -48,6 +48,8 @@ struct PrimitiveCase
   bool occt;                                  // OpenCASCADE can represent it
 };
 
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
 double slant(double h, double d)
 {
   return std::sqrt(h * h + d * d);

@@ -188,6 +188,8 @@ struct BrokenCase
   const char* expectedText;
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
 class AcisBrokenInput : public testing::TestWithParam<BrokenCase>
 {
 };

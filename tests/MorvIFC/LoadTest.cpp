@@ -123,6 +123,8 @@ struct Nesting {
   const wchar_t* expected;  // part of the error text; null when the file loads
 };
 
+void PrintTo(const Nesting& c, std::ostream* os) { *os << c.name; }
+
 class LoadNesting : public ::testing::TestWithParam<Nesting> {};
 
 TEST_P(LoadNesting, ReadsWhatTheRecursionSurvivesAndTurnsAwayDeeperNesting) {

@@ -61,6 +61,8 @@ struct UpgradeCase
   OdUInt32 packed;
 };
 
+void PrintTo(const UpgradeCase& c, std::ostream* os) { *os << c.name; }
+
 class ColorUpgrade : public testing::TestWithParam<UpgradeCase>
 {
 };
@@ -182,6 +184,8 @@ struct ResolveCase
   OdUInt32 others;     // the true colour of every other face and edge afterwards
   bool assertion;
 };
+
+void PrintTo(const ResolveCase& c, std::ostream* os) { *os << c.name; }
 
 class ColorResolve : public testing::TestWithParam<ResolveCase>
 {

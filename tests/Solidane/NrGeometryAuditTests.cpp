@@ -48,6 +48,8 @@ struct AuditCase
   bool ownerErased;
 };
 
+void PrintTo(const AuditCase& c, std::ostream* os) { *os << c.name; }
+
 class NrGeometryAudit : public testing::TestWithParam<AuditCase>
 {
 };

@@ -46,6 +46,8 @@ struct RestoreCase
   const char* report;  // the last message of the audit info afterwards, or null when untouched
 };
 
+void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
 class NrGeometryRestore : public testing::TestWithParam<RestoreCase>
 {
 };
@@ -179,6 +181,8 @@ struct WriteCase
   const char* startsWith;  // the written data, or null when nothing is written
   const char* report;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class NrGeometryWrite : public testing::TestWithParam<WriteCase>
 {

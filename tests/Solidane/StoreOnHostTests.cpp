@@ -36,6 +36,8 @@ struct HostInCase
   bool bodyInImplementation;
 };
 
+void PrintTo(const HostInCase& c, std::ostream* os) { *os << c.name; }
+
 class StoreOnHostIn : public testing::TestWithParam<HostInCase>
 {
 };
@@ -113,6 +115,8 @@ struct HostOutCase
   int getStreamDataCalls;
   bool written;
 };
+
+void PrintTo(const HostOutCase& c, std::ostream* os) { *os << c.name; }
 
 class StoreOnHostOut : public testing::TestWithParam<HostOutCase>
 {
@@ -199,6 +203,8 @@ struct AttachCase
   bool keptHere;
   bool assertion;
 };
+
+void PrintTo(const AttachCase& c, std::ostream* os) { *os << c.name; }
 
 class StoreOnHostAttach : public testing::TestWithParam<AttachCase>
 {
