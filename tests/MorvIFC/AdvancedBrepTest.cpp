@@ -242,6 +242,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "#116=IFCORIENTEDEDGE(*,*,#113,.T.);\n#117=IFCFACEOUTERBOUND(#115,.F.);", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(AdvancedBrep, KeepsTheStyleOfItsItem) {
+  const std::string path = cylinderVariant(
+      "styled", "#62=IFCADVANCEDBREP(#130);",
+      "#62=IFCADVANCEDBREP(#130);\n#160=IFCSTYLEDITEM(#62,(#161),$);\n#161=IFCSURFACESTYLE('Red',.BOTH.,(#162));\n"
+      "#162=IFCSURFACESTYLERENDERING(#163,0.25,$,$,$,$,$,$,.NOTDEFINED.);\n#163=IFCCOLOURRGB($,1.,0.,0.);");
+  Handle handle;
+  ASSERT_TRUE(handle.load(morvtest::wide(path)));
+  const Meshes meshes = handle.meshes();
+  ASSERT_FALSE(meshes.meshes.empty());
+  for (const auto& mesh : meshes.meshes) {
+    EXPECT_DOUBLE_EQ(mesh.material.r, 1.0);
+    EXPECT_DOUBLE_EQ(mesh.material.g, 0.0);
+    EXPECT_DOUBLE_EQ(mesh.material.b, 0.0);
+    EXPECT_NEAR(mesh.material.a, 0.75, 1e-9);
+  }
+  std::remove(path.c_str());
+}
+
 // Damaged variants of the cylinder: each is refused with its reason and nothing is drawn.
 class AdvancedBrepDamaged : public ::testing::TestWithParam<VariantCase> {};
 
