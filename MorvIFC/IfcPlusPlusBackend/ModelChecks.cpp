@@ -22,6 +22,7 @@
 #include <ifcpp/IFC4/include/IfcInteger.h>
 #include <ifcpp/IFC4/include/IfcObjectDefinition.h>
 #include <ifcpp/IFC4/include/IfcObjectPlacement.h>
+#include <ifcpp/IFC4/include/IfcOrientedEdge.h>
 #include <ifcpp/IFC4/include/IfcPolyLoop.h>
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
 #include <ifcpp/IFC4/include/IfcRationalBSplineCurveWithKnots.h>
@@ -215,7 +216,7 @@ bool knotsFit(const IfcBSplineCurveWithKnots& curve) {
 
 // The entities the geometry checks look at, told by IFC++'s class names: a dynamic_cast of every entity across
 // IFC++'s library costs as much as reading the file.
-enum class Checked { none, bspline, voids, axis, operator3d };
+enum class Checked { none, bspline, voids, axis, operator3d, orientedEdge };
 
 Checked checkedKind(const BuildingEntity& entity) {
   static const std::unordered_map<std::string_view, Checked> kinds = {
@@ -224,7 +225,8 @@ Checked checkedKind(const BuildingEntity& entity) {
       {"IfcRelVoidsElement", Checked::voids},
       {"IfcAxis1Placement", Checked::axis},
       {"IfcCartesianTransformationOperator3D", Checked::operator3d},
-      {"IfcCartesianTransformationOperator3DnonUniform", Checked::operator3d}};
+      {"IfcCartesianTransformationOperator3DnonUniform", Checked::operator3d},
+      {"IfcOrientedEdge", Checked::orientedEdge}};
   auto found = kinds.find(entity.className());
   return found == kinds.end() ? Checked::none : found->second;
 }
@@ -244,6 +246,11 @@ bool findBadGeometry(const BuildingModel& model, std::string& where) {
     if (kind == Checked::none) continue;
     if (kind == Checked::bspline && !knotsFit(static_cast<const IfcBSplineCurveWithKnots&>(*entity))) {
       where = kDamaged + named(*entity) + " has knots that do not fit its degree and control points";
+      return true;
+    }
+    // IFC++ reads the ends of the edge of every oriented edge in a loop.
+    if (kind == Checked::orientedEdge && !static_cast<const IfcOrientedEdge&>(*entity).m_EdgeElement) {
+      where = kDamaged + named(*entity) + " has no edge";
       return true;
     }
     // IFC++ places the shape of an opening by the opening's placement.

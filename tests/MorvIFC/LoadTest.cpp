@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"WrongReference", dataFile("bad/wrong_reference.ifc"), L"#67=IfcPolyline"},
                       BadInput{"WrongLoopPoint", dataFile("bad/wrong_loop_point.ifc"),
                                L"#80=IfcPolyLoop, attribute Polygon refers to an instance that is missing"},
+                      BadInput{"OrientedEdgeWithoutEdge", dataFile("bad/oriented_edge_without_edge.ifc"),
+                               L"#218=IfcOrientedEdge has no edge"},
                       BadInput{"CyclicStructure", dataFile("bad/cyclic_structure.ifc"), L"part or content of itself"},
                       BadInput{"PartOfItself", dataFile("bad/self_part.ifc"), L"#1=IfcProject is a part or content"},
                       BadInput{"CyclicMappedItem", dataFile("bad/cyclic_mapped_item.ifc"),
