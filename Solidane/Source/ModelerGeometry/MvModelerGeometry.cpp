@@ -171,3 +171,12 @@ void MvModelerGeometry::purgeCacheData()
   if (m_pModelerGeometry)
     m_pModelerGeometry->OdModelerGeometryNRImpl::purgeCacheData();
 }
+
+OdModelerGeometryNRImpl* acisBodyHolder(OdModelerGeometry* pGeometry)
+{
+  if (OdModelerGeometryNRImpl* pNr = dynamic_cast<OdModelerGeometryNRImpl*>(pGeometry))
+    return pNr;
+  if (MvModelerGeometry* pMv = dynamic_cast<MvModelerGeometry*>(pGeometry))
+    return pMv->modeler();
+  return nullptr;
+}

@@ -10,6 +10,7 @@
 #include "SolidaneExport.h"
 
 class MvModelerGeometryImpl;
+class OdModelerGeometryNRImpl;
 
 class SOLIDANE_EXPORT MvModelerGeometry : public OdModelerGeometry
 {
@@ -63,10 +64,15 @@ private:
   friend class MvModelerGeometryCreator;
   friend class MvModelerGeometryCreatorImpl;
   friend class MvBrepBuilder;
+  friend OdModelerGeometryNRImpl* acisBodyHolder(OdModelerGeometry* pGeometry);
 
   MvModelerGeometryImpl* m_pModelerGeometry = nullptr;
 };
 
 typedef OdSmartPtr<MvModelerGeometry> MvModelerGeometryPtr;
+
+// The object that keeps the ACIS body of a geometry: the geometry itself when it is an OdModelerGeometryNRImpl,
+// the implementation of an MvModelerGeometry; null for other geometries and for null.
+OdModelerGeometryNRImpl* acisBodyHolder(OdModelerGeometry* pGeometry);
 
 #endif

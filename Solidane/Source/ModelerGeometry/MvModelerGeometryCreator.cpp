@@ -1,6 +1,8 @@
 // MvModelerGeometryCreator: runtime class, the class lock, and forwarding to its implementation.
 #include "ModelerGeometry/MvModelerGeometryCreator.h"
 
+#include "BrepBuilder.h"
+#include "ModelerGeometry/MvBrepBuilder.h"
 #include "ModelerGeometry/MvClassLock.h"
 #include "ModelerGeometry/MvModelerGeometryCreatorImpl.h"
 
@@ -61,9 +63,10 @@ OdResult MvModelerGeometryCreator::createSat(const OdArray<OdModelerGeometryPtr>
   return m_pCreatorImpl->createSat(models, pStream, typeVer, writeFlag);
 }
 
-OdResult MvModelerGeometryCreator::initBrepBuilder(OdBrepBuilder&, BrepType)
+OdResult MvModelerGeometryCreator::initBrepBuilder(OdBrepBuilder& builder, BrepType type)
 {
-  return eNotImplemented;
+  builder.set(new MvBrepBuilder(type, this));
+  return eOk;
 }
 
 OdResult MvModelerGeometryCreator::createModeler(OdArray<OdModelerGeometryPtr>& models, OdStreamBuf* pStream,

@@ -3,9 +3,11 @@
 #define MV_MODELER_GEOMETRY_CREATOR_IMPL_H
 
 #include "ModelerGeometryNR/ModelerGeometryCreatorImpl.h"
+#include "ModelerGeometry/MvModelerGeometry.h"
 #include "RxObjectImpl.h"
 
 class MvModelerGeometryCreator;
+class MvModelerGeometryImpl;
 
 class MvModelerGeometryCreatorImpl : public OdModelerGeometryCreatorImpl
 {
@@ -25,6 +27,10 @@ public:
                          bool readFlag);
 
   MvModelerGeometryCreator* m_pOwner;
+
+private:
+  // A new geometry of the host's class and its implementation; throws when the host makes none.
+  MvModelerGeometryImpl* newHostGeometry(MvModelerGeometryPtr& geometry);
 };
 
 #endif

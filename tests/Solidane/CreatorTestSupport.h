@@ -1,0 +1,81 @@
+// Helpers of the creator tests: Solidane started with the host's creator as the creator service, and ACIS streams
+// of several bodies.
+#pragma once
+
+#include "HostModelerGeometryCreator.h"
+#include "SolidaneTestSupport.h"
+#include "Solidane.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace solidanetest
+{
+
+// Solidane started and the host's creator registered as the service, switches reset; all undone afterwards.
+class WithCreatorService : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    Solidane::initialize();
+    HostModelerGeometryCreator::registerService();
+    HostModelerGeometryCreator::switches() = HostModelerGeometryCreator::Switches();
+    HostModelerGeometryCreator::newGeometryCalls() = 0;
+  }
+  void TearDown() override
+  {
+    HostModelerGeometryCreator::switches() = HostModelerGeometryCreator::Switches();
+    HostModelerGeometryCreator::unregisterService();
+    Solidane::uninitialize();
+  }
+};
+
+// One stream block holding the bodies of the files, which are consumed.
+inline std::string bodiesInOneBlock(std::vector<ACIS::File*> files, int typeVer = kSat700)
+{
+  OdArray<ACIS::File*> parts;
+  for (ACIS::File* f : files)
+    parts.append(f);
+  ACIS::File whole;
+  whole.appendFiles(parts, false);
+  for (ACIS::File* f : files)
+    delete f;
+  return written(whole, typeVer);
+}
+
+inline ACIS::File* newSphere(double r)
+{
+  return newFile([=](ACIS::File& f) { f.CreateSphere(r); });
+}
+
+// The body the host stores for the geometry, read back; null when there is none.
+inline std::unique_ptr<ACIS::File> storedBody(const HostModelerGeometry& host)
+{
+  if (host.stored->length() == 0)
+    return nullptr;
+  host.stored->rewind();
+  std::unique_ptr<ACIS::File> file(new ACIS::File);
+  if (!file->In(host.stored.get(), nullptr, true, nullptr, true))
+    return nullptr;
+  return file;
+}
+
+// The body of the geometry wherever it lives: in its implementation, else on the host; null when none.
+inline std::unique_ptr<ACIS::File> bodyOf(const HostModelerGeometry& host)
+{
+  if (host.implementation()->isNull())
+    return storedBody(host);
+  OdMemoryStreamPtr s = OdMemoryStream::createNew();
+  if (host.implementation()->out(s.get(), kSat700, true) != eOk)
+    return nullptr;
+  s->rewind();
+  std::unique_ptr<ACIS::File> file(new ACIS::File);
+  if (!file->In(s.get(), nullptr, true, nullptr, true))
+    return nullptr;
+  return file;
+}
+
+}  // namespace solidanetest
