@@ -41,10 +41,10 @@ class CountedObject : public Interface {
 // An object that only counts references.
 using PlainUnknown = CountedObject<IUnknown>;
 
-// An IDispatch whose value property (DISPID 0) answers a fixed VARIANT.
+// An IDispatch whose value property (DISPID 0) answers a fixed VARIANT, or fails with a fixed HRESULT.
 class ValueObject : public CountedObject<IDispatch> {
  public:
-  explicit ValueObject(const VARIANT& value) { VariantCopy(&m_value, &value); }
+  explicit ValueObject(const VARIANT& value, HRESULT fails = S_OK) : m_fails(fails) { VariantCopy(&m_value, &value); }
   ~ValueObject() override { VariantClear(&m_value); }
   HRESULT GetTypeInfoCount(UINT* n) override {
     *n = 0;
@@ -54,10 +54,12 @@ class ValueObject : public CountedObject<IDispatch> {
   HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
     if (id != DISPID_VALUE || !(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+    if (FAILED(m_fails)) return m_fails;
     return VariantCopy(result, &m_value);
   }
 
  private:
+  HRESULT m_fails;
   VARIANT m_value{};
 };
 
@@ -88,5 +90,13 @@ inline VARIANT makeBstr(const wchar_t* s) {
   VariantInit(&x);
   x.vt = VT_BSTR;
   x.bstrVal = SysAllocString(s);
+  return x;
+}
+// A VARIANT of type VT_BYREF | `vt` pointing at `target`.
+inline VARIANT makeRef(VARTYPE vt, void* target) {
+  VARIANT x;
+  VariantInit(&x);
+  x.vt = VT_BYREF | vt;
+  x.byref = target;
   return x;
 }

@@ -51,16 +51,91 @@ TEST(Variant, ClearLeavesReferencedStorageAlone) {
   SysFreeString(s);
 }
 
-TEST(Variant, InvalidTypesAreRejected) {
+namespace {
+
+enum class Call { Clear, Copy, CopyInd };
+
+// Which types the life-cycle calls take: VT_VARIANT held by value and VT_CLSID pass as the platform passes them;
+// an invalid type behind a reference is a bad argument to VariantCopyInd.
+struct TypeCase {
+  const char* rule;
+  Call call;
+  VARTYPE vt;
+  HRESULT hr;
+  VARTYPE result;  // the destination's type after a success (the cleared VARIANT's for Clear)
+};
+
+const TypeCase kTypeCases[] = {
+    {"clear refuses an unknown type", Call::Clear, 0x7F, DISP_E_BADVARTYPE, 0},
+    {"copy refuses an unknown type", Call::Copy, 0x7F, DISP_E_BADVARTYPE, 0},
+    {"clear takes a variant held by value", Call::Clear, VT_VARIANT, S_OK, VT_EMPTY},
+    {"copy takes a variant held by value", Call::Copy, VT_VARIANT, S_OK, VT_VARIANT},
+    {"copy through references takes a variant held by value", Call::CopyInd, VT_VARIANT, S_OK, VT_VARIANT},
+    {"clear takes a class id", Call::Clear, VT_CLSID, S_OK, VT_EMPTY},
+    {"copy takes a class id", Call::Copy, VT_CLSID, S_OK, VT_CLSID},
+    {"copy through references takes a class id", Call::CopyInd, VT_CLSID, S_OK, VT_CLSID},
+    {"a reference to null is a bad argument", Call::CopyInd, VT_BYREF | VT_NULL, E_INVALIDARG, 0},
+    {"a reference to empty is a bad argument", Call::CopyInd, VT_BYREF | VT_EMPTY, E_INVALIDARG, 0},
+    {"a reference to an unknown type is a bad argument", Call::CopyInd, VT_BYREF | 0x7F, E_INVALIDARG, 0},
+    {"copy refuses a reference to null", Call::Copy, VT_BYREF | VT_NULL, DISP_E_BADVARTYPE, 0},
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.rule; }
+
+class VariantTypeRule : public testing::TestWithParam<TypeCase> {};
+
+TEST_P(VariantTypeRule, Holds) {
+  const TypeCase& c = GetParam();
+  CLSID id = GUID_NULL;
   VARIANT v;
   VariantInit(&v);
-  v.vt = 0x7F;
-  EXPECT_EQ(VariantClear(&v), DISP_E_BADVARTYPE);
+  v.vt = c.vt;
+  v.byref = &id;  // what a reference or a class id points to; nothing to free
   VARIANT d;
   VariantInit(&d);
-  EXPECT_EQ(VariantCopy(&d, &v), DISP_E_BADVARTYPE);
-  v.vt = VT_VARIANT;  // a VARIANT holds another only by reference or in an array
-  EXPECT_EQ(VariantCopy(&d, &v), DISP_E_BADVARTYPE);
+  HRESULT hr = E_UNEXPECTED;
+  switch (c.call) {
+    case Call::Clear: hr = VariantClear(&v); break;
+    case Call::Copy: hr = VariantCopy(&d, &v); break;
+    case Call::CopyInd: hr = VariantCopyInd(&d, &v); break;
+  }
+  EXPECT_EQ(hr, c.hr);
+  if (c.call == Call::Clear) {
+    EXPECT_EQ(v.vt, SUCCEEDED(c.hr) ? c.result : c.vt);
+  } else if (SUCCEEDED(c.hr)) {
+    EXPECT_EQ(d.vt, c.result);
+    EXPECT_EQ(d.byref, static_cast<void*>(&id));
+    EXPECT_EQ(VariantClear(&d), S_OK);
+  } else {
+    EXPECT_EQ(d.vt, VT_EMPTY);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VariantTypeRule, testing::ValuesIn(kTypeCases));
+
+}  // namespace
+
+TEST(Variant, CopiesOfANullStringAreEmptyStrings) {
+  VARIANT s = makeBstr(nullptr);  // a VT_BSTR holding a null BSTR
+  VARIANT d;
+  VariantInit(&d);
+  ASSERT_EQ(VariantCopy(&d, &s), S_OK);
+  ASSERT_EQ(d.vt, VT_BSTR);
+  ASSERT_NE(d.bstrVal, nullptr);
+  EXPECT_EQ(SysStringLen(d.bstrVal), 0u);
+  EXPECT_EQ(d.bstrVal[0], L'\0');
+  VariantClear(&d);
+
+  BSTR none = nullptr;
+  VARIANT r = makeRef(VT_BSTR, &none);
+  ASSERT_EQ(VariantCopyInd(&d, &r), S_OK);
+  ASSERT_NE(d.bstrVal, nullptr);
+  EXPECT_EQ(SysStringLen(d.bstrVal), 0u);
+  VariantClear(&d);
+
+  OleFaultScope fault(OleCall::Allocate, 1, E_OUTOFMEMORY);
+  d = makeI4(3);
+  EXPECT_EQ(VariantCopy(&d, &s), E_OUTOFMEMORY);
 }
 
 TEST(Variant, CopyIsDeepForStringsArraysAndCountsObjects) {

@@ -71,6 +71,20 @@ bool isValidVariantType(VARTYPE vt) {
 
 using OleDetail::isValidVariantType;
 
+namespace {
+// The life-cycle calls also take what the platform lets a VARIANT carry beyond the automation types: another
+// VARIANT held by value and a class id, both copied as they are and owning nothing.
+bool isHeldAsItIs(VARTYPE vt) { return vt == VT_VARIANT || vt == VT_CLSID; }
+bool isCopyableType(VARTYPE vt) { return isValidVariantType(vt) || isHeldAsItIs(vt); }
+
+// A string copy for a VARIANT: a null BSTR becomes an allocated empty one, so that code reading the copy never
+// meets a null.
+HRESULT copyVariantString(BSTR from, BSTR& to) {
+  to = SysAllocStringByteLen(reinterpret_cast<const char*>(from), SysStringByteLen(from));
+  return to ? S_OK : E_OUTOFMEMORY;
+}
+}  // namespace
+
 void VariantInit(VARIANTARG* pvarg) {
   if (!pvarg) return;
   pvarg->vt = VT_EMPTY;
@@ -80,7 +94,7 @@ void VariantInit(VARIANTARG* pvarg) {
 HRESULT VariantClear(VARIANTARG* pvarg) {
   if (!pvarg) return E_INVALIDARG;
   if (HRESULT hr = oleFault(OleCall::VariantClear); FAILED(hr)) return hr;
-  if (!isValidVariantType(pvarg->vt)) return DISP_E_BADVARTYPE;
+  if (!isCopyableType(pvarg->vt)) return DISP_E_BADVARTYPE;
   if (!(pvarg->vt & VT_BYREF)) {
     if (pvarg->vt & VT_ARRAY) {
       if (HRESULT hr = SafeArrayDestroy(pvarg->parray); FAILED(hr)) return hr;
@@ -110,7 +124,7 @@ HRESULT copyValue(VARIANT* dest, const VARIANT* src) {
   }
   if (src->vt == VT_BSTR) {
     BSTR copy = nullptr;
-    if (HRESULT hr = OleDetail::copyString(src->bstrVal, copy); FAILED(hr)) return hr;
+    if (HRESULT hr = copyVariantString(src->bstrVal, copy); FAILED(hr)) return hr;
     dest->bstrVal = copy;
     dest->vt = VT_BSTR;
     return S_OK;
@@ -126,7 +140,7 @@ HRESULT copyValue(VARIANT* dest, const VARIANT* src) {
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
   if (!pvargDest || !pvargSrc) return E_INVALIDARG;
   if (HRESULT hr = oleFault(OleCall::VariantCopy); FAILED(hr)) return hr;
-  if (!isValidVariantType(pvargSrc->vt)) return DISP_E_BADVARTYPE;
+  if (!isCopyableType(pvargSrc->vt)) return DISP_E_BADVARTYPE;
   if (pvargDest == pvargSrc) return S_OK;
   if (HRESULT hr = VariantClear(pvargDest); FAILED(hr)) return hr;
   return copyValue(pvargDest, pvargSrc);
@@ -135,7 +149,10 @@ HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
 HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc) {
   if (!pvarDest || !pvargSrc) return E_INVALIDARG;
   if (HRESULT hr = oleFault(OleCall::VariantCopyInd); FAILED(hr)) return hr;
-  if (!isValidVariantType(pvargSrc->vt)) return DISP_E_BADVARTYPE;
+  if (!isCopyableType(pvargSrc->vt)) {
+    const bool reference = (pvargSrc->vt & VT_BYREF) && !(pvargSrc->vt & ~(VT_TYPEMASK | VT_ARRAY | VT_BYREF));
+    return reference ? E_INVALIDARG : DISP_E_BADVARTYPE;
+  }
   if (!(pvargSrc->vt & VT_BYREF)) return VariantCopy(pvarDest, pvargSrc);
   if (!pvargSrc->byref) return E_INVALIDARG;
 
@@ -154,7 +171,7 @@ HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc) {
     value.vt = base;
   } else if (base == VT_BSTR) {
     BSTR copy = nullptr;
-    if (HRESULT hr = OleDetail::copyString(*pvargSrc->pbstrVal, copy); FAILED(hr)) return hr;
+    if (HRESULT hr = copyVariantString(*pvargSrc->pbstrVal, copy); FAILED(hr)) return hr;
     value.bstrVal = copy;
     value.vt = VT_BSTR;
   } else if (base == VT_DISPATCH || base == VT_UNKNOWN) {
