@@ -112,9 +112,9 @@ TEST(AcisFileOps, BodyKindFollowsTheFaces)
   EXPECT_EQ(empty.bodyType(), 0);
   const char* region =
       "700 0 1 0 \n0  0  0 \n1 1e-06 1e-10 \n"
-      "body $-1 -1 $1 $-1 $-1 #\nlump $-1 -1 $-1 $2 $0 #\nshell $-1 -1 $-1 $-1 $3 $-1 $1 #\n"
-      "face $-1 -1 $-1 $-1 $2 $-1 $4 forward double out #\n"
-      "plane-surface $-1 -1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\nEnd-of-ACIS-data\n";
+      "body $-1 -1 $-1 $1 $-1 $-1 #\nlump $-1 -1 $-1 $-1 $2 $0 #\nshell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #\n"
+      "face $-1 -1 $-1 $-1 $-1 $2 $-1 $4 forward double out #\n"
+      "plane-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\nEnd-of-ACIS-data\n";
   auto r = readAll(region);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->bodyType(), 3);

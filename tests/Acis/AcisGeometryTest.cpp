@@ -162,8 +162,8 @@ TEST(AcisGeometry, NurbsCurvesAndSurfacesSurviveSatAndSab)
 TEST(AcisGeometry, SplineDataOfAnotherKindIsKeptButNotEvaluated)
 {
   const char* sat = "700 0 1 0 \n0  0  0 \n1 1e-06 1e-10 \n"
-                    "intcurve-curve $-1 -1 forward { surfintcur nubs 3 open 2 0 3 1 3 } I I #\n"
-                    "intcurve-curve $-1 -1 forward { exactcur nubs 3 open 2 0 3 1 3 1 2 } I I #\n"
+                    "intcurve-curve $-1 -1 $-1 forward { surfintcur nubs 3 open 2 0 3 1 3 } I I #\n"
+                    "intcurve-curve $-1 -1 $-1 forward { exactcur nubs 3 open 2 0 3 1 3 1 2 } I I #\n"
                     "End-of-ACIS-data\n";
   auto f = readAll(sat);
   ASSERT_TRUE(f);

@@ -14,11 +14,11 @@ const char* kSmallSat =
     "700 0 1 0 \n"
     "7 Testing 8 ACIS 7.0 24 Mon Jan 01 00:00:00 2024 \n"
     "1 9.9999999999999995e-07 1e-10 \n"
-    "body $-1 -1 $1 $-1 $-1 #\n"
-    "lump $-1 -1 $-1 $2 $0 #\n"
-    "shell $-1 -1 $-1 $-1 $3 $-1 $1 #\n"
-    "face $-1 -1 $-1 $-1 $2 $-1 $4 forward double out #\n"
-    "plane-surface $-1 -1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n"
+    "body $-1 -1 $-1 $1 $-1 $-1 #\n"
+    "lump $-1 -1 $-1 $-1 $2 $0 #\n"
+    "shell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #\n"
+    "face $-1 -1 $-1 $-1 $-1 $2 $-1 $4 forward double out #\n"
+    "plane-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #\n"
     "End-of-ACIS-data\n";
 
 std::string replaced(std::string s, const std::string& from, const std::string& to)
@@ -133,8 +133,8 @@ TEST(AcisStream, VersionOnlyReadAnswersTheHeldVersion)
 
 TEST(AcisStream, UnknownRecordsAndTailsSurviveSab)
 {
-  std::string sat = replaced(kSmallSat, "plane-surface $-1 -1 0 0 0 0 0 1 1 0 0 forward_v I I I I #",
-                             "plane-surface $-1 -1 0 0 0 0 0 1 1 0 0 forward_v I I I I extra 3 @4 text $5 #\n"
+  std::string sat = replaced(kSmallSat, "plane-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I #",
+                             "plane-surface $-1 -1 $-1 0 0 0 0 0 1 1 0 0 forward_v I I I I extra 3 @4 text $5 #\n"
                              "my_data-custom-thing $-1 7 2.5 $3 { sub 1 { x } } { ref 0 } word @2 ok #");
   auto f = readAll(sat);
   ASSERT_TRUE(f);
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"futureVersion", replaced(kSmallSat, "700 0 1 0", "5000 0 1 0"), "unsupported ACIS version"},
         BrokenCase{"dangling", replaced(kSmallSat, "$-1 $4 forward", "$-1 $40 forward"), "beyond the last record"},
         BrokenCase{"wrongType", replaced(kSmallSat, "$-1 $4 forward", "$-1 $1 forward"), "where a surface"},
-        BrokenCase{"cyclicFaces", replaced(kSmallSat, "face $-1 -1 $-1", "face $-1 -1 $3"), "cyclic face"},
+        BrokenCase{"cyclicFaces", replaced(kSmallSat, "face $-1 -1 $-1 $-1", "face $-1 -1 $-1 $3"), "cyclic face"},
         BrokenCase{"selfAttrib", replaced(kSmallSat, "lump $-1 -1", "lump $0 -1"), "where a attrib"},
         BrokenCase{"badNumber", replaced(kSmallSat, "0 0 1 1 0 0", "0 0 1x 1 0 0"), "number"},
         BrokenCase{"badWord", replaced(kSmallSat, "forward double", "sideways double"), "enumeration"},

@@ -31,9 +31,9 @@ std::string truncatedSat()
 std::string danglingSat()
 {
   std::string sat = boxSat();
-  const size_t at = sat.find("vertex $-1 -1 $");
+  const size_t at = sat.find("vertex $-1 -1 $-1 $");
   size_t end = sat.find('#', at);
-  return sat.substr(0, at) + "vertex $-1 -1 $9999 $9999 " + sat.substr(end);
+  return sat.substr(0, at) + "vertex $-1 -1 $-1 $9999 $9999 " + sat.substr(end);
 }
 
 struct RestoreCase

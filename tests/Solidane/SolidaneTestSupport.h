@@ -8,6 +8,7 @@
 #include "OdAuditInfo.h"
 #include "RxObjectImpl.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,8 +76,9 @@ inline std::string satPointingPastItsEnd()
 {
   std::string sat = boxSat();
   std::unique_ptr<ACIS::File> box(newBox());
-  const size_t at = sat.find("vertex $-1 -1 $");
-  const size_t pointField = sat.find(" $", at + 15);
+  const char* vertex = "vertex $-1 -1 $-1 $";
+  const size_t at = sat.find(vertex);
+  const size_t pointField = sat.find(" $", at + std::strlen(vertex));
   const size_t end = sat.find(' ', pointField + 2);
   return sat.substr(0, pointField) + " $" + std::to_string(box->entities().size()) + sat.substr(end);
 }

@@ -141,6 +141,8 @@ public:
   bool reversed = false;
   // Decoded exact NURBS form; false when the subtype holds another kind of definition.
   bool nurbs(NurbsCurveData& out) const;
+  // The exact form, or the spline that approximates a procedural curve (within the fit tolerance of its data).
+  bool approximation(NurbsCurveData& out) const;
   // Replaces the definition by an exact NURBS curve.
   void setNurbs(const NurbsCurveData& data);
 

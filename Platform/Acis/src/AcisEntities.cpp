@@ -103,10 +103,12 @@ void Entity::read(Reader& r)
   r.readPtr(m_pAttrib);
   if (r.version() >= io::kAtStrings)
     m_histId = r.readInt();
-  if (hasPatternFields() && r.version() >= io::kPatterns)
+  if (hasPatternFields())
   {
-    m_patternIndex = r.readInt();
-    r.readPtr(m_pPattern);
+    if (r.version() >= io::kPatternIndex)
+      m_patternIndex = r.readInt();
+    if (r.version() >= io::kPatternHolder)
+      r.readPtr(m_pPattern);
   }
 }
 
@@ -115,10 +117,12 @@ void Entity::write(Writer& w) const
   w.writePtr(m_pAttrib);
   if (w.version() >= io::kAtStrings)
     w.writeInteger(m_histId);
-  if (hasPatternFields() && w.version() >= io::kPatterns)
+  if (hasPatternFields())
   {
-    w.writeInteger(m_patternIndex);
-    w.writePtr(m_pPattern);
+    if (w.version() >= io::kPatternIndex)
+      w.writeInteger(m_patternIndex);
+    if (w.version() >= io::kPatternHolder)
+      w.writePtr(m_pPattern);
   }
 }
 
@@ -522,7 +526,7 @@ void Curve::read(Reader& r)
 {
   Entity::read(r);
   readData(r);
-  if (r.version() >= io::kCurveRanges)
+  if (r.version() >= io::kParamRanges)
     m_range.present = readRange(r, m_range);
   readTail(r);
 }
@@ -531,7 +535,7 @@ void Curve::write(Writer& w) const
 {
   Entity::write(w);
   writeData(w);
-  if (w.version() >= io::kCurveRanges && m_range.present)
+  if (w.version() >= io::kParamRanges && m_range.present)
     writeRange(w, m_range);
   writeTail(w);
 }
@@ -612,7 +616,7 @@ void Surface::read(Reader& r)
   readData(r);
   if (hasReverseV())
     reverseV = r.readLogical("forward_v", "reverse_v");
-  if (r.version() >= io::kCurveRanges)
+  if (r.version() >= io::kParamRanges)
   {
     m_range[0].present = readRange(r, m_range[0]);
     m_range[1].present = m_range[0].present && readRange(r, m_range[1]);
@@ -626,7 +630,7 @@ void Surface::write(Writer& w) const
   writeData(w);
   if (hasReverseV())
     w.writeLogical(reverseV, "forward_v", "reverse_v");
-  if (w.version() >= io::kCurveRanges && m_range[0].present)
+  if (w.version() >= io::kParamRanges && m_range[0].present)
   {
     writeRange(w, m_range[0]);
     if (m_range[1].present)
@@ -658,17 +662,14 @@ void ConeSurface::readData(Reader& r)
   r.readTriple(normal);
   r.readTriple(major);
   ratio = r.readDouble();
-  if (r.version() >= io::kCurveRanges)
+  if (r.version() >= io::kParamRanges)
     ellipseRange.present = readRange(r, ellipseRange);
   sine = r.readDouble();
   cosine = r.readDouble();
-  if (r.version() >= io::kCurveRanges)
-  {
-    if (r.peekNumber())
-      uScale = r.readDouble();
-    if (peekLogicalWord(r))
-      reversedU = r.readLogical("forward", "reversed");
-  }
+  if (r.version() >= io::kParamRanges)
+    uScale = r.readDouble();
+  if (r.version() >= io::kConeSense)
+    reversedU = r.readLogical("forward", "reversed");
 }
 
 void ConeSurface::writeData(Writer& w) const
@@ -677,15 +678,14 @@ void ConeSurface::writeData(Writer& w) const
   w.writeTriple(normal, false);
   w.writeTriple(major, false);
   w.writeDouble(ratio);
-  if (w.version() >= io::kCurveRanges && ellipseRange.present)
+  if (w.version() >= io::kParamRanges && ellipseRange.present)
     writeRange(w, ellipseRange);
   w.writeDouble(sine);
   w.writeDouble(cosine);
-  if (w.version() >= io::kCurveRanges)
-  {
+  if (w.version() >= io::kParamRanges)
     w.writeDouble(uScale);
+  if (w.version() >= io::kConeSense)
     w.writeLogical(reversedU, "forward", "reversed");
-  }
 }
 
 void SphereSurface::readData(Reader& r)

@@ -120,7 +120,7 @@ OdGeCurve3d* EllipseCurve::getGeCurve(double t0, double t1) const
 OdGeCurve3d* IntCurve::getGeCurve() const
 {
   NurbsCurveData d;
-  return nurbs(d) ? nurbCurve(d) : nullptr;
+  return approximation(d) ? nurbCurve(d) : nullptr;
 }
 
 OdGeCurve3d* IntCurve::getGeCurve(double t0, double t1) const

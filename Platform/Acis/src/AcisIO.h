@@ -21,14 +21,17 @@ public:
 };
 
 // Version thresholds of the data layout: a field is written from the version named here on.
+// Checked against real data of 1.05, 1.06, 6.0, 7.0 and 21.0 (save version 1900).
 enum : int
 {
   kMinVersion = 105,
   kLogicalWords = 106,      // logicals as words instead of 0/1, header lines 2 and 3, end marker
+  kParamRanges = 106,       // parameter ranges of curves and surfaces; the cone's u scale
   kEdgeParams = 200,        // edge parameter range and convexity text
-  kCurveRanges = 500,       // parameter ranges of curves and surfaces, transform words
   kAtStrings = 700,         // strings as "@len text"; the entity history id
-  kPatterns = 1000,         // pattern index and holder of geometry and topology
+  kPatternHolder = 700,     // a pointer after the history id on geometry and topology records
+  kConeSense = 700,         // the cone's u sense word ("forward"/"reversed")
+  kPatternIndex = 1000,     // an integer before that pointer
   kBoxes = 1000,            // cached bounding boxes of topology
   kAsmHeader = 20800,       // asmheader record and "End-of-ASM-data"
   kMaxVersion = 99999

@@ -97,11 +97,13 @@ void writePoints(TokenList& out, const std::vector<double>& points, const std::v
   }
 }
 
-// Moves past the subtype name and the words before the spline kind; answers the kind word.
+// Moves past the subtype name and the words before the spline kind; answers the kind word. A null subtype takes
+// any name: procedural curves carry their approximating spline in the same form.
 std::string toSplineKind(TokenReader& r, const char* subtype)
 {
   r.expectSubBegin();
-  if (r.readWord() != subtype)
+  std::string name = r.readWord();
+  if (subtype && name != subtype)
     return std::string();
   for (int i = 0; i < 3 && r.peek() == Kind::Word; ++i)
   {
@@ -164,6 +166,11 @@ TokenList encodeCurve(const NurbsCurveData& data, const char* subtype)
 bool IntCurve::nurbs(NurbsCurveData& out) const
 {
   return decodeCurve(m_data.tokens->list, io::kMaxVersion, "exactcur", 3, out);
+}
+
+bool IntCurve::approximation(NurbsCurveData& out) const
+{
+  return decodeCurve(m_data.tokens->list, io::kMaxVersion, nullptr, 3, out);
 }
 
 void IntCurve::setNurbs(const NurbsCurveData& data)
