@@ -380,9 +380,23 @@ std::optional<std::vector<long long>> indexedPolyline(Rewriter& rewriter, const 
   return polyline;
 }
 
+// The classes rewritten, by their names in the file and as IFC++ spells them.
+const std::pair<const char*, const char*> kRewrittenClasses[] = {
+    {"IFCINDEXEDPOLYCURVE", "IfcIndexedPolyCurve"},
+    {"IFCBSPLINECURVEWITHKNOTS", "IfcBSplineCurveWithKnots"},
+    {"IFCRATIONALBSPLINECURVEWITHKNOTS", "IfcRationalBSplineCurveWithKnots"},
+};
+
+const char* rewrittenClassName(const std::string& type) {
+  for (const auto& [file, ifcpp] : kRewrittenClasses)
+    if (type == file) return ifcpp;
+  return "";
+}
+
 }  // namespace
 
-size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout) {
+size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout,
+                                std::unordered_map<int, std::string>* fileClasses) {
   const bool indexed = containsIgnoringCase(content, "IFCINDEXEDPOLYCURVE");
   if (!indexed && !containsIgnoringCase(content, "BSPLINECURVEWITHKNOTS")) return 0;
   Rewriter rewriter(content, layout);
@@ -405,7 +419,9 @@ size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout) {
       if (auto curve = readBSpline(content, instance, rewriter.byId()))
         for (const Vec& p : sample(*curve)) polyline.push_back(rewriter.newPoint(coordinatesText(p, curve->dimension)));
     }
-    if (polyline.size() >= 2) rewriter.replaceByPolyline(instance, polyline);
+    if (polyline.size() < 2) continue;
+    rewriter.replaceByPolyline(instance, polyline);
+    if (fileClasses) (*fileClasses)[static_cast<int>(instance.id)] = rewrittenClassName(instance.type);
   }
   return rewriter.finish();
 }

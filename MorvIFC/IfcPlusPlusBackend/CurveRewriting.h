@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "IfcPlusPlusBackend/StepFile.h"
 
@@ -18,7 +19,9 @@ namespace IFCPP {
 //   by an IfcTrimmedCurve keeps its form, since its trimming parameters are its own, and so does the curve of
 //   an IfcEdgeCurve, which advanced breps are built from.
 // A curve whose data cannot be read stays as it is. The layout follows the change. Answers the number of
-// curves rewritten.
-size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout);
+// curves rewritten; fileClasses, when given, receives the id of each with the class it had in the file, as
+// IFC++ spells class names.
+size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout,
+                                std::unordered_map<int, std::string>* fileClasses = nullptr);
 
 }  // namespace IFCPP

@@ -120,24 +120,6 @@ void exportMesh(const Mesh& mesh, const IFCDATA::material& material, int product
   callback(static_cast<long>(vertices.size()), vertices, faceList, edgeFlags, normals, material, productId, user);
 }
 
-// The product's transforms composed so that the first stored acts first (carve applies matrices as M * p).
-carve::math::Matrix placementOf(const ProductShapeData& product) {
-  carve::math::Matrix placement;  // identity
-  for (const auto& transform : product.m_vec_transforms)
-    if (transform) placement = transform->m_matrix * placement;
-  return placement;
-}
-
-void placeProducts(std::map<int, shared_ptr<ProductShapeData>>& products) {
-  for (auto& [id, product] : products) {
-    if (!product) continue;
-    const carve::math::Matrix placement = placementOf(*product);
-    if (GeomUtils::isMatrixIdentity(placement)) continue;
-    for (auto& representation : product->m_vec_representations)
-      if (representation) representation->applyTransformToRepresentation(placement, true);
-  }
-}
-
 }  // namespace
 
 void ExportIFC(void* handle, IFCDATA::MeshCallback callback, void* user) {
@@ -149,7 +131,7 @@ void ExportIFC(void* handle, IFCDATA::MeshCallback callback, void* user) {
   if (products.empty()) return;
 
   // The first export of a model moves its geometry into model coordinates for good; copies share that.
-  converter->placeGeometryOnce([&products] { placeProducts(products); });
+  converter->placeGeometryOnce();
 
   const size_t count = products.size();
   size_t position = 0;

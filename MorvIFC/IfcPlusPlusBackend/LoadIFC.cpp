@@ -70,10 +70,12 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
     const std::wstring fitting = FitToIfc4(content, layout);
     if (!fitting.empty()) data.appendError(L"\"" + filePath + L"\" " + fitting);
   }
-  RewriteCurvesAsPolylines(content, layout);
+  std::unordered_map<int, std::string> rewrittenClasses;
+  RewriteCurvesAsPolylines(content, layout, &rewrittenClasses);
 
   auto model = std::make_shared<BuildingModel>();
   auto converter = std::make_shared<ModelConverter>(model);
+  converter->setRewrittenClasses(std::move(rewrittenClasses));
   auto reader = std::make_shared<ReaderSTEP>();
   auto wrapper = std::make_shared<MessageWrapper>(MessageWrapper{&data});
 

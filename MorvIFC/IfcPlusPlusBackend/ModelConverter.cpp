@@ -41,7 +41,32 @@ void reportingFailures(StatusCallback& reporter, Step&& step, int productId = -1
   if (error.tellp() > 0) reporter.messageCallback(error.str(), StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__);
 }
 
+// The product's transforms composed so that the first stored acts first (carve applies matrices as M * p).
+carve::math::Matrix placementOf(const ProductShapeData& product) {
+  carve::math::Matrix placement;  // identity
+  for (const auto& transform : product.m_vec_transforms)
+    if (transform) placement = transform->m_matrix * placement;
+  return placement;
+}
+
 }  // namespace
+
+void ModelConverter::placeGeometryOnce() {
+  std::call_once(placed_, [this] {
+    for (auto& [id, product] : m_product_shape_data) {
+      if (!product) continue;
+      const carve::math::Matrix placement = placementOf(*product);
+      if (GeomUtils::isMatrixIdentity(placement)) continue;
+      for (auto& representation : product->m_vec_representations)
+        if (representation) representation->applyTransformToRepresentation(placement, true);
+    }
+  });
+}
+
+const char* ModelConverter::fileClassName(const BuildingEntity& entity) const {
+  auto found = rewrittenClasses_.find(entity.m_entity_id);
+  return found == rewrittenClasses_.end() ? entity.className() : found->second.c_str();
+}
 
 unsigned ModelConverter::defaultThreadCount(size_t productCount) {
   const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);

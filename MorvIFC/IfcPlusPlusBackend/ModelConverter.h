@@ -3,6 +3,8 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
 
@@ -17,11 +19,14 @@ class ModelConverter : public GeometryConverter {
   // the results are merged here, and the steps that link products to each other run afterwards on this thread.
   void convertGeometryParallel(unsigned threadCount);
 
-  // Runs placeOnce exactly once for this converter's geometry, whichever handle sharing it asks first.
-  template <typename Fn>
-  void placeGeometryOnce(Fn&& place) {
-    std::call_once(placed_, std::forward<Fn>(place));
-  }
+  // Moves every product's item geometry by its placement into model coordinates, once for this converter's
+  // geometry, whichever handle sharing it asks first; later calls find it done.
+  void placeGeometryOnce();
+
+  // The class an instance had in the file, where the load rewrote it into another before IFC++ read it;
+  // otherwise the class IFC++ holds it as.
+  const char* fileClassName(const BuildingEntity& entity) const;
+  void setRewrittenClasses(std::unordered_map<int, std::string> classes) { rewrittenClasses_ = std::move(classes); }
 
   // One thread per core, but at least kProductsPerThread products for each: below that, starting a worker
   // costs more than it saves.
@@ -30,6 +35,7 @@ class ModelConverter : public GeometryConverter {
 
  private:
   std::once_flag placed_;
+  std::unordered_map<int, std::string> rewrittenClasses_;
 };
 
 }  // namespace IFCPP

@@ -1,8 +1,6 @@
 // Every real IFC file of the shared corpus loads, and its meshes are well formed.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <set>
 
@@ -11,22 +9,8 @@
 
 namespace {
 
-std::vector<std::string> corpusFiles() {
-  std::vector<std::string> files;
-  const std::string dir = morvtest::corpusDir();
-  if (DIR* folder = dir.empty() ? nullptr : opendir(dir.c_str())) {
-    while (dirent* entry = readdir(folder)) {
-      std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ifc") == 0) files.push_back(dir + "/" + name);
-    }
-    closedir(folder);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 TEST(IfcCorpus, EveryFileLoadsAndDeliversWellFormedMeshes) {
-  const auto files = corpusFiles();
+  const auto files = morvtest::corpusFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << morvtest::corpusDir();
   for (const std::string& file : files) {
     SCOPED_TRACE(file);

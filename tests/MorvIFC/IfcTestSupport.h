@@ -1,8 +1,16 @@
 // Shared helpers of the MorvIFC tests: fixture paths and a mesh callback that keeps what it receives.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "IfcData/IfcData.h"
@@ -19,10 +27,42 @@ inline std::wstring wide(const std::string& text) { return std::wstring(text.beg
 
 inline std::wstring dataFile(const std::string& relative) { return wide(dataPath(relative)); }
 
+// A fixture with texts replaced (each must occur), written to a temporary file whose path is answered.
+inline std::wstring fixtureVariant(const std::string& relative, const std::string& name,
+                                   const std::vector<std::pair<std::string, std::string>>& replacements) {
+  std::ifstream in(dataPath(relative), std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  std::string text = content.str();
+  for (const auto& [from, to] : replacements) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+  }
+  const std::string path = ::testing::TempDir() + name + ".ifc";
+  std::ofstream(path, std::ios::binary) << text;
+  return wide(path);
+}
+
 // The corpus folder of real IFC files, or empty when it is absent.
 inline std::string corpusDir() {
   const char* root = std::getenv("MORV_CORPUS");
   return root ? std::string(root) + "/ifc" : std::string();
+}
+
+// The .ifc files of the corpus folder, sorted; none when it is absent.
+inline std::vector<std::string> corpusFiles() {
+  std::vector<std::string> files;
+  const std::string dir = corpusDir();
+  if (DIR* folder = dir.empty() ? nullptr : opendir(dir.c_str())) {
+    while (dirent* entry = readdir(folder)) {
+      std::string name = entry->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ifc") == 0) files.push_back(dir + "/" + name);
+    }
+    closedir(folder);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 struct Mesh {
