@@ -1,4 +1,6 @@
-// morv-host ifc: loads an IFC file through a MorvIFC context, exports its meshes and can write them as OBJ + MTL.
+// morv-host ifc: loads an IFC file through a MorvIFC context, exports its meshes and can write them as OBJ + MTL;
+// prints the hierarchy, property groups and wall and slab answers on request.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -11,17 +13,26 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "Context/IfcContext.h"
 #include "Subcommand.h"
 
 namespace {
 
+// Ids given on the command line, or all of a kind found in the tree.
+struct IdList {
+  bool all = false;
+  std::vector<int> ids;
+};
+
 struct Options {
   std::string file;
   int backend = 0;
   int units = 0;
   std::string obj;
+  bool tree = false;
+  IdList props, walls, slabs;
 };
 
 // What the export delivered, and the OBJ being written when one was asked for.
@@ -31,6 +42,7 @@ struct Received {
   size_t vertices = 0;
   size_t faces = 0;
   size_t hiddenEdges = 0;
+  size_t triangles = 0;
   std::ofstream* obj = nullptr;
   size_t objVertices = 0;
   size_t objNormals = 0;
@@ -69,7 +81,10 @@ void onMesh(long vertexCount, std::vector<std::vector<double>>& vertices, std::v
   ++received.meshes;
   received.vertices += static_cast<size_t>(vertexCount);
   for (unsigned char visible : edges) received.hiddenEdges += visible ? 0 : 1;
-  for (size_t i = 0; i < faces.size(); i += static_cast<size_t>(std::labs(faces[i])) + 1) ++received.faces;
+  for (size_t i = 0; i < faces.size(); i += static_cast<size_t>(std::labs(faces[i])) + 1) {
+    ++received.faces;
+    if (faces[i] >= 3) received.triangles += static_cast<size_t>(faces[i]) - 2;
+  }
   if (!received.obj) return;
 
   std::ofstream& obj = *received.obj;
@@ -116,10 +131,153 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+#define IFC_USAGE                                                                                   \
+  "ifc FILE [--backend 0|1] [--units CODE] [--obj OUT.obj] [--tree] [--props ID,...] [--wall ID,...|all] " \
+  "[--slab ID,...|all]"
+
 int usageError(const char* message) {
-  std::fprintf(stderr, "morv-host ifc: %s\nusage: morv-host ifc FILE [--backend 0|1] [--units CODE] [--obj OUT.obj]\n",
-               message);
+  std::fprintf(stderr, "morv-host ifc: %s\nusage: morv-host " IFC_USAGE "\n", message);
   return 2;
+}
+
+// "all" (when allowed) or ids separated by commas.
+bool parseIds(const std::string& text, bool allowAll, IdList& list) {
+  if (allowAll && text == "all") {
+    list.all = true;
+    return true;
+  }
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string item = text.substr(at, comma - at);
+    char* end = nullptr;
+    const long id = std::strtol(item.c_str(), &end, 10);
+    if (item.empty() || *end || id < INT_MIN || id > INT_MAX) return false;
+    list.ids.push_back(static_cast<int>(id));
+    at = comma + 1;
+  }
+  return !list.ids.empty();
+}
+
+struct Node {
+  int parent, id;
+  std::wstring type, name;
+};
+
+void onNode(int parent, int id, const std::wstring& type, const std::wstring& name, void* user) {
+  static_cast<std::vector<Node>*>(user)->push_back({parent, id, type, name});
+}
+
+void printTree(const std::vector<Node>& nodes) {
+  std::map<int, int> depth;
+  std::printf("tree:\n");
+  for (const Node& node : nodes) {
+    const int level = node.parent == 0 ? 0 : depth[node.parent] + 1;
+    depth[node.id] = level;
+    std::printf("%*s#%d %s \"%s\"\n", 2 + 2 * level, "", node.id, narrow(node.type).c_str(), narrow(node.name).c_str());
+  }
+}
+
+void printProperties(IFC::Context& context, int id) {
+  IFC::PropertyGroups groups;
+  context.GetProductProperties(id, groups);
+  std::printf("properties of #%d:%s\n", id, groups.empty() ? " none" : "");
+  for (const auto& [group, entries] : groups) {
+    std::printf("  [%s]\n", narrow(group).c_str());
+    for (const auto& [name, value] : entries) std::printf("    %s = %s\n", narrow(name).c_str(), narrow(value).c_str());
+  }
+}
+
+void printPoint(const IFCDATA::point2d& p) { std::printf("(%g, %g)", p.x, p.y); }
+
+void printWall(IFC::Context& context, int id) {
+  std::printf("wall #%d:\n  representation type: %d\n", id, static_cast<int>(context.GetWallRepresentationType(id)));
+  IFCDATA::point2d start{}, end{};
+  double depth = 0;
+  std::printf("  straight points: ");
+  if (context.GetWallStraightPoints(id, start, end, depth)) {
+    printPoint(start);
+    std::printf(" - ");
+    printPoint(end);
+    std::printf(", depth %g\n", depth);
+  } else {
+    std::printf("not answered\n");
+  }
+  std::vector<IFCDATA::opening2d> openings;
+  if (context.GetWallOpenings(id, openings)) {
+    std::printf("  openings: %zu\n", openings.size());
+    for (const auto& o : openings) {
+      std::printf("    offset %g, elevation %g, width %g, height %g, position ", o.offset, o.elevation, o.width, o.height);
+      printPoint(o.position);
+      std::printf(", filling %d \"%s\"\n", o.fillingKind, narrow(o.fillingTypeName).c_str());
+    }
+  } else {
+    std::printf("  openings: not answered\n");
+  }
+  IFCDATA::SWallData wall{};
+  std::printf("  wall data: ");
+  if (context.GetWallData(id, wall)) {
+    std::printf("height %g, base elevation %g, thickness %g, start ", wall.height, wall.baseElevation, wall.thickness);
+    printPoint(wall.start);
+    std::printf(", end ");
+    printPoint(wall.end);
+    std::printf(", type \"%s\", handle %llu\n", narrow(wall.typeName).c_str(),
+                static_cast<unsigned long long>(wall.handle));
+  } else {
+    std::printf("not answered\n");
+  }
+  std::wstring name;
+  context.GetProductTypeName(id, name);
+  std::printf("  product type name: \"%s\"\n", narrow(name).c_str());
+  name.clear();
+  if (context.GetEntityTypeName(id, name)) std::printf("  entity type name: %s\n", narrow(name).c_str());
+  else std::printf("  entity type name: not answered\n");
+}
+
+void printSlab(IFC::Context& context, int id) {
+  bool axisDirection = false, hasBox = false;
+  double depth = 0;
+  std::printf("slab #%d:\n  base: ", id);
+  if (context.GetSlabBase(id, axisDirection, hasBox, depth))
+    std::printf("axis direction %s, box %s, depth %g\n", axisDirection ? "yes" : "no", hasBox ? "yes" : "no", depth);
+  else
+    std::printf("not answered%s\n", hasBox ? " (has a box)" : "");
+  IFCDATA::SSlabData slab{};
+  std::printf("  slab data: ");
+  if (!context.GetSlabData(id, slab)) {
+    std::printf("not answered\n");
+    return;
+  }
+  std::printf("elevation %g, depth %g, slope angle %g, roof %s, slope axis ", slab.elevation, slab.depth, slab.slopeAngle,
+              slab.isRoof ? "yes" : "no");
+  printPoint(slab.slopeAxisStart);
+  std::printf(" - ");
+  printPoint(slab.slopeAxisEnd);
+  std::printf(", outline of %zu points:", slab.outline.size());
+  for (const auto& p : slab.outline) {
+    std::printf(" ");
+    printPoint(p);
+  }
+  std::printf("\n");
+}
+
+bool startsWith(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The queries asked for, after the export.
+void runQueries(IFC::Context& context, const Options& options) {
+  std::vector<Node> nodes;
+  if (options.tree || options.walls.all || options.slabs.all) context.ExportHierarchy(&onNode, &nodes);
+  if (options.tree) printTree(nodes);
+  for (int id : options.props.ids) printProperties(context, id);
+  auto idsOf = [&](const IdList& list, const wchar_t* typePrefix) {
+    std::vector<int> ids = list.ids;
+    if (list.all)
+      for (const Node& node : nodes)
+        if (startsWith(node.type, typePrefix)) ids.push_back(node.id);
+    return ids;
+  };
+  for (int id : idsOf(options.walls, L"IfcWall")) printWall(context, id);
+  for (int id : idsOf(options.slabs, L"IfcSlab")) printSlab(context, id);
 }
 
 int runIfc(const std::vector<std::string>& args) {
@@ -127,7 +285,13 @@ int runIfc(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-    if (arg == "--backend" || arg == "--units" || arg == "--obj") {
+    if (arg == "--tree") {
+      options.tree = true;
+    } else if (arg == "--props" || arg == "--wall" || arg == "--slab") {
+      const std::string* v = value();
+      IdList& list = arg == "--props" ? options.props : arg == "--wall" ? options.walls : options.slabs;
+      if (!v || !parseIds(*v, arg != "--props", list)) return usageError("expected ids separated by commas");
+    } else if (arg == "--backend" || arg == "--units" || arg == "--obj") {
       const std::string* v = value();
       if (!v) return usageError("an option lacks its value");
       if (arg == "--obj") options.obj = *v;
@@ -187,11 +351,15 @@ int runIfc(const std::vector<std::string>& args) {
 
   std::wstring error;
   const bool hasError = context->GetError(error);
-  std::printf("file: %s\nbackend: %d\nloaded: %s\nproducts: %zu\nmeshes: %zu\nvertices: %zu\nfaces: %zu\n"
-              "hidden edges: %zu\nunit code: %d\n",
-              options.file.c_str(), options.backend, loaded ? "yes" : "no", received.products.size(), received.meshes,
-              received.vertices, received.faces, received.hiddenEdges, units);
+  std::wstring schema;
+  const bool hasSchema = loaded && context->GetSchemaName(schema);
+  std::printf("file: %s\nbackend: %d\nloaded: %s\nschema: %s\nproducts: %zu\nmeshes: %zu\nvertices: %zu\nfaces: %zu\n"
+              "triangles: %zu\nhidden edges: %zu\nunit code: %d\n",
+              options.file.c_str(), options.backend, loaded ? "yes" : "no",
+              hasSchema ? narrow(schema).c_str() : "not answered", received.products.size(), received.meshes,
+              received.vertices, received.faces, received.triangles, received.hiddenEdges, units);
   std::printf("errors: %s\n", hasError ? ("\n" + narrow(error)).c_str() : "none");
+  if (loaded) runQueries(*context, options);
 
   int status = loaded ? 0 : 1;
   if (received.obj) {
@@ -210,4 +378,4 @@ int runIfc(const std::vector<std::string>& args) {
 
 }  // namespace
 
-MORV_HOST_SUBCOMMAND("ifc", "ifc FILE [--backend 0|1] [--units CODE] [--obj OUT.obj]", runIfc);
+MORV_HOST_SUBCOMMAND("ifc", IFC_USAGE, runIfc);
