@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                   SatTokenCase{"header-count-too-large.sat", 11, nullptr},
                   SatTokenCase{"pattern-to-asmheader.sat", 11, nullptr},
                   SatTokenCase{"sign-words.sat", 0, "some-unknown $-1 -1 - + -x 2 #"},
-                  SatTokenCase{"negative-zero.sat", 0, "some-unknown $-1 -1 0 1 #"}),
+                  SatTokenCase{"negative-zero.sat", 0, "some-unknown $-1 -1 0 1 #"},
+                  SatTokenCase{"exponent-only-number.sat", 0, "some-unknown $-1 -1 1e-06 300 #"}),
   [](const testing::TestParamInfo<SatTokenCase>& info) {
     std::string name;
     for (const char* p = info.param.file; *p && *p != '.'; ++p)

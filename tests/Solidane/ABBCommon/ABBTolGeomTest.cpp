@@ -188,6 +188,36 @@ TEST(TolerantGeometry, MergingTheVertexOfAClosedEdgeMovesBothItsEnds)
   EXPECT_EQ(c.liveVertices(), 2);
 }
 
+// A vertex that is merged away hands its tolerance to the vertex that stays, even when the two lie on one point.
+TEST(TolerantGeometry, MergedAwayVertexHandsItsToleranceToTheVertexThatStays)
+{
+  Computed c;
+  OdBrepBuilder& bb = c.b.bb;
+  BRepBuilderGeometryId shell = bb.addShell(bb.addComplex());
+  OdGePlane plane;
+  OdGeLineSeg3d bottom(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  OdGeLineSeg3d right(OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0));
+  OdGeLineSeg3d top(OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0));
+  OdGeLineSeg3d left(OdGePoint3d(0, 1, 0), OdGePoint3d(0, 0, 0));
+  BRepBuilderGeometryId loop = bb.addLoop(bb.addFace(&plane, kFwd, shell));
+  BRepBuilderGeometryId eBottom = bb.addEdge(&bottom);
+  bb.addCoedge(loop, eBottom, kFwd);
+  for (const OdGeLineSeg3d* s : {&right, &top, &left})
+    bb.addCoedge(loop, bb.addEdge(s), kFwd);
+  // The second face starts with a new edge that bulges 2e-3 off the plane (its ends get 2.1e-3), then meets the
+  // bottom edge, whose corners already exist: both of its new vertices are merged into them.
+  OdGeCircArc3d bulge(OdGePoint3d(0, 0, 0), OdGePoint3d(0.5, 0, 2e-3), OdGePoint3d(1, 0, 0));
+  loop = bb.addLoop(bb.addFace(&plane, kFwd, shell));
+  bb.addCoedge(loop, bb.addEdge(&bulge), kFwd);
+  bb.addCoedge(loop, eBottom, OdBrepBuilder::kReversed);
+  c.compute();
+  EXPECT_TRUE(c.edgesEndAtLiveVertices());
+  EXPECT_EQ(c.liveVertices(), 4);
+  const ABBEdge* pBottom = c.tolGeom.getEdge(eBottom);
+  EXPECT_NEAR(pBottom->m_pStartVertex->m_dTol, 2.1e-3, 1e-9);
+  EXPECT_NEAR(pBottom->m_pEndVertex->m_dTol, 2.1e-3, 1e-9);
+}
+
 TEST(TolerantGeometry, EdgeWithoutEndPointsIsNotReached)
 {
   Computed c;
