@@ -5,8 +5,6 @@
 #include "DbEntity.h"
 #include "OdArray.h"
 
-typedef OdArray<OdRxObjectPtr> OdRxObjectPtrArray;
-
 // No pseudo-constructor: createObject of it answers null.
 class OdDbCurve : public OdDbEntity
 {

@@ -23,7 +23,8 @@ public:
 };
 
 // A new database holds the block table with model space and paper space, the layer table with layer "0", the
-// linetype table with ByBlock, ByLayer and Continuous, and header variables that name them.
+// linetype table with ByBlock, ByLayer and Continuous, the text style table with "Standard", and header
+// variables that name them.
 class OdDbDatabase : public OdRxObject
 {
 public:
@@ -49,6 +50,8 @@ public:
   OdDbObjectId getLinetypeByBlockId() const { return m_linetypeByBlockId; }
   OdDbObjectId getLinetypeByLayerId() const { return m_linetypeByLayerId; }
   OdDbObjectId getLinetypeContinuousId() const { return m_linetypeContinuousId; }
+  OdDbObjectId getTextStyleTableId() const { return m_textStyleTableId; }
+  OdDbObjectId getTextStyleStandardId() const { return m_textStyleStandardId; }
 
   // Header variables. The current layer and linetype must name records of this database's tables
   // (OdError(eInvalidInput) otherwise).
@@ -69,9 +72,16 @@ public:
   void setUCSXDIR(const OdGeVector3d& xDir) { m_ucsxdir = xDir; }
   OdGeVector3d getUCSYDIR() const { return m_ucsydir; }
   void setUCSYDIR(const OdGeVector3d& yDir) { m_ucsydir = yDir; }
+  // The current text style (a record of the text style table, OdError(eInvalidInput) otherwise) and the height
+  // of new texts (above 0 and finite; 0.2 in a new database).
+  OdDbObjectId getTEXTSTYLE() const { return m_textstyle; }
+  void setTEXTSTYLE(const OdDbObjectId& styleId);
+  double getTEXTSIZE() const { return m_textsize; }
+  void setTEXTSIZE(double size);
 
 private:
   friend class OdDbObjectId;
+  friend struct OdDbTestHooks;
   OdDbObject* objectAt(OdUInt64 index) const;
   void createDefaultObjects();
   // Unregisters the database and lets its objects go.
@@ -91,6 +101,8 @@ private:
   OdDbObjectId m_linetypeByBlockId;
   OdDbObjectId m_linetypeByLayerId;
   OdDbObjectId m_linetypeContinuousId;
+  OdDbObjectId m_textStyleTableId;
+  OdDbObjectId m_textStyleStandardId;
 
   OdDbObjectId m_clayer;
   OdDbObjectId m_celtype;
@@ -100,6 +112,8 @@ private:
   OdGePoint3d m_ucsorg;
   OdGeVector3d m_ucsxdir{1.0, 0.0, 0.0};
   OdGeVector3d m_ucsydir{0.0, 1.0, 0.0};
+  OdDbObjectId m_textstyle;
+  double m_textsize = 0.2;
 };
 
 typedef OdSmartPtr<OdDbDatabase> OdDbDatabasePtr;

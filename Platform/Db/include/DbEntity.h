@@ -3,12 +3,16 @@
 #define OD_DB_ENTITY_H
 
 #include "CmColor.h"
+#include "DbBaseFullSubentPath.h"
 #include "CmTransparency.h"
 #include "DbObject.h"
 #include "Ge/GeExtents3d.h"
 #include "Ge/GeMatrix3d.h"
 #include "Ge/GePoint3dArray.h"
 #include "OdaDefs.h"
+
+class OdDbBlockTableRecord;
+typedef OdArray<OdRxObjectPtr> OdRxObjectPtrArray;
 
 // The class has no pseudo-constructor: createObject of it answers null. Getters need the entity open for
 // read, setters open for write (OdError otherwise). A new entity is by layer in colour and lineweight, with
@@ -57,6 +61,13 @@ public:
   virtual OdResult getGeomExtents(OdGeExtents3d& extents) const;
   // Appends the points where this entity meets another; which of the two may be extended is intType.
   virtual OdResult intersectWith(const OdDbEntity* pEntity, OdDb::Intersect intType, OdGePoint3dArray& points) const;
+
+  // Appends the simpler entities this one is made of (not in a database), in order; the entity is unchanged.
+  // eNotApplicable here.
+  virtual OdResult explode(OdRxObjectPtrArray& entitySet) const;
+  // Appends the pieces of explode to the block (open for write) and their ids to pIds when given. All or
+  // nothing: when a piece cannot be appended, the ones appended before are erased and the error answered.
+  virtual OdResult explodeToBlock(OdDbBlockTableRecord* pBlock, OdDbObjectIdArray* pIds = nullptr);
 
   // Extended data and the properties above; the classes below add their geometry.
   void copyFrom(const OdRxObject* pSource) override;

@@ -81,6 +81,11 @@ public:
   // of a GUID) and answers eOk; eNotApplicable, with nothing written, when the class names none.
   virtual OdResult getClassID(void* pClsid) const;
 
+protected:
+  // Runs once the object has become resident, so that objects it keeps (the vertices of a polyline) follow it
+  // into the database.
+  virtual void addedToDatabase() {}
+
 private:
   friend class OdDbDatabase;
   friend class OdDbObjectId;

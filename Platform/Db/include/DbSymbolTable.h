@@ -63,6 +63,7 @@ protected:
 
 private:
   friend class OdDbSymbolTableRecord;
+  friend struct OdDbTestHooks;
   OdDbObjectId findName(const OdString& name, bool getErasedRecord, const OdDbObjectId& except) const;
 
   std::vector<OdDbObjectId> m_records;

@@ -300,6 +300,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObject, OdDbObjectId owner
   pObject->m_ownerId = ownerId;
   // The caller's references now hold the new object open for write.
   pObject->m_openMode = OdDb::kForWrite;
+  pObject->addedToDatabase();
   return pObject->m_id;
 }
 

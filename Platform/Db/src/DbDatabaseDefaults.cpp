@@ -1,8 +1,11 @@
 // What a new drawing database holds, and the header variables that must name its records.
+#include <cmath>
+
 #include "DbBlockTable.h"
 #include "DbDatabase.h"
 #include "DbLayerTable.h"
 #include "DbLinetypeTable.h"
+#include "DbTextStyleTable.h"
 
 namespace
 {
@@ -32,8 +35,13 @@ void OdDbDatabase::createDefaultObjects()
   m_linetypeByLayerId = addRecord<OdDbLinetypeTableRecord>(linetypes.get(), L"ByLayer");
   m_linetypeContinuousId = addRecord<OdDbLinetypeTableRecord>(linetypes.get(), L"Continuous");
 
+  OdDbTextStyleTablePtr styles = odDbCreateObject<OdDbTextStyleTable>();
+  m_textStyleTableId = addOdDbObject(styles.get());
+  m_textStyleStandardId = addRecord<OdDbTextStyleTableRecord>(styles.get(), L"Standard");
+
   m_clayer = m_layerZeroId;
   m_celtype = m_linetypeByLayerId;
+  m_textstyle = m_textStyleStandardId;
 }
 
 bool OdDbDatabase::isRecordOf(const OdDbObjectId& id, const OdDbObjectId& tableId) const
@@ -56,6 +64,20 @@ void OdDbDatabase::setCELTYPE(const OdDbObjectId& linetypeId)
   if (!isRecordOf(linetypeId, m_linetypeTableId))
     throw OdError(eInvalidInput);
   m_celtype = linetypeId;
+}
+
+void OdDbDatabase::setTEXTSTYLE(const OdDbObjectId& styleId)
+{
+  if (!isRecordOf(styleId, m_textStyleTableId))
+    throw OdError(eInvalidInput);
+  m_textstyle = styleId;
+}
+
+void OdDbDatabase::setTEXTSIZE(double size)
+{
+  if (!(size > 0.0) || !std::isfinite(size))
+    throw OdError(eInvalidInput);
+  m_textsize = size;
 }
 
 void OdDbDatabase::setCELTSCALE(double scale)

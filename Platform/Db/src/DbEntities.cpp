@@ -1,5 +1,5 @@
-// Entities and curves: common properties, database defaults, lines with their offset curves, 3D polylines.
-#include "Db3dPolyline.h"
+// Entities and curves: common properties, database defaults, explosion into a block, lines with their offsets.
+#include "DbBlockTable.h"
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
 #include "DbLine.h"
@@ -9,7 +9,6 @@
 DB_NO_CONS_DEFINE_MEMBERS(OdDbEntity, OdDbObject)
 DB_NO_CONS_DEFINE_MEMBERS(OdDbCurve, OdDbEntity)
 DB_CONS_DEFINE_MEMBERS(OdDbLine, OdDbCurve)
-DB_CONS_DEFINE_MEMBERS(OdDb3dPolyline, OdDbCurve)
 
 // ---- OdDbEntity
 
@@ -202,6 +201,52 @@ OdResult OdDbEntity::intersectWith(const OdDbEntity*, OdDb::Intersect, OdGePoint
   return eNotImplemented;
 }
 
+OdResult OdDbEntity::explode(OdRxObjectPtrArray&) const
+{
+  assertReadEnabled();
+  return eNotApplicable;
+}
+
+OdResult OdDbEntity::explodeToBlock(OdDbBlockTableRecord* pBlock, OdDbObjectIdArray* pIds)
+{
+  assertReadEnabled();
+  if (!pBlock)
+    return eNullObjectPointer;
+  OdRxObjectPtrArray pieces;
+  const OdResult res = explode(pieces);
+  if (res != eOk)
+    return res;
+  OdDbObjectIdArray appended;
+  try
+  {
+    for (const OdRxObjectPtr& piece : pieces)
+    {
+      auto* entity = dynamic_cast<OdDbEntity*>(piece.get());
+      if (!entity)
+        throw OdError(eWrongObjectType);
+      appended.push_back(pBlock->appendOdDbEntity(entity));
+    }
+  }
+  catch (...)
+  {
+    for (const OdDbObjectId& id : appended)
+      if (OdDbObjectPtr gone = id.openObject(OdDb::kForWrite); !gone.isNull())
+        gone->erase(true);
+    try
+    {
+      throw;
+    }
+    catch (const OdError& e)
+    {
+      return e.code();
+    }
+  }
+  if (pIds)
+    for (const OdDbObjectId& id : appended)
+      pIds->push_back(id);
+  return eOk;
+}
+
 void OdDbEntity::copyFrom(const OdRxObject* pSource)
 {
   OdDbObject::copyFrom(pSource);
@@ -368,12 +413,4 @@ void OdDbLine::copyFrom(const OdRxObject* pSource)
   m_end = source->m_end;
   m_normal = source->m_normal;
   m_thickness = source->m_thickness;
-}
-
-// ---- OdDb3dPolyline
-
-OdResult OdDb3dPolyline::transformBy(const OdGeMatrix3d&)
-{
-  assertWriteEnabled();
-  return eOk;
 }

@@ -1,0 +1,238 @@
+// 3D polylines and their vertices, and the list of vertices a polyline owns.
+#include "Db3dPolyline.h"
+
+#include "DbClassMembers.h"
+#include "DbDatabase.h"
+#include "DbIdWalker.h"
+#include "DbLine.h"
+#include "DbVertexList.h"
+#include "RxObjectImpl.h"
+
+DB_NO_CONS_DEFINE_MEMBERS(OdDbVertex, OdDbEntity)
+DB_CONS_DEFINE_MEMBERS(OdDb3dPolylineVertex, OdDbVertex)
+DB_CONS_DEFINE_MEMBERS(OdDb3dPolyline, OdDbCurve)
+
+// ---- the vertex list
+
+namespace
+{
+// Walks resident vertices by id and kept ones by pointer (their id is null).
+class VertexIterator : public DbWalker<OdDbObjectIterator>
+{
+public:
+  void set(std::vector<OdDbObjectId> ids, std::vector<OdDbVertexPtr> kept)
+  {
+    m_ids = std::move(ids);
+    m_kept = std::move(kept);
+  }
+  OdDbObjectId objectId() const override
+  {
+    return done() || m_ids.empty() ? OdDbObjectId::kNull : m_ids[position()];
+  }
+  OdDbEntityPtr entity(OdDb::OpenMode mode, bool openErasedEntity) override
+  {
+    if (done())
+      throw OdError(eInvalidIndex);
+    if (!m_ids.empty())
+      return OdDbEntityPtr(m_ids[position()].safeOpenObject(mode, openErasedEntity));
+    const OdDbVertexPtr& vertex = m_kept[position()];
+    if (vertex->isErased() && !openErasedEntity)
+      throw OdError(eWasErased);
+    return OdDbEntityPtr(vertex.get());
+  }
+
+protected:
+  size_t count() const override { return m_ids.empty() ? m_kept.size() : m_ids.size(); }
+  bool erasedAt(size_t pos) const override { return m_ids.empty() ? m_kept[pos]->isErased() : m_ids[pos].isErased(); }
+
+private:
+  std::vector<OdDbObjectId> m_ids;
+  std::vector<OdDbVertexPtr> m_kept;
+};
+}  // namespace
+
+OdDbObjectId OdDbVertexList::append(const OdDbObject& owner, OdDbVertex* pVertex)
+{
+  if (!pVertex)
+    throw OdError(eNullObjectPointer);
+  if (pVertex->isDBRO())
+    throw OdError(eAlreadyInDb);
+  if (OdDbDatabase* db = owner.database())
+  {
+    const OdDbObjectId id = db->addOdDbObject(pVertex, owner.objectId());
+    m_ids.push_back(id);
+    return id;
+  }
+  m_kept.push_back(OdDbVertexPtr(pVertex));
+  return OdDbObjectId::kNull;
+}
+
+void OdDbVertexList::makeResident(const OdDbObject& owner)
+{
+  std::vector<OdDbVertexPtr> kept;
+  kept.swap(m_kept);
+  for (const OdDbVertexPtr& vertex : kept)
+    m_ids.push_back(owner.database()->addOdDbObject(vertex.get(), owner.objectId()));
+}
+
+OdDbObjectIteratorPtr OdDbVertexList::newIterator(bool skipErased) const
+{
+  OdSmartPtr<VertexIterator> it = OdRxObjectImpl<VertexIterator>::createObject();
+  it->set(m_ids, m_kept);
+  it->start(true, skipErased);
+  return OdDbObjectIteratorPtr(it.get());
+}
+
+std::vector<OdDbVertexPtr> OdDbVertexList::open(OdDb::OpenMode mode) const
+{
+  std::vector<OdDbVertexPtr> opened;
+  if (m_ids.empty())
+  {
+    for (const OdDbVertexPtr& vertex : m_kept)
+      if (!vertex->isErased())
+        opened.push_back(vertex);
+    return opened;
+  }
+  opened.reserve(m_ids.size());
+  for (const OdDbObjectId& id : m_ids)
+    if (!id.isErased())
+      opened.push_back(OdDbVertexPtr(id.safeOpenObject(mode)));
+  return opened;
+}
+
+// ---- OdDb3dPolylineVertex
+
+OdGePoint3d OdDb3dPolylineVertex::position() const
+{
+  assertReadEnabled();
+  return m_position;
+}
+
+void OdDb3dPolylineVertex::setPosition(const OdGePoint3d& position)
+{
+  assertWriteEnabled();
+  m_position = position;
+}
+
+OdResult OdDb3dPolylineVertex::transformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  m_position = xform * m_position;
+  return eOk;
+}
+
+OdResult OdDb3dPolylineVertex::getGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  extents = OdGeExtents3d();
+  extents.addPoint(m_position);
+  return eOk;
+}
+
+void OdDb3dPolylineVertex::copyFrom(const OdRxObject* pSource)
+{
+  OdDbEntity::copyFrom(pSource);
+  m_position = static_cast<const OdDb3dPolylineVertex*>(pSource)->m_position;
+}
+
+// ---- OdDb3dPolyline
+
+namespace
+{
+OdGePoint3d positionOf(const OdDbVertexPtr& vertex)
+{
+  return static_cast<const OdDb3dPolylineVertex*>(vertex.get())->position();
+}
+}  // namespace
+
+OdDb3dPolyline::OdDb3dPolyline() : m_pVertices(new OdDbVertexList) {}
+
+OdDb3dPolyline::~OdDb3dPolyline() = default;
+
+OdDbObjectId OdDb3dPolyline::appendVertex(OdDb3dPolylineVertex* pVertex)
+{
+  assertWriteEnabled();
+  return m_pVertices->append(*this, pVertex);
+}
+
+OdDbObjectIteratorPtr OdDb3dPolyline::vertexIterator(bool skipErased) const
+{
+  assertReadEnabled();
+  return m_pVertices->newIterator(skipErased);
+}
+
+bool OdDb3dPolyline::isClosed() const
+{
+  assertReadEnabled();
+  return m_closed;
+}
+
+void OdDb3dPolyline::makeClosed()
+{
+  assertWriteEnabled();
+  m_closed = true;
+}
+
+void OdDb3dPolyline::makeOpen()
+{
+  assertWriteEnabled();
+  m_closed = false;
+}
+
+OdResult OdDb3dPolyline::explode(OdRxObjectPtrArray& entitySet) const
+{
+  assertReadEnabled();
+  const std::vector<OdDbVertexPtr> vertices = m_pVertices->open(OdDb::kForRead);
+  std::vector<OdGePoint3d> points;
+  points.reserve(vertices.size() + 1);
+  for (const OdDbVertexPtr& vertex : vertices)
+    points.push_back(positionOf(vertex));
+  if (m_closed && points.size() > 2)
+    points.push_back(points.front());
+  for (size_t i = 1; i < points.size(); ++i)
+  {
+    OdDbLinePtr line = odDbCreateObject<OdDbLine>();
+    copyEntityPropertiesTo(*line);
+    line->setStartPoint(points[i - 1]);
+    line->setEndPoint(points[i]);
+    entitySet.push_back(OdRxObjectPtr(line.get()));
+  }
+  return eOk;
+}
+
+OdResult OdDb3dPolyline::transformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  for (const OdDbVertexPtr& vertex : m_pVertices->open(OdDb::kForWrite))
+    vertex->transformBy(xform);
+  return eOk;
+}
+
+OdResult OdDb3dPolyline::getGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  const std::vector<OdDbVertexPtr> vertices = m_pVertices->open(OdDb::kForRead);
+  if (vertices.empty())
+    return eInvalidExtents;
+  extents = OdGeExtents3d();
+  for (const OdDbVertexPtr& vertex : vertices)
+    extents.addPoint(positionOf(vertex));
+  return eOk;
+}
+
+void OdDb3dPolyline::copyFrom(const OdRxObject* pSource)
+{
+  OdDbCurve::copyFrom(pSource);
+  const auto* source = static_cast<const OdDb3dPolyline*>(pSource);
+  std::unique_ptr<OdDbVertexList> copies(new OdDbVertexList);
+  for (const OdDbVertexPtr& vertex : source->m_pVertices->open(OdDb::kForRead))
+  {
+    OdDb3dPolylineVertexPtr copy = odDbCreateObject<OdDb3dPolylineVertex>();
+    copy->copyFrom(vertex.get());
+    copies->append(*this, copy.get());
+  }
+  m_pVertices = std::move(copies);
+  m_closed = source->m_closed;
+}
+
+void OdDb3dPolyline::addedToDatabase() { m_pVertices->makeResident(*this); }

@@ -1,0 +1,12 @@
+// Test hooks of the drawing database.
+#include "DbTestHooks.h"
+
+#include "DbDatabase.h"
+#include "DbSymbolTable.h"
+
+void OdDbTestHooks::setTextStyleTableId(OdDbDatabase* pDb, const OdDbObjectId& id) { pDb->m_textStyleTableId = id; }
+
+void OdDbTestHooks::plantRecord(OdDbSymbolTable* pTable, const OdDbObjectId& recordId)
+{
+  pTable->m_records.push_back(recordId);
+}
