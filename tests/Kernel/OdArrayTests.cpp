@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OutOfRangeCase{"RemoveAt", [](OdArray<int>& a) { a.removeAt(3); }},
                       OutOfRangeCase{"InsertAtPastEnd", [](OdArray<int>& a) { a.insertAt(4, 0); }},
                       OutOfRangeCase{"RemoveSubArrayBackwards", [](OdArray<int>& a) { a.removeSubArray(2, 1); }},
+                      OutOfRangeCase{"RemoveSubArrayToTheLength", [](OdArray<int>& a) { a.removeSubArray(1, a.length()); }},
+                      OutOfRangeCase{"RemoveSubArrayStartAtTheLength", [](OdArray<int>& a) { a.removeSubArray(3, 3); }},
                       OutOfRangeCase{"Swap", [](OdArray<int>& a) { a.swap(0, 3); }},
                       OutOfRangeCase{"FirstOfEmpty", [](OdArray<int>& a) { OdArray<int> e; (void)e.first(); }},
                       OutOfRangeCase{"LastOfEmpty", [](OdArray<int>& a) { OdArray<int> e; (void)e.last(); }},
