@@ -1,4 +1,5 @@
-// Exported surface helpers without work: they answer E_NOTIMPL or S_OK and touch nothing.
+// Exported surface helpers without work: they answer E_NOTIMPL or S_OK and touch nothing but the getters' out
+// value, which they leave empty (E_POINTER when it is null).
 #pragma once
 
 #include "AcadBaseObjectImpl.h"

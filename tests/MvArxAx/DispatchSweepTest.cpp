@@ -747,11 +747,12 @@ TEST_F(DispatchSweep, ExportedHelpersRefuseBadIdsAndNullOutPointers) {
                             {"made up", convertAdOc(OdDbObjectId(OdUInt64(0x123456789ABCull)))},
                             {"erased", erasedId},
                             {"drawing gone", goneId}};
-  // Enabling shadows and the wireframe type answer without reading the object; the stub exports answer S_OK and
-  // touch nothing, not even their out value.
-  const std::set<std::string> stubs = {"AcAxPut_WireframeType", "AcAxGetEdgeExtensionDistances",
-                                       "AcAxPutEdgeExtensionDistances", "AcAxGetSurfTrimAssociativity",
+  // Enabling shadows, the wireframe type and the stub getters answer without reading the object; the stub puts
+  // answer S_OK and touch nothing.
+  const std::set<std::string> stubs = {"AcAxPut_WireframeType", "AcAxPutEdgeExtensionDistances",
                                        "AcAxPutSurfTrimAssociativity"};
+  const std::set<std::string> answerWithoutTheObject = {"AcAxGet_WireframeType", "AcAxGetEdgeExtensionDistances",
+                                                        "AcAxGetSurfTrimAssociativity"};
   int calls = 0;
   for (const Helper& h : exportedHelpers()) {
     for (const IdCase& c : refused) {
@@ -760,7 +761,8 @@ TEST_F(DispatchSweep, ExportedHelpersRefuseBadIdsAndNullOutPointers) {
         bool anyOut = false;
         const HRESULT hr = h.call(c.id, nullOuts, anyOut);
         ++calls;
-        const bool fixedAnswer = h.name.rfind("AcAxEnableShadowDisplay", 0) == 0 || h.name == "AcAxGet_WireframeType";
+        const bool fixedAnswer =
+            h.name.rfind("AcAxEnableShadowDisplay", 0) == 0 || answerWithoutTheObject.count(h.name);
         if (!stubs.count(h.name) && (!fixedAnswer || nullOuts))
           EXPECT_TRUE(FAILED(hr)) << h.name << " on " << c.label << " answered 0x" << std::hex << hr;
         EXPECT_EQ(drawingState(), before) << h.name << " on " << c.label;

@@ -127,13 +127,23 @@ const StubCase kStubs[] = {
     {"AcAxGetMaintainAssociativity", [] { return AcAxGetMaintainAssociativity(g_anyId, nullptr); }, E_NOTIMPL},
     {"AcAxPutMaintainAssociativity", [] { return AcAxPutMaintainAssociativity(g_anyId, 1); }, E_NOTIMPL},
     {"AcAxPut_WireframeType", [] { return AcAxPut_WireframeType(g_anyId, AcWireframeType(0)); }, S_OK},
-    {"AcAxGetEdgeExtensionDistances", [] { return AcAxGetEdgeExtensionDistances(g_anyId, nullptr); }, S_OK},
+    {"AcAxGetEdgeExtensionDistances", [] { return AcAxGetEdgeExtensionDistances(g_anyId, nullptr); }, E_POINTER},
     {"AcAxPutEdgeExtensionDistances", [] { return AcAxPutEdgeExtensionDistances(g_anyId, g_value); }, S_OK},
-    {"AcAxGetSurfTrimAssociativity", [] { return AcAxGetSurfTrimAssociativity(g_anyId, nullptr); }, S_OK},
+    {"AcAxGetSurfTrimAssociativity", [] { return AcAxGetSurfTrimAssociativity(g_anyId, nullptr); }, E_POINTER},
     {"AcAxPutSurfTrimAssociativity", [] { return AcAxPutSurfTrimAssociativity(g_anyId, g_value); }, S_OK},
 };
 
 TEST(StubExports, AnswerTheirFixedResultWithoutTouchingArguments) {
   for (const StubCase& c : kStubs) EXPECT_EQ(c.call(), c.expected) << c.name;
+}
+
+TEST(StubExports, GettersLeaveTheirOutValueEmpty) {
+  for (auto get : {&AcAxGetEdgeExtensionDistances, &AcAxGetSurfTrimAssociativity}) {
+    VARIANT out;
+    out.vt = VT_BSTR;  // what an uninitialised out value may look like
+    out.bstrVal = reinterpret_cast<BSTR>(0x1);
+    EXPECT_EQ(get(g_anyId, &out), S_OK);
+    EXPECT_EQ(out.vt, VT_EMPTY);
+  }
 }
 }  // namespace
