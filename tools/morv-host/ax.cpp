@@ -76,6 +76,15 @@ std::string text(const VARIANT& v) {
   return "a value of type " + std::to_string(v.vt);
 }
 
+// Results that differ from what the session expects; any makes the command fail.
+int g_unexpected = 0;
+
+void expect(bool holds, const char* what) {
+  if (holds) return;
+  ++g_unexpected;
+  std::fprintf(stderr, "morv-host ax: unexpected: %s\n", what);
+}
+
 // What a late-bound client does: names to DISPIDs, then Invoke; a failing member's HRESULT comes back.
 class Client {
  public:
@@ -94,12 +103,15 @@ class Client {
     VariantInit(&value);
     const HRESULT hr = get(name, value);
     std::printf("  %s = %s\n", narrow(name).c_str(), FAILED(hr) ? ("failed " + hex(hr)).c_str() : text(value).c_str());
+    expect(SUCCEEDED(hr), "a property get failed");
     VariantClear(&value);
   }
 
-  HRESULT set(const wchar_t* name, VARIANT value, const std::string& shown) {
+  // A put the session expects to succeed, or with `refused`, to fail.
+  HRESULT set(const wchar_t* name, VARIANT value, const std::string& shown, bool refused = false) {
     const HRESULT hr = put(name, value);
     std::printf("  %s := %s -> %s\n", narrow(name).c_str(), shown.c_str(), hr == S_OK ? "S_OK" : hex(hr).c_str());
+    expect(FAILED(hr) == refused, refused ? "a put that should be refused succeeded" : "a put failed");
     VariantClear(&value);
     return hr;
   }
@@ -161,6 +173,7 @@ void showPalette(IUnknown* line) {
   ICategorizeProperties* categories = query<ICategorizeProperties>(line);
   if (!extension || !categories) {
     std::printf("  no property palette interfaces\n");
+    expect(false, "no property palette interfaces");
   } else {
     for (DISPID dispid : {7, 1025}) {
       BSTR name = nullptr;
@@ -172,6 +185,7 @@ void showPalette(IUnknown* line) {
       std::printf("  DISPID %d: display name %s, category %d, editable %s\n", dispid,
                   SUCCEEDED(hr) ? ("\"" + narrow(name) + "\"").c_str() : hex(hr).c_str(), category,
                   yesNo(editable != FALSE));
+      expect(SUCCEEDED(hr), "a display name failed");
       SysFreeString(name);
     }
     BOOL shown = TRUE;
@@ -198,7 +212,6 @@ int runAx(const std::vector<std::string>& args) {
     return 1;
   }
   std::printf("load: MvArxAx attached\n");
-  int status = 0;
   {
     OdDbDatabasePtr db = OdDbDatabase::createObject();
     HostDoubles::addDocument(db.get());
@@ -247,6 +260,7 @@ int runAx(const std::vector<std::string>& args) {
     AcAxGetIUnknownOfObject(&second, idB, nullptr);
     std::printf("\nline B: drawn by the host from (0, 0, 0) to (0, 0, 5), its wrapper looked up\n");
     std::printf("  a second lookup gives the same wrapper: %s\n", yesNo(first && first == second));
+    expect(first && first == second, "two lookups gave different wrappers");
     IDispatch* lineB = query<IDispatch>(first);
     Client b(lineB);
     b.show(L"Length");
@@ -255,8 +269,9 @@ int runAx(const std::vector<std::string>& args) {
     VariantInit(&dbB);
     a.get(L"Database", dbA);
     b.get(L"Database", dbB);
-    std::printf("  Database of A and of B is one wrapper: %s\n",
-                yesNo(dbA.vt == VT_DISPATCH && dbB.vt == VT_DISPATCH && dbA.pdispVal == dbB.pdispVal));
+    const bool oneDatabase = dbA.vt == VT_DISPATCH && dbB.vt == VT_DISPATCH && dbA.pdispVal == dbB.pdispVal;
+    std::printf("  Database of A and of B is one wrapper: %s\n", yesNo(oneDatabase));
+    expect(oneDatabase, "the lines' databases are different wrappers");
     VariantClear(&dbA);
     VariantClear(&dbB);
     {
@@ -266,6 +281,7 @@ int runAx(const std::vector<std::string>& args) {
       AcAxGetIUnknownOfObject(&again, open, nullptr);
       std::printf("  opened for write by the host, looked up again: same wrapper %s, still open for write %s\n",
                   yesNo(again == first), yesNo(open->isWriteEnabled()));
+      expect(again == first && open->isWriteEnabled(), "a lookup of an open line changed it or its wrapper");
       if (again) again->Release();
       open->close();
     }
@@ -274,11 +290,11 @@ int runAx(const std::vector<std::string>& args) {
 
     std::printf("\nline A while the host refuses the document lock (status 16):\n");
     HostDoubles::setLockResult(static_cast<Morv::ErrorStatus>(16));
-    a.set(L"EndPoint", point({9, 9, 9}), "(9, 9, 9)");
+    a.set(L"EndPoint", point({9, 9, 9}), "(9, 9, 9)", true);
     HostDoubles::setLockResult(Morv::eOk);
     a.show(L"EndPoint");
     std::printf("\nline A given a point of two doubles:\n");
-    a.set(L"StartPoint", point({1, 2}), "(1, 2)");
+    a.set(L"StartPoint", point({1, 2}), "(1, 2)", true);
     a.show(L"StartPoint");
 
     std::printf("\nproperty palette of line A:\n");
@@ -289,7 +305,7 @@ int runAx(const std::vector<std::string>& args) {
     std::printf("\ndocument manager saw %zu calls\n", HostDoubles::documentCalls().size());
   }
   DllMain(server, kProcessDetach, nullptr);
-  return status;
+  return g_unexpected ? 1 : 0;
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ bool writeMtl(const std::string& path, const Received& received) {
     mtl << "# style " << id << "\nnewmtl " << name << "\nKa " << r << ' ' << g << ' ' << b << "\nKd " << r << ' ' << g
         << ' ' << b << "\nKs 0 0 0\nd " << a << "\nillum 1\n\n";
   }
+  mtl.close();  // a write that fails only when the buffer is flushed counts too
   return static_cast<bool>(mtl);
 }
 
@@ -337,10 +338,12 @@ int runIfc(const std::vector<std::string>& args) {
   Received received;
   std::ofstream obj;
   const std::string mtlPath = options.obj.empty() ? "" : options.obj.substr(0, options.obj.rfind('.')) + ".mtl";
+  bool written = true;
   if (loaded && !options.obj.empty()) {
     obj.open(options.obj);
     if (!obj) {
       std::fprintf(stderr, "morv-host ifc: cannot write %s\n", options.obj.c_str());
+      written = false;
     } else {
       obj.precision(9);
       obj << "# " << baseName(options.file) << ", unit code " << units << "\nmtllib " << baseName(mtlPath) << "\n";
@@ -361,7 +364,7 @@ int runIfc(const std::vector<std::string>& args) {
   std::printf("errors: %s\n", hasError ? ("\n" + narrow(error)).c_str() : "none");
   if (loaded) runQueries(*context, options);
 
-  int status = loaded ? 0 : 1;
+  int status = loaded && written ? 0 : 1;
   if (received.obj) {
     obj.close();
     if (!obj || !writeMtl(mtlPath, received)) {

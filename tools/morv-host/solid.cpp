@@ -135,6 +135,7 @@ int runSolid(const Options& options) {
     output->getBytes(&outBytes[0], static_cast<OdUInt32>(outBytes.size()));
     std::ofstream out(options.out, std::ios::binary);
     out.write(outBytes.data(), static_cast<std::streamsize>(outBytes.size()));
+    out.close();
     if (!out) {
       std::fprintf(stderr, "morv-host solid: cannot write %s\n", options.out.c_str());
       return 1;
