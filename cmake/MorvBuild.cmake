@@ -24,8 +24,8 @@ function(morv_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
   # A list in an ENVIRONMENT property does not survive test discovery (only the first entry is kept), so the
-  # variables are set by running each test through `cmake -E env`.
+  # variables are set by running each test through a script, which keeps a corpus folder set by the caller.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;MORV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;MORV_CORPUS=${PROJECT_SOURCE_DIR}/../shared/corpus;MORV_SAMPLES=${PROJECT_SOURCE_DIR}/samples")
+    "sh;${PROJECT_SOURCE_DIR}/cmake/test-env.sh;${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
 endfunction()

@@ -1,4 +1,5 @@
-// Every real IFC file of the shared corpus loads, and its meshes are well formed.
+// Every real IFC file of the shared corpus loads, delivers the products and triangles recorded for it with well
+// formed meshes, and reports the length unit it declares.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,33 @@
 #include "IfcTestSupport.h"
 
 namespace {
+
+// What a corpus file delivers through the IFC++ backend. The triangles may differ by a few from run to run where
+// IFC++ and carve meet nearly coplanar faces.
+struct Expected {
+  const char* file;
+  int unitCode;  // the host's code of the length unit the file declares
+  size_t products;
+  size_t triangles;
+  const char* notRead;  // the type of the products IFC++ does not read, which the error text must name
+};
+
+const Expected kExpected[] = {
+    {"IfcOpenHouse_IFC4.ifc", 4, 35, 1246, nullptr},
+    // Its two products are of IFC2X3's IfcElectricDistributionPoint, which IFC++ does not read.
+    {"Sample_entities.ifc", 4, 0, 0, "IFCELECTRICDISTRIBUTIONPOINT"},
+    {"SmallModelIfc2x3.ifc", 4, 6, 62, nullptr},
+    {"duplex.ifc", 6, 236, 26010, nullptr},
+};
+
+size_t triangleTolerance(size_t triangles) { return std::max<size_t>(4, triangles / 100); }
+
+const Expected* expectedFor(const std::string& path) {
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  for (const Expected& e : kExpected)
+    if (name == e.file) return &e;
+  return nullptr;
+}
 
 TEST(IfcCorpus, EveryFileLoadsAndDeliversWellFormedMeshes) {
   const auto files = morvtest::corpusFiles();
@@ -19,6 +47,8 @@ TEST(IfcCorpus, EveryFileLoadsAndDeliversWellFormedMeshes) {
     ASSERT_TRUE(IFCPP::LoadIFC(morvtest::wide(file).c_str(), handle, units));
     morvtest::Meshes meshes;
     IFCPP::ExportIFC(handle, &morvtest::Meshes::collect, &meshes);
+    std::wstring error;
+    IFCPP::GetError(handle, error);
     IFCPP::FreeIFC(handle);
 
     std::set<int> products;
@@ -37,6 +67,20 @@ TEST(IfcCorpus, EveryFileLoadsAndDeliversWellFormedMeshes) {
     }
     std::printf("%s: unit code %d, %zu products with meshes, %zu meshes, %zu triangles\n", file.c_str(), units,
                 products.size(), meshes.meshes.size(), meshes.triangles());
+    if (const Expected* expected = expectedFor(file)) {
+      EXPECT_EQ(units, expected->unitCode);
+      EXPECT_EQ(products.size(), expected->products);
+      EXPECT_NEAR(static_cast<double>(meshes.triangles()), static_cast<double>(expected->triangles),
+                  static_cast<double>(triangleTolerance(expected->triangles)));
+      if (expected->notRead) {
+        EXPECT_NE(error.find(morvtest::wide(expected->notRead)), std::wstring::npos)
+            << "the error text does not say why products are missing";
+      }
+    } else {
+      // A file the table does not know (the corpus can be another folder): it must at least deliver something.
+      EXPECT_GT(products.size(), 0u);
+      EXPECT_GT(meshes.triangles(), 0u);
+    }
   }
 }
 
