@@ -223,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"futureVersion", replaced(kSmallSat, "700 0 1 0", "5000 0 1 0"), "unsupported ACIS version"},
         BrokenCase{"dangling", replaced(kSmallSat, "$-1 $4 forward", "$-1 $40 forward"), "beyond the last record"},
         BrokenCase{"wrongType", replaced(kSmallSat, "$-1 $4 forward", "$-1 $1 forward"), "where a surface"},
+        BrokenCase{"lumpAsWire", replaced(kSmallSat, "body $-1 -1 $-1 $1 $-1 $-1", "body $-1 -1 $-1 $1 $1 $-1"),
+                   "line 4, body record: pointer $1 refers to a lump where a wire is expected"},
         BrokenCase{"cyclicFaces", replaced(kSmallSat, "face $-1 -1 $-1 $-1", "face $-1 -1 $-1 $3"), "cyclic face"},
         BrokenCase{"selfAttrib", replaced(kSmallSat, "lump $-1 -1", "lump $0 -1"), "where a attrib"},
         BrokenCase{"badNumber", replaced(kSmallSat, "0 0 1 1 0 0", "0 0 1x 1 0 0"), "number"},

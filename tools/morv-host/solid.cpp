@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "AcisFile.h"
+#include "AcisTopology.h"
 #include "DbDatabase.h"
 #include "DbModelerEntities.h"
 #include "HostModelerGeometry.h"
@@ -44,6 +46,20 @@ const char* kindText(int kind) {
 }
 
 // The host's audit report: each object report as one line.
+// How many bodies the file held and which of them is the modeler geometry's body (the others stay in the file).
+void reportBodies(OdModelerGeometry* geometry) {
+  ACIS::Body* taken = geometry ? geometry->body() : nullptr;
+  if (!taken || !taken->file()) return;
+  int count = 0, takenOrdinal = 0;
+  for (ACIS::Entity* e : taken->file()->entities()) {
+    if (e->isDeleted() || !dynamic_cast<ACIS::Body*>(e)) continue;
+    ++count;
+    if (e == taken) takenOrdinal = count;
+  }
+  std::printf("bodies:  %d in the file, the modeler geometry takes body %d (record $%lld); all are kept and written\n",
+              count, takenOrdinal, static_cast<long long>(taken->index()));
+}
+
 class PrintingAuditInfo : public OdAuditInfo {
  public:
   void printError(const OdRxObject* pObject, const OdString& value, const OdString& validation,
@@ -106,6 +122,7 @@ int runSolid(const Options& options) {
               static_cast<unsigned long long>(solid->stored->length()), static_cast<unsigned>(solid->storedTypeVer),
               solid->streamDataChangedCalls);
   if (restored != eOk) return 1;
+  reportBodies(solid->implementation());
 
   int status = 0;
   if (options.audit) {

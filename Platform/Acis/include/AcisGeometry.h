@@ -84,6 +84,8 @@ protected:
   // The data between the common header and the range.
   virtual void readData(io::Reader& r);
   virtual void writeData(io::Writer& w) const;
+  // Whether this library knows the data of the record's kind (else everything after the pointers is kept whole).
+  virtual bool knowsLayout() const { return false; }
   ParamRange m_range;
 };
 
@@ -100,6 +102,7 @@ public:
 protected:
   void readData(io::Reader& r) override;
   void writeData(io::Writer& w) const override;
+  bool knowsLayout() const override { return true; }
 };
 
 class EllipseCurve : public Curve
@@ -117,6 +120,7 @@ public:
 protected:
   void readData(io::Reader& r) override;
   void writeData(io::Writer& w) const override;
+  bool knowsLayout() const override { return true; }
 };
 
 // Subtype data of spline curves and surfaces: kept as read; the exact NURBS form is decoded when present.
@@ -149,6 +153,7 @@ public:
 protected:
   void readData(io::Reader& r) override;
   void writeData(io::Writer& w) const override;
+  bool knowsLayout() const override { return true; }
   SubtypeData m_data;
 };
 
@@ -181,6 +186,8 @@ protected:
   virtual void writeData(io::Writer& w) const;
   // Analytic surfaces end with the v direction flag before the ranges.
   virtual bool hasReverseV() const { return false; }
+  // Whether this library knows the data of the record's kind (else everything after the pointers is kept whole).
+  virtual bool knowsLayout() const { return false; }
   ParamRange m_range[2];
 
 public:
@@ -200,6 +207,7 @@ public:
 protected:
   void readData(io::Reader& r) override;
   void writeData(io::Writer& w) const override;
+  bool knowsLayout() const override { return true; }
   bool hasReverseV() const override { return true; }
 };
 
@@ -223,6 +231,7 @@ public:
 protected:
   void readData(io::Reader& r) override;
   void writeData(io::Writer& w) const override;
+  bool knowsLayout() const override { return true; }
 };
 
 class SphereSurface : public Surface
@@ -239,6 +248,7 @@ public:
 protected:
   void readData(io::Reader& r) override;
   void writeData(io::Writer& w) const override;
+  bool knowsLayout() const override { return true; }
   bool hasReverseV() const override { return true; }
 };
 
@@ -257,6 +267,7 @@ public:
 protected:
   void readData(io::Reader& r) override;
   void writeData(io::Writer& w) const override;
+  bool knowsLayout() const override { return true; }
   bool hasReverseV() const override { return true; }
 };
 
@@ -273,6 +284,7 @@ public:
 protected:
   void readData(io::Reader& r) override;
   void writeData(io::Writer& w) const override;
+  bool knowsLayout() const override { return true; }
   SubtypeData m_data;
 };
 

@@ -30,11 +30,9 @@ bool peekLogicalWord(Reader& r)
   return k == Kind::Word || k == Kind::Logical;
 }
 
-// "I" (unbounded) or "F value" at each end; only when the data has one here.
+// "I" (unbounded) or "F value" at each end; every version that has ranges writes them.
 bool readRange(Reader& r, ParamRange& range)
 {
-  if (!peekLogicalWord(r))
-    return false;
   for (int i = 0; i < 2; ++i)
   {
     range.bounded[i] = !r.readLogical("F", "I");
@@ -48,10 +46,32 @@ void writeRange(Writer& w, const ParamRange& range)
 {
   for (int i = 0; i < 2; ++i)
   {
-    w.writeLogical(!range.bounded[i], "F", "I");
+    w.writeLogicalWord(!range.bounded[i], "F", "I");
     if (range.bounded[i])
       w.writeDouble(range.value[i]);
   }
+}
+// Pointer kinds without a class of their own: a wire (any type ending in "wire"), the owner of a coedge (a loop or
+// a wire), the parent of a subshell (a shell or a subshell).
+bool assignWire(void* slot, Entity* e)
+{
+  bool ok = !e || endsWith(e->fullTypeName(), "wire");
+  *static_cast<Entity**>(slot) = ok ? e : nullptr;
+  return ok;
+}
+
+bool assignCoedgeOwner(void* slot, Entity* e)
+{
+  bool ok = !e || dynamic_cast<Loop*>(e) || endsWith(e->fullTypeName(), "wire");
+  *static_cast<Entity**>(slot) = ok ? e : nullptr;
+  return ok;
+}
+
+bool assignSubshellParent(void* slot, Entity* e)
+{
+  bool ok = !e || dynamic_cast<Shell*>(e) || dynamic_cast<Subshell*>(e);
+  *static_cast<Entity**>(slot) = ok ? e : nullptr;
+  return ok;
 }
 } // namespace
 
@@ -207,7 +227,7 @@ void Body::read(Reader& r)
 {
   Entity::read(r);
   r.readPtr(m_pLump);
-  r.readPtr(m_pWire);
+  r.readPtrWith(&m_pWire, &assignWire, "wire");
   r.readPtr(m_pTransform);
   readBox(r);
   readTail(r);
@@ -266,7 +286,7 @@ void Shell::read(Reader& r)
   r.readPtr(m_pSubshell);
   r.readPtr(m_pFace);
   if (r.version() >= io::kEdgeParams)
-    r.readPtr(m_pWire);
+    r.readPtrWith(&m_pWire, &assignWire, "wire");
   r.readPtr(m_pLump);
   readBox(r);
   readTail(r);
@@ -290,12 +310,12 @@ void Shell::write(Writer& w) const
 void Subshell::read(Reader& r)
 {
   Entity::read(r);
-  r.readPtr(m_pParent);
+  r.readPtrWith(&m_pParent, &assignSubshellParent, "shell or subshell");
   r.readPtr(m_pNext);
   r.readPtr(m_pChild);
   r.readPtr(m_pFace);
   if (r.version() >= io::kEdgeParams)
-    r.readPtr(m_pWire);
+    r.readPtrWith(&m_pWire, &assignWire, "wire");
   readBox(r);
   readTail(r);
 }
@@ -394,7 +414,7 @@ void Coedge::read(Reader& r)
   r.readPtr(m_pPartner);
   r.readPtr(m_pEdge);
   m_bReversed = r.readLogical("forward", "reversed");
-  r.readPtr(m_pOwner);
+  r.readPtrWith(&m_pOwner, &assignCoedgeOwner, "loop or wire");
   r.readPtr(m_pPCurve);
   readTail(r);
 }
@@ -526,7 +546,8 @@ void Curve::read(Reader& r)
 {
   Entity::read(r);
   readData(r);
-  if (r.version() >= io::kParamRanges)
+  // A curve of a kind this library does not know keeps its data and range whole in the tail.
+  if (r.version() >= io::kParamRanges && knowsLayout())
     m_range.present = readRange(r, m_range);
   readTail(r);
 }
@@ -535,7 +556,7 @@ void Curve::write(Writer& w) const
 {
   Entity::write(w);
   writeData(w);
-  if (w.version() >= io::kParamRanges && m_range.present)
+  if (w.version() >= io::kParamRanges && m_range.present && knowsLayout())
     writeRange(w, m_range);
   writeTail(w);
 }
@@ -616,10 +637,10 @@ void Surface::read(Reader& r)
   readData(r);
   if (hasReverseV())
     reverseV = r.readLogical("forward_v", "reverse_v");
-  if (r.version() >= io::kParamRanges)
+  if (r.version() >= io::kParamRanges && knowsLayout())
   {
     m_range[0].present = readRange(r, m_range[0]);
-    m_range[1].present = m_range[0].present && readRange(r, m_range[1]);
+    m_range[1].present = readRange(r, m_range[1]);
   }
   readTail(r);
 }
@@ -630,7 +651,7 @@ void Surface::write(Writer& w) const
   writeData(w);
   if (hasReverseV())
     w.writeLogical(reverseV, "forward_v", "reverse_v");
-  if (w.version() >= io::kParamRanges && m_range[0].present)
+  if (w.version() >= io::kParamRanges && m_range[0].present && knowsLayout())
   {
     writeRange(w, m_range[0]);
     if (m_range[1].present)

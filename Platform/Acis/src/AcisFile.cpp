@@ -117,7 +117,7 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
         delete e;
     }
   } block;
-  const bool counted = h.version < io::kLogicalWords && h.recordCount > 0;
+  const bool counted = h.version < io::kEndMarker && h.recordCount > 0;
   std::string name;
   for (;;)
   {
@@ -142,10 +142,11 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
       droppedHistory = true;
       continue;
     }
-    r.setRecord(int64_t(block.list.size()));
+    r.setRecord(int64_t(block.list.size()), &name);
     std::unique_ptr<Entity> e(createEntity(name));
     e->read(r);
     r.endRecord();
+    r.setRecord(-1, nullptr);
     block.list.push_back(e.release());
   }
   if (!r.sawEndMarker())
@@ -153,27 +154,29 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
     if (counted && int64_t(block.list.size()) < h.recordCount)
       r.fail("data ends after " + std::to_string(block.list.size()) + " of " + std::to_string(h.recordCount) +
              " records");
-    if (h.version >= io::kLogicalWords)
+    if (h.version >= io::kEndMarker)
       r.fail("data ends before the end marker");
   }
   const size_t own = block.list.size();
   for (const io::Reader::Fixup& f : r.fixups())
   {
+    auto place = [&]() {
+      return r.recordPlace(f.record, uint64_t(f.record) < own ? block.list[size_t(f.record)]->fullTypeName()
+                                                              : std::string("unknown"));
+    };
     Entity* target = nullptr;
     if (uint64_t(f.index) < own)
       target = block.list[size_t(f.index)];
     else if (referenced && uint64_t(f.index) - own < referenced->size())
       target = (*referenced)[size_t(f.index - int64_t(own))];
     else
-      throw FormatError("record " + std::to_string(f.record) + ": pointer $" + std::to_string(f.index) +
-                        " beyond the last record");
+      throw FormatError(place() + ": pointer $" + std::to_string(f.index) + " beyond the last record");
     // The header record is written anew with every block: what points to it could not be written back.
     if (target->fullTypeName() == "asmheader")
-      throw FormatError("record " + std::to_string(f.record) + ": pointer $" + std::to_string(f.index) +
-                        " refers to the asmheader record");
+      throw FormatError(place() + ": pointer $" + std::to_string(f.index) + " refers to the asmheader record");
     if (!f.assign(f.slot, target))
-      throw FormatError("record " + std::to_string(f.record) + ": pointer $" + std::to_string(f.index) +
-                        " refers to a " + target->fullTypeName() + " where a " + f.expected + " is expected");
+      throw FormatError(place() + ": pointer $" + std::to_string(f.index) + " refers to a " +
+                        target->fullTypeName() + " where a " + f.expected + " is expected");
   }
   out.insert(out.end(), block.list.begin(), block.list.end());
   block.list.clear();
@@ -212,7 +215,7 @@ void FileImpl::writeBlock(const File& f, io::Writer& w, const std::vector<Entity
   for (size_t i = 0; i < ents.size(); ++i)
     ents[i]->m_index = int64_t(i) + base;
   io::Header out = h;
-  out.recordCount = w.version() < io::kLogicalWords ? int64_t(ents.size()) : 0;
+  out.recordCount = w.version() < io::kEndMarker ? int64_t(ents.size()) : 0;
   w.writeHeader(out);
   if (asmHeader)
   {

@@ -84,7 +84,18 @@ Reader::~Reader() {}
 
 void Reader::fail(const std::string& what) const
 {
-  throw FormatError(where() + ": " + what);
+  std::string place = where();
+  if (m_recordType)
+    place += ", " + *m_recordType + " record";
+  throw FormatError(place + ": " + what);
+}
+
+std::string Reader::recordPlace(int64_t record, const std::string& typeName) const
+{
+  std::string place = record >= 0 && uint64_t(record) < m_recordStarts.size()
+                          ? placeOf(m_recordStarts[size_t(record)])
+                          : "record " + std::to_string(record);
+  return place + ", " + typeName + " record";
 }
 
 int Reader::checkedInt(int64_t v) const

@@ -20,14 +20,16 @@ public:
   explicit FormatError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Version thresholds of the data layout: a field is written from the version named here on.
-// Checked against real data of 1.05, 1.06, 6.0, 7.0 and 21.0 (save version 1900).
+// The one table of layout changes by save version: a field is read and written from the version named here on.
+// Checked against real data of 1.05, 1.06, 6.0, 7.0 and 21.0 (save version 1900); where data of the versions
+// between was not at hand, the version is the first one the change is known to be in.
 enum : int
 {
   kMinVersion = 105,
-  kLogicalWords = 106,      // logicals as words instead of 0/1, header lines 2 and 3, end marker
-  kParamRanges = 106,       // parameter ranges of curves and surfaces; the cone's u scale
-  kEdgeParams = 200,        // edge parameter range and convexity text
+  kEndMarker = 106,         // records run to "End-of-ACIS-data" (1.05 counts them in the header)
+  kParamRanges = 106,       // parameter ranges of curves and surfaces ("I" or "F value"); the cone's u scale
+  kLogicalWords = 200,      // logicals as words (1.06 writes 0 and 1, range ends excepted); header lines 2 and 3
+  kEdgeParams = 200,        // edge parameters and convexity text; wire pointers of shells and subshells
   kAtStrings = 700,         // strings as "@len text"; the entity history id
   kPatternHolder = 700,     // a pointer after the history id on geometry and topology records
   kConeSense = 700,         // the cone's u sense word ("forward"/"reversed")
@@ -139,15 +141,23 @@ public:
 
   template <class T> void readPtr(T*& slot)
   {
+    readPtrWith(&slot, &assignAs<T>, T::typeName());
+  }
+  // A pointer whose target is checked by the given function (kinds that have no class of their own).
+  void readPtrWith(void* slot, bool (*assign)(void* slot, Entity* e), const char* expected)
+  {
     int64_t index = readPointerIndex();
-    slot = nullptr;
+    *static_cast<Entity**>(slot) = nullptr;
     if (index >= 0)
-      m_fixups.push_back(Fixup{index, &slot, &assignAs<T>, T::typeName(), m_record});
+      m_fixups.push_back(Fixup{index, slot, assign, expected, m_record});
   }
   // Pointer tokens of a list at its final place resolve after the block is read.
   void registerPointers(TokenList& list);
 
+  // Fails naming the place and the record being read.
   [[noreturn]] void fail(const std::string& what) const;
+  // The place of a record read earlier in this block ("line 12, face record").
+  std::string recordPlace(int64_t record, const std::string& typeName) const;
   // Guards counts read from the data against the size of the input.
   size_t checkedCount(int64_t n, size_t minBytesEach) const;
 
@@ -159,11 +169,19 @@ public:
     const char* expected;
     int64_t record;
   };
-  void setRecord(int64_t record) { m_record = record; }
+  void setRecord(int64_t record, const std::string* typeName)
+  {
+    m_record = record;
+    m_recordType = typeName;
+    if (record >= 0 && uint64_t(record) == m_recordStarts.size())
+      m_recordStarts.push_back(consumed());
+  }
   std::vector<Fixup>& fixups() { return m_fixups; }
 
 protected:
   int checkedInt(int64_t v) const;
+  // The place of an offset as where() names it.
+  virtual std::string placeOf(size_t offset) const { return "byte " + std::to_string(offset); }
   template <class T> static bool assignAs(void* slot, Entity* e)
   {
     T* t = dynamic_cast<T*>(e);
@@ -174,6 +192,8 @@ protected:
 
   int m_version = 700;
   int64_t m_record = -1;
+  const std::string* m_recordType = nullptr;
+  std::vector<size_t> m_recordStarts;
   size_t m_inputSize;
   size_t m_tokenBudget;
   bool m_sawEndMarker = false;
@@ -234,6 +254,11 @@ public:
   virtual void writePointerIndex(int64_t index) = 0;
   virtual void writeString(const std::string& s) = 0;
   virtual void writeLogical(bool v, const char* falseWord, const char* trueWord) = 0;
+  // A logical that text writes as a word at every version (the ends of parameter ranges).
+  virtual void writeLogicalWord(bool v, const char* falseWord, const char* trueWord)
+  {
+    writeLogical(v, falseWord, trueWord);
+  }
   virtual void writeEnum(int v, const char* const* words, int count) = 0;
   virtual void writeTriple(const double v[3], bool position) = 0;
   virtual void writeWord(const std::string& w) = 0;

@@ -65,6 +65,9 @@ public:
   void endRecord() override;
   std::string where() const override;
 
+protected:
+  std::string placeOf(size_t offset) const override;
+
 private:
   void skipSpace()
   {
@@ -222,7 +225,8 @@ bool SatReader::readLogical(const char* falseWord, const char* trueWord)
 {
   Kind k = peek();
   const char* e = tokenEnd();
-  if (k == Kind::Integer)
+  // 0 and 1 only in the versions that wrote them: a number where a later version has a word is a shifted record.
+  if (k == Kind::Integer && m_version < kLogicalWords)
   {
     int64_t v = parseInteger(m_p, e);
     if (v != 0 && v != 1)
@@ -251,14 +255,6 @@ int SatReader::readEnum(const char* const* words, int count)
 {
   Kind k = peek();
   const char* e = tokenEnd();
-  if (k == Kind::Integer)
-  {
-    int64_t v = parseInteger(m_p, e);
-    if (v < 0 || v >= count)
-      fail("enumeration value out of range");
-    m_p = e;
-    return int(v);
-  }
   if (k == Kind::Word)
   {
     size_t n = size_t(e - m_p);
@@ -329,8 +325,13 @@ void SatReader::endRecord()
 
 std::string SatReader::where() const
 {
+  return placeOf(size_t(m_p - m_begin));
+}
+
+std::string SatReader::placeOf(size_t offset) const
+{
   size_t line = 1;
-  for (const char* q = m_begin; q < m_p && q < m_end; ++q)
+  for (const char* q = m_begin; q < m_begin + offset && q < m_end; ++q)
     line += *q == '\n';
   return "line " + std::to_string(line);
 }
@@ -457,7 +458,7 @@ public:
   {
     if (m_version >= kAsmHeader)
       m_out += "End-of-ASM-data\n";
-    else if (m_version >= kLogicalWords)
+    else if (m_version >= kEndMarker)
       m_out += "End-of-ACIS-data\n";
   }
   void writeInteger(int64_t v) override
@@ -489,6 +490,11 @@ public:
       m_out += v ? trueWord : falseWord;
     else
       m_out += v ? '1' : '0';
+  }
+  void writeLogicalWord(bool v, const char* falseWord, const char* trueWord) override
+  {
+    m_out += ' ';
+    m_out += v ? trueWord : falseWord;
   }
   void writeEnum(int v, const char* const* words, int count) override
   {
