@@ -1,8 +1,10 @@
 // Module start and end: the two exported classes are registered, and "TD_DynBlocks" is loaded for the drawing classes.
 #include "Solidane.h"
 
+#include "ABBCommon/AcisBrepBuilderTDReplay.h"
 #include "ModelerGeometry/MvModelerGeometry.h"
 #include "ModelerGeometry/MvModelerGeometryCreator.h"
+#include "ReplayManager.h"
 #include "RxDynamicModule.h"
 #include "SolidaneStatics.h"
 
@@ -13,6 +15,8 @@ void Solidane::initialize()
 {
   MvModelerGeometry::rxInit();
   MvModelerGeometryCreator::rxInit();
+  // Records of brep builds can be run again by the operator's name.
+  OdReplayManager::registerOperator("AcisBrepBuilderTD", &AcisBrepBuilderTDReplay::createForReplay);
   OdRxModulePtr blocks = odrxDynamicLinker()->loadModule(OdString(L"TD_DynBlocks"), true);
   // A missing module is reported and start-up goes on; the classes stay registered.
   if (blocks.isNull())
@@ -23,4 +27,5 @@ void Solidane::uninitialize()
 {
   MvModelerGeometry::rxUninit();
   MvModelerGeometryCreator::rxUninit();
+  OdReplayManager::unregisterOperator("AcisBrepBuilderTD");
 }

@@ -23,6 +23,9 @@ protected:
     Solidane::initialize();
     HostModelerGeometryCreator::registerService();
     HostModelerGeometryCreator::switches() = HostModelerGeometryCreator::Switches();
+    HostModelerGeometryCreator::switches().makeForeign = []() -> OdModelerGeometryPtr {
+      return OdRxObjectImpl<PlainNrGeometry>::createObject();
+    };
     HostModelerGeometryCreator::newGeometryCalls() = 0;
   }
   void TearDown() override

@@ -22,7 +22,17 @@ const int kSat700 = 0x010002BC;
 const int kSab700 = 0x020002BC;
 
 // OdModelerGeometryNRImpl with its pure operations given, as its subclasses give them.
-typedef ForeignModelerGeometry PlainNrGeometry;
+class PlainNrGeometry : public OdModelerGeometryNRImpl
+{
+public:
+  OdResult getCachedSilhouettes(OdArray<OdSharedPtr<OdGeCurve3d> >&) const override { return eOk; }
+  OdResult booleanOperationToResult(OdRxObject*, int, OdModelerGeometry*, int, int, OdSmartPtr<OdModelerGeometry>&,
+                                    OdArray<OdDbEntityPtr>*) override
+  {
+    return eOk;
+  }
+  OdResult booleanOperation(OdRxObject*, int, OdModelerGeometry*, int, int) override { return eOk; }
+};
 
 // The same, counting purges and able to pretend to keep a cache, so that the cache protocol shows.
 class NrGeometry : public PlainNrGeometry

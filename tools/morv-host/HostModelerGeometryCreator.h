@@ -1,26 +1,12 @@
 // The host's modeler-geometry creator: makes HostModelerGeometry objects, registered as the creator service
-// "OdModelerGeometryCreator". Process-wide switches make it fail, append two geometries or one of a foreign class,
-// so that the callers' checks show. The host stand-in and the tests use it.
+// "OdModelerGeometryCreator". Process-wide switches make it fail, append two geometries or one of another class
+// (made by a function the caller gives), so that the callers' checks show. The host stand-in and the tests use it.
 #pragma once
 
 #include "HostModelerGeometry.h"
 #include "ModelerGeometry/MvModelerGeometryCreator.h"
-#include "ModelerGeometryNR/ModelerGeometryNRImpl.h"
 #include "OdAlloc.h"
 #include "RxDictionary.h"
-
-// A geometry that keeps an ACIS body but is not of the host's class.
-class ForeignModelerGeometry : public OdModelerGeometryNRImpl
-{
-public:
-  OdResult getCachedSilhouettes(OdArray<OdSharedPtr<OdGeCurve3d> >&) const override { return eOk; }
-  OdResult booleanOperationToResult(OdRxObject*, int, OdModelerGeometry*, int, int, OdSmartPtr<OdModelerGeometry>&,
-                                    OdArray<OdDbEntityPtr>*) override
-  {
-    return eOk;
-  }
-  OdResult booleanOperation(OdRxObject*, int, OdModelerGeometry*, int, int) override { return eOk; }
-};
 
 class HostModelerGeometryCreator : public MvModelerGeometryCreator
 {
@@ -39,6 +25,8 @@ public:
     // newModelerGeometry answers null, or a geometry left without implementation (no memory was left for it).
     bool noNewGeometry = false;
     bool noImplementation = false;
+    // What kForeignGeometry appends.
+    OdModelerGeometryPtr (*makeForeign)() = nullptr;
   };
   static Switches& switches()
   {
@@ -85,7 +73,8 @@ public:
     case kFail:
       return eInvalidInput;
     case kForeignGeometry:
-      models.append(OdRxObjectImpl<ForeignModelerGeometry>::createObject());
+      if (switches().makeForeign)
+        models.append(switches().makeForeign());
       return eOk;
     case kTwoGeometries:
       models.append(newModelerGeometry());

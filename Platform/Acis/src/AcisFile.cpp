@@ -691,7 +691,8 @@ void File::Out(OdStreamBuf* pStream, int typeAndVersion, bool bFlag, ABAuditInfo
   (void)bFlag;
   if (!pStream)
     throw ABException(eABInvalidArgument, OdString("no stream"));
-  int form = (typeAndVersion >> 24) & 0xFF;
+  // Bit 0x80 of the form byte marks text written for a replay record (0x81000000); it names no other form.
+  int form = (typeAndVersion >> 24) & 0x7F;
   int version = typeAndVersion & 0xFFFFFF;
   if (form == kAcisFormOwn)
     form = m_form;

@@ -1,6 +1,9 @@
 // AcisBrepBuilderTD: the built file handed to a new geometry of the creator service.
 #include "ABBCommon/AcisBrepBuilderTD.h"
 
+#include "ABBCommon/AcisBrepBuilderTDReplay.h"
+#include "ReplayManager.h"
+
 #include "AcisFile.h"
 #include "ModelerGeometry/MvModelerGeometry.h"
 #include "ModelerGeometryCreator.h"
@@ -37,4 +40,47 @@ OdResult AcisBrepBuilderTD::makeResult(ACIS::File* pFile, OdRxObjectPtr& result)
   pHolder->setAcisFile(file.release());
   result = models.first();
   return eOk;
+}
+
+OdRxObjectPtr AcisBrepBuilderTD::build()
+{
+  std::unique_ptr<AcisBrepBuilderTDReplay> replay;
+  if (OdReplayManager::isOperatorEnabled("AcisBrepBuilderTD", nullptr))
+  {
+    OdRxClass* pService = odrxGetModelerGeometryCreatorService();
+    replay.reset(AcisBrepBuilderTDReplay::create(*this, pService ? pService->name() : OdString()));
+    OdReplayManager::startOperator(replay.get());
+  }
+  // A failed build is recorded with the builder's own records and then thrown on.
+  auto recordFailure = [&](OdResult code, const OdString& message) {
+    if (!replay)
+      return;
+    BrepBuilderErrorsHolder record;
+    record.errorCode = code;
+    record.errorMessage = message;
+    replay->m_errors.append(record);
+    BrepBuilderErrorsHolderArray validation = getValidationErrors();
+    replay->setOutput(OdRxObjectPtr(), &validation);
+    OdReplayManager::stopOperator(replay.get());
+  };
+  try
+  {
+    OdRxObjectPtr result = AcisBrepBuilderRX::build();
+    if (replay)
+    {
+      replay->setOutput(result, nullptr);
+      OdReplayManager::stopOperator(replay.get());
+    }
+    return result;
+  }
+  catch (const OdError& e)
+  {
+    recordFailure(e.code(), e.description());
+    throw;
+  }
+  catch (...)
+  {
+    recordFailure(eInvalidInput, L"Unhandled exeption");
+    throw;
+  }
 }

@@ -153,7 +153,7 @@ TEST_F(BuilderResult, TdKeepsTheBodyInAForeignGeometryThatHoldsAcisData)
   AcisBrepBuilderTD builder(kSolid);
   OdRxObjectPtr result;
   ASSERT_EQ(builder.makeResult(newBoxFile(), result), eOk);
-  ForeignModelerGeometry* foreign = dynamic_cast<ForeignModelerGeometry*>(result.get());
+  PlainNrGeometry* foreign = dynamic_cast<PlainNrGeometry*>(result.get());
   ASSERT_NE(foreign, nullptr);
   EXPECT_EQ(foreign->bodyType(), 2);
 }
