@@ -1,22 +1,22 @@
-// OdModelerGeometryCreatorImpl: answers of the ACIS stream creator. Until the ACIS file library is linked in, no
-// ACIS file can be made, so reading and writing end where the first file would be needed.
+// OdModelerGeometryCreatorImpl: answers of the ACIS stream creator. Reading streams into geometries and writing
+// them are not built yet: they answer that they are not implemented (3), a null stream that it is bad input.
 #include "ModelerGeometryNR/ModelerGeometryCreatorImpl.h"
 
 OdResult OdModelerGeometryCreatorImpl::createModeler(OdArray<OdModelerGeometryPtr>& models, OdStreamBuf*,
                                                      OdAuditInfo*, bool, bool, int)
 {
-  return models.isEmpty() ? eOutOfMemory : eOk;
+  return eNotImplemented;
 }
 
 OdResult OdModelerGeometryCreatorImpl::createSat(const OdArray<OdDbEntityPtr>&, OdStreamBuf* pStream, int, bool)
 {
-  return pStream ? eOutOfMemory : eInvalidInput;
+  return pStream ? eNotImplemented : eInvalidInput;
 }
 
 OdResult OdModelerGeometryCreatorImpl::createSat(const OdArray<OdModelerGeometryPtr>&, OdStreamBuf* pStream, int,
                                                  bool)
 {
-  return pStream ? eOutOfMemory : eInvalidInput;
+  return pStream ? eNotImplemented : eInvalidInput;
 }
 
 OdResult OdModelerGeometryCreatorImpl::createFromCurves(const OdArray<OdDbCurve*>&, OdArray<OdModelerGeometryPtr>&)
