@@ -80,6 +80,7 @@
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Poly_Triangulation.hxx>
+#include <ShapeAnalysis.hxx>
 #include <ShapeExtend.hxx>
 #include <ShapeFix_Face.hxx>
 #include <Standard_Failure.hxx>
@@ -381,26 +382,32 @@ class ShellBuilder {
     if (!surfaceFace) refuse("a face without surface: " + named(&ifcFace));
     const bool sameSense = !surfaceFace->m_SameSense || surfaceFace->m_SameSense->m_value;
     const Handle(Geom_Surface) surface = surfaceOf(surfaceFace->m_FaceSurface);
-    BRep_Builder builder;
-    TopoDS_Face face;
-    builder.MakeFace(face, surface, precision_);
     if (ifcFace.m_Bounds.empty()) refuse("a face without bounds: " + named(&ifcFace));
-    for (const auto& bound : ifcFace.m_Bounds) {
-      TopoDS_Wire wire = wireOf(bound);
-      // Bounds turn counter-clockwise about the face's normal; the face is made on its surface and turned.
-      if (!sameSense) wire.Reverse();
-      builder.Add(face, wire);
-    }
-    ShapeFix_Face fix(face);
-    fix.SetPrecision(precision_);
-    fix.SetMaxTolerance(precision_ * 1000);
-    fix.Perform();
-    TopoDS_Face fixed = fix.Face();
+    std::vector<TopoDS_Wire> wires;
+    for (const auto& bound : ifcFace.m_Bounds) wires.push_back(wireOf(bound));
+    // Bounds turn counter-clockwise about the face's normal; the face is made on its surface and turned. Some
+    // exporters turn the bounds of faces against their surface about the surface's normal instead, which
+    // leaves a face of everything but its bound: such bounds are turned back, and the face still follows the
+    // sense its surface is given.
+    TopoDS_Face fixed = faceOn(surface, wires, !sameSense);
+    if (!ShapeAnalysis::IsOuterBound(fixed)) fixed = faceOn(surface, wires, sameSense);
     if (!sameSense) fixed.Reverse();
     return fixed;
   }
 
  private:
+  TopoDS_Face faceOn(const Handle(Geom_Surface)& surface, const std::vector<TopoDS_Wire>& wires, bool reversed) {
+    BRep_Builder builder;
+    TopoDS_Face face;
+    builder.MakeFace(face, surface, precision_);
+    for (const TopoDS_Wire& wire : wires) builder.Add(face, reversed ? TopoDS::Wire(wire.Reversed()) : wire);
+    ShapeFix_Face fix(face);
+    fix.SetPrecision(precision_);
+    fix.SetMaxTolerance(precision_ * 1000);
+    fix.Perform();
+    return fix.Face();
+  }
+
   TopoDS_Wire wireOf(const shared_ptr<IfcFaceBound>& bound) {
     if (!bound) refuse("a missing face bound");
     auto loop = dynamic_pointer_cast<IfcEdgeLoop>(bound->m_Bound);
@@ -575,6 +582,21 @@ void meshShell(const TopoDS_Shape& shell, bool isVoid, Mesh& mesh) {
     for (size_t i = firstTriangle; i < mesh.triangles.size(); ++i) std::swap(mesh.triangles[i][1], mesh.triangles[i][2]);
 }
 
+// Each edge of the triangles from `first` on is met once in each direction.
+bool closed(const Mesh& mesh, size_t first) {
+  std::unordered_map<unsigned long long, int> uses;
+  auto key = [](int from, int to) {
+    return (static_cast<unsigned long long>(static_cast<unsigned>(from)) << 32) | static_cast<unsigned>(to);
+  };
+  for (size_t i = first; i < mesh.triangles.size(); ++i)
+    for (size_t k = 0; k < 3; ++k) ++uses[key(mesh.triangles[i][k], mesh.triangles[i][(k + 1) % 3])];
+  for (const auto& [edge, count] : uses) {
+    auto back = uses.find(key(static_cast<int>(edge & 0xffffffffu), static_cast<int>(edge >> 32)));
+    if (count != 1 || back == uses.end() || back->second != 1) return false;
+  }
+  return true;
+}
+
 Mesh meshOf(const IfcAdvancedBrep& brep) {
   std::vector<shared_ptr<IfcClosedShell>> shells{brep.m_Outer};
   if (auto withVoids = dynamic_cast<const IfcAdvancedBrepWithVoids*>(&brep))
@@ -589,12 +611,30 @@ Mesh meshOf(const IfcAdvancedBrep& brep) {
   ShellBuilder builder(precision);
   for (size_t s = 0; s < shells.size(); ++s) {
     BRepBuilderAPI_Sewing sewing(extent * 1e-4);
+    std::vector<std::pair<TopoDS_Face, const IfcFace*>> faces;
     for (const auto& face : shells[s]->m_CfsFaces) {
       if (!face) refuse("a missing face in " + named(shells[s].get()));
-      sewing.Add(builder.face(*face));
+      faces.emplace_back(builder.face(*face), face.get());
+      sewing.Add(faces.back().first);
     }
     sewing.Perform();
+    const size_t firstTriangle = mesh.triangles.size();
     meshShell(sewing.SewedShape(), s > 0, mesh);
+    // A brep comes out closed or not at all: a face left without triangles would leave a hole.
+    size_t unmeshed = 0;
+    const IfcFace* first = nullptr;
+    for (const auto& [face, ifcFace] : faces) {
+      const TopoDS_Shape& sewn = sewing.IsModified(face) ? sewing.Modified(face) : face;
+      TopLoc_Location location;
+      const Handle(Poly_Triangulation) triangulation =
+          sewn.ShapeType() == TopAbs_FACE ? BRep_Tool::Triangulation(TopoDS::Face(sewn), location) : nullptr;
+      if (triangulation.IsNull() || triangulation->NbTriangles() == 0)
+        if (!unmeshed++) first = ifcFace;
+    }
+    if (unmeshed)
+      refuse(std::to_string(unmeshed) + " of " + std::to_string(faces.size()) + " faces could not be meshed, the first " +
+             named(first));
+    if (!closed(mesh, firstTriangle)) refuse("a shell that does not close: " + named(shells[s].get()));
   }
   if (mesh.triangles.empty()) refuse("no triangles");
   return mesh;

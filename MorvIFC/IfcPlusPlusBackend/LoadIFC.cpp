@@ -66,10 +66,8 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
     data.appendError(L"Cannot load \"" + filePath + L"\": " + bad);
     return false;
   }
-  if (IsLaterIfc4Schema(schema)) {
-    const std::wstring fitting = FitToIfc4(content, layout);
-    if (!fitting.empty()) data.appendError(L"\"" + filePath + L"\" " + fitting);
-  }
+  if (const std::wstring fitting = FitSchema(content, layout, schema); !fitting.empty())
+    data.appendError(L"\"" + filePath + L"\" " + fitting);
   std::unordered_map<int, std::string> rewrittenClasses;
   RewriteCurvesAsPolylines(content, layout, &rewrittenClasses);
 
@@ -111,6 +109,8 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
     data.appendError(L"\"" + filePath + L"\": " + undrawn);
 
   converter->convertGeometryParallel(threads);
+  if (const std::wstring undrawn = converter->undrawnProducts(); !undrawn.empty())
+    data.appendError(L"\"" + filePath + L"\": " + undrawn);
 
   // Nothing reports into the wrapper after this point; it dies with the load.
   reader->unsetMessageCallBack();

@@ -9,11 +9,18 @@
 #include "IfcPlusPlusBackend/ModelConverter.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <atomic>
 #include <exception>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcProduct.h>
+#include <ifcpp/IFC4/include/IfcProductRepresentation.h>
+#include <ifcpp/IFC4/include/IfcRepresentation.h>
 
 namespace IFCPP {
 
@@ -161,6 +168,46 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount) {
   m_representation_converter->getProfileCache()->clearProfileCache();
   progressTextCallback(L"Loading file done");
   progressValueCallback(1.0, "geometry");
+}
+
+namespace {
+
+// A body to draw: a representation named Body, as every exporter names the 3D shape of a product.
+bool hasBody(const IfcProduct& product) {
+  if (!product.m_Representation || dynamic_cast<const IfcFeatureElementSubtraction*>(&product)) return false;
+  for (const auto& representation : product.m_Representation->m_Representations) {
+    if (!representation || !representation->m_RepresentationIdentifier) continue;
+    std::wstring identifier = representation->m_RepresentationIdentifier->m_value;
+    for (wchar_t& c : identifier) c = static_cast<wchar_t>(std::towlower(c));
+    if (identifier == L"body" && !representation->m_Items.empty()) return true;
+  }
+  return false;
+}
+
+bool hasMesh(const ProductShapeData& product) {
+  for (const auto& representation : product.m_vec_representations)
+    for (const auto& item : representation ? representation->m_vec_item_data : std::vector<shared_ptr<ItemShapeData>>())
+      if (item)
+        for (const auto* sets : {&item->m_meshsets, &item->m_meshsets_open})
+          for (const auto& meshSet : *sets)
+            if (meshSet && !meshSet->meshes.empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+std::wstring ModelConverter::undrawnProducts() {
+  size_t count = 0;
+  std::string first;
+  for (const auto& [id, data] : m_product_shape_data) {
+    if (!data || hasMesh(*data)) continue;
+    auto product = dynamic_pointer_cast<IfcProduct>(data->m_ifc_object_definition.lock());
+    if (!product || !hasBody(*product)) continue;
+    if (!count++) first = "#" + std::to_string(id) + "=" + product->className();
+  }
+  if (!count) return {};
+  const std::string text = std::to_string(count) + " product(s) with a body representation came out without a shape, the first " + first;
+  return std::wstring(text.begin(), text.end());
 }
 
 }  // namespace IFCPP

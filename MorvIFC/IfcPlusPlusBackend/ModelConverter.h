@@ -28,6 +28,11 @@ class ModelConverter : public GeometryConverter {
   const char* fileClassName(const BuildingEntity& entity) const;
   void setRewrittenClasses(std::unordered_map<int, std::string> classes) { rewrittenClasses_ = std::move(classes); }
 
+  // The products with a body representation that came out without any mesh: one line for the error text with
+  // their number and the first of them, empty when there is none. IFC++ does not always say why it drew
+  // nothing, nor for which product.
+  std::wstring undrawnProducts();
+
   // One thread per core, but at least kProductsPerThread products for each: below that, starting a worker
   // costs more than it saves.
   static unsigned defaultThreadCount(size_t productCount);

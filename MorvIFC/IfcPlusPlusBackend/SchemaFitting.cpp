@@ -154,30 +154,52 @@ std::vector<std::string> standInArguments(const std::vector<std::string_view>& a
 
 std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-std::wstring summary(size_t standIns, const std::map<std::string, size_t>& leftOut, size_t fitted) {
+// "TYPE count, ..." of the five most frequent types, most frequent first.
+std::wstring countsByType(const std::map<std::string, size_t>& counts, size_t& total) {
+  std::vector<std::pair<size_t, std::string>> byCount;
+  total = 0;
+  for (const auto& [type, count] : counts) {
+    byCount.emplace_back(count, type);
+    total += count;
+  }
+  std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  std::wstring types;
+  for (size_t i = 0; i < byCount.size() && i < 5; ++i)
+    types += (i ? L", " : L"") + widen(byCount[i].second) + L" " + std::to_wstring(byCount[i].first);
+  if (byCount.size() > 5) types += L", ...";
+  return types;
+}
+
+struct Changes {
+  std::map<std::string, size_t> standIns, leftOut, trimmed, padded;
+};
+
+std::wstring summary(const Changes& changes, bool later) {
+  const std::wstring lacks = later ? L"IFC4 lacks" : L"IFC++ lacks";
   std::wstring out;
   auto add = [&out](const std::wstring& part) { out += (out.empty() ? L"" : L"; ") + part; };
-  if (standIns)
-    add(std::to_wstring(standIns) + L" product(s) of types IFC4 lacks stand in as buildings, storeys or "
-                                    L"building element proxies");
-  if (!leftOut.empty()) {
-    std::vector<std::pair<size_t, std::string>> byCount;
-    size_t total = 0;
-    for (const auto& [type, count] : leftOut) {
-      byCount.emplace_back(count, type);
-      total += count;
-    }
-    std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
-    std::wstring types;
-    for (size_t i = 0; i < byCount.size() && i < 5; ++i)
-      types += (i ? L", " : L"") + widen(byCount[i].second) + L" " + std::to_wstring(byCount[i].first);
-    if (byCount.size() > 5) types += L", ...";
-    add(L"left out " + std::to_wstring(total) + L" instance(s) of types IFC4 lacks (" + types + L")");
+  size_t total = 0;
+  if (!changes.standIns.empty()) {
+    const std::wstring types = countsByType(changes.standIns, total);
+    add(std::to_wstring(total) + L" product(s) of types " + lacks +
+        L" stand in as buildings, storeys or building element proxies (" + types + L")");
   }
-  if (fitted) add(std::to_wstring(fitted) + L" instance(s) fitted to IFC4's attributes");
-  return out.empty() ? out : L"read as IFC4: " + out;
+  if (!changes.leftOut.empty()) {
+    const std::wstring types = countsByType(changes.leftOut, total);
+    add(L"left out " + std::to_wstring(total) + L" instance(s) of types " + lacks + L" (" + types + L")");
+  }
+  if (!changes.trimmed.empty()) {
+    const std::wstring types = countsByType(changes.trimmed, total);
+    add(L"trimmed attributes " + lacks + L" from " + std::to_wstring(total) + L" instance(s) (" + types + L")");
+  }
+  if (!changes.padded.empty()) {
+    const std::wstring types = countsByType(changes.padded, total);
+    add(L"unset the attributes missing from " + std::to_wstring(total) + L" instance(s) (" + types + L")");
+  }
+  if (out.empty()) return out;
+  return (later ? L"read as IFC4: " : L"read with the IFC4 classes of IFC++: ") + out;
 }
 
 }  // namespace
@@ -188,39 +210,51 @@ bool IsLaterIfc4Schema(const std::string& schema) {
   return upper.compare(0, 5, "IFC4X") == 0;
 }
 
-std::wstring FitToIfc4(std::string& content, StepLayout& layout) {
+std::wstring FitSchema(std::string& content, StepLayout& layout, const std::string& schema) {
+  const bool later = IsLaterIfc4Schema(schema);
+  std::string upper = schema;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // IFC++ reads IFC2X3 files into its IFC4 classes by attributes of its own; only their types are looked at.
+  const bool fitCounts = upper.compare(0, 5, "IFC2X") != 0;
   const std::vector<StepInstance> instances = ReadStepInstances(content, layout);
   Ifc4Types ifc4;
   std::unordered_map<long long, std::string> typeOf;
   for (const StepInstance& instance : instances)
     if (instance.id >= 0) typeOf[instance.id] = instance.type;
 
-  // What becomes of each instance of a type IFC4 lacks: a stand-in type, or nothing.
+  // What becomes of each instance of a type IFC++ lacks: a stand-in type, or nothing.
+  Changes changes;
   std::unordered_map<long long, std::string> standInOf;
   std::unordered_set<long long> leftOut;
-  std::map<std::string, size_t> leftOutTypes;
   for (const StepInstance& instance : instances) {
     if (instance.id < 0 || ifc4.attributeCount(instance.type) >= 0) continue;
     const auto arguments = SplitStepValues(
         std::string_view(content).substr(instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin));
     auto spatial = spatialStandIns().find(instance.type);
-    if (spatial != spatialStandIns().end() && arguments.size() >= kProductAttributes && isGlobalId(arguments[0]))
+    if (later && spatial != spatialStandIns().end() && arguments.size() >= kProductAttributes &&
+        isGlobalId(arguments[0])) {
       standInOf[instance.id] = spatial->second;
-    else if (looksLikeProduct(arguments, typeOf))
+      ++changes.standIns[instance.type];
+    } else if (looksLikeProduct(arguments, typeOf)) {
       standInOf[instance.id] = "IFCBUILDINGELEMENTPROXY";
-    else {
+      ++changes.standIns[instance.type];
+    } else {
       leftOut.insert(instance.id);
-      ++leftOutTypes[instance.type];
+      ++changes.leftOut[instance.type];
     }
   }
+  if (!later && !fitCounts && standInOf.empty() && leftOut.empty()) return {};
 
   std::string out;
   out.reserve(content.size());
-  out.append(content, 0, layout.schemaBegin);
-  out += "IFC4";
-  out.append(content, layout.schemaEnd, layout.dataBegin - layout.schemaEnd);
+  if (later) {
+    out.append(content, 0, layout.schemaBegin);
+    out += "IFC4";
+    out.append(content, layout.schemaEnd, layout.dataBegin - layout.schemaEnd);
+  } else {
+    out.append(content, 0, layout.dataBegin);
+  }
   size_t copied = layout.dataBegin;
-  size_t fitted = 0;
   for (const StepInstance& instance : instances) {
     if (instance.id < 0) continue;
     const std::string_view argumentText =
@@ -230,9 +264,10 @@ std::wstring FitToIfc4(std::string& content, StepLayout& layout) {
     std::string type = standIn != standInOf.end() ? standIn->second : instance.type;
     const int count = gone ? -1 : ifc4.attributeCount(type);
     std::vector<std::string_view> arguments;
-    if (!gone) arguments = SplitStepValues(argumentText);
     const bool refers = !leftOut.empty() && argumentText.find('#') != std::string_view::npos;
-    if (!gone && standIn == standInOf.end() && static_cast<int>(arguments.size()) == count && !refers) continue;
+    if (!gone && standIn == standInOf.end() && !refers && !fitCounts) continue;
+    if (!gone) arguments = SplitStepValues(argumentText);
+    if (!gone && standIn == standInOf.end() && !refers && static_cast<int>(arguments.size()) == count) continue;
 
     out.append(content, copied, instance.begin - copied);
     copied = instance.end;
@@ -242,9 +277,11 @@ std::wstring FitToIfc4(std::string& content, StepLayout& layout) {
       const bool proxy = type == "IFCBUILDINGELEMENTPROXY";
       fittedArguments = standInArguments(arguments, proxy ? kProductAttributes : kSpatialAttributes, count, proxy);
     } else {
-      if (static_cast<int>(arguments.size()) != count) ++fitted;
       fittedArguments.assign(arguments.begin(), arguments.end());
-      fittedArguments.resize(static_cast<size_t>(count), "$");
+      if (fitCounts && static_cast<int>(arguments.size()) != count) {
+        ++(static_cast<int>(arguments.size()) > count ? changes.trimmed : changes.padded)[instance.type];
+        fittedArguments.resize(static_cast<size_t>(count), "$");
+      }
     }
     if (!leftOut.empty()) {
       for (std::string& argument : fittedArguments) {
@@ -253,13 +290,17 @@ std::wstring FitToIfc4(std::string& content, StepLayout& layout) {
     }
     out += "#" + std::to_string(instance.id) + "=" + type + "(" + join(fittedArguments) + ");";
   }
+  const std::wstring said = summary(changes, later);
+  if (!later && said.empty()) return {};
   out.append(content, copied, npos);
-  const size_t schemaEnd = layout.schemaBegin + 4;
-  layout.dataBegin = layout.dataBegin - layout.schemaEnd + schemaEnd;
+  if (later) {
+    const size_t schemaEnd = layout.schemaBegin + 4;
+    layout.dataBegin = layout.dataBegin - layout.schemaEnd + schemaEnd;
+    layout.schemaEnd = schemaEnd;
+  }
   layout.dataEnd = layout.dataEnd + out.size() - content.size();
-  layout.schemaEnd = schemaEnd;
   content.swap(out);
-  return summary(standInOf.size(), leftOutTypes, fitted);
+  return said;
 }
 
 }  // namespace IFCPP

@@ -18,60 +18,10 @@
 using morvtest::dataFile;
 using morvtest::Handle;
 using morvtest::Meshes;
+using morvtest::Point;
+using morvtest::Solid;
 
 namespace {
-
-using Point = std::array<double, 3>;
-
-// The exported meshes as polygons over vertices merged by position (exports split vertices by normal).
-struct Solid {
-  std::vector<Point> points;
-  std::vector<std::vector<int>> polygons;
-
-  explicit Solid(const Meshes& meshes) {
-    std::map<std::array<long long, 3>, int> index;
-    for (const auto& mesh : meshes.meshes) {
-      std::vector<int> merged;
-      for (const auto& v : mesh.vertices) {
-        const std::array<long long, 3> key{std::llround(v[0] * 1e7), std::llround(v[1] * 1e7), std::llround(v[2] * 1e7)};
-        auto [slot, fresh] = index.try_emplace(key, static_cast<int>(points.size()));
-        if (fresh) points.push_back({v[0], v[1], v[2]});
-        merged.push_back(slot->second);
-      }
-      for (size_t i = 0; i < mesh.faces.size(); i += static_cast<size_t>(mesh.faces[i]) + 1) {
-        std::vector<int> polygon;
-        for (long k = 1; k <= mesh.faces[i]; ++k) polygon.push_back(merged[static_cast<size_t>(mesh.faces[i + static_cast<size_t>(k)])]);
-        polygons.push_back(polygon);
-      }
-    }
-  }
-
-  // Every edge is met once in each direction: the mesh is closed and its polygons turn alike.
-  bool closedAndConsistent() const {
-    std::map<std::pair<int, int>, int> uses;
-    for (const auto& polygon : polygons)
-      for (size_t i = 0; i < polygon.size(); ++i) ++uses[{polygon[i], polygon[(i + 1) % polygon.size()]}];
-    for (const auto& [edge, count] : uses) {
-      auto back = uses.find({edge.second, edge.first});
-      if (count != 1 || back == uses.end() || back->second != 1) return false;
-    }
-    return !uses.empty();
-  }
-
-  // Positive when the polygons face outwards.
-  double volume() const {
-    double sum = 0;
-    for (const auto& polygon : polygons)
-      for (size_t i = 1; i + 1 < polygon.size(); ++i) {
-        const Point& a = points[static_cast<size_t>(polygon[0])];
-        const Point& b = points[static_cast<size_t>(polygon[i])];
-        const Point& c = points[static_cast<size_t>(polygon[i + 1])];
-        sum += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
-      }
-    return sum;
-  }
-};
 
 struct DrawnCase {
   const char* name;
@@ -118,7 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
         DrawnCase{"BSplineTop", "ifc4/advanced_brep_bspline.ifc", {10, 20, 30}, {11, 21, 31.25}, 0.01, 1.15,
                   7.0 / 6 + 1e-9},
         DrawnCase{"CubeWithCubicVoid", "ifc4/advanced_brep_voids.ifc", {10, 20, 30}, {13, 23, 33}, 0, 26 - 1e-9,
-                  26 + 1e-9}),
+                  26 + 1e-9},
+        // A prism 3 high on four cubic sides bulging 0.3 out of a 4 by 3 rectangle: its volume lies between that
+        // of its polyline caps (3 x 14.625) and the exact one (3 x 14.8).
+        DrawnCase{"BSplineSidesBoundAboutTheirSurface", "ifc4/advanced_brep_bspline_sides.ifc", {9.7, 19.7, 30},
+                  {14.3, 23.3, 33}, 1e-6, 43.875 - 1e-6, 44.4 + 1e-6},
+        DrawnCase{"BSplineSidesBoundAboutTheirFaces", "ifc4/advanced_brep_bspline_sides_standard.ifc",
+                  {9.7, 19.7, 30}, {14.3, 23.3, 33}, 1e-6, 43.875 - 1e-6, 44.4 + 1e-6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdvancedBrep, CylinderVerticesLieOnItsCirclesAtIfcPlusPlusDensity) {
@@ -151,14 +107,18 @@ TEST(AdvancedBrep, BSplineSurfaceVerticesLieOnTheSurface) {
   EXPECT_GE(onTop, 2 * 3u) << "points inside both curved edges";
 }
 
-TEST(AdvancedBrep, OfAnUnsupportedSurfaceStaysUndrawnWithOneErrorLine) {
+TEST(AdvancedBrep, OfAnUnsupportedSurfaceStaysUndrawnWithALineForTheBrepsAndOneForTheProducts) {
   Handle handle;
   ASSERT_TRUE(handle.load(dataFile("ifc4/advanced_brep_unsupported.ifc")));
   EXPECT_TRUE(handle.meshes().meshes.empty());
   const std::wstring error = handle.error();
-  EXPECT_EQ(std::count(error.begin(), error.end(), L'\n'), error.back() == L'\n' ? 1 : 0) << "one line";
+  EXPECT_EQ(std::count(error.begin(), error.end(), L'\n'), 1) << "two lines";
   EXPECT_NE(error.find(L"2 of 2 advanced breps were not drawn; the first, #62=IfcAdvancedBrep: a surface of a "
                        L"kind not drawn: #288=IfcRectangularTrimmedSurface"),
+            std::wstring::npos)
+      << std::string(error.begin(), error.end());
+  EXPECT_NE(error.find(L"2 product(s) with a body representation came out without a shape, the first "
+                       L"#50=IfcBuildingElementProxy"),
             std::wstring::npos)
       << std::string(error.begin(), error.end());
 }

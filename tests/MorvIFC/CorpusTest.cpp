@@ -22,8 +22,9 @@ struct Expected {
 
 const Expected kExpected[] = {
     {"IfcOpenHouse_IFC4.ifc", 4, 35, 1246, nullptr},
-    // Its two products are of IFC2X3's IfcElectricDistributionPoint, which IFC++ does not read.
-    {"Sample_entities.ifc", 4, 0, 0, "IFCELECTRICDISTRIBUTIONPOINT"},
+    // Its two products are of IFC2X3's IfcElectricDistributionPoint, which IFC++ does not read: they stand in
+    // as proxies, and the error text names their type.
+    {"Sample_entities.ifc", 4, 2, 168, "IFCELECTRICDISTRIBUTIONPOINT"},
     {"SmallModelIfc2x3.ifc", 4, 6, 62, nullptr},
     {"duplex.ifc", 6, 236, 26010, nullptr},
 };

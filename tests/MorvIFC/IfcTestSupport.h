@@ -1,4 +1,5 @@
-// Shared helpers of the MorvIFC tests: fixture paths and a mesh callback that keeps what it receives.
+// Shared helpers of the MorvIFC tests: fixture paths, a mesh callback that keeps what it receives, and the
+// solid its meshes make.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,8 +7,11 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -102,6 +106,60 @@ struct Meshes {
     for (const auto& mesh : meshes)
       if (mesh.productId == id) found.push_back(&mesh);
     return found;
+  }
+};
+
+using Point = std::array<double, 3>;
+
+// The exported meshes, or those of one product, as polygons over vertices merged by position (exports split
+// vertices by normal).
+struct Solid {
+  std::vector<Point> points;
+  std::vector<std::vector<int>> polygons;
+
+  explicit Solid(const Meshes& meshes, int productId = -1) {
+    std::map<std::array<long long, 3>, int> index;
+    for (const auto& mesh : meshes.meshes) {
+      if (productId >= 0 && mesh.productId != productId) continue;
+      std::vector<int> merged;
+      for (const auto& v : mesh.vertices) {
+        const std::array<long long, 3> key{std::llround(v[0] * 1e7), std::llround(v[1] * 1e7), std::llround(v[2] * 1e7)};
+        auto [slot, fresh] = index.try_emplace(key, static_cast<int>(points.size()));
+        if (fresh) points.push_back({v[0], v[1], v[2]});
+        merged.push_back(slot->second);
+      }
+      for (size_t i = 0; i < mesh.faces.size(); i += static_cast<size_t>(mesh.faces[i]) + 1) {
+        std::vector<int> polygon;
+        for (long k = 1; k <= mesh.faces[i]; ++k) polygon.push_back(merged[static_cast<size_t>(mesh.faces[i + static_cast<size_t>(k)])]);
+        polygons.push_back(polygon);
+      }
+    }
+  }
+
+  // Every edge is met once in each direction: the mesh is closed and its polygons turn alike.
+  bool closedAndConsistent() const {
+    std::map<std::pair<int, int>, int> uses;
+    for (const auto& polygon : polygons)
+      for (size_t i = 0; i < polygon.size(); ++i) ++uses[{polygon[i], polygon[(i + 1) % polygon.size()]}];
+    for (const auto& [edge, count] : uses) {
+      auto back = uses.find({edge.second, edge.first});
+      if (count != 1 || back == uses.end() || back->second != 1) return false;
+    }
+    return !uses.empty();
+  }
+
+  // Positive when the polygons face outwards.
+  double volume() const {
+    double sum = 0;
+    for (const auto& polygon : polygons)
+      for (size_t i = 1; i + 1 < polygon.size(); ++i) {
+        const Point& a = points[static_cast<size_t>(polygon[0])];
+        const Point& b = points[static_cast<size_t>(polygon[i])];
+        const Point& c = points[static_cast<size_t>(polygon[i + 1])];
+        sum += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+      }
+    return sum;
   }
 };
 

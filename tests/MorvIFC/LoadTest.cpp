@@ -291,6 +291,25 @@ TEST(IfcLoad, LaterIfc4SchemaLoadsWithProductsOfNewTypesAsStandIns) {
   EXPECT_EQ(error.find(L"Unsupported"), std::wstring::npos);
 }
 
+// A file of the final IFC4 release: IFC++ knows an earlier one and refused the point lists with its tag lists,
+// which took both face sets.
+TEST(IfcLoad, FinalIfc4ReleaseKeepsItsShapesAndSaysWhatWasTrimmed) {
+  Handle handle;
+  ASSERT_TRUE(handle.load(dataFile("ifc4/point_list_tags.ifc")));
+  const Meshes meshes = handle.meshes();
+  EXPECT_EQ(productsWithMeshes(meshes), (std::vector<int>{50, 70}));
+  const morvtest::Solid cube(meshes, 50), tetrahedron(meshes, 70);
+  EXPECT_TRUE(cube.closedAndConsistent());
+  EXPECT_NEAR(cube.volume(), 8, 1e-9);
+  EXPECT_TRUE(tetrahedron.closedAndConsistent());
+  EXPECT_NEAR(tetrahedron.volume(), 4.5, 1e-9);
+  const std::wstring error = handle.error();
+  EXPECT_NE(error.find(L"trimmed attributes IFC++ lacks from 2 instance(s) (IFCCARTESIANPOINTLIST3D 2)"),
+            std::wstring::npos)
+      << std::string(error.begin(), error.end());
+  EXPECT_EQ(std::count(error.begin(), error.end(), L'\n'), 0) << "one line";
+}
+
 TEST(IfcLoad, CorpusFileRelabelledAsLaterSchemaLoadsTheSame) {
   const std::string corpus = morvtest::corpusDir();
   const std::string path = corpus + "/IfcOpenHouse_IFC4.ifc";

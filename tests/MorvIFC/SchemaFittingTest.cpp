@@ -1,4 +1,5 @@
-// Files of the later IFC4 schemas rewritten into IFC4 files that IFC++ reads.
+// Files of later IFC4 schemas and releases, and IFC2X3 types that IFC4 dropped, rewritten into files that IFC++
+// reads.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -18,15 +19,15 @@ struct Fitted {
   std::wstring summary;
 };
 
-Fitted fit(const std::string& data) {
-  std::string content = stepFile("IFC4X3_ADD2", data);
+Fitted fit(const std::string& data, const std::string& declared = "IFC4X3_ADD2") {
+  std::string content = stepFile(declared, data);
   std::string schema;
   std::wstring error;
   IFCPP::StepLayout layout;
   EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout)) << std::string(error.begin(), error.end());
   Fitted fitted;
-  fitted.summary = IFCPP::FitToIfc4(content, layout);
-  // The result is a complete IFC4 file again, and the layout followed the change.
+  fitted.summary = IFCPP::FitSchema(content, layout, schema);
+  // The result is a complete file again, and the layout followed the change.
   const IFCPP::StepLayout followed = layout;
   EXPECT_TRUE(IFCPP::CheckStepContent(content, fitted.schema, error, &layout));
   EXPECT_EQ(std::make_tuple(followed.schemaBegin, followed.schemaEnd, followed.dataBegin, followed.dataEnd),
@@ -42,6 +43,8 @@ struct Case {
   std::string data;
   std::string expected;  // the DATA section after fitting
   const wchar_t* summary;  // part of the summary; empty when nothing but the header changed
+  std::string schema = "IFC4X3_ADD2";
+  std::string fittedSchema = "IFC4";
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -49,8 +52,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class Fitting : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Fitting, RewritesWhatIfc4LacksAndKeepsTheRest) {
-  const Fitted fitted = fit(GetParam().data);
-  EXPECT_EQ(fitted.schema, "IFC4");
+  const Fitted fitted = fit(GetParam().data, GetParam().schema);
+  EXPECT_EQ(fitted.schema, GetParam().fittedSchema);
   EXPECT_EQ(fitted.data, GetParam().expected);
   if (*GetParam().summary == 0) EXPECT_EQ(fitted.summary, L"");
   else
@@ -69,9 +72,31 @@ INSTANTIATE_TEST_SUITE_P(
              L""},
         Case{"TrailingAttributesIfc4LacksAreDropped",
              "#1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.)),('a','b'));\n",
-             "#1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.)));\n", L"1 instance(s) fitted"},
+             "#1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.)));\n",
+             L"read as IFC4: trimmed attributes IFC4 lacks from 1 instance(s) (IFCCARTESIANPOINTLIST3D 1)"},
         Case{"MissingAttributesAreUnset", "#1=IFCDIRECTION();\n#2=IFCCARTESIANPOINT((1.,2.,3.));\n",
-             "#1=IFCDIRECTION($);\n#2=IFCCARTESIANPOINT((1.,2.,3.));\n", L"1 instance(s) fitted"},
+             "#1=IFCDIRECTION($);\n#2=IFCCARTESIANPOINT((1.,2.,3.));\n",
+             L"unset the attributes missing from 1 instance(s) (IFCDIRECTION 1)"},
+        // Files of the final IFC4 release keep their header; attributes that release added are named and dropped.
+        Case{"FinalIfc4ReleaseLosesTheTagListsOfPointLists",
+             "#1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.)),('a'));\n#2=IFCCARTESIANPOINTLIST2D(((0.,0.)),$);\n"
+             "#3=IFCCARTESIANPOINTLIST3D(((1.,0.,0.)),$);\n#4=IFCCARTESIANPOINT((1.,2.,3.));\n",
+             "#1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.)));\n#2=IFCCARTESIANPOINTLIST2D(((0.,0.)));\n"
+             "#3=IFCCARTESIANPOINTLIST3D(((1.,0.,0.)));\n#4=IFCCARTESIANPOINT((1.,2.,3.));\n",
+             L"read with the IFC4 classes of IFC++: trimmed attributes IFC++ lacks from 3 instance(s) "
+             L"(IFCCARTESIANPOINTLIST3D 2, IFCCARTESIANPOINTLIST2D 1)",
+             "IFC4", "IFC4"},
+        Case{"Ifc4ThatFitsStaysByteForByte", "#1= IFCCARTESIANPOINT ( (0.,0.,0.) ) ;\n/* #1; */\n",
+             "#1= IFCCARTESIANPOINT ( (0.,0.,0.) ) ;\n/* #1; */\n", L"", "IFC4", "IFC4"},
+        // IFC++ reads IFC2X3 attributes its own way; only types IFC4 dropped are fitted.
+        Case{"Ifc2x3ProductsOfDroppedTypesBecomeProxies",
+             std::string(kShape) + "#2=IFCLOCALPLACEMENT($,$);\n#3=IFCWALLSTANDARDCASE('0123456789012345678902',$,$,$,$,#2,#9,$);\n"
+             "#4=IFCELECTRICDISTRIBUTIONPOINT('0123456789012345678901',$,'Board',$,$,#2,#9,'B-1',.ALARMPANEL.,$);\n",
+             std::string(kShape) + "#2=IFCLOCALPLACEMENT($,$);\n#3=IFCWALLSTANDARDCASE('0123456789012345678902',$,$,$,$,#2,#9,$);\n"
+             "#4=IFCBUILDINGELEMENTPROXY('0123456789012345678901',$,'Board',$,$,#2,#9,'B-1',$);\n",
+             L"read with the IFC4 classes of IFC++: 1 product(s) of types IFC++ lacks stand in", "IFC2X3", "IFC2X3"},
+        Case{"Ifc2x3StaysByteForByte", "#3=IFCWALLSTANDARDCASE('0123456789012345678902',$,$,$,$,$,$,$);\n",
+             "#3=IFCWALLSTANDARDCASE('0123456789012345678902',$,$,$,$,$,$,$);\n", L"", "IFC2X3", "IFC2X3"},
         Case{"OtherInstancesOfUnknownTypesAreLeftOutAndReferencesToThemRemoved",
              "#1=IFCCARTESIANPOINT((0.,0.));\n#2=IFCALIGNMENTHORIZONTALSEGMENT($,$,#1,0.,0.,0.,40.,$,.LINE.);\n"
              "#3=IFCRELNESTS('0123456789012345678901',$,$,$,#2,(#2,#1,(#2)));\n",
@@ -107,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
              "#1=(IFCNAMEDUNIT(*,.LENGTHUNIT.)IFCSIUNIT($,.METRE.));\n", L""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SchemaFitting, OnlyTheLaterIfc4SchemasAreFitted) {
+TEST(SchemaFitting, OnlyTheLaterIfc4SchemasAreReadAsIfc4) {
   for (const char* later : {"IFC4X1", "IFC4X2", "IFC4X3", "IFC4X3_ADD2", "ifc4x3_tc1"})
     EXPECT_TRUE(IFCPP::IsLaterIfc4Schema(later)) << later;
   for (const char* own : {"IFC4", "IFC2X3", "IFC2X3_TC1", "IFC4_ADD2", ""})
