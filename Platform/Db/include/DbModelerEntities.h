@@ -1,29 +1,49 @@
-// The entities whose shape is solid-modeler geometry: 3D solids, regions, bodies and surfaces. The host keeps their
-// geometry; the database knows them as entities of their class.
+// The entities whose shape is solid-modeler geometry: 3D solids, regions, bodies and surfaces. Each holds its
+// modeler geometry; the database knows them as entities of their class.
 #ifndef OD_DB_MODELER_ENTITIES_H
 #define OD_DB_MODELER_ENTITIES_H
 
 #include "DbEntity.h"
+#include "ModelerGeometry.h"
 
-class OdDb3dSolid : public OdDbEntity
+// What the four classes share: the geometry that is their shape, shared with whoever handed it over. Not a class of
+// the drawing itself: the runtime classes below have OdDbEntity as their parent.
+class OdDbModelerGeometryEntity : public OdDbEntity
+{
+public:
+  // The set-body operation: the geometry becomes the entity's shape (null leaves it without one).
+  void setBody(const OdModelerGeometryPtr& pGeometry);
+  // Null when the entity has no shape.
+  OdModelerGeometryPtr body() const;
+  // The shape as an ACIS stream in the form and version of the type-and-version word (0: as the geometry holds
+  // it): what the geometry's out answers; eInvalidInput without a shape.
+  OdResult acisOut(OdStreamBuf* pStream, int typeVer) const;
+  // Moves the shape; an entity without one is left as it is.
+  OdResult transformBy(const OdGeMatrix3d& xform) override;
+
+private:
+  OdModelerGeometryPtr m_pBody;
+};
+
+class OdDb3dSolid : public OdDbModelerGeometryEntity
 {
 public:
   ODRX_DECLARE_MEMBERS(OdDb3dSolid);
 };
 
-class OdDbRegion : public OdDbEntity
+class OdDbRegion : public OdDbModelerGeometryEntity
 {
 public:
   ODRX_DECLARE_MEMBERS(OdDbRegion);
 };
 
-class OdDbBody : public OdDbEntity
+class OdDbBody : public OdDbModelerGeometryEntity
 {
 public:
   ODRX_DECLARE_MEMBERS(OdDbBody);
 };
 
-class OdDbSurface : public OdDbEntity
+class OdDbSurface : public OdDbModelerGeometryEntity
 {
 public:
   ODRX_DECLARE_MEMBERS(OdDbSurface);

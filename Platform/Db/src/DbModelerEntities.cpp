@@ -8,6 +8,34 @@ DB_CONS_DEFINE_MEMBERS(OdDbRegion, OdDbEntity)
 DB_CONS_DEFINE_MEMBERS(OdDbBody, OdDbEntity)
 DB_CONS_DEFINE_MEMBERS(OdDbSurface, OdDbEntity)
 
+void OdDbModelerGeometryEntity::setBody(const OdModelerGeometryPtr& pGeometry)
+{
+  assertWriteEnabled();
+  m_pBody = pGeometry;
+}
+
+OdModelerGeometryPtr OdDbModelerGeometryEntity::body() const
+{
+  assertReadEnabled();
+  return m_pBody;
+}
+
+OdResult OdDbModelerGeometryEntity::acisOut(OdStreamBuf* pStream, int typeVer) const
+{
+  assertReadEnabled();
+  if (m_pBody.isNull())
+    return eInvalidInput;
+  return m_pBody->out(pStream, typeVer, true);
+}
+
+OdResult OdDbModelerGeometryEntity::transformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  if (!m_pBody.isNull())
+    m_pBody->transformBy(xform);
+  return eOk;
+}
+
 OdUInt16 OdDbSurface::uIsolineDensity() const
 {
   assertReadEnabled();
