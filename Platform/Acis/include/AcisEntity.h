@@ -26,8 +26,12 @@ public:
   Entity& operator=(const Entity&) = delete;
 
   static const char* typeName() { return "entity"; }
+  // Kind bits of the classes that pointers are checked against; checked without run-time type information.
+  static constexpr uint32_t kKind = ~0u;
+  bool isKind(uint32_t kind) const { return kind == ~0u || (m_kinds & kind) != 0; }
   // The type as written in the data, most derived part first ("plane-surface").
   std::string fullTypeName() const;
+  bool hasTypeName(const char* name) const;
   virtual const char* defaultTypeName() const = 0;
 
   Attrib* GetAttrib() const { return m_pAttrib; }
@@ -48,6 +52,7 @@ public:
   bool hasTail() const;
 
 protected:
+  void addKind(uint32_t kind) { m_kinds |= kind; }
   // Whether the type carries the pattern fields of geometry and topology.
   virtual bool hasPatternFields() const { return false; }
   void readTail(io::Reader& r);
@@ -63,14 +68,27 @@ private:
   File* m_pFile = nullptr;
   int64_t m_index = -1;
   bool m_bDeleted = false;
+  uint32_t m_kinds = 0;
   io::EntityExtra* m_pExtra = nullptr;  // read type name and tail, when any
 };
+
+// The entity as the given class when it is one (for the classes with a kind bit), else null.
+template <class T> T* kind_cast(Entity* e)
+{
+  return e && e->isKind(T::kKind) ? static_cast<T*>(e) : nullptr;
+}
+template <class T> const T* kind_cast(const Entity* e)
+{
+  return e && e->isKind(T::kKind) ? static_cast<const T*>(e) : nullptr;
+}
 
 // An attribute: a chain member hanging off its owner.
 class Attrib : public Entity
 {
 public:
   static const char* typeName() { return "attrib"; }
+  static constexpr uint32_t kKind = 1u << 0;
+  Attrib() { addKind(kKind); }
   const char* defaultTypeName() const override { return "attrib"; }
   Attrib* GetNext() const { return m_pNext; }
   Attrib* GetPrev() const { return m_pPrev; }
@@ -96,6 +114,8 @@ class GenericEntity : public Entity
 {
 public:
   static const char* typeName() { return "unknown entity"; }
+  static constexpr uint32_t kKind = 1u << 1;
+  GenericEntity() { addKind(kKind); }
   const char* defaultTypeName() const override { return "entity"; }
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;

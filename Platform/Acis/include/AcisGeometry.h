@@ -22,6 +22,8 @@ class Point : public Geometry
 {
 public:
   static const char* typeName() { return "point"; }
+  static constexpr uint32_t kKind = 1u << 12;
+  Point() { addKind(kKind); }
   const char* defaultTypeName() const override { return "point"; }
   double pos[3] = {0, 0, 0};
 
@@ -68,6 +70,8 @@ class Curve : public Geometry
 {
 public:
   static const char* typeName() { return "curve"; }
+  static constexpr uint32_t kKind = 1u << 13;
+  Curve() { addKind(kKind); }
   const char* defaultTypeName() const override { return "curve"; }
   const ParamRange& range() const { return m_range; }
   void setRange(const ParamRange& r) { m_range = r; }
@@ -162,6 +166,8 @@ class PCurve : public Geometry
 {
 public:
   static const char* typeName() { return "pcurve"; }
+  static constexpr uint32_t kKind = 1u << 14;
+  PCurve() { addKind(kKind); }
   const char* defaultTypeName() const override { return "pcurve"; }
 
   void read(io::Reader& r) override;
@@ -172,6 +178,8 @@ class Surface : public Geometry
 {
 public:
   static const char* typeName() { return "surface"; }
+  static constexpr uint32_t kKind = 1u << 15;
+  Surface() { addKind(kKind); }
   const char* defaultTypeName() const override { return "surface"; }
   const ParamRange& uRange() const { return m_range[0]; }
   const ParamRange& vRange() const { return m_range[1]; }

@@ -53,6 +53,8 @@ class Body : public Topology
 {
 public:
   static const char* typeName() { return "body"; }
+  static constexpr uint32_t kKind = 1u << 2;
+  Body() { addKind(kKind); }
   const char* defaultTypeName() const override { return "body"; }
   Lump* GetLump() const { return m_pLump; }
   void SetLump(Lump* l) { m_pLump = l; }
@@ -75,6 +77,8 @@ class Lump : public Topology
 {
 public:
   static const char* typeName() { return "lump"; }
+  static constexpr uint32_t kKind = 1u << 3;
+  Lump() { addKind(kKind); }
   const char* defaultTypeName() const override { return "lump"; }
   Lump* GetNext() const { return m_pNext; }
   void SetNext(Lump* l) { m_pNext = l; }
@@ -98,6 +102,8 @@ class Shell : public Topology
 {
 public:
   static const char* typeName() { return "shell"; }
+  static constexpr uint32_t kKind = 1u << 4;
+  Shell() { addKind(kKind); }
   const char* defaultTypeName() const override { return "shell"; }
   Shell* GetNext() const { return m_pNext; }
   void SetNext(Shell* s) { m_pNext = s; }
@@ -124,6 +130,8 @@ class Subshell : public Topology
 {
 public:
   static const char* typeName() { return "subshell"; }
+  static constexpr uint32_t kKind = 1u << 5;
+  Subshell() { addKind(kKind); }
   const char* defaultTypeName() const override { return "subshell"; }
   Entity* GetParent() const { return m_pParent; }
   Subshell* GetNext() const { return m_pNext; }
@@ -145,6 +153,8 @@ class Face : public Topology, public OdIBrFace, public ColoredEntity
 {
 public:
   static const char* typeName() { return "face"; }
+  static constexpr uint32_t kKind = 1u << 6;
+  Face() { addKind(kKind); }
   const char* defaultTypeName() const override { return "face"; }
   void brLoops(OdArray<OdIBrLoop*>& loops) const override;
   OdGeSurface* brSurface() const override;
@@ -197,6 +207,8 @@ class Loop : public Topology, public OdIBrLoop
 {
 public:
   static const char* typeName() { return "loop"; }
+  static constexpr uint32_t kKind = 1u << 7;
+  Loop() { addKind(kKind); }
   const char* defaultTypeName() const override { return "loop"; }
   OdIBrFace* brFace() const override;
   void brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orientToLoop) const override;
@@ -221,6 +233,8 @@ class Coedge : public Topology
 {
 public:
   static const char* typeName() { return "coedge"; }
+  static constexpr uint32_t kKind = 1u << 8;
+  Coedge() { addKind(kKind); }
   const char* defaultTypeName() const override { return "coedge"; }
   // The next (or, with true, the previous) coedge around the loop.
   Coedge* GetNext(bool previous = false) const { return previous ? m_pPrev : m_pNext; }
@@ -257,6 +271,8 @@ class Edge : public Topology, public OdIBrEdge, public ColoredEntity
 {
 public:
   static const char* typeName() { return "edge"; }
+  static constexpr uint32_t kKind = 1u << 9;
+  Edge() { addKind(kKind); }
   const char* defaultTypeName() const override { return "edge"; }
   OdGeCurve3d* brCurve() const override;
   bool brOrientToCurve() const override;
@@ -305,6 +321,8 @@ class Vertex : public Topology, public OdIBrVertex
 {
 public:
   static const char* typeName() { return "vertex"; }
+  static constexpr uint32_t kKind = 1u << 10;
+  Vertex() { addKind(kKind); }
   const char* defaultTypeName() const override { return "vertex"; }
   bool brPoint(OdGePoint3d& point) const override;
   Edge* GetEdge() const { return m_pEdge; }
@@ -326,6 +344,8 @@ class Transform : public Entity
 {
 public:
   static const char* typeName() { return "transform"; }
+  static constexpr uint32_t kKind = 1u << 11;
+  Transform() { addKind(kKind); }
   const char* defaultTypeName() const override { return "transform"; }
   double affine[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   double translation[3] = {0, 0, 0};

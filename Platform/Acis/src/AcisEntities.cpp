@@ -62,14 +62,14 @@ bool assignWire(void* slot, Entity* e)
 
 bool assignCoedgeOwner(void* slot, Entity* e)
 {
-  bool ok = !e || dynamic_cast<Loop*>(e) || endsWith(e->fullTypeName(), "wire");
+  bool ok = !e || kind_cast<Loop>(e) || endsWith(e->fullTypeName(), "wire");
   *static_cast<Entity**>(slot) = ok ? e : nullptr;
   return ok;
 }
 
 bool assignSubshellParent(void* slot, Entity* e)
 {
-  bool ok = !e || dynamic_cast<Shell*>(e) || dynamic_cast<Subshell*>(e);
+  bool ok = !e || kind_cast<Shell>(e) || kind_cast<Subshell>(e);
   *static_cast<Entity**>(slot) = ok ? e : nullptr;
   return ok;
 }
@@ -89,6 +89,13 @@ std::string Entity::fullTypeName() const
   if (m_pExtra && !m_pExtra->typeName.empty())
     return m_pExtra->typeName;
   return defaultTypeName();
+}
+
+bool Entity::hasTypeName(const char* name) const
+{
+  if (m_pExtra && !m_pExtra->typeName.empty())
+    return m_pExtra->typeName == name;
+  return std::strcmp(defaultTypeName(), name) == 0;
 }
 
 bool Entity::hasTail() const
@@ -403,7 +410,7 @@ void Loop::write(Writer& w) const
 
 Loop* Coedge::GetLoop() const
 {
-  return dynamic_cast<Loop*>(m_pOwner);
+  return kind_cast<Loop>(m_pOwner);
 }
 
 void Coedge::read(Reader& r)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <string_view>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,9 +32,9 @@ namespace
 typedef Entity* (*Maker)();
 template <class T> Entity* make() { return new T; }
 
-const std::map<std::string, Maker>& makers()
+const std::unordered_map<std::string_view, Maker>& makers()
 {
-  static const std::map<std::string, Maker> table = {
+  static const std::unordered_map<std::string_view, Maker> table = {
       {"body", &make<Body>},
       {"lump", &make<Lump>},
       {"shell", &make<Shell>},
@@ -75,7 +76,7 @@ Entity* FileImpl::createEntity(const std::string& typeName)
   size_t start = 0;
   for (;;)
   {
-    auto it = table.find(start ? typeName.substr(start) : typeName);
+    auto it = table.find(std::string_view(typeName).substr(start));
     if (it != table.end())
     {
       Entity* e = it->second();
@@ -172,7 +173,7 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
     else
       throw FormatError(place() + ": pointer $" + std::to_string(f.index) + " beyond the last record");
     // The header record is written anew with every block: what points to it could not be written back.
-    if (target->fullTypeName() == "asmheader")
+    if (target->hasTypeName("asmheader"))
       throw FormatError(place() + ": pointer $" + std::to_string(f.index) + " refers to the asmheader record");
     if (!f.assign(f.slot, target))
       throw FormatError(place() + ": pointer $" + std::to_string(f.index) + " refers to a " +
@@ -198,7 +199,7 @@ std::vector<Entity*> FileImpl::entitiesToWrite(const File& f, int version)
   {
     if (e->m_bDeleted)
       continue;
-    if (e->fullTypeName() == "asmheader")
+    if (e->hasTypeName("asmheader"))
       continue;  // written by writeBlock where the version has one
     list.push_back(e);
   }
@@ -280,7 +281,7 @@ std::vector<Body*> FileImpl::bodies(const File& f)
   std::vector<Body*> list;
   for (Entity* e : f.m_entities)
     if (!e->m_bDeleted)
-      if (Body* b = dynamic_cast<Body*>(e))
+      if (Body* b = kind_cast<Body>(e))
         list.push_back(b);
   return list;
 }
@@ -299,7 +300,7 @@ std::vector<Entity*> FileImpl::reachableFrom(const File& f, Entity* root)
     for (Entity* p : ptrs)
     {
       // Other bodies are not part of this one, even when an attribute points at them.
-      if (p && p->m_pFile == &f && !p->m_bDeleted && !dynamic_cast<Body*>(p) && seen.insert(p).second)
+      if (p && p->m_pFile == &f && !p->m_bDeleted && !kind_cast<Body>(p) && seen.insert(p).second)
         stack.push_back(p);
     }
   }
@@ -343,26 +344,29 @@ void FileImpl::checkCycles(const File& f)
 {
   // Lists that end in null must not come back on themselves; coedge rings must close.
   const size_t limit = f.m_entities.size() + 1;
+  // Two walkers, one twice as fast: they meet exactly when the list comes back on itself.
   auto chain = [&](Entity* first, auto next, const char* what) {
-    std::unordered_set<Entity*> seen;
-    size_t n = 0;
-    for (Entity* p = first; p; p = next(p))
+    Entity* slow = first;
+    Entity* fast = first;
+    while (fast && (fast = next(fast)) != nullptr)
     {
-      if (!seen.insert(p).second || ++n > limit)
+      fast = next(fast);
+      slow = next(slow);
+      if (fast && fast == slow)
         throw FormatError(std::string("cyclic ") + what + " list");
     }
   };
   for (Entity* e : f.m_entities)
   {
-    if (Body* b = dynamic_cast<Body*>(e))
+    if (Body* b = kind_cast<Body>(e))
       chain(b->GetLump(), [](Entity* x) -> Entity* { return static_cast<Lump*>(x)->GetNext(); }, "lump");
-    else if (Lump* l = dynamic_cast<Lump*>(e))
+    else if (Lump* l = kind_cast<Lump>(e))
       chain(l->GetShell(), [](Entity* x) -> Entity* { return static_cast<Shell*>(x)->GetNext(); }, "shell");
-    else if (Shell* s = dynamic_cast<Shell*>(e))
+    else if (Shell* s = kind_cast<Shell>(e))
       chain(s->GetFace(), [](Entity* x) -> Entity* { return static_cast<Face*>(x)->GetNext(); }, "face");
-    else if (Face* fc = dynamic_cast<Face*>(e))
+    else if (Face* fc = kind_cast<Face>(e))
       chain(fc->GetLoop(), [](Entity* x) -> Entity* { return static_cast<Loop*>(x)->GetNext(); }, "loop");
-    else if (Subshell* ss = dynamic_cast<Subshell*>(e))
+    else if (Subshell* ss = kind_cast<Subshell>(e))
       chain(ss->GetNext(), [](Entity* x) -> Entity* { return static_cast<Subshell*>(x)->GetNext(); }, "subshell");
     if (e->GetAttrib())
       chain(e->GetAttrib(), [](Entity* x) -> Entity* { return static_cast<Attrib*>(x)->GetNext(); }, "attribute");
@@ -370,7 +374,7 @@ void FileImpl::checkCycles(const File& f)
   // A coedge chain that runs into a cycle not through its start never closes.
   for (Entity* e : f.m_entities)
   {
-    Loop* loop = dynamic_cast<Loop*>(e);
+    Loop* loop = kind_cast<Loop>(e);
     if (!loop || !loop->GetStart())
       continue;
     Coedge* start = loop->GetStart();
@@ -452,7 +456,7 @@ Body* File::GetBody() const
 {
   for (Entity* e : m_entities)
     if (!e->isDeleted())
-      if (Body* b = dynamic_cast<Body*>(e))
+      if (Body* b = kind_cast<Body>(e))
         return b;
   return nullptr;
 }
@@ -828,7 +832,7 @@ bool File::appendFiles(OdArray<File*>& files, bool bFlag)
     }
     for (Entity* e : f->m_entities)
     {
-      if (e->fullTypeName() == "asmheader")
+      if (e->hasTypeName("asmheader"))
       {
         delete e;
         continue;

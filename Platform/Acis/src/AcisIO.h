@@ -1,6 +1,8 @@
 // Field-level reading and writing of ACIS data in its two forms, SAT text and SAB binary.
 #pragma once
 
+#include "AcisEntity.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -184,7 +186,7 @@ protected:
   virtual std::string placeOf(size_t offset) const { return "byte " + std::to_string(offset); }
   template <class T> static bool assignAs(void* slot, Entity* e)
   {
-    T* t = dynamic_cast<T*>(e);
+    T* t = kind_cast<T>(e);
     *static_cast<T**>(slot) = t;
     return t != nullptr || e == nullptr;
   }

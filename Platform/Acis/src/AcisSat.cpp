@@ -94,6 +94,7 @@ private:
     return w;
   }
   int64_t parseInteger(const char* b, const char* e);
+  bool quickInteger(const char* b, int64_t& v);
   double parseDouble(const char* b, const char* e);
   std::string readCounted(size_t n);
   bool readHeaderLine1(Header& h);
@@ -157,8 +158,24 @@ Kind SatReader::peek()
   return Kind::Word;
 }
 
+// The common case read in one pass: a number up to a separator. Anything else takes the careful way.
+bool SatReader::quickInteger(const char* b, int64_t& v)
+{
+  if (b < m_end && *b == '+')
+    ++b;
+  auto r = std::from_chars(b, m_end, v);
+  if (r.ec != std::errc() || (r.ptr != m_end && !isSpace(*r.ptr)))
+    return false;
+  m_p = r.ptr;
+  return true;
+}
+
 int64_t SatReader::readInteger()
 {
+  skipSpace();
+  int64_t quick = 0;
+  if (quickInteger(m_p, quick))
+    return quick;
   Kind k = peek();
   if (k != Kind::Integer)
     fail("expected an integer");
@@ -170,6 +187,19 @@ int64_t SatReader::readInteger()
 
 double SatReader::readDouble()
 {
+  skipSpace();
+  {
+    const char* b = m_p;
+    if (b < m_end && *b == '+')
+      ++b;
+    double v = 0;
+    auto r = std::from_chars(b, m_end, v);
+    if (r.ec == std::errc() && (r.ptr == m_end || isSpace(*r.ptr)) && std::isfinite(v) && b < r.ptr)
+    {
+      m_p = r.ptr;
+      return v;
+    }
+  }
   Kind k = peek();
   if (k != Kind::Integer && k != Kind::Double)
     fail("expected a number");
@@ -181,6 +211,15 @@ double SatReader::readDouble()
 
 int64_t SatReader::readPointerIndex()
 {
+  skipSpace();
+  if (m_p < m_end && *m_p == '$')
+  {
+    const char* save = m_p;
+    int64_t v = 0;
+    if (quickInteger(m_p + 1, v) && v >= -1)
+      return v;
+    m_p = save;
+  }
   if (peek() != Kind::Pointer)
     fail("expected a pointer");
   const char* e = tokenEnd();
