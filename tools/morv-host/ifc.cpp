@@ -1,14 +1,15 @@
 // morv-host ifc: loads an IFC file through a MorvIFC context, exports its meshes and can write them as OBJ + MTL;
 // prints the hierarchy, property groups and wall and slab answers on request.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <clocale>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -321,17 +322,27 @@ int runIfc(const std::vector<std::string>& args) {
     return 2;
   }
 
-  // The load runs here; a watcher shows its progress on stderr.
-  std::atomic<bool> loading{true};
+  // The load runs here; a watcher shows its progress on stderr every 200 ms and is woken when the load ends.
+  using Clock = std::chrono::steady_clock;
+  std::mutex watch;
+  std::condition_variable ended;
+  bool loading = true;
   std::thread progress([&] {
+    std::unique_lock<std::mutex> lock(watch);
     while (loading) {
       std::fprintf(stderr, "\rloading %5.1f %%", context->GetIFCProgress());
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ended.wait_for(lock, std::chrono::milliseconds(200), [&] { return !loading; });
     }
   });
   int units = options.units;
+  const Clock::time_point loadStart = Clock::now();
   const bool loaded = context->LoadIFC(widen(options.file).c_str(), units);
-  loading = false;
+  const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
+  {
+    std::lock_guard<std::mutex> lock(watch);
+    loading = false;
+  }
+  ended.notify_one();
   progress.join();
   std::fprintf(stderr, "\rloading %5.1f %%\n", context->GetIFCProgress());
 
@@ -350,7 +361,9 @@ int runIfc(const std::vector<std::string>& args) {
       received.obj = &obj;
     }
   }
+  const Clock::time_point exportStart = Clock::now();
   if (loaded) context->ExportIFC(&onMesh, &received);
+  const double exportMs = std::chrono::duration<double, std::milli>(Clock::now() - exportStart).count();
 
   std::wstring error;
   const bool hasError = context->GetError(error);
@@ -361,6 +374,7 @@ int runIfc(const std::vector<std::string>& args) {
               options.file.c_str(), options.backend, loaded ? "yes" : "no",
               hasSchema ? narrow(schema).c_str() : "not answered", received.products.size(), received.meshes,
               received.vertices, received.faces, received.triangles, received.hiddenEdges, units);
+  std::printf("load: %.1f ms\nexport: %.1f ms%s\n", loadMs, exportMs, options.obj.empty() ? "" : " (with the OBJ)");
   std::printf("errors: %s\n", hasError ? ("\n" + narrow(error)).c_str() : "none");
   if (loaded) runQueries(*context, options);
 
