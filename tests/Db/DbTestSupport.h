@@ -7,6 +7,7 @@
 
 #include "DbBlockTable.h"
 #include "DbDatabase.h"
+#include "DbLayerTable.h"
 #include "DbLine.h"
 #include "OdError.h"
 
@@ -27,4 +28,12 @@ inline OdDbObjectId appendLine(OdDbDatabase* db, const OdGePoint3d& from, const 
   line->setEndPoint(to);
   OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   return space->appendOdDbEntity(line.get());
+}
+
+// A layer of the name added to the layer table; the answer is its id, the record is closed.
+inline OdDbObjectId addLayer(OdDbDatabase* db, const wchar_t* name) {
+  OdDbLayerTablePtr layers = db->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::createObject();
+  record->setName(name);
+  return layers->add(record.get());
 }

@@ -40,15 +40,24 @@ TEST(SymbolTable, FindsRecordsByNameWithoutRegardToCase) {
 
 TEST(SymbolTable, IteratesRecordsInOrderAndSkipsErasedOnes) {
   OdDbDatabasePtr db = OdDbDatabase::createObject();
-  db->getLinetypeByLayerId().safeOpenObject(OdDb::kForWrite)->erase();
+  OdDbObjectId dashed;
+  {
+    OdDbLinetypeTablePtr linetypes = db->getLinetypeTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::createObject();
+    record->setName(L"Dashed");
+    dashed = linetypes->add(record.get());
+  }
+  dashed.safeOpenObject(OdDb::kForWrite)->erase();
   OdDbLinetypeTablePtr linetypes = db->getLinetypeTableId().safeOpenObject();
   std::vector<OdString> seen;
   for (OdDbSymbolTableIteratorPtr it = linetypes->newIterator(); !it->done(); it->step())
     seen.push_back(it->getRecord()->getName());
-  EXPECT_EQ(seen, (std::vector<OdString>{L"ByBlock", L"Continuous"}));
+  EXPECT_EQ(seen, (std::vector<OdString>{L"ByBlock", L"ByLayer", L"Continuous"}));
   OdDbSymbolTableIteratorPtr back = linetypes->newIterator(false, false);
-  EXPECT_EQ(back->getRecordId(), db->getLinetypeContinuousId());
+  EXPECT_EQ(back->getRecordId(), dashed);
   back->step(false, false);
+  EXPECT_EQ(back->getRecordId(), db->getLinetypeContinuousId());
+  back->step(false);
   EXPECT_EQ(back->getRecordId(), db->getLinetypeByLayerId());
   back->step(false, false);
   back->step(false, false);

@@ -1,7 +1,10 @@
 // Matrices: composition order, the standard transformations and coordinate systems.
+#include <cmath>
+
 #include "GeTestUtil.h"
 #include "Ge/GeMatrix2d.h"
 #include "Ge/GeMatrix3d.h"
+#include "Ge/GeScale3d.h"
 #include "Ge/GeLine3d.h"
 #include "Ge/GePlane.h"
 
@@ -135,4 +138,28 @@ TEST(GeMatrix2d, CompositionAndCoordinateSystem)
   EXPECT_TRUE(near2(cs.inverse() * OdGePoint2d(1, 6), OdGePoint2d(1, 1)));
   EXPECT_TRUE(OdGeMatrix2d::rotation(0.3, OdGePoint2d(1, 1)).isUniScaledOrtho());
   EXPECT_TRUE(near2(OdGeMatrix2d::scaling(2, OdGePoint2d(1, 1)) * OdGePoint2d(2, 2), OdGePoint2d(3, 3)));
+}
+
+TEST(GeMatrix3d, ScalingByThreeFactorsActsAlongTheWorldAxesAboutItsCentre)
+{
+  const OdGeMatrix3d m = OdGeMatrix3d::scaling(OdGeScale3d(2, -1, 0.5), OdGePoint3d(1, 1, 1));
+  EXPECT_TRUE(near3(m * OdGePoint3d(2, 3, 5), OdGePoint3d(3, -1, 3)));
+  EXPECT_TRUE(near3(m * OdGePoint3d(1, 1, 1), OdGePoint3d(1, 1, 1)));
+  EXPECT_TRUE(m.isScaledOrtho());
+  EXPECT_FALSE(m.isUniScaledOrtho());
+  EXPECT_TRUE(OdGeMatrix3d::scaling(OdGeScale3d(3), OdGePoint3d(1, 1, 1)).isEqualTo(OdGeMatrix3d::scaling(3.0, OdGePoint3d(1, 1, 1))));
+  OdGeMatrix3d fromScale;
+  OdGeScale3d(2, 3, 4).getMatrix(fromScale);
+  EXPECT_TRUE(near3(fromScale * OdGePoint3d(1, 1, 1), OdGePoint3d(2, 3, 4)));
+}
+
+TEST(GeScale3d, ComparesAndTellsProperFactors)
+{
+  EXPECT_EQ(OdGeScale3d::kIdentity, OdGeScale3d(1, 1, 1));
+  EXPECT_EQ(OdGeScale3d(2, 3, 4) * OdGeScale3d(0.5, 2, 1), OdGeScale3d(1, 6, 4));
+  EXPECT_NE(OdGeScale3d(1, 1, 1), OdGeScale3d(1, 1, 1 + 1e-6));
+  EXPECT_TRUE(OdGeScale3d(-1, 2, 3).isProper());
+  EXPECT_FALSE(OdGeScale3d(1, 0, 1).isProper());
+  EXPECT_FALSE(OdGeScale3d(1, 1, std::nan("")).isProper());
+  EXPECT_FALSE(OdGeScale3d(HUGE_VAL, 1, 1).isProper());
 }

@@ -24,7 +24,11 @@ public:
 
 // A new database holds the block table with model space and paper space, the layer table with layer "0", the
 // linetype table with ByBlock, ByLayer and Continuous, the text style table with "Standard", and header
-// variables that name them.
+// variables that name them; the UCS and view
+// tables (empty), the viewport table with "*Active", the registered application table with "ACAD"; the
+// named-objects dictionary with the group dictionary, the layout dictionary ("Model", "Layout1"), the plot
+// settings dictionary, the material dictionary ("ByBlock", "ByLayer", "Global") and the multileader style and
+// table style dictionaries ("Standard" each).
 class OdDbDatabase : public OdRxObject
 {
 public:
@@ -52,6 +56,19 @@ public:
   OdDbObjectId getLinetypeContinuousId() const { return m_linetypeContinuousId; }
   OdDbObjectId getTextStyleTableId() const { return m_textStyleTableId; }
   OdDbObjectId getTextStyleStandardId() const { return m_textStyleStandardId; }
+
+  // The tables of drawing settings and the named-objects dictionary with the standard dictionaries it holds.
+  OdDbObjectId getUCSTableId() const { return m_settings.ucsTable; }
+  OdDbObjectId getViewTableId() const { return m_settings.viewTable; }
+  OdDbObjectId getViewportTableId() const { return m_settings.viewportTable; }
+  OdDbObjectId getRegAppTableId() const { return m_settings.regAppTable; }
+  OdDbObjectId getNamedObjectsDictionaryId() const { return m_settings.namedObjects; }
+  OdDbObjectId getGroupDictionaryId() const { return m_settings.groups; }
+  OdDbObjectId getLayoutDictionaryId() const { return m_settings.layouts; }
+  OdDbObjectId getPlotSettingsDictionaryId() const { return m_settings.plotSettings; }
+  OdDbObjectId getMaterialDictionaryId() const { return m_settings.materials; }
+  OdDbObjectId getMLeaderStyleDictionaryId() const { return m_settings.mleaderStyles; }
+  OdDbObjectId getTableStyleDictionaryId() const { return m_settings.tableStyles; }
 
   // Header variables. The current layer and linetype must name records of this database's tables
   // (OdError(eInvalidInput) otherwise).
@@ -82,8 +99,12 @@ public:
 private:
   friend class OdDbObjectId;
   friend struct OdDbTestHooks;
+  friend class OdDbObject;
   OdDbObject* objectAt(OdUInt64 index) const;
   void createDefaultObjects();
+  void createSettingsObjects();
+  // Objects every drawing keeps: the tables, the dictionaries, the spaces, the standard records.
+  bool isPermanent(const OdDbObjectId& id) const;
   // Unregisters the database and lets its objects go.
   void dismiss();
   bool isRecordOf(const OdDbObjectId& id, const OdDbObjectId& tableId) const;
@@ -103,6 +124,12 @@ private:
   OdDbObjectId m_linetypeContinuousId;
   OdDbObjectId m_textStyleTableId;
   OdDbObjectId m_textStyleStandardId;
+  struct SettingsIds
+  {
+    OdDbObjectId ucsTable, viewTable, viewportTable, regAppTable;
+    OdDbObjectId namedObjects, groups, layouts, plotSettings, materials, mleaderStyles, tableStyles;
+    OdDbObjectId mleaderStandard, tableStandard;
+  } m_settings;
 
   OdDbObjectId m_clayer;
   OdDbObjectId m_celtype;

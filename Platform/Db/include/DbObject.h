@@ -43,7 +43,9 @@ public:
   bool isDBRO() const { return m_pDatabase != nullptr; }
 
   bool isErased() const { return m_erased; }
-  // Needs the object open for write.
+  // Needs the object open for write. Objects every drawing keeps (tables, the named-objects dictionary and
+  // its standard dictionaries, the spaces, layer "0", the current layer, the standard linetypes and styles)
+  // answer eCannotBeErasedByCaller and stay.
   OdResult erase(bool erasing = true);
 
   OdDb::OpenMode openMode() const;
@@ -85,6 +87,9 @@ protected:
   // Runs once the object has become resident, so that objects it keeps (the vertices of a polyline) follow it
   // into the database.
   virtual void addedToDatabase() {}
+  // Runs before the erased flag changes, so that objects this one owns follow it; an answer other than eOk
+  // refuses the change.
+  virtual OdResult subErase(bool erasing);
 
 private:
   friend class OdDbDatabase;

@@ -2,6 +2,8 @@
 #ifndef OD_DB_SYMBOL_TABLE_H
 #define OD_DB_SYMBOL_TABLE_H
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "DbObject.h"
@@ -41,6 +43,8 @@ public:
 
 typedef OdSmartPtr<OdDbSymbolTableIterator> OdDbSymbolTableIteratorPtr;
 
+// Records are found by name through an index kept with the table, so a lookup costs the same whatever the
+// table holds.
 class OdDbSymbolTable : public OdDbObject
 {
 public:
@@ -65,8 +69,11 @@ private:
   friend class OdDbSymbolTableRecord;
   friend struct OdDbTestHooks;
   OdDbObjectId findName(const OdString& name, bool getErasedRecord, const OdDbObjectId& except) const;
+  void renamed(const OdString& oldName, const OdString& newName, const OdDbObjectId& recordId);
+  static std::wstring nameKey(const OdString& name);
 
   std::vector<OdDbObjectId> m_records;
+  std::unordered_map<std::wstring, OdDbObjectId> m_byName;  // by the name in lower case
 };
 
 typedef OdSmartPtr<OdDbSymbolTable> OdDbSymbolTablePtr;

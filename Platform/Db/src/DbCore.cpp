@@ -183,9 +183,18 @@ OdResult OdDbObject::erase(bool erasing)
 {
   if (!isWriteEnabled())
     return eNotOpenForWrite;
+  if (erasing == m_erased)
+    return eOk;
+  if (erasing && m_pDatabase && m_pDatabase->isPermanent(m_id))
+    return eCannotBeErasedByCaller;
+  const OdResult res = subErase(erasing);
+  if (res != eOk)
+    return res;
   m_erased = erasing;
   return eOk;
 }
+
+OdResult OdDbObject::subErase(bool) { return eOk; }
 
 OdDb::OpenMode OdDbObject::openMode() const
 {

@@ -1,10 +1,13 @@
-// What a new drawing database holds, and the header variables that must name its records.
+// What a new drawing database holds, what it keeps, and the header variables that must name its records.
 #include <cmath>
 
 #include "DbBlockTable.h"
 #include "DbDatabase.h"
+#include "DbDictionary.h"
 #include "DbLayerTable.h"
 #include "DbLinetypeTable.h"
+#include "DbNamedObjects.h"
+#include "DbSettingsTables.h"
 #include "DbTextStyleTable.h"
 
 namespace
@@ -42,6 +45,82 @@ void OdDbDatabase::createDefaultObjects()
   m_clayer = m_layerZeroId;
   m_celtype = m_linetypeByLayerId;
   m_textstyle = m_textStyleStandardId;
+  createSettingsObjects();
+}
+
+namespace
+{
+template <class Table>
+OdDbObjectId newTable(OdDbDatabase* db, OdSmartPtr<Table>* pTable = nullptr)
+{
+  OdSmartPtr<Table> table = odDbCreateObject<Table>();
+  const OdDbObjectId id = db->addOdDbObject(table.get());
+  if (pTable)
+    *pTable = table;
+  return id;
+}
+
+// A dictionary under the name in the parent; the dictionary stays open through the answer.
+OdDbDictionaryPtr newDictionary(OdDbDictionary* parent, const wchar_t* name)
+{
+  OdDbDictionaryPtr dictionary = odDbCreateObject<OdDbDictionary>();
+  parent->setAt(name, dictionary.get());
+  return dictionary;
+}
+
+template <class Object>
+OdDbObjectId newEntry(OdDbDictionary* dictionary, const wchar_t* name, void (Object::*setName)(const OdString&))
+{
+  OdSmartPtr<Object> object = odDbCreateObject<Object>();
+  (object.get()->*setName)(name);
+  return dictionary->setAt(name, object.get());
+}
+}  // namespace
+
+void OdDbDatabase::createSettingsObjects()
+{
+  m_settings.ucsTable = newTable<OdDbUCSTable>(this);
+  m_settings.viewTable = newTable<OdDbViewTable>(this);
+  OdDbViewportTablePtr viewports;
+  m_settings.viewportTable = newTable<OdDbViewportTable>(this, &viewports);
+  addRecord<OdDbViewportTableRecord>(viewports.get(), L"*Active");
+  OdDbRegAppTablePtr regApps;
+  m_settings.regAppTable = newTable<OdDbRegAppTable>(this, &regApps);
+  addRecord<OdDbRegAppTableRecord>(regApps.get(), L"ACAD");
+
+  OdDbDictionaryPtr named = odDbCreateObject<OdDbDictionary>();
+  m_settings.namedObjects = addOdDbObject(named.get());
+  m_settings.groups = newDictionary(named.get(), L"ACAD_GROUP")->objectId();
+  OdDbDictionaryPtr layouts = newDictionary(named.get(), L"ACAD_LAYOUT");
+  m_settings.layouts = layouts->objectId();
+  newEntry<OdDbLayout>(layouts.get(), L"Model", &OdDbLayout::setLayoutName);
+  newEntry<OdDbLayout>(layouts.get(), L"Layout1", &OdDbLayout::setLayoutName);
+  m_settings.plotSettings = newDictionary(named.get(), L"ACAD_PLOTSETTINGS")->objectId();
+  OdDbDictionaryPtr materials = newDictionary(named.get(), L"ACAD_MATERIAL");
+  m_settings.materials = materials->objectId();
+  for (const wchar_t* name : {L"ByBlock", L"ByLayer", L"Global"})
+    newEntry<OdDbMaterial>(materials.get(), name, &OdDbMaterial::setName);
+  OdDbDictionaryPtr mleaderStyles = newDictionary(named.get(), L"ACAD_MLEADERSTYLE");
+  m_settings.mleaderStyles = mleaderStyles->objectId();
+  m_settings.mleaderStandard = newEntry<OdDbMLeaderStyle>(mleaderStyles.get(), L"Standard", &OdDbMLeaderStyle::setName);
+  OdDbDictionaryPtr tableStyles = newDictionary(named.get(), L"ACAD_TABLESTYLE");
+  m_settings.tableStyles = tableStyles->objectId();
+  m_settings.tableStandard = newEntry<OdDbTableStyle>(tableStyles.get(), L"Standard", &OdDbTableStyle::setName);
+}
+
+bool OdDbDatabase::isPermanent(const OdDbObjectId& id) const
+{
+  const OdDbObjectId permanent[] = {
+      m_blockTableId, m_layerTableId, m_linetypeTableId, m_modelSpaceId, m_paperSpaceId, m_layerZeroId,
+      m_linetypeByBlockId, m_linetypeByLayerId, m_linetypeContinuousId, m_clayer,
+      m_settings.ucsTable, m_settings.viewTable, m_settings.viewportTable, m_settings.regAppTable,
+      m_settings.namedObjects, m_settings.groups, m_settings.layouts, m_settings.plotSettings,
+      m_settings.materials, m_settings.mleaderStyles, m_settings.tableStyles, m_settings.mleaderStandard,
+      m_settings.tableStandard, m_textStyleTableId, m_textStyleStandardId};
+  for (const OdDbObjectId& p : permanent)
+    if (p == id)
+      return true;
+  return false;
 }
 
 bool OdDbDatabase::isRecordOf(const OdDbObjectId& id, const OdDbObjectId& tableId) const

@@ -2,6 +2,7 @@
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
 #include "DbDictionary.h"
+#include "RxObjectImpl.h"
 #include "OdError.h"
 
 DB_CONS_DEFINE_MEMBERS(OdDbDictionary, OdDbObject)
@@ -60,4 +61,58 @@ void OdDbObject::createExtensionDictionary()
     throw OdError(eNotInDatabase);
   OdDbDictionaryPtr dictionary = OdDbDictionary::createObject();
   m_extDictionaryId = m_pDatabase->addOdDbObject(dictionary.get(), m_id);
+}
+
+// ---- walking a dictionary
+
+namespace
+{
+class DictionaryIterator : public OdDbDictionaryIterator
+{
+public:
+  void start(std::vector<std::pair<OdString, OdDbObjectId>> entries)
+  {
+    m_entries = std::move(entries);
+    skipErased();
+  }
+
+  bool done() const override { return m_pos >= m_entries.size(); }
+  bool next() override
+  {
+    if (!done())
+    {
+      ++m_pos;
+      skipErased();
+    }
+    return !done();
+  }
+  OdString name() const override { return done() ? OdString() : m_entries[m_pos].first; }
+  OdDbObjectId objectId() const override { return done() ? OdDbObjectId::kNull : m_entries[m_pos].second; }
+  OdDbObjectPtr getObject(OdDb::OpenMode mode) const override
+  {
+    if (done())
+      throw OdError(eInvalidIndex);
+    return m_entries[m_pos].second.safeOpenObject(mode);
+  }
+
+private:
+  void skipErased()
+  {
+    while (!done() && m_entries[m_pos].second.isErased())
+      ++m_pos;
+  }
+
+  std::vector<std::pair<OdString, OdDbObjectId>> m_entries;
+  size_t m_pos = 0;
+};
+}  // namespace
+
+DB_NO_CONS_DEFINE_MEMBERS(OdDbDictionaryIterator, OdRxObject)
+
+OdDbDictionaryIteratorPtr OdDbDictionary::newIterator() const
+{
+  assertReadEnabled();
+  OdSmartPtr<DictionaryIterator> it = OdRxObjectImpl<DictionaryIterator>::createObject();
+  it->start(m_entries);
+  return OdDbDictionaryIteratorPtr(it.get());
 }

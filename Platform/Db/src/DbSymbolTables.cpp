@@ -89,9 +89,11 @@ void OdDbSymbolTableRecord::setName(const OdString& name)
     throw OdError(eInvalidInput);
   // A resident record's table may be open in any mode: a notification open reads it alongside.
   OdDbObjectPtr owner = ownerId().openObject(OdDb::kForNotify, true);
-  if (auto* table = dynamic_cast<OdDbSymbolTable*>(owner.get()))
-    if (!table->findName(name, true, objectId()).isNull())
-      throw OdError(eDuplicateRecordName);
+  auto* table = dynamic_cast<OdDbSymbolTable*>(owner.get());
+  if (table && !table->findName(name, true, objectId()).isNull())
+    throw OdError(eDuplicateRecordName);
+  if (table)
+    table->renamed(m_name, name, objectId());
   m_name = name;
 }
 
@@ -102,18 +104,29 @@ OdRxClass* OdDbBlockTable::recordClass() const { return OdDbBlockTableRecord::de
 OdRxClass* OdDbLayerTable::recordClass() const { return OdDbLayerTableRecord::desc(); }
 OdRxClass* OdDbLinetypeTable::recordClass() const { return OdDbLinetypeTableRecord::desc(); }
 
+std::wstring OdDbSymbolTable::nameKey(const OdString& name)
+{
+  OdString key(name);
+  return std::wstring(key.makeLower().c_str());
+}
+
 OdDbObjectId OdDbSymbolTable::findName(const OdString& name, bool getErasedRecord, const OdDbObjectId& except) const
 {
-  for (const OdDbObjectId& id : m_records)
-  {
-    if (id == except)
-      continue;
-    OdDbObjectPtr object = id.openObject(OdDb::kForNotify, getErasedRecord);
-    auto* record = static_cast<OdDbSymbolTableRecord*>(object.get());
-    if (record && record->m_name.iCompare(name) == 0)
-      return id;
-  }
-  return OdDbObjectId::kNull;
+  const auto found = m_byName.find(nameKey(name));
+  if (found == m_byName.end() || found->second == except)
+    return OdDbObjectId::kNull;
+  if (!getErasedRecord && found->second.isErased())
+    return OdDbObjectId::kNull;
+  return found->second;
+}
+
+// A record of the table changed its name (checked free before).
+void OdDbSymbolTable::renamed(const OdString& oldName, const OdString& newName, const OdDbObjectId& recordId)
+{
+  const auto old = m_byName.find(nameKey(oldName));
+  if (old != m_byName.end() && old->second == recordId)
+    m_byName.erase(old);
+  m_byName[nameKey(newName)] = recordId;
 }
 
 OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErasedRecord) const
@@ -156,6 +169,7 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord)
     throw OdError(eDuplicateRecordName);
   const OdDbObjectId id = database()->addOdDbObject(pRecord, objectId());
   m_records.push_back(id);
+  m_byName[nameKey(pRecord->m_name)] = id;
   return id;
 }
 

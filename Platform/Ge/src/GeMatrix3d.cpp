@@ -2,6 +2,7 @@
 #include "Ge/GeMatrix3d.h"
 #include "Ge/GePlane.h"
 #include "Ge/GeLine3d.h"
+#include "Ge/GeScale3d.h"
 #include <cmath>
 #include <cstring>
 
@@ -226,11 +227,16 @@ OdGeMatrix3d& OdGeMatrix3d::setToRotation(double angle, const OdGeVector3d& axis
 
 OdGeMatrix3d& OdGeMatrix3d::setToScaling(double scale, const OdGePoint3d& center)
 {
+  return setToScaling(OdGeScale3d(scale), center);
+}
+
+OdGeMatrix3d& OdGeMatrix3d::setToScaling(const OdGeScale3d& scale, const OdGePoint3d& center)
+{
   setToIdentity();
-  for (int i = 0; i < 3; ++i)
+  for (unsigned int i = 0; i < 3; ++i)
   {
-    entry[i][i] = scale;
-    entry[i][3] = (1.0 - scale) * center[i];
+    entry[i][i] = scale[i];
+    entry[i][3] = (1.0 - scale[i]) * center[i];
   }
   return *this;
 }
@@ -303,6 +309,10 @@ OdGeMatrix3d OdGeMatrix3d::scaling(double scale, const OdGePoint3d& center)
 {
   return OdGeMatrix3d().setToScaling(scale, center);
 }
+OdGeMatrix3d OdGeMatrix3d::scaling(const OdGeScale3d& scale, const OdGePoint3d& center)
+{
+  return OdGeMatrix3d().setToScaling(scale, center);
+}
 OdGeMatrix3d OdGeMatrix3d::mirroring(const OdGePlane& plane) { return OdGeMatrix3d().setToMirroring(plane); }
 OdGeMatrix3d OdGeMatrix3d::mirroring(const OdGePoint3d& point) { return OdGeMatrix3d().setToMirroring(point); }
 OdGeMatrix3d OdGeMatrix3d::mirroring(const OdGeLine3d& line) { return OdGeMatrix3d().setToMirroring(line); }
@@ -318,3 +328,25 @@ OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGeVector3d& normal) { return OdG
 OdGeMatrix3d OdGeMatrix3d::planeToWorld(const OdGePlane& plane) { return OdGeMatrix3d().setToPlaneToWorld(plane); }
 OdGeMatrix3d OdGeMatrix3d::worldToPlane(const OdGeVector3d& normal) { return OdGeMatrix3d().setToWorldToPlane(normal); }
 OdGeMatrix3d OdGeMatrix3d::worldToPlane(const OdGePlane& plane) { return OdGeMatrix3d().setToWorldToPlane(plane); }
+
+// ---- OdGeScale3d
+
+const OdGeScale3d OdGeScale3d::kIdentity;
+
+bool OdGeScale3d::isEqualTo(const OdGeScale3d& scale, const OdGeTol& tol) const
+{
+  for (unsigned int i = 0; i < 3; ++i)
+    if (!(std::fabs((*this)[i] - scale[i]) <= tol.equalVector()))
+      return false;
+  return true;
+}
+
+bool OdGeScale3d::isProper() const
+{
+  for (unsigned int i = 0; i < 3; ++i)
+    if (!std::isfinite((*this)[i]) || (*this)[i] == 0.0)
+      return false;
+  return true;
+}
+
+void OdGeScale3d::getMatrix(OdGeMatrix3d& xfm) const { xfm.setToScaling(*this); }

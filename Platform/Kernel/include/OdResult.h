@@ -33,6 +33,7 @@
   X(eNotOpenForWrite,      87, "Object is not open for write") \
   X(eNotOpenForRead,       88, "Object is not open for read") \
   X(eDuplicateRecordName, 104, "Duplicate record name") \
+  X(eCannotBeErasedByCaller, 117, "Object cannot be erased") \
   X(eNoDatabase,          124, "No database") \
   X(eInvalidContext,      144, "Invalid context") \
   X(eInvalidGeometryInput,145, "Invalid geometry input") \

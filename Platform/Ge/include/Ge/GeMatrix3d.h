@@ -4,6 +4,7 @@
 #include "Ge/GePoint3d.h"
 
 class OdGePlane;
+class OdGeScale3d;
 class OdGeLine3d;
 
 class OdGeMatrix3d
@@ -56,6 +57,8 @@ public:
   OdGeMatrix3d& setToTranslation(const OdGeVector3d& vect);
   OdGeMatrix3d& setToRotation(double angle, const OdGeVector3d& axis, const OdGePoint3d& center = OdGePoint3d::kOrigin);
   OdGeMatrix3d& setToScaling(double scale, const OdGePoint3d& center = OdGePoint3d::kOrigin);
+  // Along the world axes, each by its factor, about the centre.
+  OdGeMatrix3d& setToScaling(const OdGeScale3d& scale, const OdGePoint3d& center = OdGePoint3d::kOrigin);
   OdGeMatrix3d& setToMirroring(const OdGePlane& mirrorPlane);
   OdGeMatrix3d& setToMirroring(const OdGePoint3d& mirrorPoint);
   OdGeMatrix3d& setToMirroring(const OdGeLine3d& mirrorLine);
@@ -74,6 +77,7 @@ public:
   static OdGeMatrix3d translation(const OdGeVector3d& vect);
   static OdGeMatrix3d rotation(double angle, const OdGeVector3d& axis, const OdGePoint3d& center = OdGePoint3d::kOrigin);
   static OdGeMatrix3d scaling(double scale, const OdGePoint3d& center = OdGePoint3d::kOrigin);
+  static OdGeMatrix3d scaling(const OdGeScale3d& scale, const OdGePoint3d& center = OdGePoint3d::kOrigin);
   static OdGeMatrix3d mirroring(const OdGePlane& mirrorPlane);
   static OdGeMatrix3d mirroring(const OdGePoint3d& mirrorPoint);
   static OdGeMatrix3d mirroring(const OdGeLine3d& mirrorLine);
