@@ -174,6 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeptObject{"BlockTable", [](OdDbDatabase* db) { return db->getBlockTableId(); }},
         KeptObject{"LayerTable", [](OdDbDatabase* db) { return db->getLayerTableId(); }},
         KeptObject{"LinetypeTable", [](OdDbDatabase* db) { return db->getLinetypeTableId(); }},
+        KeptObject{"TextStyleTable", [](OdDbDatabase* db) { return db->getTextStyleTableId(); }},
+        KeptObject{"StandardTextStyle", [](OdDbDatabase* db) { return db->getTextStyleStandardId(); }},
         KeptObject{"UcsTable", [](OdDbDatabase* db) { return db->getUCSTableId(); }},
         KeptObject{"ViewTable", [](OdDbDatabase* db) { return db->getViewTableId(); }},
         KeptObject{"ViewportTable", [](OdDbDatabase* db) { return db->getViewportTableId(); }},

@@ -9,4 +9,7 @@ void OdDbTestHooks::setTextStyleTableId(OdDbDatabase* pDb, const OdDbObjectId& i
 void OdDbTestHooks::plantRecord(OdDbSymbolTable* pTable, const OdDbObjectId& recordId)
 {
   pTable->m_records.push_back(recordId);
+  OdDbObjectPtr record = recordId.openObject(OdDb::kForRead, true);
+  if (auto* named = dynamic_cast<OdDbSymbolTableRecord*>(record.get()))
+    pTable->renamed(OdString(), named->getName(), recordId);
 }
