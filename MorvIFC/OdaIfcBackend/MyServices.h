@@ -4,15 +4,24 @@
 #include <memory>
 
 #include "Context/IfcContext.h"
+#include "ExIfcHostAppServices.h"
 #include "OdaIfcBackend/OdaIfc.h"
+#include "RxObjectImpl.h"
 
 namespace ODAIFC {
 
-// Until files are read through the IFC SDK stand-in, a record holds no file and a progress meter at rest.
-struct MyServices {
-  int limit = 0;    // steps the SDK announced for the running task
-  int current = 0;  // steps reported since the limit was set
+// Drawing host services of the kit, holding the IFC host services that read files and the file read.
+class MyServices : public OdRxObjectImpl<ExHostAppServices> {
+ public:
+  OdStaticRxObject<OdExIfcHostAppServices> ifcServices;
+  OdIfcFilePtr ifcFile;
+
+  // Code 104 throws std::logic_error("eDuplicateRecordName"); every other warning is dropped.
+  void warning(const OdError& error) override;
 };
+
+// Progress of the record's meter in percent, not clamped; 0 while no limit is set.
+double Percent(const MyServices& services);
 
 class Context final : public IFC::Context {
  public:

@@ -1,37 +1,52 @@
-// The backend on the IFC SDK: handles and the context class. Files are not read through the SDK stand-in yet,
-// so every load answers false and every handle answers as one that holds no model.
+// The backend on the IFC SDK: handles, loading, progress and the context class.
+#include <stdexcept>
+
 #include "OdaIfcBackend/MyServices.h"
 
 namespace ODAIFC {
 
-namespace {
-
-double percent(const MyServices& services) {
-  if (services.limit == 0) return 0.0;
-  return static_cast<double>(services.current) / static_cast<double>(services.limit) * 100.0;
+void MyServices::warning(const OdError& error) {
+  if (error.code() == eDuplicateRecordName) throw std::logic_error("eDuplicateRecordName");
 }
 
-}  // namespace
+double Percent(const MyServices& services) {
+  const OdExIfcHostAppProgressMeter& meter = services.ifcServices.meter();
+  if (meter.limit() == 0) return 0.0;
+  return static_cast<double>(meter.current()) / static_cast<double>(meter.limit()) * 100.0;
+}
 
 void* CreateIFCContext() { return new MyServices(); }
 
-void* CopyContextIFC(void* handle) { return handle ? new MyServices() : nullptr; }
+// The copy shares the file, not the services that read it; its meter starts at 0.
+void* CopyContextIFC(void* handle) {
+  if (!handle) return nullptr;
+  auto* copy = new MyServices();
+  copy->ifcFile = static_cast<MyServices*>(handle)->ifcFile;
+  return copy;
+}
 
-void FreeIFC(void* handle) { delete static_cast<MyServices*>(handle); }
+void FreeIFC(void* handle) {
+  auto* services = static_cast<MyServices*>(handle);
+  if (!services) return;
+  services->ifcFile.release();
+  services->releaseReference();
+}
 
-bool LoadIFC(const wchar_t*, void*, int&) { return false; }
-
-void ExportIFC(void*, IFCDATA::MeshCallback, void*) {}
-
-void ExportHierarchy(void*, IFCDATA::HierarchyCallback, void*) {}
-
-void GetProductProperties(void*, int, std::map<std::wstring, std::map<std::wstring, std::wstring>>&) {}
-
-int GetProjectUnits(void*) { return 0; }
+bool LoadIFC(const wchar_t* path, void* handle, int&) {
+  auto* services = static_cast<MyServices*>(handle);
+  if (!services) return false;
+  // Whatever the read answers replaces the file, a null answer too; a read that throws keeps it.
+  services->ifcFile = services->ifcServices.readFile(OdString(path ? path : L""));
+  if (services->ifcFile.isNull()) return false;
+  if (services->ifcFile->composeEntities() != eOk) return false;
+  return !services->ifcFile->getModel(1).isNull();
+}
 
 bool GetError(void*, std::wstring&) { return false; }
 
-double GetIFCProgress(void* handle) { return handle ? percent(*static_cast<MyServices*>(handle)) : 0.0; }
+double GetIFCProgress(void* handle) { return handle ? Percent(*static_cast<MyServices*>(handle)) : 0.0; }
+
+void ExportIFC(void*, IFCDATA::MeshCallback, void*) {}
 
 std::shared_ptr<IFC::Context> MakeContext() {
   return std::make_shared<Context>(static_cast<MyServices*>(CreateIFCContext()));
@@ -41,7 +56,7 @@ Context::~Context() { FreeIFC(services_); }
 
 bool Context::LoadIFC(const wchar_t* path, int& units) { return ODAIFC::LoadIFC(path, services_, units); }
 int Context::GetProjectUnits() { return ODAIFC::GetProjectUnits(services_); }
-double Context::GetIFCProgress() { return percent(*services_); }
+double Context::GetIFCProgress() { return Percent(*services_); }
 void Context::ExportIFC(IFCDATA::MeshCallback callback, void* user) { ODAIFC::ExportIFC(services_, callback, user); }
 void Context::ExportHierarchy(IFCDATA::HierarchyCallback callback, void* user) {
   ODAIFC::ExportHierarchy(services_, callback, user);

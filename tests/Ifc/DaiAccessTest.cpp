@@ -2,40 +2,14 @@
 // conversions, entity definitions and codes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include <ifcpp/model/BuildingModel.h>
-#include <ifcpp/reader/ReaderSTEP.h>
-
 #include "DaiModel.h"
 #include "IfcEntity.h"
 #include "IfcFaultHooks.h"
-#include "IfcppSchema.h"
+#include "IfcppFixture.h"
 
 namespace {
 
-std::string fixturePath(const std::string& relative) {
-  const char* root = std::getenv("MORV_TEST_DATA");
-  return std::string(root ? root : "tests/data") + "/ifc/" + relative;
-}
-
-// The fixture read by IFC++ alone; curves named in fileClasses count as rewritten from that class.
-OdDAI::ModelPtr loadModel(const std::string& relative, std::unordered_map<int, std::string> fileClasses = {}) {
-  std::ifstream in(fixturePath(relative), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string content = text.str();
-  const std::string header = content;
-  auto model = std::make_shared<BuildingModel>();
-  ReaderSTEP reader;
-  reader.loadModelFromString(content, model);
-  // The schema as the file names it; the reading front end finds it the same way.
-  const size_t at = header.find("FILE_SCHEMA(('") + 14;
-  const std::string schema = header.substr(at, header.find('\'', at) - at);
-  return OdIfcStandIn::makeModel(model, std::move(fileClasses), schema);
-}
+using ifctest::loadModel;
 
 std::vector<OdUInt64> handlesOf(const OdRxValue& value) {
   OdArray<OdDAIObjectId> ids;

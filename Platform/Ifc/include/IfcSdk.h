@@ -6,3 +6,6 @@ int odIfcInitialize(bool initCDA, bool initGeomResource, int modelerType);
 
 // Ends one start; answers 0, or 1 when the SDK was not started.
 int odIfcUninitialize();
+
+// Ours: whether the SDK is started; reading and drawing need it.
+bool odIfcIsInitialized();

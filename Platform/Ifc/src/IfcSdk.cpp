@@ -12,6 +12,8 @@ int odIfcInitialize(bool, bool, int) {
   return 0;
 }
 
+bool odIfcIsInitialized() { return startCount.load() > 0; }
+
 int odIfcUninitialize() {
   int count = startCount.load();
   while (count > 0) {

@@ -12,6 +12,7 @@
 #include <ifcpp/model/BuildingObject.h>
 
 #include "DaiModel.h"
+#include "IfcFile.h"
 
 class BuildingModel;
 
@@ -25,9 +26,22 @@ struct ModelData {
   bool ifc2x3 = false;
 };
 
+// What a read file holds.
+struct FileData {
+  OdDAI::ModelPtr model;
+  // The services that read the file, while they live: their meter counts the compose.
+  std::weak_ptr<OdIfcHostAppServices*> services;
+  OdArray<OdDAIObjectId> contexts;
+  bool composed = false;
+};
+
 // A model over IFC++'s, for the schema the file names.
 OdDAI::ModelPtr makeModel(std::shared_ptr<BuildingModel> model, std::unordered_map<int, std::string> fileClasses,
                           const std::string& schema);
+
+// A file over IFC++'s model, as a reading leaves it (not composed).
+OdIfcFilePtr makeFile(std::shared_ptr<BuildingModel> model, std::unordered_map<int, std::string> fileClasses,
+                      const std::string& schema);
 
 // Turns a value of a defined type into an OdRxValue carrying the type's lower-case name.
 using ValueReaderFunction = OdRxValue (*)(const BuildingObject& value, const OdAnsiString& typeName,
