@@ -42,7 +42,13 @@ public:
 
   File* file() const { return m_pFile; }
   bool isDeleted() const { return m_bDeleted; }
-  void markDeleted() { m_bDeleted = true; }
+  void markDeleted()
+  {
+    m_bDeleted = true;
+    touch();
+  }
+  // Tells the owning file that the topology changed (face, edge and vertex ids are numbered anew).
+  void touch() const;
   int64_t index() const { return m_index; }
 
   // Reading and writing through the library's field readers and writers.

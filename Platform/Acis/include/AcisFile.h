@@ -13,6 +13,7 @@
 #include "OdStreamBuf.h"
 #include "RxObjectImpl.h"
 
+#include <mutex>
 #include <vector>
 
 namespace ACIS
@@ -153,6 +154,12 @@ private:
   friend class FileImpl;
   void addEntity(Entity* e);
   void clear();
+
+  // Face, edge and vertex ids in traversal order, kept until the topology changes.
+  struct IdCache;
+  uint64_t m_generation = 0;
+  mutable std::mutex m_idsLock;
+  mutable IdCache* m_pIds = nullptr;
 
   std::vector<Entity*> m_entities;
   std::vector<Entity*> m_refEntities;

@@ -57,10 +57,10 @@ public:
   Body() { addKind(kKind); }
   const char* defaultTypeName() const override { return "body"; }
   Lump* GetLump() const { return m_pLump; }
-  void SetLump(Lump* l) { m_pLump = l; }
+  void SetLump(Lump* l) { m_pLump = l; touch(); }
   Entity* GetWire() const { return m_pWire; }
   Transform* GetTransform() const { return m_pTransform; }
-  void SetTransform(Transform* t) { m_pTransform = t; }
+  void SetTransform(Transform* t) { m_pTransform = t; touch(); }
   // Places the body by the matrix (composed into its transform, made when missing).
   void TransformBy(const OdGeMatrix3d& matrix);
 
@@ -81,13 +81,13 @@ public:
   Lump() { addKind(kKind); }
   const char* defaultTypeName() const override { return "lump"; }
   Lump* GetNext() const { return m_pNext; }
-  void SetNext(Lump* l) { m_pNext = l; }
+  void SetNext(Lump* l) { m_pNext = l; touch(); }
   // Appends at the end of the chain that starts here.
   void AddNextLump(Lump* l);
   Shell* GetShell() const { return m_pShell; }
-  void SetShell(Shell* s) { m_pShell = s; }
+  void SetShell(Shell* s) { m_pShell = s; touch(); }
   Body* GetBody() const { return m_pBody; }
-  void SetBody(Body* b) { m_pBody = b; }
+  void SetBody(Body* b) { m_pBody = b; touch(); }
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;
@@ -106,14 +106,14 @@ public:
   Shell() { addKind(kKind); }
   const char* defaultTypeName() const override { return "shell"; }
   Shell* GetNext() const { return m_pNext; }
-  void SetNext(Shell* s) { m_pNext = s; }
+  void SetNext(Shell* s) { m_pNext = s; touch(); }
   void AddShell(Shell* s);
   Subshell* GetSubshell() const { return m_pSubshell; }
   Face* GetFace() const { return m_pFace; }
-  void SetFace(Face* f) { m_pFace = f; }
+  void SetFace(Face* f) { m_pFace = f; touch(); }
   Entity* GetWire() const { return m_pWire; }
   Lump* GetLump() const { return m_pLump; }
-  void SetLump(Lump* l) { m_pLump = l; }
+  void SetLump(Lump* l) { m_pLump = l; touch(); }
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;
@@ -165,15 +165,15 @@ public:
   bool getMaterialMapper(OdGeMatrix3d& transform, OdUInt8& projection, OdUInt8& tiling,
                          OdUInt8& autoTransform) const override;
   Face* GetNext() const { return m_pNext; }
-  void SetNext(Face* f) { m_pNext = f; }
+  void SetNext(Face* f) { m_pNext = f; touch(); }
   void AddFace(Face* f);
   Loop* GetLoop() const { return m_pLoop; }
-  void SetLoop(Loop* l) { m_pLoop = l; }
+  void SetLoop(Loop* l) { m_pLoop = l; touch(); }
   Shell* GetShell() const { return m_pShell; }
-  void SetShell(Shell* s) { m_pShell = s; }
+  void SetShell(Shell* s) { m_pShell = s; touch(); }
   Subshell* GetSubshell() const { return m_pSubshell; }
   Surface* GetSurface() const { return m_pSurface; }
-  void SetSurface(Surface* s) { m_pSurface = s; }
+  void SetSurface(Surface* s) { m_pSurface = s; touch(); }
   // True when the face normal is opposite to the surface normal.
   bool isReversed() const { return m_bReversed; }
   void setReversed(bool r) { m_bReversed = r; }
@@ -213,12 +213,12 @@ public:
   OdIBrFace* brFace() const override;
   void brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orientToLoop) const override;
   Loop* GetNext() const { return m_pNext; }
-  void SetNext(Loop* l) { m_pNext = l; }
+  void SetNext(Loop* l) { m_pNext = l; touch(); }
   void AddNextLoop(Loop* l);
   Coedge* GetStart() const { return m_pStart; }
-  void SetStart(Coedge* c) { m_pStart = c; }
+  void SetStart(Coedge* c) { m_pStart = c; touch(); }
   Face* GetFace() const { return m_pFace; }
-  void SetFace(Face* f) { m_pFace = f; }
+  void SetFace(Face* f) { m_pFace = f; touch(); }
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;
@@ -238,21 +238,21 @@ public:
   const char* defaultTypeName() const override { return "coedge"; }
   // The next (or, with true, the previous) coedge around the loop.
   Coedge* GetNext(bool previous = false) const { return previous ? m_pPrev : m_pNext; }
-  void SetNext(Coedge* c) { m_pNext = c; }
-  void SetPrev(Coedge* c) { m_pPrev = c; }
+  void SetNext(Coedge* c) { m_pNext = c; touch(); }
+  void SetPrev(Coedge* c) { m_pPrev = c; touch(); }
   Coedge* GetPartner() const { return m_pPartner; }
-  void SetPartner(Coedge* c) { m_pPartner = c; }
+  void SetPartner(Coedge* c) { m_pPartner = c; touch(); }
   Edge* GetEdge() const { return m_pEdge; }
-  void SetEdge(Edge* e) { m_pEdge = e; }
+  void SetEdge(Edge* e) { m_pEdge = e; touch(); }
   // True when the coedge runs against its edge.
   bool isReversed() const { return m_bReversed; }
   void setReversed(bool r) { m_bReversed = r; }
   // The owner: a loop, or a wire in wire bodies.
   Entity* GetOwner() const { return m_pOwner; }
   Loop* GetLoop() const;
-  void SetOwner(Entity* o) { m_pOwner = o; }
+  void SetOwner(Entity* o) { m_pOwner = o; touch(); }
   PCurve* GetPCurve() const { return m_pPCurve; }
-  void SetPCurve(PCurve* p) { m_pPCurve = p; }
+  void SetPCurve(PCurve* p) { m_pPCurve = p; touch(); }
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;
@@ -282,15 +282,15 @@ public:
   bool getColorIndex(OdUInt16& index) const override;
   Vertex* GetStart() const { return m_pStart; }
   Vertex* GetEnd() const { return m_pEnd; }
-  void SetVertices(Vertex* start, Vertex* end) { m_pStart = start, m_pEnd = end; }
+  void SetVertices(Vertex* start, Vertex* end) { m_pStart = start, m_pEnd = end; touch(); }
   double startParam() const { return m_startParam; }
   double endParam() const { return m_endParam; }
   void setParams(double s, double e) { m_startParam = s, m_endParam = e, m_bHasParams = true; }
   bool hasParams() const { return m_bHasParams; }
   Coedge* GetCoedge() const { return m_pCoedge; }
-  void SetCoedge(Coedge* c) { m_pCoedge = c; }
+  void SetCoedge(Coedge* c) { m_pCoedge = c; touch(); }
   Curve* GetCurve() const { return m_pCurve; }
-  void SetCurve(Curve* c) { m_pCurve = c; }
+  void SetCurve(Curve* c) { m_pCurve = c; touch(); }
   bool isReversed() const { return m_bReversed; }
   void setReversed(bool r) { m_bReversed = r; }
   const std::string& convexity() const { return m_convexity; }
@@ -326,9 +326,9 @@ public:
   const char* defaultTypeName() const override { return "vertex"; }
   bool brPoint(OdGePoint3d& point) const override;
   Edge* GetEdge() const { return m_pEdge; }
-  void SetEdge(Edge* e) { m_pEdge = e; }
+  void SetEdge(Edge* e) { m_pEdge = e; touch(); }
   Point* GetPoint() const { return m_pPoint; }
-  void SetPoint(Point* p) { m_pPoint = p; }
+  void SetPoint(Point* p) { m_pPoint = p; touch(); }
   bool getPosition(OdGePoint3d& position) const;
 
   void read(io::Reader& r) override;

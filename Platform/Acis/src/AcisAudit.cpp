@@ -248,8 +248,12 @@ bool Auditor::run()
 
 bool File::audit(ABAuditInfo* pAuditInfo)
 {
+  // Fixes may relink the topology.
+  ++m_generation;
   Auditor a(*this, pAuditInfo);
-  return a.run();
+  bool clean = a.run();
+  ++m_generation;
+  return clean;
 }
 
 } // namespace ACIS

@@ -20,8 +20,7 @@ bool File::brGetTransformation(OdGeMatrix3d& xfm) const
 
 void File::brFaces(OdArray<OdIBrFace*>& faces) const
 {
-  FileImpl::SubEntities subs;
-  FileImpl::collectSubEntities(*this, subs);
+  const FileImpl::SubEntities& subs = FileImpl::subIds(*this);
   faces.clear();
   for (Face* f : subs.faces)
     faces.push_back(f);
@@ -29,8 +28,7 @@ void File::brFaces(OdArray<OdIBrFace*>& faces) const
 
 void File::brEdges(OdArray<OdIBrEdge*>& edges) const
 {
-  FileImpl::SubEntities subs;
-  FileImpl::collectSubEntities(*this, subs);
+  const FileImpl::SubEntities& subs = FileImpl::subIds(*this);
   edges.clear();
   for (Edge* e : subs.edges)
     edges.push_back(e);
@@ -50,23 +48,7 @@ OdIBrEntity* File::brSubEntity(int type, OdGsMarker index) const
 
 OdGsMarker File::brSubIndex(const OdIBrEntity* pEntity) const
 {
-  if (!pEntity)
-    return 0;
-  FileImpl::SubEntities subs;
-  FileImpl::collectSubEntities(*this, subs);
-  auto find = [](const auto& list, const OdIBrEntity* e) -> OdGsMarker {
-    for (size_t i = 0; i < list.size(); ++i)
-      if (static_cast<const OdIBrEntity*>(list[i]) == e)
-        return OdGsMarker(i + 1);
-    return 0;
-  };
-  switch (pEntity->brSubentType())
-  {
-  case 1: return find(subs.faces, pEntity);
-  case 2: return find(subs.edges, pEntity);
-  case 3: return find(subs.vertices, pEntity);
-  default: return 0;
-  }
+  return pEntity ? FileImpl::subIndex(*this, pEntity) : 0;
 }
 
 namespace

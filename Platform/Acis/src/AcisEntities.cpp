@@ -252,6 +252,7 @@ void Body::write(Writer& w) const
 
 void Lump::AddNextLump(Lump* l)
 {
+  touch();
   Lump* last = this;
   while (last->m_pNext && last->m_pNext != this)
     last = last->m_pNext;
@@ -280,6 +281,7 @@ void Lump::write(Writer& w) const
 
 void Shell::AddShell(Shell* s)
 {
+  touch();
   Shell* last = this;
   while (last->m_pNext && last->m_pNext != this)
     last = last->m_pNext;
@@ -342,6 +344,7 @@ void Subshell::write(Writer& w) const
 
 void Face::AddFace(Face* f)
 {
+  touch();
   Face* last = this;
   while (last->m_pNext && last->m_pNext != this)
     last = last->m_pNext;
@@ -382,6 +385,7 @@ void Face::write(Writer& w) const
 
 void Loop::AddNextLoop(Loop* l)
 {
+  touch();
   Loop* last = this;
   while (last->m_pNext && last->m_pNext != this)
     last = last->m_pNext;

@@ -431,11 +431,19 @@ void FileImpl::reportFailure(ABAuditInfo* info, const std::string& message)
 // ---------------------------------------------------------------------------------------------
 // File
 
+struct File::IdCache
+{
+  uint64_t generation = 0;
+  FileImpl::SubEntities subs;
+  std::unordered_map<const OdIBrEntity*, OdGsMarker> index;  // 1-based, per kind
+};
+
 File::File() {}
 
 File::~File()
 {
   clear();
+  delete m_pIds;
 }
 
 void File::clear()
@@ -443,6 +451,7 @@ void File::clear()
   for (Entity* e : m_entities)
     delete e;
   m_entities.clear();
+  ++m_generation;
 }
 
 void File::addEntity(Entity* e)
@@ -450,6 +459,43 @@ void File::addEntity(Entity* e)
   FileImpl::setFile(e, this);
   FileImpl::setIndex(e, int64_t(m_entities.size()));
   m_entities.push_back(e);
+  ++m_generation;
+}
+
+void Entity::touch() const
+{
+  if (m_pFile)
+    FileImpl::touch(*m_pFile);
+}
+
+const FileImpl::SubEntities& FileImpl::subIds(const File& f)
+{
+  std::lock_guard<std::mutex> lock(f.m_idsLock);
+  if (!f.m_pIds)
+    f.m_pIds = new File::IdCache;
+  File::IdCache& c = *f.m_pIds;
+  if (c.generation != f.m_generation + 1)
+  {
+    c.subs = SubEntities();
+    c.index.clear();
+    collectSubEntities(f, c.subs);
+    for (size_t i = 0; i < c.subs.faces.size(); ++i)
+      c.index.emplace(static_cast<const OdIBrEntity*>(c.subs.faces[i]), OdGsMarker(i + 1));
+    for (size_t i = 0; i < c.subs.edges.size(); ++i)
+      c.index.emplace(static_cast<const OdIBrEntity*>(c.subs.edges[i]), OdGsMarker(i + 1));
+    for (size_t i = 0; i < c.subs.vertices.size(); ++i)
+      c.index.emplace(static_cast<const OdIBrEntity*>(c.subs.vertices[i]), OdGsMarker(i + 1));
+    c.generation = f.m_generation + 1;
+  }
+  return c.subs;
+}
+
+OdGsMarker FileImpl::subIndex(const File& f, const OdIBrEntity* e)
+{
+  subIds(f);
+  std::lock_guard<std::mutex> lock(f.m_idsLock);
+  auto it = f.m_pIds->index.find(e);
+  return it == f.m_pIds->index.end() ? 0 : it->second;
 }
 
 Body* File::GetBody() const
@@ -804,8 +850,7 @@ Entity* File::GetEntBySubId(int type, OdInt64 index) const
 {
   if (index < 1 || type < 1 || type > 3)
     return nullptr;
-  FileImpl::SubEntities subs;
-  FileImpl::collectSubEntities(*this, subs);
+  const FileImpl::SubEntities& subs = FileImpl::subIds(*this);
   size_t i = size_t(index - 1);
   switch (type)
   {
@@ -818,6 +863,7 @@ Entity* File::GetEntBySubId(int type, OdInt64 index) const
 bool File::appendFiles(OdArray<File*>& files, bool bFlag)
 {
   (void)bFlag;
+  ++m_generation;
   for (File* f : files)
   {
     if (!f || f == this)
@@ -846,6 +892,7 @@ bool File::appendFiles(OdArray<File*>& files, bool bFlag)
 
 void File::EraseDeletedEntities()
 {
+  ++m_generation;
   std::unordered_set<Entity*> gone;
   for (Entity* e : m_entities)
     if (e->isDeleted())

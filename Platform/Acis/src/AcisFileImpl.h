@@ -44,6 +44,10 @@ public:
     std::vector<Vertex*> vertices;
   };
   static void collectSubEntities(const File& f, SubEntities& out);
+  // The same, kept by the file until its topology changes; and the 1-based id of a face, edge or vertex.
+  static const SubEntities& subIds(const File& f);
+  static OdGsMarker subIndex(const File& f, const OdIBrEntity* e);
+  static void touch(File& f) { ++f.m_generation; }
 
   // Structural checks shared by reading (cycles) and audit. Throws FormatError when asked.
   static void checkCycles(const File& f);
