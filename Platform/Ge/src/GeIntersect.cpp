@@ -1,5 +1,6 @@
 // Intersections of curves through OpenCASCADE's extrema: curve-curve intersections, self-intersections, splitting
 // of parameter ranges, and the chain checks built on them.
+#include "GeOccConvert.h"
 #include "NurbsOcc.h"
 #include "Ge/GeCircArc3d.h"
 #include "Ge/GeCompositeCurve3d.h"
@@ -32,17 +33,6 @@ namespace
     double lo, hi;
     double offset; // whole-curve parameter = piece parameter + offset
   };
-
-  Handle(Geom_Curve) nurbsOf(const OdGeNurbCurve3d& n)
-  {
-    int degree;
-    bool rational, periodic;
-    OdGeKnotVector knots;
-    OdGePoint3dArray points;
-    OdGeDoubleArray weights;
-    n.getDefinitionData(degree, rational, periodic, knots, points, weights);
-    return GeOcc::makeCurve(degree, knots, points, weights);
-  }
 
   Handle(Geom_Curve) straight(const OdGePoint3d& a, const OdGePoint3d& b, double lo, double hi)
   {
@@ -82,12 +72,12 @@ namespace
       break;
     }
     case OdGe::kNurbCurve3d:
-      return nurbsOf(static_cast<const OdGeNurbCurve3d&>(c));
+      return GeOcc::nurbsToOcc(static_cast<const OdGeNurbCurve3d&>(c));
     default:
       break;
     }
     std::unique_ptr<OdGeNurbCurve3d> n(OdGeNurbCurve3d::convertFrom(&c, OdGeTol(1e-9), true));
-    return n ? nurbsOf(*n) : Handle(Geom_Curve)();
+    return n ? GeOcc::nurbsToOcc(*n) : Handle(Geom_Curve)();
   }
 
   // The pieces of a curve over [lo, hi]: a composite curve gives one per member (overlapping the range).

@@ -1,0 +1,33 @@
+// OdMdBody <-> OpenCASCADE shape, with the map between their elements. Private to the .cpp files of the modeler
+// (and the tests that check the conversion).
+#pragma once
+
+#include "MdTopology.h"
+
+#include <NCollection_DataMap.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <memory>
+#include <unordered_map>
+
+// Faces, edges and vertices of a body and of its shape, both ways (the shape side ignores orientation).
+struct MdOccMap
+{
+  std::unordered_map<const OdMdTopology*, TopoDS_Shape> toOcc;
+  NCollection_DataMap<TopoDS_Shape, OdMdTopology*, TopTools_ShapeMapHasher> toMd;
+
+  void bind(const OdMdTopology* md, const TopoDS_Shape& shape);
+  OdMdTopology* find(const TopoDS_Shape& shape) const;
+};
+
+// The body as a compound: a solid for each complex whose shells are all closed, else its shells; wire edges and
+// free vertices. Seams and degenerate edges are made where the surfaces need them, and parameter curves are
+// computed by OpenCASCADE. Throws OdError(eInvalidInput) for a face or edge without geometry or geometry that
+// cannot be expressed.
+TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map = nullptr, double tolerance = 1e-7);
+
+// A new body from the shape: solids become complexes, free shells and faces sheets, free edges wires. Seam and
+// degenerate edges are left out and each wire split into the closed loops that remain. Throws OdError for
+// geometry that cannot be read.
+std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map = nullptr);

@@ -1,0 +1,364 @@
+// Bodies through OpenCASCADE and back: shapes made by OpenCASCADE become modeler bodies without seams and
+// degenerate edges and come back with the same volume, area and counts; every Ge kind converts exactly.
+#include "GeOccConvert.h"
+#include "MdOcc.h"
+
+#include "Ge/GeCircArc3d.h"
+#include "Ge/GeCurve2d.h"
+#include "Ge/GeCone.h"
+#include "Ge/GeCylinder.h"
+#include "Ge/GeEllipArc3d.h"
+#include "Ge/GeEllipCone.h"
+#include "Ge/GeEllipCylinder.h"
+#include "Ge/GeLineSeg3d.h"
+#include "Ge/GeMatrix3d.h"
+#include "Ge/GeNurbCurve3d.h"
+#include "Ge/GePlane.h"
+#include "Ge/GeSphere.h"
+#include "Ge/GeSurface.h"
+#include "Ge/GeTorus.h"
+#include "Ge/GeVector3dArray.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+  const double kPi = 3.14159265358979323846;
+
+  template <class Case>
+  std::string caseName(const ::testing::TestParamInfo<Case>& i)
+  {
+    std::string n = i.param.name;
+    for (char& ch : n)
+      if (!isalnum((unsigned char)ch))
+        ch = '_';
+    return n;
+  }
+
+  double volumeOf(const TopoDS_Shape& s)
+  {
+    GProp_GProps p;
+    BRepGProp::VolumeProperties(s, p);
+    return p.Mass();
+  }
+
+  double areaOf(const TopoDS_Shape& s)
+  {
+    GProp_GProps p;
+    BRepGProp::SurfaceProperties(s, p);
+    return p.Mass();
+  }
+
+  TopoDS_Shape nurbsTopBlock()
+  {
+    // A 4 x 4 bicubic patch bulging upwards, pushed down into a block.
+    TColgp_Array2OfPnt poles(1, 4, 1, 4);
+    for (int i = 1; i <= 4; ++i)
+      for (int j = 1; j <= 4; ++j)
+        poles.SetValue(i, j, gp_Pnt(i - 1, j - 1, (i == 2 || i == 3) && (j == 2 || j == 3) ? 1.5 : 0.0));
+    TColStd_Array1OfReal knots(1, 2);
+    knots(1) = 0;
+    knots(2) = 1;
+    TColStd_Array1OfInteger mults(1, 2);
+    mults(1) = mults(2) = 4;
+    Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 3, 3);
+    TopoDS_Face f = BRepBuilderAPI_MakeFace(s, 1e-7);
+    return BRepPrimAPI_MakePrism(f, gp_Vec(0, 0, -2));
+  }
+
+  struct ShapeCase
+  {
+    const char* name;
+    std::function<TopoDS_Shape()> make;
+    int faces, edges, vertices;
+    double volume, area;  // negative: not checked against a closed form
+  };
+
+  const ShapeCase kShapes[] = {
+    {"box", [] { return BRepPrimAPI_MakeBox(gp_Pnt(1, 2, 3), 2, 3, 4).Shape(); }, 6, 12, 8, 24, 52},
+    {"cylinder", [] { return BRepPrimAPI_MakeCylinder(2, 5).Shape(); }, 3, 2, 2, kPi * 4 * 5, 2 * kPi * 4 + 2 * kPi * 2 * 5},
+    {"frustum",
+     [] { return BRepPrimAPI_MakeCone(3, 1, 4).Shape(); }, 3, 2, 2, kPi * 4 / 3 * (9 + 3 + 1),
+     kPi * (9 + 1) + kPi * (3 + 1) * std::sqrt(16 + 4)},
+    {"cone with apex", [] { return BRepPrimAPI_MakeCone(2, 0, 3).Shape(); }, 2, 1, 1, kPi * 4 * 3 / 3,
+     kPi * 4 + kPi * 2 * std::sqrt(4 + 9)},
+    {"sphere", [] { return BRepPrimAPI_MakeSphere(gp_Pnt(1, 1, 1), 3).Shape(); }, 1, 0, 0, 4 * kPi * 27 / 3,
+     4 * kPi * 9},
+    {"torus", [] { return BRepPrimAPI_MakeTorus(5, 1).Shape(); }, 1, 0, 0, 2 * kPi * kPi * 5, 4 * kPi * kPi * 5},
+    {"half cylinder",
+     [] { return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 1, 2, kPi).Shape(); }, 5, 9, 6,
+     kPi * 2 / 2, kPi + 2 * 2 + kPi * 2},
+    {"box with a hole",
+     [] {
+       TopoDS_Shape box = BRepPrimAPI_MakeBox(4, 4, 2).Shape();
+       TopoDS_Shape tool = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2, 2, -1), gp::DZ()), 1, 4).Shape();
+       return BRepAlgoAPI_Cut(box, tool).Shape();
+     },
+     7, 14, 10, 32 - kPi * 2, 2 * (16 - kPi) + 4 * 8 + 2 * kPi * 2},
+    {"nurbs-topped block", nurbsTopBlock, 6, 12, 8, -1, -1},
+  };
+
+  class MdOccShapes : public ::testing::TestWithParam<ShapeCase>
+  {
+  };
+
+  int count(const TopoDS_Shape& s, TopAbs_ShapeEnum kind)
+  {
+    TopTools_IndexedMapOfShape m;
+    TopExp::MapShapes(s, kind, m);
+    return m.Extent();
+  }
+}
+
+TEST_P(MdOccShapes, RoundTripKeepsShapeAndCounts)
+{
+  const ShapeCase& c = GetParam();
+  TopoDS_Shape original = c.make();
+  ASSERT_FALSE(original.IsNull());
+
+  MdOccMap fromMap;
+  std::unique_ptr<OdMdBody> body = mdBodyFromOcc(original, &fromMap);
+  EXPECT_EQ(c.faces, (int)body->getFaces().size());
+  EXPECT_EQ(c.edges, (int)body->getEdges().size());
+  EXPECT_EQ(c.vertices, (int)body->getVertices().size());
+  for (const OdMdEdge* e : body->getEdges())
+  {
+    EXPECT_FALSE(e->isFree());
+    EXPECT_EQ(2u, e->coedges().size()) << "each edge of a closed solid has two uses";
+  }
+  for (const OdMdShell* s : body->getShells())
+    EXPECT_TRUE(s->isClosed());
+  // Coedges chain end to start within each loop.
+  for (const OdMdFace* f : body->getFaces())
+    for (const OdMdLoop* l : f->getLoops())
+      for (unsigned i = 0; i < l->coedges().size(); ++i)
+        EXPECT_EQ(l->coedges()[i]->endVertex(), l->coedges()[(i + 1) % l->coedges().size()]->startVertex());
+
+  MdOccMap toMap;
+  TopoDS_Shape back = mdBodyToOcc(*body, &toMap);
+  EXPECT_TRUE(BRepCheck_Analyzer(back).IsValid());
+  double v0 = volumeOf(original), a0 = areaOf(original);
+  EXPECT_NEAR(v0, volumeOf(back), 1e-6 * std::max(1.0, v0));
+  EXPECT_NEAR(a0, areaOf(back), 1e-6 * std::max(1.0, a0));
+  if (c.volume >= 0)
+  {
+    EXPECT_NEAR(c.volume, volumeOf(back), 1e-6 * c.volume);
+    EXPECT_NEAR(c.area, areaOf(back), 1e-6 * c.area);
+  }
+  EXPECT_EQ(count(original, TopAbs_FACE), count(back, TopAbs_FACE));
+
+  // The maps name every face, edge and vertex of the body with a shape of the right kind.
+  for (const OdMdFace* f : body->getFaces())
+    EXPECT_EQ(TopAbs_FACE, toMap.toOcc.at(f).ShapeType());
+  for (const OdMdEdge* e : body->getEdges())
+    EXPECT_EQ(TopAbs_EDGE, toMap.toOcc.at(e).ShapeType());
+
+  // Second generation: the same counts, the same surface kinds.
+  std::unique_ptr<OdMdBody> again = mdBodyFromOcc(back);
+  EXPECT_EQ(body->getFaces().size(), again->getFaces().size());
+  EXPECT_EQ(body->getEdges().size(), again->getEdges().size());
+  EXPECT_EQ(body->getVertices().size(), again->getVertices().size());
+  for (unsigned i = 0; i < body->getFaces().size() && i < again->getFaces().size(); ++i)
+    EXPECT_EQ(body->getFaces()[i]->surface()->type(), again->getFaces()[i]->surface()->type());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MdOccShapes, ::testing::ValuesIn(kShapes),
+                         caseName<ShapeCase>);
+
+TEST(MdOcc, ParameterCurvesLieUnderTheirEdges)
+{
+  std::unique_ptr<OdMdBody> body = mdBodyFromOcc(BRepPrimAPI_MakeCylinder(2, 5).Shape());
+  int checked = 0;
+  for (const OdMdFace* f : body->getFaces())
+    for (const OdMdLoop* l : f->getLoops())
+      for (const OdMdCoedge* c : l->coedges())
+      {
+        ASSERT_NE(nullptr, c->curve2d());
+        const OdGeInterval& i = c->interval();
+        for (double t : {0.0, 0.3, 0.77})
+        {
+          double p = i.lowerBound() + t * (i.upperBound() - i.lowerBound());
+          OdGePoint3d onSurface = f->surface()->evalPoint(c->curve2d()->evalPoint(p));
+          EXPECT_LT(onSurface.distanceTo(c->edge()->curve()->evalPoint(p)), 1e-9);
+        }
+        ++checked;
+      }
+  EXPECT_EQ(4, checked);
+}
+
+namespace
+{
+  struct SurfaceCase
+  {
+    const char* name;
+    std::function<OdGeSurface*()> make;
+  };
+
+  OdGeMatrix3d mirrored()
+  {
+    OdGeMatrix3d m;
+    m.setToMirroring(OdGePlane(OdGePoint3d(0, 0, 0.5), OdGeVector3d(0.3, 1, 0.2)));
+    return m;
+  }
+
+  template <class S>
+  S* moved(S* s, const OdGeMatrix3d& m)
+  {
+    s->transformBy(m);
+    return s;
+  }
+
+  const SurfaceCase kSurfaces[] = {
+    {"plane", [] { return new OdGePlane(OdGePoint3d(1, 2, 3), OdGeVector3d(0, 2, 0), OdGeVector3d(1, 1, 3)); }},
+    {"cylinder",
+     [] {
+       return new OdGeCylinder(2, OdGePoint3d(1, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                               OdGeInterval(-1.0, 4.0), 0, 2 * kPi);
+     }},
+    {"mirrored cylinder", [] { return moved(new OdGeCylinder(2, OdGePoint3d(1, 0, 0), OdGeVector3d(0, 1, 1)), mirrored()); }},
+    {"reversed cylinder",
+     [] {
+       OdGeCylinder* c = new OdGeCylinder(2, OdGePoint3d(1, 0, 0), OdGeVector3d(0, 1, 1));
+       c->reverseNormal();
+       return c;
+     }},
+    {"cone", [] { return new OdGeCone(0.8, 0.6, OdGePoint3d(0, 0, 1), 2, OdGeVector3d(0, 0, 1)); }},
+    {"narrowing cone", [] { return new OdGeCone(0.8, -0.6, OdGePoint3d(0, 0, 1), 2, OdGeVector3d(1, 0, 1)); }},
+    {"scaled cone",
+     [] {
+       OdGeMatrix3d s;
+       s.setToScaling(2.5, OdGePoint3d(1, 1, 1));
+       return moved(new OdGeCone(0.8, 0.6, OdGePoint3d(0, 0, 1), 2, OdGeVector3d(0, 0, 1)), s);
+     }},
+    {"sphere",
+     [] {
+       return new OdGeSphere(3, OdGePoint3d(1, 1, 1), OdGeVector3d(0, 1, 0), OdGeVector3d(1, 0, 0), -kPi / 2, kPi / 2,
+                             0, 2 * kPi);
+     }},
+    {"mirrored sphere", [] { return moved(new OdGeSphere(3, OdGePoint3d(1, 1, 1)), mirrored()); }},
+    {"torus", [] { return new OdGeTorus(5, 1, OdGePoint3d(0, 1, 0), OdGeVector3d(1, 1, 0)); }},
+    {"mirrored torus", [] { return moved(new OdGeTorus(5, 1, OdGePoint3d(0, 1, 0), OdGeVector3d(1, 1, 0)), mirrored()); }},
+    {"elliptic cylinder",
+     [] {
+       return new OdGeEllipCylinder(1, 3, OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                    OdGeInterval(0.0, 4.0), 0, 2 * kPi);
+     }},
+    {"elliptic cylinder wider across",
+     [] {
+       return new OdGeEllipCylinder(3, 1, OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                    OdGeInterval(0.0, 4.0), 0, 2 * kPi);
+     }},
+    {"elliptic cone",
+     [] {
+       return new OdGeEllipCone(0.8, 0.6, OdGePoint3d(0, 0, 0), 1, 2, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                OdGeInterval(0.0, 2.0), 0, 2 * kPi);
+     }},
+  };
+
+  class GeOccSurfaces : public ::testing::TestWithParam<SurfaceCase>
+  {
+  };
+}
+
+// Every point of the Ge surface is the OpenCASCADE surface's point at the mapped parameters (or lies on it where
+// no affine map exists), and the normals agree as the map says.
+TEST_P(GeOccSurfaces, ConvertExactly)
+{
+  std::unique_ptr<OdGeSurface> ge(GetParam().make());
+  GeOcc::SurfaceMap map;
+  Handle(Geom_Surface) occ = GeOcc::surfaceToOcc(*ge, &map);
+  ASSERT_FALSE(occ.IsNull());
+  for (double u : {0.1, 0.7, 1.3})
+    for (double v : {0.2, 1.9, 4.0})
+    {
+      OdGeVector3dArray d;
+      OdGeVector3d n;
+      OdGePoint3d p = ge->evalPoint(OdGePoint2d(u, v), 1, d, n);
+      if (map.affine)
+      {
+        OdGePoint2d o = map.toOcc(OdGePoint2d(u, v));
+        gp_Pnt q;
+        gp_Vec su, sv;
+        occ->D1(o.x, o.y, q, su, sv);
+        EXPECT_LT(q.Distance(gp_Pnt(p.x, p.y, p.z)), 1e-9) << u << " " << v;
+        gp_Vec on = su.Crossed(sv).Normalized();
+        EXPECT_NEAR(map.sameNormal ? 1.0 : -1.0, on.Dot(gp_Vec(n.x, n.y, n.z)), 1e-9);
+        OdGePoint2d backUv = map.toGe(o);
+        EXPECT_NEAR(u, backUv.x, 1e-12);
+        EXPECT_NEAR(v, backUv.y, 1e-12);
+      }
+    }
+  if (!map.affine)
+  {
+    // The exact NURBS form passes through the surface's points.
+    double u1, u2, v1, v2;
+    occ->Bounds(u1, u2, v1, v2);
+    for (double s : {0.0, 0.25, 0.5, 0.9})
+      for (double t : {0.0, 0.33, 0.71})
+      {
+        gp_Pnt q = occ->Value(u1 + s * (u2 - u1), v1 + t * (v2 - v1));
+        OdGePoint3d g(q.X(), q.Y(), q.Z());
+        EXPECT_LT(ge->closestPointTo(g).distanceTo(g), 1e-7);
+      }
+  }
+  // Back to Ge: the same points at the same parameters for the kinds OpenCASCADE keeps.
+  GeOcc::SurfaceMap backMap;
+  std::unique_ptr<OdGeSurface> back(GeOcc::surfaceFromOcc(occ, &backMap));
+  ASSERT_NE(nullptr, back.get());
+  if (backMap.affine)
+  {
+    double u1, u2, v1, v2;
+    occ->Bounds(u1, u2, v1, v2);
+    gp_Pnt q = occ->Value(0.4, 0.6);
+    OdGePoint3d g = back->evalPoint(backMap.toGe(OdGePoint2d(0.4, 0.6)));
+    EXPECT_LT(q.Distance(gp_Pnt(g.x, g.y, g.z)), 1e-9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GeOccSurfaces, ::testing::ValuesIn(kSurfaces),
+                         caseName<SurfaceCase>);
+
+TEST(GeOccCurves, KeepTheirPoints)
+{
+  std::unique_ptr<OdGeCurve3d> curves[] = {
+    std::unique_ptr<OdGeCurve3d>(new OdGeLineSeg3d(OdGePoint3d(1, 2, 3), OdGePoint3d(4, 0, 3))),
+    std::unique_ptr<OdGeCurve3d>(new OdGeCircArc3d(OdGePoint3d(1, 0, 0), OdGeVector3d(0, 1, 1), OdGeVector3d(1, 0, 0), 2, 0.5, 4)),
+    std::unique_ptr<OdGeCurve3d>(new OdGeEllipArc3d(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 1, 3, 0, 5)),
+  };
+  for (const auto& c : curves)
+  {
+    GeOcc::CurveMap m;
+    Handle(Geom_Curve) occ = GeOcc::curveToOcc(*c, &m);
+    ASSERT_FALSE(occ.IsNull());
+    for (double t : {0.0, 0.4, 0.9})
+    {
+      OdGePoint3d p = c->evalPoint(t);
+      EXPECT_LT(occ->Value(m.toOcc(t)).Distance(gp_Pnt(p.x, p.y, p.z)), 1e-9);
+    }
+    std::unique_ptr<OdGeCurve3d> back(GeOcc::curveFromOcc(occ, m.toOcc(0.0), m.toOcc(0.9)));
+    ASSERT_NE(nullptr, back.get());
+    for (double t : {0.0, 0.4, 0.9})
+    {
+      gp_Pnt q = occ->Value(m.toOcc(t));
+      EXPECT_LT(back->evalPoint(m.toOcc(t)).distanceTo(OdGePoint3d(q.X(), q.Y(), q.Z())), 1e-9);
+    }
+  }
+}
