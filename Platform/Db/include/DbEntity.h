@@ -59,6 +59,9 @@ public:
   // and eNotImplemented (intersection with an entity they do not know).
   virtual OdResult transformBy(const OdGeMatrix3d& xform);
   virtual OdResult getGeomExtents(OdGeExtents3d& extents) const;
+  // A copy of the entity (not in a database) transformed by xform; the transformation's result when the copy
+  // cannot take it (pCopy then null). Classes whose geometry takes other transformations as copies override it.
+  virtual OdResult getTransformedCopy(const OdGeMatrix3d& xform, OdSmartPtr<OdDbEntity>& pCopy) const;
   // Appends the points where this entity meets another; which of the two may be extended is intType.
   virtual OdResult intersectWith(const OdDbEntity* pEntity, OdDb::Intersect intType, OdGePoint3dArray& points) const;
 

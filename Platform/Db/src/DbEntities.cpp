@@ -201,6 +201,18 @@ OdResult OdDbEntity::intersectWith(const OdDbEntity*, OdDb::Intersect, OdGePoint
   return eNotImplemented;
 }
 
+OdResult OdDbEntity::getTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& pCopy) const
+{
+  assertReadEnabled();
+  pCopy = OdDbEntity::cast(clone().get());
+  if (pCopy.isNull())
+    return eNotApplicable;
+  const OdResult res = pCopy->transformBy(xform);
+  if (res != eOk)
+    pCopy.release();
+  return res;
+}
+
 OdResult OdDbEntity::explode(OdRxObjectPtrArray&) const
 {
   assertReadEnabled();
