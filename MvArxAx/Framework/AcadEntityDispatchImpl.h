@@ -1,6 +1,7 @@
 // The dispatch layers of entity wrappers: the entity layer, and the layers that add Explode and Offset.
 #pragma once
 
+#include "AcAxExplodeOffset.h"
 #include "AcadObjectDispatchImpl.h"
 
 // The members every entity shares, each one call of its exported helper on the wrapper's object reference;
@@ -84,16 +85,23 @@ public:
   HRESULT put_color(ACAD_COLOR color) override { return AcAxPutColor(m_objRef, color); }
 };
 
-// Adds Explode, which answers E_NOTIMPL until the shared member is built.
+// Adds Explode: the entity's pieces appended to its block.
 template <class Below>
 class IAcadExplodableDispatchImpl : public Below
 {
+public:
+  HRESULT Explode(VARIANT* pArrayObjs) override { return AcAxExplode(this->m_objId, pArrayObjs); }
 };
 
-// Adds Offset, which answers E_NOTIMPL until the shared member is built.
+// Adds Offset: curves at a distance from the curve, appended to its block.
 template <class Below>
 class IAcadCurveDispatchImpl : public Below
 {
+public:
+  HRESULT Offset(double Distance, VARIANT* pOffsetCurves) override
+  {
+    return AcAxOffset(this->m_objId, Distance, pOffsetCurves);
+  }
 };
 
 // The common COM-map entries of an entity wrapper whose dual interface I derives from IAcadEntity.

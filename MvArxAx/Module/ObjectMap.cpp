@@ -8,6 +8,7 @@
 #include "AcadLayer.h"
 #include "AcadLine.h"
 #include "AcadObject.h"
+#include "AcadSubEntity.h"
 #include "MvArxAxModule.h"
 
 _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
@@ -25,9 +26,14 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
   OBJECT_ENTRY(CLSID_AcadHyperlinks, CAxAcadHyperlinks)
   OBJECT_ENTRY(CLSID_AcadLayer, CAxAcadLayer)
   OBJECT_ENTRY(CLSID_AcadLine, CAxAcadLine)
+  OBJECT_ENTRY(CLSID_AcadMLeaderLeader, CAxAcadMLeaderLeader)
   OBJECT_ENTRY(CLSID_AcadObject, CAxAcadObject)
   OBJECT_ENTRY(CLSID_AcadPreferences, CAxAcadPreferences)
   OBJECT_ENTRY(CLSID_AcadSectionTypeSettings, CAxAcadSectionTypeSettings)
+  OBJECT_ENTRY(CLSID_AcadSubEntity, CAxAcadSubEntity)
+  OBJECT_ENTRY(CLSID_AcadSubEntSolidEdge, CAxAcadSubEntSolidEdge)
+  OBJECT_ENTRY(CLSID_AcadSubEntSolidFace, CAxAcadSubEntSolidFace)
+  OBJECT_ENTRY(CLSID_AcadSubEntSolidVertex, CAxAcadSubEntSolidVertex)
   OBJECT_ENTRY(CLSID_AcadSummaryInfo, CAxAcadSummaryInfo)
   END_OBJECT_MAP()
   return map;

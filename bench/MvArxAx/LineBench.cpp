@@ -2,7 +2,7 @@
 // shared entity members through the automation library (a property, a move, the bounding box, the true colour).
 #include <benchmark/benchmark.h>
 
-#include "AcAxObjectLookup.h"
+#include "BenchServer.h"
 #include "AcAxPoint.h"
 #include "AcadLine.h"
 #include "ComApi.h"
@@ -16,30 +16,19 @@ namespace {
 // The server attached, a drawing in a document, one line with its wrapper.
 struct WrappedLine {
   WrappedLine() {
-    ITypeLib* lib = nullptr;
-    LoadTypeLib(L"MvArxAx", &lib);
-    RegisterTypeLib(lib, L"MvArxAx", nullptr);
-    lib->Release();
-    for (_ATL_OBJMAP_ENTRY* e = MvArxAxObjectMap(); e->pclsid; ++e)
-      OleRegistry::registerInprocServer(*e->pclsid, DllGetClassObject);
-    DllMain(GetModuleHandleW(L"MvArxAx"), DLL_PROCESS_ATTACH, nullptr);
+    attachServer();
     db = OdDbDatabase::createObject();
     HostDoubles::addDocument(db.get());
     OdDbLinePtr line = OdDbLine::createObject();
     line->setEndPoint(OdGePoint3d(3, 4, 0));
-    {
-      OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-      id = convertAdOc(space->appendOdDbEntity(line.get()));
-    }
+    id = appendToModelSpace(db.get(), line.get());
     line.release();
-    CComPtr<IUnknown> unk;
-    AcAxGetIUnknownOfObject(&unk.p, id, nullptr);
-    wrapper = CComQIPtr<IAcadLine>(unk);
+    wrapper = wrapperOf<IAcadLine>(id);
   }
   ~WrappedLine() {
     wrapper.Release();
     db.release();
-    DllMain(GetModuleHandleW(L"MvArxAx"), DLL_PROCESS_DETACH, nullptr);
+    detachServer();
   }
   OdDbDatabasePtr db;
   AcDbObjectId id;

@@ -15,11 +15,14 @@
 #include "AcAxStubExports.h"
 #include "AcAxPoint.h"
 #include "AcadAcCmColor.h"
+#include "AcadApplication.h"
 #include "AcadHostLinked.h"
 #include "AcadHyperlinks.h"
+#include "AcadSubEntity.h"
 #include "Db3dPolyline.h"
 #include "DbLayerTable.h"
 #include "DbModelerEntities.h"
+#include "DbViewport.h"
 #include "EntityFixture.h"
 #include "MorvAutomation.h"
 #include "SafeArrayPointRange.h"
@@ -91,7 +94,8 @@ std::string narrow(const std::wstring& w) { return std::string(w.begin(), w.end(
 bool takesGeometry(const Member& m) {
   static const std::set<std::wstring> names = {L"Move",        L"Rotate",      L"Rotate3D",   L"Mirror",
                                                L"Mirror3D",    L"ScaleEntity", L"TransformBy", L"ArrayPolar",
-                                               L"StartPoint",  L"EndPoint",    L"Normal"};
+                                               L"StartPoint",  L"EndPoint",    L"Normal",      L"ZoomCenter",
+                                               L"ZoomWindow"};
   return names.count(m.name) > 0;
 }
 
@@ -227,7 +231,25 @@ class DispatchSweep : public Drawing {
         {"NewDocuments", &CLSID_AcadDocuments}, {"NewPreferences", &CLSID_AcadPreferences},
         {"NewHyperlinks", &CLSID_AcadHyperlinks}, {"NewHyperlink", &CLSID_AcadHyperlink}};
     for (const auto& [label, clsid] : made) t.push_back({label, CComQIPtr<IDispatch>(create(*clsid))});
+    // The Application object over the host's working application and without one.
+    MORV_AUTOMATION::IMorvApplication* hostApplication = MORV_AUTOMATION::newApplication();
+    HostDoubles::setApplication(hostApplication);
+    hostApplication->Release();
+    t.push_back({"Application", applicationObject()});
+    HostDoubles::setApplication(nullptr);
+    t.push_back({"UnbridgedApplication", applicationObject()});
+    const std::pair<const char*, const CLSID*> subEntities[] = {
+        {"SubEntity", &CLSID_AcadSubEntity},         {"SubEntSolidEdge", &CLSID_AcadSubEntSolidEdge},
+        {"SubEntSolidFace", &CLSID_AcadSubEntSolidFace}, {"SubEntSolidVertex", &CLSID_AcadSubEntSolidVertex},
+        {"MLeaderLeader", &CLSID_AcadMLeaderLeader}};
+    for (const auto& [label, clsid] : subEntities) t.push_back({label, CComQIPtr<IDispatch>(create(*clsid))});
     return t;
+  }
+
+  static CComPtr<IDispatch> applicationObject() {
+    CComObject<CAxAcadApplication>* made = nullptr;
+    EXPECT_EQ(CComObject<CAxAcadApplication>::CreateInstance(&made), S_OK);
+    return CComPtr<IDispatch>(static_cast<IAcadApplication*>(made));
   }
 
   template <class Wrapper, class Host>
@@ -266,6 +288,9 @@ class DispatchSweep : public Drawing {
           << l->normal().y << ',' << l->normal().z << " thickness " << l->thickness();
       s << '\n';
     }
+    if (OdDbViewportPtr vp = OdDbViewport::cast(mvedActiveViewportId().openObject().get()); !vp.isNull())
+      s << "view " << vp->viewTarget().x << ',' << vp->viewTarget().y << ',' << vp->viewTarget().z << " height "
+        << vp->viewHeight() << '\n';
     return s.str() + "objects " + std::to_string(liveObjects()) + '\n' + hostColorState();
   }
 
@@ -585,7 +610,9 @@ INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
                                          "DatabasePreferences", "SummaryInfo", "SectionTypeSettings",
                                          "DynamicBlockReferenceProperty", "NewLine", "New3DPolyline", "NewEntity",
                                          "NewObject", "NewLayer", "NewDatabase", "NewColor", "NewDocument",
-                                         "NewDocuments", "NewPreferences", "NewHyperlinks", "NewHyperlink"),
+                                         "NewDocuments", "NewPreferences", "NewHyperlinks", "NewHyperlink",
+                                         "Application", "UnbridgedApplication", "SubEntity", "SubEntSolidEdge",
+                                         "SubEntSolidFace", "SubEntSolidVertex", "MLeaderLeader"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that

@@ -165,9 +165,7 @@ TEST_F(LineWrapper, NullOutPointersAreRefused) {
   EXPECT_EQ(line->get_Thickness(nullptr), E_POINTER);
   EXPECT_EQ(line->get_Length(nullptr), E_POINTER);
   EXPECT_EQ(line->get_Angle(nullptr), E_POINTER);
-  VARIANT offsets;
-  VariantInit(&offsets);
-  EXPECT_EQ(line->Offset(1.0, &offsets), E_NOTIMPL);
+  EXPECT_EQ(line->Offset(1.0, nullptr), E_POINTER);
   LONG type = 0;
   EXPECT_EQ(line->get_EntityType(&type), E_NOTIMPL);
 }

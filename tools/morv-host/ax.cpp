@@ -1,20 +1,27 @@
 // morv-host ax: an automation session as a client runs it, by names through IDispatch, on a drawing of the host.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "AcAxObjectLookup.h"
 #include "AcadBaseObject.h"
 #include "ComApi.h"
+#include "Db3dPolyline.h"
 #include "DbBlockTable.h"
 #include "DbLine.h"
+#include "DbViewport.h"
 #include "HostDoubles.h"
+#include "MorvAutomation.h"
+#include "MorvCore.h"
 #include "OleAuto.h"
 #include "OpmInterfaces.h"
 #include "Subcommand.h"
 
 extern "C" BOOL DllMain(HINSTANCE hInstance, DWORD reason, void* reserved);
+extern "C" IDispatch* AcadGetIDispatch(bool addRef);
 extern "C" HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv);
 
 namespace {
@@ -59,6 +66,11 @@ VARIANT point(std::initializer_list<double> values) {
 std::string text(const VARIANT& v) {
   if (v.vt == VT_R8) return number(v.dblVal);
   if (v.vt == VT_I8) return std::to_string(v.llVal);
+  if (v.vt == VT_I4) return std::to_string(v.lVal);
+  if (v.vt == VT_INT) return std::to_string(v.intVal);
+  if (v.vt == VT_I2) return std::to_string(v.iVal);
+  if (v.vt == VT_BOOL) return v.boolVal ? "true" : "false";
+  if (v.vt == (VT_ARRAY | VT_DISPATCH)) return "an array of " + std::to_string(v.parray->rgsabound[0].cElements) + " objects";
   if (v.vt == VT_BSTR) return "\"" + narrow(v.bstrVal) + "\"";
   if (v.vt == (VT_ARRAY | VT_R8)) {
     std::string out = "(";
@@ -98,32 +110,58 @@ class Client {
     return call(name, DISPATCH_PROPERTYPUT, &value, &ignored);
   }
 
-  void show(const wchar_t* name) {
+  // A get the session expects to succeed, or with `refused`, to fail.
+  void show(const wchar_t* name, bool refused = false) {
     VARIANT value;
     VariantInit(&value);
     const HRESULT hr = get(name, value);
+    expect(FAILED(hr) == refused, refused ? "a property get that should fail succeeded" : "a property get failed");
     std::printf("  %s = %s\n", narrow(name).c_str(), FAILED(hr) ? ("failed " + hex(hr)).c_str() : text(value).c_str());
-    expect(SUCCEEDED(hr), "a property get failed");
     VariantClear(&value);
   }
 
   // A put the session expects to succeed, or with `refused`, to fail.
   HRESULT set(const wchar_t* name, VARIANT value, const std::string& shown, bool refused = false) {
     const HRESULT hr = put(name, value);
-    std::printf("  %s := %s -> %s\n", narrow(name).c_str(), shown.c_str(), hr == S_OK ? "S_OK" : hex(hr).c_str());
     expect(FAILED(hr) == refused, refused ? "a put that should be refused succeeded" : "a put failed");
+    std::printf("  %s := %s -> %s\n", narrow(name).c_str(), shown.c_str(), hr == S_OK ? "S_OK" : hex(hr).c_str());
     VariantClear(&value);
     return hr;
   }
 
+  // A method with its arguments in order (cleared afterwards); the result goes to `result` when given.
+  HRESULT method(const wchar_t* name, std::vector<VARIANT> args, VARIANT* result = nullptr) {
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    VARIANT ignored;
+    VariantInit(&ignored);
+    const HRESULT hr = invoke(name, DISPATCH_METHOD, reversed, {}, result ? result : &ignored);
+    for (VARIANT& a : args) VariantClear(&a);
+    VariantClear(&ignored);
+    return hr;
+  }
+
+  // Runs the method and prints what it answered; the session expects it to succeed, or with `refused`, to fail.
+  void run(const wchar_t* name, std::vector<VARIANT> args, const std::string& shown, bool refused = false) {
+    const HRESULT hr = method(name, std::move(args));
+    expect(FAILED(hr) == refused, refused ? "a call that should be refused succeeded" : "a call failed");
+    std::printf("  %s(%s) -> %s\n", narrow(name).c_str(), shown.c_str(), hr == S_OK ? "S_OK" : hex(hr).c_str());
+  }
+
  private:
   HRESULT call(const wchar_t* name, WORD flags, VARIANT* arg, VARIANT* result) {
+    std::vector<VARIANT> args;
+    if (arg) args.push_back(*arg);
+    return invoke(name, flags, args, arg ? std::vector<DISPID>{DISPID_PROPERTYPUT} : std::vector<DISPID>{}, result);
+  }
+
+  HRESULT invoke(const wchar_t* name, WORD flags, std::vector<VARIANT>& args, std::vector<DISPID> named,
+                 VARIANT* result) {
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
     DISPID dispid = 0;
     HRESULT hr = m_object->GetIDsOfNames(GUID_NULL, names, 1, kEnglish, &dispid);
     if (FAILED(hr)) return hr;
-    DISPID putId = DISPID_PROPERTYPUT;
-    DISPPARAMS params = {arg, arg ? &putId : nullptr, arg ? 1u : 0u, arg ? 1u : 0u};
+    DISPPARAMS params = {args.empty() ? nullptr : args.data(), named.empty() ? nullptr : named.data(),
+                         static_cast<UINT>(args.size()), static_cast<UINT>(named.size())};
     EXCEPINFO info = {};
     hr = m_object->Invoke(dispid, GUID_NULL, kEnglish, flags, &params, result, &info, nullptr);
     return hr == DISP_E_EXCEPTION ? info.scode : hr;
@@ -132,8 +170,36 @@ class Client {
   IDispatch* m_object;
 };
 
-// What the host's installation does: registers the type library and every co-class it names with the server.
-bool install(CLSID& lineClass) {
+// Whether the property of both objects answers one and the same object.
+bool sameObject(Client& a, Client& b, const wchar_t* name) {
+  VARIANT first, second;
+  VariantInit(&first);
+  VariantInit(&second);
+  a.get(name, first);
+  b.get(name, second);
+  const bool same = first.vt == VT_DISPATCH && second.vt == VT_DISPATCH && first.pdispVal == second.pdispVal;
+  VariantClear(&first);
+  VariantClear(&second);
+  return same;
+}
+
+VARIANT real(double v) {
+  VARIANT var;
+  VariantInit(&var);
+  var.vt = VT_R8;
+  var.dblVal = v;
+  return var;
+}
+
+VARIANT integer(int v) {
+  VARIANT var = real(v);
+  VariantChangeType(&var, &var, 0, VT_I4);
+  return var;
+}
+
+// What the host's installation does: registers the type library and every co-class it names with the server; the
+// co-classes by name come back.
+bool install(std::map<std::wstring, CLSID>& coClassesByName) {
   ITypeLib* lib = nullptr;
   if (FAILED(LoadTypeLib(L"MvArxAx.dll", &lib))) return false;
   RegisterTypeLib(lib, L"MvArxAx.dll", nullptr);
@@ -148,7 +214,7 @@ bool install(CLSID& lineClass) {
     OleRegistry::registerInprocServer(attr->guid, DllGetClassObject);
     BSTR name = nullptr;
     lib->GetDocumentation(static_cast<INT>(i), &name, nullptr, nullptr, nullptr);
-    if (name && std::wstring(name) == L"AcadLine") lineClass = attr->guid;
+    if (name) coClassesByName[name] = attr->guid;
     SysFreeString(name);
     info->ReleaseTypeAttr(attr);
     info->Release();
@@ -182,10 +248,10 @@ void showPalette(IUnknown* line) {
       categories->MapPropertyToCategory(dispid, &category);
       BOOL editable = FALSE;
       extension->Editable(dispid, &editable);
+      expect(SUCCEEDED(hr), "a display name failed");
       std::printf("  DISPID %d: display name %s, category %d, editable %s\n", dispid,
                   SUCCEEDED(hr) ? ("\"" + narrow(name) + "\"").c_str() : hex(hr).c_str(), category,
                   yesNo(editable != FALSE));
-      expect(SUCCEEDED(hr), "a display name failed");
       SysFreeString(name);
     }
     BOOL shown = TRUE;
@@ -196,13 +262,282 @@ void showPalette(IUnknown* line) {
   if (categories) categories->Release();
 }
 
+// What the parts share: the drawing in the host's first document and the line's co-class.
+struct Session {
+  std::map<std::wstring, CLSID> coClasses;
+  OdDbDatabasePtr db;
+  MvApDocument* document = nullptr;
+};
+
+// The active viewport's view as the host shows it.
+void printView(const char* after) {
+  OdDbViewportPtr vp = OdDbViewport::cast(mvedActiveViewportId().openObject().get());
+  if (vp.isNull()) {
+    std::printf("  host: no active viewport\n");
+    return;
+  }
+  const OdGePoint3d t = vp->viewTarget();
+  std::printf("  host: after %s the viewport shows a height of %s around (%s, %s, %s)\n", after,
+              number(vp->viewHeight()).c_str(), number(t.x).c_str(), number(t.y).c_str(), number(t.z).c_str());
+}
+
+AcDbObjectId appendEntity(OdDbDatabase* db, OdDbEntity* entity) {
+  entity->setDatabaseDefaults(db);
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  return convertAdOc(space->appendOdDbEntity(entity));
+}
+
+// The Application object by name: the host's name and version, documents, zooming, the previous view, refresh.
+int partApplication(Session& session) {
+  IDispatch* app = AcadGetIDispatch(false);
+  if (!app) {
+    std::printf("  AcadGetIDispatch answered no Application object\n");
+    return 1;
+  }
+  std::printf("AcadGetIDispatch: the Application object (the same on a second call: %s)\n",
+              yesNo(AcadGetIDispatch(false) == app));
+  Client a(app);
+  for (const wchar_t* name : {L"Name", L"Version", L"Caption", L"LocaleId", L"Width", L"Height", L"Visible"})
+    a.show(name);
+  const bool twoDocuments = !sameObject(a, a, L"Documents");
+  std::printf("  Documents twice: two objects %s\n", yesNo(twoDocuments));
+  expect(twoDocuments, "Documents answered one object twice");
+  a.show(L"ActiveDocument");
+  a.set(L"Height", integer(600), "600");
+  a.show(L"Height");
+
+  appendEntity(session.db.get(), OdDbLinePtr([] {
+                 OdDbLinePtr line = OdDbLine::createObject();
+                 line->setStartPoint(OdGePoint3d(100, 100, 0));
+                 line->setEndPoint(OdGePoint3d(140, 120, 0));
+                 return line;
+               }()).get());
+  std::printf("\nzooming (a line from (100, 100, 0) to (140, 120, 0) in model space):\n");
+  printView("nothing");
+  a.run(L"ZoomCenter", {point({10, 20, 0}), real(50)}, "(10, 20, 0), 50");
+  printView("ZoomCenter");
+  a.run(L"ZoomWindow", {point({0, 0, 0}), point({32, 18, 0})}, "(0, 0, 0), (32, 18, 0)");
+  printView("ZoomWindow");
+  a.run(L"ZoomExtents", {}, "");
+  printView("ZoomExtents");
+  a.run(L"ZoomCenter", {point({10, 20, 0}), real(0)}, "(10, 20, 0), 0", true);
+  printView("a refused ZoomCenter");
+  a.run(L"ZoomPrevious", {}, "");
+  printView("ZoomPrevious");
+  a.run(L"ZoomPrevious", {}, "");
+  printView("ZoomPrevious");
+  a.run(L"Update", {}, "");
+  std::printf("  host: the view's refresh lists %zu entities in view\n", HostDoubles::entitiesInView().size());
+  a.run(L"ZoomPickWindow", {}, "", true);
+  return 0;
+}
+
+// Explode and Offset by name: a 3D polyline into lines, a line offset to both sides.
+int partExplode(Session& session) {
+  OdDb3dPolylinePtr polyline = OdDb3dPolyline::createObject();
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0), OdGePoint3d(4, 3, 2)}) {
+    OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+    vertex->setPosition(p);
+    polyline->appendVertex(vertex.get());
+  }
+  AcDbObjectId polylineId = appendEntity(session.db.get(), polyline.get());
+  polyline.release();
+  IUnknown* unk = nullptr;
+  AcAxGetIUnknownOfObject(&unk, polylineId, AcadGetIDispatch(false));
+  IDispatch* wrapper = query<IDispatch>(unk);
+  if (unk) unk->Release();
+  std::printf("3D polyline through (0, 0, 0), (4, 0, 0), (4, 3, 0), (4, 3, 2), drawn by the host:\n");
+  Client p(wrapper);
+  VARIANT pieces;
+  VariantInit(&pieces);
+  HRESULT hr = p.method(L"Explode", {}, &pieces);
+  expect(hr == S_OK && pieces.vt == (VT_ARRAY | VT_DISPATCH) && pieces.parray->rgsabound[0].cElements == 3,
+         "Explode gave no three lines");
+  std::printf("  Explode -> %s, %s\n", hr == S_OK ? "S_OK" : hex(hr).c_str(), text(pieces).c_str());
+  const auto showLines = [](const VARIANT& lines) {
+    if (lines.vt != (VT_ARRAY | VT_DISPATCH)) return;
+    for (LONG i = 0; i < static_cast<LONG>(lines.parray->rgsabound[0].cElements); ++i) {
+      IDispatch* line = nullptr;
+      SafeArrayGetElement(lines.parray, &i, &line);
+      Client l(line);
+      VARIANT from, to, owner;
+      VariantInit(&from);
+      VariantInit(&to);
+      VariantInit(&owner);
+      l.get(L"StartPoint", from);
+      l.get(L"EndPoint", to);
+      l.get(L"Application", owner);
+      std::printf("    line %ld: %s to %s, its application the Application object: %s\n", static_cast<long>(i),
+                  text(from).c_str(), text(to).c_str(),
+                  yesNo(owner.vt == VT_DISPATCH && owner.pdispVal == AcadGetIDispatch(false)));
+      VariantClear(&from);
+      VariantClear(&to);
+      VariantClear(&owner);
+      if (line) line->Release();
+    }
+  };
+  showLines(pieces);
+  VariantClear(&pieces);
+  p.show(L"ObjectName");
+  if (wrapper) wrapper->Release();
+
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setEndPoint(OdGePoint3d(10, 0, 0));
+  AcDbObjectId lineId = appendEntity(session.db.get(), line.get());
+  line.release();
+  AcAxGetIUnknownOfObject(&unk, lineId, AcadGetIDispatch(false));
+  wrapper = query<IDispatch>(unk);
+  if (unk) unk->Release();
+  std::printf("\nline from (0, 0, 0) to (10, 0, 0):\n");
+  Client l(wrapper);
+  for (double distance : {1.0, -1.0}) {
+    VARIANT offsets;
+    VariantInit(&offsets);
+    hr = l.method(L"Offset", {real(distance)}, &offsets);
+    expect(hr == S_OK, "Offset failed");
+    std::printf("  Offset(%s) -> %s, %s\n", number(distance).c_str(), hr == S_OK ? "S_OK" : hex(hr).c_str(),
+                text(offsets).c_str());
+    showLines(offsets);
+    VariantClear(&offsets);
+  }
+  l.run(L"Offset", {real(std::nan(""))}, "NaN", true);
+  if (wrapper) wrapper->Release();
+  return 0;
+}
+
+// The five sub-entity classes, made by their co-classes: what they answer.
+int partSubEntities(Session& session) {
+  for (const wchar_t* name : {L"AcadSubEntity", L"AcadSubEntSolidEdge", L"AcadSubEntSolidFace",
+                              L"AcadSubEntSolidVertex", L"AcadMLeaderLeader"}) {
+    IDispatch* object = nullptr;
+    const HRESULT hr = CoCreateInstance(session.coClasses[name], nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                        reinterpret_cast<void**>(&object));
+    std::printf("%s: made %s", narrow(name).c_str(), hr == S_OK ? "S_OK" : hex(hr).c_str());
+    expect(hr == S_OK, "a sub-entity could not be made");
+    if (FAILED(hr)) {
+      std::printf("\n");
+      continue;
+    }
+    IUnknown* base = nullptr;
+    object->QueryInterface(IID_IAcadBaseObject, reinterpret_cast<void**>(&base));
+    std::printf(", a drawing object's binding: %s\n", yesNo(base != nullptr));
+    if (base) base->Release();
+    Client c(object);
+    c.show(L"ObjectName", true);
+    LPOLESTR names[] = {const_cast<LPOLESTR>(L"Material")};
+    DISPID dispid = 0;
+    const HRESULT known = object->GetIDsOfNames(GUID_NULL, names, 1, kEnglish, &dispid);
+    std::printf("  Material: %s\n", known == S_OK ? ("DISPID " + std::to_string(dispid)).c_str() : hex(known).c_str());
+    object->Release();
+  }
+  return 0;
+}
+
+// A line made by its co-class and one drawn by the host: points, measures, lookups, the lock, the palette.
+int partLine(Session& session) {
+  OdDbDatabase* db = session.db.get();
+  const CLSID lineClass = session.coClasses[L"AcadLine"];
+  // A client makes a line by its co-class; the host binds it with the null id and model space as owner.
+  IDispatch* lineA = nullptr;
+  HRESULT hr = CoCreateInstance(lineClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                reinterpret_cast<void**>(&lineA));
+  IAcadBaseObject* base = query<IAcadBaseObject>(lineA);
+  AcDbObjectId idA;
+  if (SUCCEEDED(hr) && base) hr = base->BindObjectId(idA, convertAdOc(db->getModelSpaceId()), nullptr);
+  if (base) base->Release();
+  std::printf("\nline A: made by CLSID, bound with the null id in model space -> %s\n",
+              SUCCEEDED(hr) ? "a new line" : hex(hr).c_str());
+  if (FAILED(hr)) {
+    if (lineA) lineA->Release();
+    return 1;
+  }
+  Client a(lineA);
+  a.set(L"StartPoint", point({0, 0, 0}), "(0, 0, 0)");
+  a.set(L"EndPoint", point({3, 4, 0}), "(3, 4, 0)");
+  for (const wchar_t* name : {L"StartPoint", L"EndPoint", L"Length", L"Angle", L"Delta", L"Normal", L"Thickness"})
+    a.show(name);
+
+  std::printf("\nline A with the UCS turned a quarter about Z (X along world Y):\n");
+  db->setUCSXDIR(OdGeVector3d(0, 1, 0));
+  db->setUCSYDIR(OdGeVector3d(-1, 0, 0));
+  a.show(L"Delta");
+  db->setUCSXDIR(OdGeVector3d(1, 0, 0));
+  db->setUCSYDIR(OdGeVector3d(0, 1, 0));
+
+  // The host draws a second line itself; the client gets its wrapper by lookup.
+  AcDbObjectId idB;
+  {
+    OdDbLinePtr drawn = OdDbLine::createObject();
+    drawn->setDatabaseDefaults(db);
+    drawn->setEndPoint(OdGePoint3d(0, 0, 5));
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    idB = convertAdOc(space->appendOdDbEntity(drawn.get()));
+  }
+  IUnknown* first = nullptr;
+  IUnknown* second = nullptr;
+  AcAxGetIUnknownOfObject(&first, idB, nullptr);
+  AcAxGetIUnknownOfObject(&second, idB, nullptr);
+  std::printf("\nline B: drawn by the host from (0, 0, 0) to (0, 0, 5), its wrapper looked up\n");
+  std::printf("  a second lookup gives the same wrapper: %s\n", yesNo(first && first == second));
+  expect(first && first == second, "two lookups gave different wrappers");
+  IDispatch* lineB = query<IDispatch>(first);
+  Client b(lineB);
+  b.show(L"Length");
+  const bool oneDatabase = sameObject(a, b, L"Database");
+  std::printf("  Database of A and of B is one wrapper: %s\n", yesNo(oneDatabase));
+  expect(oneDatabase, "the lines' databases are different wrappers");
+  {
+    AcDbObject* open = nullptr;
+    acdbOpenObject(open, idB, AcDb::kForWrite);
+    IUnknown* again = nullptr;
+    AcAxGetIUnknownOfObject(&again, open, nullptr);
+    std::printf("  opened for write by the host, looked up again: same wrapper %s, still open for write %s\n",
+                yesNo(again == first), yesNo(open->isWriteEnabled()));
+    expect(again == first && open->isWriteEnabled(), "a lookup of an open line changed it or its wrapper");
+    if (again) again->Release();
+    open->close();
+  }
+  if (second) second->Release();
+  if (first) first->Release();
+
+  std::printf("\nline A while the host refuses the document lock (status 16):\n");
+  HostDoubles::setLockResult(static_cast<Morv::ErrorStatus>(16));
+  a.set(L"EndPoint", point({9, 9, 9}), "(9, 9, 9)", true);
+  HostDoubles::setLockResult(Morv::eOk);
+  a.show(L"EndPoint");
+  std::printf("\nline A given a point of two doubles:\n");
+  a.set(L"StartPoint", point({1, 2}), "(1, 2)", true);
+  a.show(L"StartPoint");
+
+  std::printf("\nproperty palette of line A:\n");
+  showPalette(lineA);
+
+  if (lineB) lineB->Release();
+  lineA->Release();
+  std::printf("\ndocument manager saw %zu calls\n", HostDoubles::documentCalls().size());
+  return 0;
+}
+
+// The parts of the session, in the order a bare `morv-host ax` runs them.
+const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
+  static const std::vector<std::pair<std::string, int (*)(Session&)>> all = {
+      {"line", partLine}, {"application", partApplication}, {"explode", partExplode},
+      {"subentities", partSubEntities}};
+  return all;
+}
+
 int runAx(const std::vector<std::string>& args) {
-  if (!args.empty()) {
-    std::fprintf(stderr, "usage: morv-host ax\n");
+  std::vector<std::pair<std::string, int (*)(Session&)>> chosen;
+  for (const auto& part : parts())
+    if (args.empty() || std::find(args.begin(), args.end(), part.first) != args.end()) chosen.push_back(part);
+  if (chosen.size() < args.size() || args.size() > 1) {
+    std::string names;
+    for (const auto& part : parts()) names += (names.empty() ? "" : "|") + part.first;
+    std::fprintf(stderr, "usage: morv-host ax [%s]\n", names.c_str());
     return 2;
   }
-  CLSID lineClass = GUID_NULL;
-  if (!install(lineClass)) {
+  Session session;
+  if (!install(session.coClasses)) {
     std::fprintf(stderr, "morv-host ax: the type library of MvArxAx cannot be loaded\n");
     return 1;
   }
@@ -212,102 +547,25 @@ int runAx(const std::vector<std::string>& args) {
     return 1;
   }
   std::printf("load: MvArxAx attached\n");
+  int status = 0;
   {
-    OdDbDatabasePtr db = OdDbDatabase::createObject();
-    HostDoubles::addDocument(db.get());
-    std::printf("drawing: a new database with model space, layer \"0\", in document 1\n");
-
-    // A client makes a line by its co-class; the host binds it with the null id and model space as owner.
-    IDispatch* lineA = nullptr;
-    HRESULT hr = CoCreateInstance(lineClass, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                  reinterpret_cast<void**>(&lineA));
-    IAcadBaseObject* base = query<IAcadBaseObject>(lineA);
-    AcDbObjectId idA;
-    if (SUCCEEDED(hr) && base) hr = base->BindObjectId(idA, convertAdOc(db->getModelSpaceId()), nullptr);
-    if (base) base->Release();
-    std::printf("\nline A: made by CLSID, bound with the null id in model space -> %s\n",
-                SUCCEEDED(hr) ? "a new line" : hex(hr).c_str());
-    if (FAILED(hr)) {
-      if (lineA) lineA->Release();
-      DllMain(server, kProcessDetach, nullptr);
-      return 1;
+    // The host's own automation application, which the server's Application object forwards to.
+    MORV_AUTOMATION::IMorvApplication* host = MORV_AUTOMATION::newApplication();
+    HostDoubles::setApplication(host);
+    host->Release();
+    session.db = OdDbDatabase::createObject();
+    session.document = HostDoubles::addDocument(session.db.get());
+    std::printf("drawing: a new database with model space, layer \"0\", in document 1 with its viewport\n");
+    for (const auto& part : chosen) {
+      std::printf("\n== %s\n", part.first.c_str());
+      status = std::max(status, part.second(session));
     }
-    Client a(lineA);
-    a.set(L"StartPoint", point({0, 0, 0}), "(0, 0, 0)");
-    a.set(L"EndPoint", point({3, 4, 0}), "(3, 4, 0)");
-    for (const wchar_t* name : {L"StartPoint", L"EndPoint", L"Length", L"Angle", L"Delta", L"Normal", L"Thickness"})
-      a.show(name);
-
-    std::printf("\nline A with the UCS turned a quarter about Z (X along world Y):\n");
-    db->setUCSXDIR(OdGeVector3d(0, 1, 0));
-    db->setUCSYDIR(OdGeVector3d(-1, 0, 0));
-    a.show(L"Delta");
-    db->setUCSXDIR(OdGeVector3d(1, 0, 0));
-    db->setUCSYDIR(OdGeVector3d(0, 1, 0));
-
-    // The host draws a second line itself; the client gets its wrapper by lookup.
-    AcDbObjectId idB;
-    {
-      OdDbLinePtr drawn = OdDbLine::createObject();
-      drawn->setDatabaseDefaults(db.get());
-      drawn->setEndPoint(OdGePoint3d(0, 0, 5));
-      OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-      idB = convertAdOc(space->appendOdDbEntity(drawn.get()));
-    }
-    IUnknown* first = nullptr;
-    IUnknown* second = nullptr;
-    AcAxGetIUnknownOfObject(&first, idB, nullptr);
-    AcAxGetIUnknownOfObject(&second, idB, nullptr);
-    std::printf("\nline B: drawn by the host from (0, 0, 0) to (0, 0, 5), its wrapper looked up\n");
-    std::printf("  a second lookup gives the same wrapper: %s\n", yesNo(first && first == second));
-    expect(first && first == second, "two lookups gave different wrappers");
-    IDispatch* lineB = query<IDispatch>(first);
-    Client b(lineB);
-    b.show(L"Length");
-    VARIANT dbA, dbB;
-    VariantInit(&dbA);
-    VariantInit(&dbB);
-    a.get(L"Database", dbA);
-    b.get(L"Database", dbB);
-    const bool oneDatabase = dbA.vt == VT_DISPATCH && dbB.vt == VT_DISPATCH && dbA.pdispVal == dbB.pdispVal;
-    std::printf("  Database of A and of B is one wrapper: %s\n", yesNo(oneDatabase));
-    expect(oneDatabase, "the lines' databases are different wrappers");
-    VariantClear(&dbA);
-    VariantClear(&dbB);
-    {
-      AcDbObject* open = nullptr;
-      acdbOpenObject(open, idB, AcDb::kForWrite);
-      IUnknown* again = nullptr;
-      AcAxGetIUnknownOfObject(&again, open, nullptr);
-      std::printf("  opened for write by the host, looked up again: same wrapper %s, still open for write %s\n",
-                  yesNo(again == first), yesNo(open->isWriteEnabled()));
-      expect(again == first && open->isWriteEnabled(), "a lookup of an open line changed it or its wrapper");
-      if (again) again->Release();
-      open->close();
-    }
-    if (second) second->Release();
-    if (first) first->Release();
-
-    std::printf("\nline A while the host refuses the document lock (status 16):\n");
-    HostDoubles::setLockResult(static_cast<Morv::ErrorStatus>(16));
-    a.set(L"EndPoint", point({9, 9, 9}), "(9, 9, 9)", true);
-    HostDoubles::setLockResult(Morv::eOk);
-    a.show(L"EndPoint");
-    std::printf("\nline A given a point of two doubles:\n");
-    a.set(L"StartPoint", point({1, 2}), "(1, 2)", true);
-    a.show(L"StartPoint");
-
-    std::printf("\nproperty palette of line A:\n");
-    showPalette(lineA);
-
-    if (lineB) lineB->Release();
-    lineA->Release();
-    std::printf("\ndocument manager saw %zu calls\n", HostDoubles::documentCalls().size());
+    session.db.release();
   }
   DllMain(server, kProcessDetach, nullptr);
-  return g_unexpected ? 1 : 0;
+  return g_unexpected ? std::max(status, 1) : status;
 }
 
 }  // namespace
 
-MORV_HOST_SUBCOMMAND("ax", "ax", runAx);
+MORV_HOST_SUBCOMMAND("ax", "ax [line|application|explode|subentities]", runAx);

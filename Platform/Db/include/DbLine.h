@@ -24,7 +24,7 @@ public:
   void setThickness(double thickness);
 
   // One line, moved by the distance across its direction within the plane of its normal; a line of zero
-  // length, or one along its normal, answers eDegenerateGeometry.
+  // length, or one along its normal, answers eDegenerateGeometry, a distance that is no number eInvalidInput.
   OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const override;
 
   // The end points are transformed, the normal follows and stays unit, the thickness scales with it; a

@@ -42,7 +42,7 @@ public:
   void setPerspectiveOn();
   void setPerspectiveOff();
 
-  // The graphics view the host gave the viewport, null when none. The host keeps the view alive while it is set.
+  // The graphics view the host gave the viewport (held with a reference), null when none.
   OdGsView* gsView() const;
   void setGsView(OdGsView* pView);
 
@@ -76,6 +76,7 @@ private:
   View m_view;
   std::vector<View> m_previous;
   OdGsView* m_pGsView = nullptr;
+  OdRxObjectPtr m_gsViewReference;  // keeps m_pGsView alive
 };
 
 typedef OdSmartPtr<OdDbViewport> OdDbViewportPtr;

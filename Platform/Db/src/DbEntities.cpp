@@ -1,4 +1,6 @@
 // Entities and curves: common properties, database defaults, explosion into a block, lines with their offsets.
+#include <cmath>
+
 #include "DbBlockTable.h"
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
@@ -356,6 +358,8 @@ void OdDbLine::setThickness(double thickness)
 OdResult OdDbLine::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const
 {
   assertReadEnabled();
+  if (!std::isfinite(offsetDist))
+    return eInvalidInput;
   const OdGeVector3d along = m_end - m_start;
   const OdGeVector3d across = along.crossProduct(m_normal);
   if (along.isZeroLength() || across.isZeroLength())

@@ -7,6 +7,7 @@
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
 #include "DbViewport.h"
+#include "GsView.h"
 #include "RxObjectImpl.h"
 
 DB_CONS_DEFINE_MEMBERS(OdDbViewport, OdDbEntity)
@@ -294,6 +295,7 @@ OdGsView* OdDbViewport::gsView() const
 void OdDbViewport::setGsView(OdGsView* pView)
 {
   assertWriteEnabled();
+  m_gsViewReference = pView;
   m_pGsView = pView;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AcAxOleLinkManager.h"
+#include "Ge/GePoint3d.h"
 #include "MorvCommon.h"
 #include "MorvCore.h"
 
@@ -55,11 +56,32 @@ void setLockResult(Morv::ErrorStatus status);
 // The document manager's calls, as text: "lock <n>", "unlock <n>", "current <n>" (documents by number).
 const std::vector<std::string>& documentCalls();
 
+// The active viewport: the current document's own (each document gets one in its paper space, with a graphics
+// view), unless a test names another here (the null id: the current document's again).
 void setActiveViewportId(OdDbObjectId id);
+// The model-space entities the current document's view showed at its last refresh.
+std::vector<OdDbObjectId> entitiesInView();
 // mvdbWcs2Ucs answers this status without converting (eOk: it converts into the current document's UCS).
 void setUcsStatus(Morv::ErrorStatus status);
 
+// The host's automation application that the host application interface hands out (none by default; the
+// working one is MORV_AUTOMATION::newApplication()).
 void setApplication(IUnknown* pAutomationApp);
+
+// The working application's slots as it saw them, in order: the slot, the member's name and its arguments as
+// text. A slot can be made to answer an HRESULT without doing anything.
+struct ApplicationCall
+{
+  int slot;
+  std::string member;
+  std::string args;
+};
+const std::vector<ApplicationCall>& applicationCalls();
+void setApplicationSlotResult(int slot, HRESULT hr);
+// Whether a client asked the application to quit.
+bool quitRequested();
+// A window the user will pick for the next ZoomPickWindow, by two corners in world coordinates.
+void queuePickWindow(const OdGePoint3d& corner1, const OdGePoint3d& corner2);
 
 // The automation library's calls in order: the function's name ("OdOxGetLayer") and the value of the id.
 struct OdaXCall
@@ -70,5 +92,6 @@ struct OdaXCall
 const std::vector<OdaXCall>& odaXCalls();
 // The function answers hr without doing anything (out values stay as they were) until reset.
 void setOdaXResult(const std::string& function, HRESULT hr);
+// The document-internal interface: the current document's own unless a test puts another in its place.
 void setDocInternal(IMorvBaseDocInternal* pDocInternal);
 }  // namespace HostDoubles

@@ -12,10 +12,71 @@ enum AcColor : int32_t;
 
 namespace MORV_AUTOMATION
 {
-// Objects the server only holds and queries: no member of theirs is called through these declarations.
+struct IMorvDocument;
+struct IMorvDocuments;
+struct IMorvApplicationPreferences;
+
+// The host's automation application: slots 7 to 60, each member taking the arguments of the IAcadApplication
+// member of the same name. The reserved slots stand for members of the host's own that no caller here uses.
 struct IMorvApplication : public IDispatch
 {
+  virtual HRESULT get_ActiveDocument(IMorvDocument** pActiveDoc) = 0;  // slot 7
+  virtual HRESULT Reserved8() = 0;
+  virtual HRESULT get_Caption(BSTR* bstrCaption) = 0;  // slot 9
+  virtual HRESULT Reserved10() = 0;
+  virtual HRESULT Reserved11() = 0;
+  virtual HRESULT get_Documents(IMorvDocuments** pDocuments) = 0;  // slot 12
+  virtual HRESULT get_FullName(BSTR* FullName) = 0;
+  virtual HRESULT get_Height(INT* Height) = 0;
+  virtual HRESULT put_Height(INT Height) = 0;
+  virtual HRESULT get_LocaleId(LONG* lcid) = 0;  // slot 16
+  virtual HRESULT Reserved17() = 0;
+  virtual HRESULT get_WindowLeft(INT* left) = 0;  // slot 18
+  virtual HRESULT put_WindowLeft(INT left) = 0;
+  virtual HRESULT Reserved20() = 0;
+  virtual HRESULT get_Name(BSTR* pAppName) = 0;  // slot 21
+  virtual HRESULT Reserved22() = 0;
+  virtual HRESULT get_Path(BSTR* bstrPath) = 0;  // slot 23
+  virtual HRESULT Reserved24() = 0;
+  virtual HRESULT get_Preferences(IMorvApplicationPreferences** pPreferences) = 0;  // slot 25
+  virtual HRESULT Reserved26() = 0;
+  virtual HRESULT Reserved27() = 0;
+  virtual HRESULT get_WindowTop(INT* top) = 0;  // slot 28
+  virtual HRESULT put_WindowTop(INT top) = 0;
+  virtual HRESULT Reserved30() = 0;
+  virtual HRESULT get_Version(BSTR* bstrVer) = 0;  // slot 31
+  virtual HRESULT get_Visible(VARIANT_BOOL* Visible) = 0;
+  virtual HRESULT put_Visible(VARIANT_BOOL Visible) = 0;
+  virtual HRESULT get_Width(INT* Width) = 0;
+  virtual HRESULT put_Width(INT Width) = 0;  // slot 35
+  virtual HRESULT Reserved36() = 0;
+  virtual HRESULT Reserved37() = 0;
+  virtual HRESULT Reserved38() = 0;
+  virtual HRESULT Reserved39() = 0;
+  virtual HRESULT Reserved40() = 0;
+  virtual HRESULT Reserved41() = 0;
+  virtual HRESULT Reserved42() = 0;
+  virtual HRESULT Reserved43() = 0;
+  virtual HRESULT Reserved44() = 0;
+  virtual HRESULT Reserved45() = 0;
+  virtual HRESULT Quit() = 0;  // slot 46
+  virtual HRESULT ListArx(VARIANT* pVarListArray) = 0;
+  virtual HRESULT LoadArx(BSTR Name) = 0;
+  virtual HRESULT UnloadArx(BSTR Name) = 0;  // slot 49
+  virtual HRESULT Reserved50() = 0;
+  virtual HRESULT Reserved51() = 0;
+  virtual HRESULT Reserved52() = 0;
+  virtual HRESULT Reserved53() = 0;
+  virtual HRESULT Reserved54() = 0;
+  virtual HRESULT put_ActiveDocument(IMorvDocument* pActiveDoc) = 0;  // slot 55
+  virtual HRESULT ZoomExtents() = 0;
+  virtual HRESULT Reserved57() = 0;
+  virtual HRESULT Reserved58() = 0;
+  virtual HRESULT ZoomPickWindow() = 0;  // slot 59
+  virtual HRESULT ZoomAll() = 0;         // slot 60
 };
+
+// Objects the server only holds and queries: no member of theirs is called through these declarations.
 struct IMorvDocument : public IDispatch
 {
 };
@@ -95,6 +156,10 @@ IMorvApplicationPreferences* newPreferences();
 IMorvLayer* newLayer(const OdDbObjectId& layerId);
 // A colour by layer with no names.
 IAcadAcCmColor* newColor();
+// The host's working application (see HostDoubles for what it keeps and records).
+IMorvApplication* newApplication();
+// The ProgID under which the host's installation registers its colour class.
+extern const wchar_t* const kColorProgId;
 
 // The class objects of the host's creatable classes (the colour), as an in-process server answers them.
 HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv);

@@ -17,6 +17,7 @@ const IID IID_IAcadAcCmColor = {0x6F2B458D, 0x6232, 0x4085, {0xAA, 0x60, 0xBD, 0
 const IID IID_IAcadHyperlink = {0xCFC06944, 0x7FD0, 0x432E, {0xA4, 0x30, 0xB7, 0x7F, 0x29, 0x67, 0xEB, 0x4C}};
 const IID IID_IAcadHyperlinks = {0xBBC2B22B, 0xAE20, 0x47B7, {0x98, 0xAC, 0xA7, 0x51, 0x14, 0xC6, 0x2C, 0xF9}};
 const CLSID CLSID_AcadAcCmColor = {0x16BA293E, 0xA710, 0x4D64, {0xB3, 0x9D, 0x97, 0xD3, 0x03, 0x34, 0x67, 0xCD}};
+const wchar_t* const kColorProgId = L"Morvane.AcCmColor";
 }  // namespace MORV_AUTOMATION
 
 using namespace MORV_AUTOMATION;
@@ -29,6 +30,7 @@ class HostDocument final : public HostAutomationObject<IMorvDocument>
 {
 public:
   explicit HostDocument(MvApDocument* pDocument) : m_pDocument(pDocument) {}
+  MvApDocument* document() const { return m_pDocument; }
 
 private:
   MvApDocument* m_pDocument;
@@ -205,14 +207,21 @@ public:
   HRESULT LockServer(BOOL) override { return S_OK; }
 };
 
-// What the host's installation writes: the colour class is served in-process.
+// What the host's installation writes: the colour class is served in-process, under its ProgID too.
 const bool colorRegistered =
-    (OleRegistry::registerInprocServer(CLSID_AcadAcCmColor, &MORV_AUTOMATION::DllGetClassObject), true);
+    (OleRegistry::registerInprocServer(CLSID_AcadAcCmColor, &MORV_AUTOMATION::DllGetClassObject),
+     OleRegistry::registerProgID(kColorProgId, CLSID_AcadAcCmColor), true);
 }  // namespace
 
 namespace MORV_AUTOMATION
 {
 IMorvDocument* newDocument(MvApDocument* pDocument) { return newHostObject<HostDocument>(pDocument); }
+
+MvApDocument* documentOf(IMorvDocument* pDocument)
+{
+  auto* own = dynamic_cast<HostDocument*>(pDocument);
+  return own ? own->document() : nullptr;
+}
 IMorvDocuments* newDocuments() { return newHostObject<HostDocuments>(); }
 IMorvApplicationPreferences* newPreferences() { return newHostObject<HostPreferences>(); }
 IMorvLayer* newLayer(const OdDbObjectId& layerId) { return newHostObject<HostLayer>(layerId); }

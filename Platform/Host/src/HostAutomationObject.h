@@ -71,3 +71,11 @@ T* newHostObject(Args&&... args)
 {
   return new (std::nothrow) T(std::forward<Args>(args)...);
 }
+
+class MvApDocument;
+namespace MORV_AUTOMATION
+{
+struct IMorvDocument;
+// The document a host document object stands for; null for a document object of someone else.
+MvApDocument* documentOf(IMorvDocument* pDocument);
+}  // namespace MORV_AUTOMATION

@@ -1,6 +1,7 @@
 // State shared by the host stand-in's services and its programmable doubles.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,15 @@ struct State
   Morv::ErrorStatus ucsStatus = Morv::eOk;
   IUnknown* application = nullptr;
   IMorvBaseDocInternal* docInternal = nullptr;
+  std::vector<HostDoubles::ApplicationCall> applicationCalls;
+  std::map<int, HRESULT> applicationResults;
+  bool quitRequested = false;
+  VARIANT_BOOL visible = VARIANT_TRUE;
+  INT windowLeft = 0;
+  INT windowTop = 0;
+  INT windowWidth = 1280;
+  INT windowHeight = 720;
+  std::deque<std::pair<OdGePoint3d, OdGePoint3d>> pickWindows;
   std::vector<HostDoubles::OdaXCall> odaXCalls;
   std::map<std::string, HRESULT> odaXResults;
 };

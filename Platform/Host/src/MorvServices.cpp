@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Ge/GeMatrix3d.h"
+#include "HostDocumentView.h"
 #include "HostState.h"
 
 namespace HostDetail
@@ -113,16 +114,19 @@ public:
   }
 };
 
+// A document over a database, with its active viewport in the database's paper space.
 class DoubleDocument final : public MvApDocument
 {
 public:
-  DoubleDocument(OdDbDatabase* pDb, int number) : m_pDb(pDb), m_number(number) {}
+  DoubleDocument(OdDbDatabase* pDb, int number) : m_pDb(pDb), m_number(number), m_view(pDb) {}
   OdDbDatabase* database() const override { return m_pDb; }
   int number() const { return m_number; }
+  HostDocumentView& view() { return m_view; }
 
 private:
   OdDbDatabase* m_pDb;
   int m_number;
+  HostDocumentView m_view;
 };
 
 std::vector<std::unique_ptr<DoubleDocument>>& documents()
@@ -190,9 +194,15 @@ IMorvInterfaces* getMorvInterfaces()
   return &interfaces;
 }
 
+// The current document's own unless a test put another in its place.
 IMorvBaseDocInternal* getDocInternalInterface(IMorvInterfaces* pInterfaces)
 {
-  return pInterfaces ? state().docInternal : nullptr;
+  if (!pInterfaces)
+    return nullptr;
+  if (state().docInternal)
+    return state().docInternal;
+  auto* current = dynamic_cast<DoubleDocument*>(currentDocument());
+  return current ? &current->view() : nullptr;
 }
 
 MorvBaseDocument* MorvBaseDocument::safeCast(MvApDocument* pDoc) { return pDoc; }
@@ -203,7 +213,14 @@ MvApDocManager* mvDocManagerPtr()
   return state().documentManagerPresent || !documents().empty() ? &manager : nullptr;
 }
 
-OdDbObjectId mvedActiveViewportId() { return state().activeViewport; }
+// The current document's viewport unless a test named another.
+OdDbObjectId mvedActiveViewportId()
+{
+  if (!state().activeViewport.isNull())
+    return state().activeViewport;
+  auto* current = dynamic_cast<DoubleDocument*>(currentDocument());
+  return current ? current->view().viewportId() : OdDbObjectId::kNull;
+}
 
 // The UCS of the current document's database. Without a current document, or with UCS axes that span no
 // space, the caller keeps the WCS point (our choice for the host's answer there).
@@ -318,6 +335,23 @@ void setApplication(IUnknown* pAutomationApp)
 }
 
 void setDocInternal(IMorvBaseDocInternal* pDocInternal) { state().docInternal = pDocInternal; }
+
+const std::vector<ApplicationCall>& applicationCalls() { return state().applicationCalls; }
+
+void setApplicationSlotResult(int slot, HRESULT hr) { state().applicationResults[slot] = hr; }
+
+bool quitRequested() { return state().quitRequested; }
+
+void queuePickWindow(const OdGePoint3d& corner1, const OdGePoint3d& corner2)
+{
+  state().pickWindows.emplace_back(corner1, corner2);
+}
+
+std::vector<OdDbObjectId> entitiesInView()
+{
+  auto* current = dynamic_cast<DoubleDocument*>(currentDocument());
+  return current ? current->view().entitiesInView() : std::vector<OdDbObjectId>();
+}
 
 const std::vector<OdaXCall>& odaXCalls() { return state().odaXCalls; }
 

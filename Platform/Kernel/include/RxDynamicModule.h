@@ -28,6 +28,9 @@ public:
   virtual bool unloadModule(const OdString& moduleName) = 0;
   // A loaded module, or null.
   virtual OdRxModulePtr getModule(const OdString& moduleName) = 0;
+  // The loaded modules, in the order of their names; getModuleAt answers null past the end.
+  virtual unsigned int numModules() = 0;
+  virtual OdRxModulePtr getModuleAt(unsigned int index) = 0;
 };
 
 OdRxDynamicLinker* odrxDynamicLinker();

@@ -77,6 +77,18 @@ public:
     auto it = m_loaded.find(moduleName.str());
     return it == m_loaded.end() ? OdRxModulePtr() : it->second;
   }
+  unsigned int numModules() override
+  {
+    std::unique_lock<std::recursive_mutex> guard(m_mutex);
+    return static_cast<unsigned int>(m_loaded.size());
+  }
+  OdRxModulePtr getModuleAt(unsigned int index) override
+  {
+    std::unique_lock<std::recursive_mutex> guard(m_mutex);
+    if (index >= m_loaded.size())
+      return OdRxModulePtr();
+    return std::next(m_loaded.begin(), index)->second;
+  }
 
 private:
   std::recursive_mutex m_mutex;
