@@ -1,14 +1,14 @@
 // Advanced breps built as OpenCASCADE solids, meshed, and put into the model as triangulated face sets.
 #include "IfcPlusPlusBackend/AdvancedBreps.h"
 
+#include "IfcPlusPlusBackend/Parallel.h"
+
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <exception>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -695,46 +695,26 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model, unsigned threads) {
     std::string reason;
   };
   std::vector<Outcome> outcomes(breps.size());
-  std::atomic<size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  auto work = [&] {
-    try {
-      for (size_t i = next++; i < breps.size(); i = next++) {
-        Outcome& outcome = outcomes[i];
-        try {
-          outcome.faceSet = faceSetOf(meshOf(*breps[i]));
-        } catch (const Refusal& refusal) {
-          outcome.reason = refusal.reason;
-        } catch (const Standard_Failure& error) {
-          outcome.reason = std::string("OpenCASCADE failed: ") + error.GetMessageString();
-        } catch (const std::bad_alloc&) {
-          throw;
-        } catch (const std::exception& error) {
-          outcome.reason = error.what();
-        }
-      }
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(failureLock);
-      if (!failure) failure = std::current_exception();
-      next = breps.size();
-    }
-  };
   // Shape healing loads its message texts into a shared table on first use: that happens here, before the threads.
   ShapeExtend::Init();
   if (threads == 0) {
     const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
     threads = static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(1, breps.size() / kBrepsPerThread)));
   }
-  threads = static_cast<unsigned>(std::min<size_t>(threads, breps.size()));
-  if (threads <= 1) {
-    work();
-  } else {
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < threads; ++i) workers.emplace_back(work);
-    for (auto& worker : workers) worker.join();
-  }
-  if (failure) std::rethrow_exception(failure);
+  ForEachOnThreads(breps.size(), threads, [&](unsigned, size_t i) {
+    Outcome& outcome = outcomes[i];
+    try {
+      outcome.faceSet = faceSetOf(meshOf(*breps[i]));
+    } catch (const Refusal& refusal) {
+      outcome.reason = refusal.reason;
+    } catch (const Standard_Failure& error) {
+      outcome.reason = std::string("OpenCASCADE failed: ") + error.GetMessageString();
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& error) {
+      outcome.reason = error.what();
+    }
+  });
 
   int nextId = model.getMaxUsedEntityId() + 1;
   size_t undrawn = 0;

@@ -109,6 +109,7 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
     data.appendError(L"\"" + filePath + L"\": " + undrawn);
 
   converter->convertGeometryParallel(threads);
+  converter->placeGeometryOnce(threads);
   if (const std::wstring undrawn = converter->undrawnProducts(); !undrawn.empty())
     data.appendError(L"\"" + filePath + L"\": " + undrawn);
 

@@ -8,6 +8,8 @@
 // conversion does not reach (a test checks that the epoch stays put).
 #include "IfcPlusPlusBackend/ModelConverter.h"
 
+#include "IfcPlusPlusBackend/Parallel.h"
+
 #include <algorithm>
 #include <cwctype>
 #include <atomic>
@@ -58,15 +60,20 @@ carve::math::Matrix placementOf(const ProductShapeData& product) {
 
 }  // namespace
 
-void ModelConverter::placeGeometryOnce() {
-  std::call_once(placed_, [this] {
-    for (auto& [id, product] : m_product_shape_data) {
-      if (!product) continue;
-      const carve::math::Matrix placement = placementOf(*product);
-      if (GeomUtils::isMatrixIdentity(placement)) continue;
-      for (auto& representation : product->m_vec_representations)
+void ModelConverter::placeGeometryOnce(unsigned threadCount) {
+  std::call_once(placed_, [this, threadCount] {
+    std::vector<ProductShapeData*> products;
+    products.reserve(m_product_shape_data.size());
+    for (auto& [id, product] : m_product_shape_data)
+      if (product) products.push_back(product.get());
+    // Each product's geometry is its own: mapped items are converted anew for every use.
+    const unsigned threads = threadCount ? threadCount : defaultThreadCount(products.size());
+    ForEachOnThreads(products.size(), threads, [&](unsigned, size_t i) {
+      const carve::math::Matrix placement = placementOf(*products[i]);
+      if (GeomUtils::isMatrixIdentity(placement)) return;
+      for (auto& representation : products[i]->m_vec_representations)
         if (representation) representation->applyTransformToRepresentation(placement, true);
-    }
+    });
   });
 }
 
@@ -120,33 +127,12 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount) {
   }
   m_ifc_model->setMessageTarget(this);
 
-  std::atomic<size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  auto work = [&](GeometryConverter& converter) {
-    try {
-      for (size_t i = next++; i < products.size() && !failed; i = next++) {
-        shared_ptr<ProductShapeData> product = products[i];
-        reportingFailures(converter, [&] { converter.convertIfcProductShape(product); }, product->m_entity_id);
-      }
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(failureLock);
-      if (!failure) failure = std::current_exception();
-      failed = true;
-    }
-  };
-
-  if (workers.empty()) {
-    work(*this);
-  } else {
-    std::vector<std::thread> threads;
-    threads.reserve(workers.size());
-    for (auto& worker : workers) threads.emplace_back(work, std::ref(*worker));
-    for (auto& thread : threads) thread.join();
-  }
+  ForEachOnThreads(products.size(), threadCount, [&](unsigned worker, size_t i) {
+    GeometryConverter& converter = workers.empty() ? *this : *workers[worker];
+    shared_ptr<ProductShapeData> product = products[i];
+    reportingFailures(converter, [&] { converter.convertIfcProductShape(product); }, product->m_entity_id);
+  });
   workers.clear();
-  if (failure) std::rethrow_exception(failure);
 
   for (auto& data : products) m_product_shape_data.insert(std::make_pair(data->m_entity_id, data));
   progressValueCallback(0.9, "geometry");

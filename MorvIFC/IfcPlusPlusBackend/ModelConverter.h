@@ -20,8 +20,9 @@ class ModelConverter : public GeometryConverter {
   void convertGeometryParallel(unsigned threadCount);
 
   // Moves every product's item geometry by its placement into model coordinates, once for this converter's
-  // geometry, whichever handle sharing it asks first; later calls find it done.
-  void placeGeometryOnce();
+  // geometry, whichever handle sharing it asks first; later calls find it done. The load asks, on threadCount
+  // threads (0: as for the conversion), so that exports and queries find the geometry placed.
+  void placeGeometryOnce(unsigned threadCount = 1);
 
   // The class an instance had in the file, where the load rewrote it into another before IFC++ read it;
   // otherwise the class IFC++ holds it as.

@@ -1,0 +1,42 @@
+// Work spread over threads, for the steps of a load that handle many independent pieces.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace IFCPP {
+
+// Calls work(worker, i) for every i below count on `threads` threads, worker being the thread's number from 0;
+// with one thread everything runs on the calling thread as worker 0. Items are handed out one at a time. The
+// first exception a call throws stops the handing out and is rethrown once every thread has stopped.
+template <typename Work>
+void ForEachOnThreads(size_t count, unsigned threads, Work&& work) {
+  std::atomic<size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto run = [&](unsigned worker) {
+    try {
+      for (size_t i = next++; i < count; i = next++) work(worker, i);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(failureLock);
+      if (!failure) failure = std::current_exception();
+      next = count;
+    }
+  };
+  if (threads > count) threads = static_cast<unsigned>(count);
+  if (threads <= 1) {
+    run(0);
+  } else {
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (unsigned worker = 0; worker < threads; ++worker) pool.emplace_back(run, worker);
+    for (auto& thread : pool) thread.join();
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace IFCPP
