@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -80,5 +81,39 @@ inline std::unique_ptr<ACIS::File> bodyOf(const HostModelerGeometry& host)
     return nullptr;
   return file;
 }
+
+// A stream whose first read hands out zeros instead of its bytes: the whole-stream read fails on it and the
+// body-by-body read after it sees the real data.
+class ZerosFirstStream : public OdStreamBuf
+{
+public:
+  static OdSmartPtr<ZerosFirstStream> create(const std::string& bytes)
+  {
+    OdSmartPtr<ZerosFirstStream> s = OdRxObjectImpl<ZerosFirstStream>::createObject();
+    s->m_data = streamOf(bytes);
+    return s;
+  }
+  OdUInt64 tell() override { return m_data->tell(); }
+  OdUInt64 length() override { return m_data->length(); }
+  bool isEof() override { return m_data->isEof(); }
+  OdUInt64 seek(OdInt64 offset, OdDb::FilerSeekType type) override { return m_data->seek(offset, type); }
+  void getBytes(void* buffer, OdUInt32 n) override
+  {
+    m_data->getBytes(buffer, n);
+    if (!m_readOnce)
+      std::memset(buffer, 0, n);
+    m_readOnce = true;
+  }
+  OdUInt8 getByte() override
+  {
+    OdUInt8 b = 0;
+    getBytes(&b, 1);
+    return b;
+  }
+
+private:
+  OdStreamBufPtr m_data;
+  bool m_readOnce = false;
+};
 
 }  // namespace solidanetest

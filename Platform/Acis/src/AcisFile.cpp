@@ -696,10 +696,31 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, OdArray<File*>& f
           f->m_entities.push_back(e);
       made.push_back(f.release());
     }
-    // Entities that no body reaches stay with the first body, so that nothing is lost.
+    // Entities that no body reaches are kept, with the body of the first entity they point to (so that the file
+    // they land in can be written), else with the first body.
+    std::unordered_map<const Entity*, File*> fileOf;
+    for (File* f : made)
+      for (Entity* e : f->m_entities)
+        fileOf[e] = f;
+    std::vector<Entity*> pointers;
     for (Entity* e : whole->m_entities)
-      if (!taken.count(e))
-        made.front()->m_entities.push_back(e);
+    {
+      if (taken.count(e))
+        continue;
+      File* home = made.front();
+      pointers.clear();
+      FileImpl::pointersOf(e, pointers);
+      for (Entity* p : pointers)
+      {
+        auto found = p ? fileOf.find(p) : fileOf.end();
+        if (found != fileOf.end())
+        {
+          home = found->second;
+          break;
+        }
+      }
+      home->m_entities.push_back(e);
+    }
     whole->m_entities.clear();
     for (File* f : made)
     {

@@ -95,6 +95,9 @@ public:
   void setTEXTSTYLE(const OdDbObjectId& styleId);
   double getTEXTSIZE() const { return m_textsize; }
   void setTEXTSIZE(double size);
+  // The measurement system of the drawing: English (0) in a new database, or metric (1).
+  OdDb::MeasurementValue getMEASUREMENT() const { return m_measurement; }
+  void setMEASUREMENT(OdDb::MeasurementValue value) { m_measurement = value; }
 
 private:
   friend class OdDbObjectId;
@@ -141,6 +144,7 @@ private:
   OdGeVector3d m_ucsydir{0.0, 1.0, 0.0};
   OdDbObjectId m_textstyle;
   double m_textsize = 0.2;
+  OdDb::MeasurementValue m_measurement = OdDb::kEnglish;
 };
 
 typedef OdSmartPtr<OdDbDatabase> OdDbDatabasePtr;

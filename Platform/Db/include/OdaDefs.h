@@ -50,6 +50,13 @@ enum Intersect
   kExtendArg = 2,
   kExtendBoth = 3
 };
+// The drawing's measurement system (MEASUREMENT).
+enum MeasurementValue
+{
+  kEnglish = 0,
+  kMetric = 1
+};
+
 }  // namespace OdDb
 
 #endif

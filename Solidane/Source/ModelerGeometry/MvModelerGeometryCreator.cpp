@@ -92,6 +92,11 @@ OdResult MvModelerGeometryCreator::createModeler(OdArray<OdModelerGeometryPtr>& 
   }
 }
 
+OdString MvModelerGeometryCreator::errorText() const
+{
+  return m_pCreatorImpl ? m_pCreatorImpl->errorText() : OdString();
+}
+
 bool MvModelerGeometryCreator::isABNeeded(int typeVer, bool flag)
 {
   return !(flag && (typeVer & 0xFFFFFF) < 20800);

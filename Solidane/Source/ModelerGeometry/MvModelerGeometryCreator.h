@@ -34,6 +34,10 @@ public:
                          bool readFlag);
   using OdModelerGeometryCreator::createModeler;
 
+  // One line per body entity that the last createSat over entities left out because its body could not be written;
+  // empty when none was.
+  OdString errorText() const;
+
   // Whether a stream of this type-and-version word needs the AB form: not for versions below 20800 with the flag set.
   static bool isABNeeded(int typeVer, bool flag);
 

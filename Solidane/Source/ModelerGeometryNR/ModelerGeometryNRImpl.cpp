@@ -577,14 +577,22 @@ OdResult OdModelerGeometryNRImpl::getSingleFaceControlPointAt(int, int, OdGePoin
   return eInvalidInput;
 }
 
-OdResult OdModelerGeometryNRImpl::setColor(const OdCmColor&)
+OdResult OdModelerGeometryNRImpl::setColor(const OdCmColor& color)
 {
-  return isNull() ? eInvalidInput : eOk;
+  if (isNull())
+    return eInvalidInput;
+  purgeCacheData();
+  setAcisBodyColor(m_pAcisFile, color, true);
+  return eOk;
 }
 
-OdResult OdModelerGeometryNRImpl::setMaterial(OdDbObjectId)
+OdResult OdModelerGeometryNRImpl::setMaterial(OdDbObjectId materialId)
 {
-  return isNull() ? eInvalidInput : eOk;
+  if (isNull())
+    return eInvalidInput;
+  purgeCacheData();
+  setAcisBodyMaterial(m_pAcisFile, materialId, true);
+  return eOk;
 }
 
 OdResult OdModelerGeometryNRImpl::setMaterialResolver(const OdMaterialResolver* pResolver)
@@ -602,9 +610,14 @@ OdResult OdModelerGeometryNRImpl::setMaterialResolver(const OdMaterialResolver* 
   return eOk;
 }
 
-OdResult OdModelerGeometryNRImpl::setMaterialMapper(const OdGeMatrix3d&, OdUInt8&, OdUInt8&, OdUInt8&)
+OdResult OdModelerGeometryNRImpl::setMaterialMapper(const OdGeMatrix3d& mx, OdUInt8& projection, OdUInt8& tiling,
+                                                    OdUInt8& autoTransform)
 {
-  return isNull() ? eInvalidInput : eOk;
+  if (isNull())
+    return eInvalidInput;
+  purgeCacheData();
+  setAcisBodyMaterialMapper(m_pAcisFile, mx, projection, tiling, autoTransform, true);
+  return eOk;
 }
 
 OdResult OdModelerGeometryNRImpl::createSculptedSolid(OdArray<OdDbEntityPtr>&, const OdArray<OdInt32>&)
@@ -808,6 +821,53 @@ OdUInt32 colorByte(double component)
 }
 
 }  // namespace
+
+void setAcisBodyColor(ACIS::File* pFile, const OdCmColor& color, bool flag)
+{
+  if (!pFile)
+    return;
+  try
+  {
+    if (color.isByColor())
+      pFile->SetColor(color.color(), color.colorIndex(), 3, flag);
+    else if (color.isByLayer())
+      pFile->SetColor(0, OdCmEntityColor::kACIbyLayer, 1, flag);
+    else if (color.isByBlock())
+      pFile->SetColor(0, OdCmEntityColor::kACIbyBlock, 1, flag);
+    else if (color.isByACI() || color.isByDgnIndex())
+      pFile->SetColor(0, color.colorIndex(), 1, flag);
+  }
+  catch (...)
+  {
+  }
+}
+
+void setAcisBodyMaterial(ACIS::File* pFile, OdDbObjectId materialId, bool flag)
+{
+  if (!pFile || materialId.isNull())
+    return;
+  try
+  {
+    pFile->SetMaterial(materialId.getHandle().value(), flag);
+  }
+  catch (...)
+  {
+  }
+}
+
+void setAcisBodyMaterialMapper(ACIS::File* pFile, const OdGeMatrix3d& transform, OdUInt8& projection,
+                               OdUInt8& tiling, OdUInt8& autoTransform, bool flag)
+{
+  if (!pFile)
+    return;
+  try
+  {
+    pFile->SetMaterialMapper(transform, projection, tiling, autoTransform, flag);
+  }
+  catch (...)
+  {
+  }
+}
 
 void upgradeAcisColorAttributes(ACIS::File* pFile, bool flag)
 {

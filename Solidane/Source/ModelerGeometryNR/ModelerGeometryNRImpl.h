@@ -178,6 +178,14 @@ private:
 // The normal tolerance in degrees for a drawing deviation in [0.01, 10]; false outside that range.
 bool deviationToNormalTolerance(double deviation, double& normalTolerance);
 
+// Whole-body attributes of an ACIS file, for the geometry's setters and the stream creator; nothing for a null file,
+// exceptions swallowed. A colour by colour goes as true colour with its index, by layer as index 256, by block as
+// index 0, by ACI or DGN index as that index; other methods set nothing. A null material id sets nothing.
+void setAcisBodyColor(ACIS::File* pFile, const OdCmColor& color, bool flag);
+void setAcisBodyMaterial(ACIS::File* pFile, OdDbObjectId materialId, bool flag);
+void setAcisBodyMaterialMapper(ACIS::File* pFile, const OdGeMatrix3d& transform, OdUInt8& projection,
+                               OdUInt8& tiling, OdUInt8& autoTransform, bool flag);
+
 // Turns the standard three-bit and RGB colour attributes of the file's coloured entities into true colours.
 void upgradeAcisColorAttributes(ACIS::File* pFile, bool flag);
 // Gives every coloured entity of the file the true colour it shows on the drawing entity: its own colour, or the

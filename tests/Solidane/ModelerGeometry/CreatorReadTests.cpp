@@ -17,40 +17,6 @@ using namespace solidanetest;
 namespace
 {
 
-// A stream whose first read hands out zeros instead of its bytes: the whole-stream read fails on it and the
-// body-by-body read after it sees the real data.
-class ZerosFirstStream : public OdStreamBuf
-{
-public:
-  static OdSmartPtr<ZerosFirstStream> create(const std::string& bytes)
-  {
-    OdSmartPtr<ZerosFirstStream> s = OdRxObjectImpl<ZerosFirstStream>::createObject();
-    s->m_data = streamOf(bytes);
-    return s;
-  }
-  OdUInt64 tell() override { return m_data->tell(); }
-  OdUInt64 length() override { return m_data->length(); }
-  bool isEof() override { return m_data->isEof(); }
-  OdUInt64 seek(OdInt64 offset, OdDb::FilerSeekType type) override { return m_data->seek(offset, type); }
-  void getBytes(void* buffer, OdUInt32 n) override
-  {
-    m_data->getBytes(buffer, n);
-    if (!m_readOnce)
-      std::memset(buffer, 0, n);
-    m_readOnce = true;
-  }
-  OdUInt8 getByte() override
-  {
-    OdUInt8 b = 0;
-    getBytes(&b, 1);
-    return b;
-  }
-
-private:
-  OdStreamBufPtr m_data;
-  bool m_readOnce = false;
-};
-
 class CreatorRead : public WithCreatorService
 {
 protected:
@@ -73,6 +39,22 @@ TEST_F(CreatorRead, AWholeStreamOfTwoBodiesGivesOneGeometryWhoseBodyGoesToTheHos
   EXPECT_TRUE(geometry->implementation()->isNull());
   EXPECT_TRUE(geometry->implementation()->m_bPushToHost);
   std::unique_ptr<ACIS::File> stored = storedBody(*geometry);
+  ASSERT_TRUE(stored);
+  int bodies = 0;
+  for (ACIS::Entity* e : stored->entities())
+    bodies += dynamic_cast<ACIS::Body*>(e) != nullptr;
+  EXPECT_EQ(bodies, 2);
+}
+
+TEST_F(CreatorRead, CorpusSample01GivesOneGeometryForBothBodies)
+{
+  const std::string bytes = acistest::readFileBytes(acistest::corpusDir() + "/sample01.sat");
+  if (acistest::corpusDir().empty() || bytes.empty())
+    GTEST_SKIP() << "no corpus";
+  OdArray<OdModelerGeometryPtr> models;
+  ASSERT_EQ(creator->createModeler(models, streamOf(bytes), true), eOk);
+  ASSERT_EQ(models.size(), 1u);
+  std::unique_ptr<ACIS::File> stored = storedBody(*host(models, 0));
   ASSERT_TRUE(stored);
   int bodies = 0;
   for (ACIS::Entity* e : stored->entities())
