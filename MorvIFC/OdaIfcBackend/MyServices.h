@@ -45,6 +45,8 @@ class Context final : public IFC::Context {
   IFCDATA::WallRepresentationType GetWallRepresentationType(int id) override;
   bool GetEntityTypeName(int id, std::wstring& name) override;
 
+  MyServices* services() const { return services_; }
+
  private:
   MyServices* services_;
 };

@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "OdaIfcBackend/MyServices.h"
+#include "OdaIfcBackend/Queries.h"
 
 namespace ODAIFC {
 
@@ -66,13 +67,19 @@ void Context::GetProductProperties(int id, IFC::PropertyGroups& groups) {
 }
 bool Context::GetWallStraightPoints(int, IFCDATA::point2d&, IFCDATA::point2d&, double&) { return false; }
 bool Context::GetSlabBase(int, bool&, bool&, double&) { return false; }
-bool Context::GetWallData(int, IFCDATA::SWallData&) { return false; }
-void Context::GetProductTypeName(int, std::wstring& name) { name.clear(); }
-bool Context::GetSlabData(int, IFCDATA::SSlabData&) { return false; }
-bool Context::GetSchemaName(std::wstring&) { return false; }
-bool Context::GetWallOpenings(int, std::vector<IFCDATA::opening2d>&) { return false; }
+bool Context::GetWallData(int id, IFCDATA::SWallData& data) { return ODAIFC::GetWallData(*services_, id, data); }
+void Context::GetProductTypeName(int id, std::wstring& name) {
+  name.clear();
+  QueryEntry entry = EnterQuery(*services_, id);
+  if (!entry.instance.isNull()) ODAIFC::GetProductTypeName(*entry.instance, name);
+}
+bool Context::GetSlabData(int id, IFCDATA::SSlabData& data) { return ODAIFC::GetSlabData(*services_, id, data); }
+bool Context::GetSchemaName(std::wstring& name) { return ODAIFC::GetSchemaName(*services_, name); }
+bool Context::GetWallOpenings(int id, std::vector<IFCDATA::opening2d>& openings) {
+  return ODAIFC::GetWallOpenings(*services_, id, openings);
+}
 bool Context::GetError(std::wstring&) { return false; }
 IFCDATA::WallRepresentationType Context::GetWallRepresentationType(int) { return IFCDATA::Undefined; }
-bool Context::GetEntityTypeName(int, std::wstring&) { return false; }
+bool Context::GetEntityTypeName(int id, std::wstring& name) { return ODAIFC::GetEntityTypeName(*services_, id, name); }
 
 }  // namespace ODAIFC

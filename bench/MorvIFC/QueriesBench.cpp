@@ -1,5 +1,6 @@
-// The IFC++ backend's queries on duplex.ifc, loaded once: the tree plus every product's property groups, and
-// the four wall and slab queries on every product.
+// The queries of both backends on duplex.ifc, loaded once: the IFC++ backend's tree plus every product's
+// property groups and its four wall and slab queries on every product; the wall, slab and opening queries of
+// the backend on the IFC SDK on every product.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,8 +12,16 @@
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
 #include "IfcPlusPlusBackend/Load.h"
 #include "IfcPlusPlusBackend/ModelConverter.h"
+#include "IfcppFixture.h"
+#include "OdaIfcBackend/MyServices.h"
 
 namespace {
+
+// MORV_CORPUS, as for the tests, overrides the corpus beside the source tree.
+std::string duplexPath() {
+  const char* corpus = std::getenv("MORV_CORPUS");
+  return (corpus ? std::string(corpus) + "/ifc" : std::string(MORV_CORPUS_DIR)) + "/duplex.ifc";
+}
 
 struct Loaded {
   IFCPP::ContextData data;
@@ -20,9 +29,7 @@ struct Loaded {
   bool ok = false;
 
   Loaded() {
-    // MORV_CORPUS, as for the tests, overrides the corpus beside the source tree.
-    const char* corpus = std::getenv("MORV_CORPUS");
-    const std::string path = (corpus ? std::string(corpus) + "/ifc" : std::string(MORV_CORPUS_DIR)) + "/duplex.ifc";
+    const std::string path = duplexPath();
     const std::wstring wide(path.begin(), path.end());
     int units = 0;
     ok = IFCPP::LoadModel(wide.c_str(), data, units, 0);
@@ -76,8 +83,30 @@ void WallAndSlabQueries(benchmark::State& state) {
   }
 }
 
+// The file read by IFC++ into the SDK stand-in's model, as the backend's load leaves it.
+void OdaWallSlabOpeningQueries(benchmark::State& state) {
+  if (!duplex().ok) return state.SkipWithError("duplex.ifc missing");
+  auto context = IFC::Context::CreateContext(IFC::Context::OdaIfc);
+  ODAIFC::MyServices* services = dynamic_cast<ODAIFC::Context&>(*context).services();
+  services->ifcFile = ifctest::loadFile(duplexPath());
+  size_t answers = 0;
+  for (auto _ : state) {
+    for (int id : duplex().products) {
+      IFCDATA::SWallData wall{};
+      IFCDATA::SSlabData slab{};
+      std::vector<IFCDATA::opening2d> openings;
+      answers += context->GetWallData(id, wall);
+      answers += context->GetSlabData(id, slab);
+      answers += context->GetWallOpenings(id, openings);
+    }
+    benchmark::DoNotOptimize(answers);
+  }
+  state.counters["products"] = static_cast<double>(duplex().products.size());
+}
+
 BENCHMARK(TreeAndAllGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(WallAndSlabQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(OdaWallSlabOpeningQueries)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
