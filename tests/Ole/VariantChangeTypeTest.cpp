@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,7 @@ VARIANT build(const Value& v) {
     case VT_R4: x.fltVal = static_cast<float>(v.number); break;
     case VT_R8: x.dblVal = v.number; break;
     case VT_DATE: x.date = v.number; break;
+    case VT_CY: x.llVal = std::llround(v.number * 10000.0); break;  // fixed point, four decimals
     case VT_BOOL: x.boolVal = static_cast<VARIANT_BOOL>(v.number); break;  // any 16-bit value, not only -1 and 0
     case VT_ERROR: x.scode = static_cast<SCODE>(v.number); break;
     case VT_BYREF | VT_VARIANT: x.pvarVal = nullptr; break;
@@ -56,6 +58,7 @@ double numberIn(const VARIANT& x) {
     case VT_R4: return x.fltVal;
     case VT_R8: return x.dblVal;
     case VT_DATE: return x.date;
+    case VT_CY: return static_cast<double>(x.llVal) / 10000.0;
     case VT_BOOL: return x.boolVal;
     default: return 0;
   }
@@ -203,6 +206,21 @@ const Case kCases[] = {
 
     {"date is a number", {VT_DATE, 45000.25}, VT_R8, 0, S_OK, {VT_R8, 45000.25}},
     {"date range is checked", {VT_R8, 1e7}, VT_DATE, 0, DISP_E_OVERFLOW, {}},
+    // Dates run from the first day of the year 100 to the last of 9999, whole days, any time of day.
+    {"the last moment of 9999 is a date", {VT_R8, 2958465.999}, VT_DATE, 0, S_OK, {VT_DATE, 2958465.999}},
+    {"the day after 9999 is no date", {VT_R8, 2958466.0}, VT_DATE, 0, DISP_E_OVERFLOW, {}},
+    {"the first day of the year 100 is a date", {VT_R8, -657434.0}, VT_DATE, 0, S_OK, {VT_DATE, -657434.0}},
+    {"noon of the first day of the year 100 is a date", {VT_R8, -657434.5}, VT_DATE, 0, S_OK,
+     {VT_DATE, -657434.5}},
+    {"the day before the year 100 is no date", {VT_R8, -657435.0}, VT_DATE, 0, DISP_E_OVERFLOW, {}},
+
+    // Currency: a fixed point of four decimals, reals rounded to it.
+    {"real to currency keeps four decimals", {VT_R8, 1.23456}, VT_CY, 0, S_OK, {VT_CY, 1.2346}},
+    {"negative real to currency", {VT_R8, -1.23456}, VT_CY, 0, S_OK, {VT_CY, -1.2346}},
+    {"currency beyond its range overflows", {VT_R8, 1e15}, VT_CY, 0, DISP_E_OVERFLOW, {}},
+    {"currency to real", {VT_CY, 2.5}, VT_R8, 0, S_OK, {VT_R8, 2.5}},
+    {"currency to integer rounds half to even", {VT_CY, 2.5}, VT_I4, 0, S_OK, {VT_I4, 2}},
+    {"currency to text", {VT_CY, -12.5}, VT_BSTR, 0, S_OK, {VT_BSTR, 0, L"-12.5"}},
     {"unknown target type", {VT_I4, 1}, static_cast<VARTYPE>(0x7F), 0, DISP_E_BADVARTYPE, {}},
     {"no conversion to a reference", {VT_I4, 1}, VT_BYREF | VT_I4, 0, DISP_E_TYPEMISMATCH, {}},
     {"no conversion to a variant", {VT_I4, 1}, VT_VARIANT, 0, DISP_E_TYPEMISMATCH, {}},

@@ -209,6 +209,21 @@ TEST(Variant, CopyIndFollowsOneReference) {
   EXPECT_EQ(VariantCopyInd(&d, &twice), E_INVALIDARG);
 }
 
+TEST(Variant, CopyIndOfAnObjectReferenceCountsTheObject) {
+  auto* obj = new PlainUnknown;
+  IUnknown* held = obj;
+  VARIANT r = makeRef(VT_UNKNOWN, &held);
+  VARIANT d;
+  VariantInit(&d);
+  ASSERT_EQ(VariantCopyInd(&d, &r), S_OK);
+  EXPECT_EQ(d.vt, VT_UNKNOWN);
+  EXPECT_EQ(d.punkVal, held);
+  EXPECT_EQ(obj->refs(), 2u);
+  VariantClear(&d);
+  EXPECT_EQ(obj->refs(), 1u);
+  obj->Release();
+}
+
 TEST(Variant, CopyIndInPlaceReplacesTheReference) {
   LONG value = 12;
   VARIANT v;

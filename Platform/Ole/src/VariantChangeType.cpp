@@ -344,9 +344,10 @@ HRESULT numberToTarget(const Number& n, VARTYPE vt, VARIANT& out) {
       out.dblVal = toReal(n);
       break;
     case VT_DATE: {
-      // The representable dates run from the year 100 to the year 9999.
+      // The representable dates run from the first day of the year 100 (-657434; the time of a negative date
+      // counts forward, so -657434.5 is its noon) to the last moment of 9999.
       const double d = toReal(n);
-      if (!(d >= -657434.0 && d < 2958466.0)) return DISP_E_OVERFLOW;
+      if (!(d > -657435.0 && d < 2958466.0)) return DISP_E_OVERFLOW;
       out.date = d;
       break;
     }
