@@ -49,6 +49,8 @@ TEST(SymbolTable, IteratesRecordsInOrderAndSkipsErasedOnes) {
   }
   dashed.safeOpenObject(OdDb::kForWrite)->erase();
   OdDbLinetypeTablePtr linetypes = db->getLinetypeTableId().safeOpenObject();
+  EXPECT_FALSE(linetypes->has(dashed));  // an erased record is no longer in its table
+  EXPECT_TRUE(linetypes->has(db->getLinetypeContinuousId()));
   std::vector<OdString> seen;
   for (OdDbSymbolTableIteratorPtr it = linetypes->newIterator(); !it->done(); it->step())
     seen.push_back(it->getRecord()->getName());

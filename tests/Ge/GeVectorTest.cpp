@@ -70,6 +70,11 @@ TEST(GeVector3d, PerpVectorFollowsTheArbitraryAxisRule)
   EXPECT_TRUE(near3(OdGeVector3d(0, 2, 0).perpVector(), OdGeVector3d(-1, 0, 0)));
   EXPECT_TRUE(near3(OdGeVector3d::kZAxis.perpVector(), OdGeVector3d::kXAxis));
   EXPECT_TRUE(near3(OdGeVector3d(0, 0, -1).perpVector(), OdGeVector3d(-1, 0, 0)));
+  // The arbitrary axis rule turns from the Y axis to the Z axis where x or y of the unit normal reaches 1/64.
+  const OdGeVector3d belowTheBound = OdGeVector3d(0.015, 0, 1).normal();
+  EXPECT_TRUE(near3(belowTheBound.perpVector(), OdGeVector3d::kYAxis.crossProduct(belowTheBound).normal()));
+  EXPECT_TRUE(near3(OdGeVector3d(0.02, 0, 1).perpVector(), OdGeVector3d::kYAxis));
+  EXPECT_TRUE(near3(OdGeVector3d(0, -0.02, 1).perpVector(), OdGeVector3d::kXAxis));
   const OdGeVector3d v(0.3, -0.2, 0.9);
   EXPECT_NEAR(0.0, v.perpVector().dotProduct(v), 1e-12);
   EXPECT_NEAR(1.0, v.perpVector().length(), 1e-12);
@@ -82,6 +87,9 @@ TEST(GeVector3d, AnglesToOtherVectors)
   // About a reference axis the angle runs counter-clockwise over a full turn.
   EXPECT_NEAR(3 * kPi / 2, OdGeVector3d::kXAxis.angleTo(-OdGeVector3d::kYAxis, OdGeVector3d::kZAxis), 1e-12);
   EXPECT_NEAR(kPi / 2, OdGeVector3d::kXAxis.angleTo(-OdGeVector3d::kYAxis, -OdGeVector3d::kZAxis), 1e-12);
+  // Along the same direction the angle is zero, not a full turn, and opposite it is half a turn.
+  EXPECT_NEAR(0.0, OdGeVector3d::kXAxis.angleTo(OdGeVector3d(2, 0, 0), OdGeVector3d::kZAxis), 1e-12);
+  EXPECT_NEAR(kPi, OdGeVector3d::kXAxis.angleTo(-OdGeVector3d::kXAxis, OdGeVector3d::kZAxis), 1e-12);
   EXPECT_NEAR(7 * kPi / 4, OdGeVector2d(1, -1).angle(), 1e-12);
   EXPECT_NEAR(0.0, OdGeVector2d::kXAxis.angle(), 1e-12);
 }
@@ -98,6 +106,9 @@ TEST(GePoint3d, EqualityUsesThePointTolerance)
   EXPECT_TRUE(p == OdGePoint3d(1, 2, 3 + 5e-11));
   EXPECT_FALSE(p == OdGePoint3d(1, 2, 3 + 5e-10));
   EXPECT_TRUE(p.isEqualTo(OdGePoint3d(1, 2, 3.5e0 - 0.5 + 1e-7), OdGeTol(1e-6)));
+  // A distance of exactly the tolerance is still equal.
+  EXPECT_TRUE(OdGePoint3d::kOrigin.isEqualTo(OdGePoint3d(0.5, 0, 0), OdGeTol(0.5, 1e-10)));
+  EXPECT_FALSE(OdGePoint3d::kOrigin.isEqualTo(OdGePoint3d(0.5000001, 0, 0), OdGeTol(0.5, 1e-10)));
 }
 
 TEST(GePoint3d, RotateByTurnsAboutTheAxisThroughThePoint)

@@ -178,6 +178,7 @@ TEST_F(HostHyperlinks, ItemsOutOfRangeAndEmptyUrlsAreRefused) {
   add(L"http://a.example", nullptr);
   Ptr<IAcadHyperlink> none;
   EXPECT_EQ(links.p->Item(5, &none.p), DISP_E_BADINDEX);
+  EXPECT_EQ(links.p->Item(1, &none.p), DISP_E_BADINDEX);  // the index of the count is past the last
   EXPECT_EQ(links.p->Item(-1, &none.p), DISP_E_BADINDEX);
   EXPECT_EQ(none.p, nullptr);
   Var empty;

@@ -78,6 +78,11 @@ TEST(OdArray, EditsKeepOrder)
   OdArray<int>::size_type at = 0;
   EXPECT_TRUE(array.find(5, at));
   EXPECT_EQ(at, 1u);
+  // A search from an index skips what comes before it.
+  OdArray<int> twice = numbers({5, 2, 5});
+  EXPECT_TRUE(twice.find(5, at, 1));
+  EXPECT_EQ(at, 2u);
+  EXPECT_FALSE(twice.find(2, at, 2));
   EXPECT_FALSE(array.contains(7));
   array.append(numbers({7, 8}));
   array.reverse();

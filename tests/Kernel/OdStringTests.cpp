@@ -82,6 +82,10 @@ TEST(OdStringOperations, FindCaseAndSubstrings)
   OdString replaced(L"a.b.c");
   EXPECT_EQ(replaced.replace(L".", L"::"), 2);
   EXPECT_EQ(replaced, OdString(L"a::b::c"));
+  // A replacement that holds the old text is not searched again.
+  OdString doubled(L"a-b-c");
+  EXPECT_EQ(doubled.replace(L"-", L"--"), 2);
+  EXPECT_EQ(doubled, OdString(L"a--b--c"));
   EXPECT_TRUE(OdString::kEmpty.isEmpty());
 }
 

@@ -137,16 +137,28 @@ TEST_F(StyledModel, ProgressMovesFromFourFifthsOnePartPerProduct) {
   EXPECT_NEAR(IFCPP::GetIFCProgress(handle_), 0.8 + 0.2 * 5 / 6, 1e-12);
 }
 
-TEST(IfcExport, Ifc2x3StyleThroughAssignmentGivesItsColour) {
+// The meshes of a fixture loaded with the given unit code.
+Meshes exportedMeshes(const char* fixture, int units) {
   void* handle = IFCPP::CreateIFCContext();
-  int units = 4;
-  ASSERT_TRUE(IFCPP::LoadIFC(dataFile("ifc2x3/box_millimetre.ifc").c_str(), handle, units));
   Meshes meshes;
+  EXPECT_TRUE(IFCPP::LoadIFC(dataFile(fixture).c_str(), handle, units)) << fixture;
   IFCPP::ExportIFC(handle, &Meshes::collect, &meshes);
   IFCPP::FreeIFC(handle);
+  return meshes;
+}
+
+TEST(IfcExport, Ifc2x3StyleThroughAssignmentGivesItsColour) {
+  const Meshes meshes = exportedMeshes("ifc2x3/box_millimetre.ifc", 4);
   ASSERT_EQ(meshes.meshes.size(), 1u);
   EXPECT_EQ(meshes.meshes[0].productId, 50);
   expectMaterial(meshes.meshes[0].material, 0.0, 0.0, 1.0, 1.0);
+}
+
+TEST(IfcExport, ABlackItemKeepsTheColourItInheritsAndTakesItsOpacityAndStyle) {
+  const Meshes meshes = exportedMeshes("ifc4/black_item.ifc", 0);
+  ASSERT_EQ(meshes.meshes.size(), 1u);
+  expectMaterial(meshes.meshes[0].material, 0.78, 0.78, 0.78, 0.5);  // the default grey, half transparent
+  EXPECT_NE(meshes.meshes[0].material.id, 0);
 }
 
 TEST(IfcExport, NullCallbackDeliversNothingButMovesProgress) {
