@@ -55,8 +55,9 @@ std::vector<OdGePoint3d> boxCorners(double dx, double dy, double dz) {
   return corners;
 }
 
-// Builds one body through the creator's builder, printing what came of it and of its record.
-void build(HostModelerGeometryCreator& creator, const char* name, BrepType type,
+// Builds one body through the creator's builder, printing what came of it and of its record; false when the record
+// could not be written.
+bool build(HostModelerGeometryCreator& creator, const char* name, BrepType type,
            const std::vector<OdGePoint3d>& corners, const std::vector<std::vector<int>>& faces) {
   OdBrepBuilder bb;
   creator.initBrepBuilder(bb, type);
@@ -69,6 +70,7 @@ void build(HostModelerGeometryCreator& creator, const char* name, BrepType type,
   }
   const std::string failure = OdReplayManager::lastFailure();
   std::printf(", %s\n", failure.empty() ? "recorded" : ("not recorded: " + failure).c_str());
+  return failure.empty();
 }
 
 int record(const std::string& folder) {
@@ -77,15 +79,15 @@ int record(const std::string& folder) {
   HostModelerGeometryCreatorPtr creator = HostModelerGeometryCreator::create();
   const std::vector<std::vector<int>> boxFaces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                                   {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  build(*creator, "box", kSolid, boxCorners(2, 3, 4), boxFaces);
+  bool recorded = build(*creator, "box", kSolid, boxCorners(2, 3, 4), boxFaces);
   const std::vector<OdGePoint3d> apexes = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0),
                                            OdGePoint3d(0, 0, 1)};
-  build(*creator, "tetra", kSolid, apexes, {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}});
+  recorded = build(*creator, "tetra", kSolid, apexes, {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}}) && recorded;
   // A single face cannot close a solid: the build fails, and its record keeps the failure.
-  build(*creator, "sheet", kSolid, boxCorners(1, 1, 0), {{0, 1, 3, 2}});
+  recorded = build(*creator, "sheet", kSolid, boxCorners(1, 1, 0), {{0, 1, 3, 2}}) && recorded;
   OdReplayPopEnabled();
   OdReplayManager::setFolder(std::string());
-  return 0;
+  return recorded ? 0 : 1;
 }
 
 int run(const std::string& file) {

@@ -1,5 +1,6 @@
-// morv-host solid: restores an ACIS body through MvModelerGeometry as the host does, audits it, and writes it back,
-// printing each step.
+// morv-host solid: restores an ACIS body through MvModelerGeometry as the host does, audits it, writes it back or
+// splits it into one geometry per body, printing each step; morv-host sat: restores several files and writes their
+// bodies as one stream through the creator.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -7,9 +8,11 @@
 
 #include "AcisFile.h"
 #include "AcisTopology.h"
+#include "DbBlockTable.h"
 #include "DbDatabase.h"
 #include "DbModelerEntities.h"
 #include "HostModelerGeometry.h"
+#include "HostModelerGeometryCreator.h"
 #include "MemoryStream.h"
 #include "OdAuditInfo.h"
 #include "OdError.h"
@@ -21,6 +24,7 @@ namespace {
 struct Options {
   std::string file;
   std::string out;
+  std::string splitFolder;
   bool audit = false;
 };
 
@@ -76,6 +80,8 @@ bool parse(const std::vector<std::string>& args, Options& options) {
       options.audit = true;
     } else if (args[i] == "--out" && i + 1 < args.size()) {
       options.out = args[++i];
+    } else if (args[i] == "--split" && i + 1 < args.size()) {
+      options.splitFolder = args[++i];
     } else if (!args[i].empty() && args[i][0] != '-' && options.file.empty()) {
       options.file = args[i];
     } else {
@@ -90,6 +96,71 @@ bool endsWith(const std::string& text, const char* suffix) {
   return text.size() >= s.size() && text.compare(text.size() - s.size(), s.size(), s) == 0;
 }
 
+// 1 for a .sat name, 2 for .sab, 0 for another.
+int formOfName(const std::string& name) {
+  return endsWith(name, ".sab") ? 2 : endsWith(name, ".sat") ? 1 : 0;
+}
+
+bool readWhole(const std::string& path, std::string& data) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  data = bytes.str();
+  return true;
+}
+
+OdMemoryStreamPtr streamOf(const std::string& data) {
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  if (!data.empty()) stream->putBytes(data.data(), static_cast<OdUInt32>(data.size()));
+  stream->rewind();
+  return stream;
+}
+
+// Writes the stream's bytes to the file; false (with a message) when that fails.
+bool writeWhole(const char* command, const std::string& path, OdStreamBuf* stream) {
+  std::string bytes(static_cast<size_t>(stream->length()), '\0');
+  stream->rewind();
+  if (!bytes.empty()) stream->getBytes(&bytes[0], static_cast<OdUInt32>(bytes.size()));
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::fprintf(stderr, "morv-host %s: cannot write %s\n", command, path.c_str());
+  return static_cast<bool>(out);
+}
+
+// The file's bodies one by one, each restored into a geometry of its own as the host restores a body, and written
+// to the folder as NAME-N.sat (or .sab as the file was) in the version read.
+int split(const std::string& data, const std::string& file, const std::string& folder) {
+  OdMemoryStreamPtr input = streamOf(data);
+  OdArray<ACIS::File*> bodies;
+  if (!ACIS::File::In(input, nullptr, true, bodies, nullptr)) {
+    std::printf("split:   no body could be read\n");
+    return 1;
+  }
+  std::string base = file.substr(file.find_last_of('/') + 1);
+  base = base.substr(0, base.find_last_of('.'));
+  int status = 0;
+  for (unsigned i = 0; i < bodies.size(); ++i) {
+    std::unique_ptr<ACIS::File> body(bodies[i]);
+    OdMemoryStreamPtr single = OdMemoryStream::createNew();
+    body->Out(single, 0, true, nullptr);
+    single->rewind();
+    HostModelerGeometryPtr geometry = HostModelerGeometry::create();
+    int version = 0;
+    const OdResult restored = geometry->callIn(single, &version, true);
+    const int form = data.compare(0, 4, "ACIS") == 0 || data.compare(0, 3, "ASM") == 0 ? 2 : 1;
+    const std::string path = folder + "/" + base + "-" + std::to_string(i + 1) + (form == 2 ? ".sab" : ".sat");
+    OdMemoryStreamPtr output = OdMemoryStream::createNew();
+    const OdResult written =
+        restored == eOk ? geometry->callOut(output, (form << 24) | (version & 0xFFFFFF), true) : restored;
+    std::printf("split:   body %u %s, restored %s, %s\n", i + 1, kindText(geometry->bodyType()),
+                resultText(restored).c_str(), path.c_str());
+    if (written != eOk || !writeWhole("solid", path, output)) status = 1;
+  }
+  return status;
+}
+
 int runSolid(const Options& options) {
   std::ifstream file(options.file, std::ios::binary);
   if (!file) {
@@ -101,7 +172,7 @@ int runSolid(const Options& options) {
   const std::string data = bytes.str();
   int form = 0;
   if (!options.out.empty()) {
-    form = endsWith(options.out, ".sab") ? 2 : endsWith(options.out, ".sat") ? 1 : 0;
+    form = formOfName(options.out);
     if (!form) {
       std::fprintf(stderr, "morv-host solid: --out takes a .sat or .sab file\n");
       return 2;
@@ -147,24 +218,16 @@ int runSolid(const Options& options) {
                 options.out.c_str(), form == 2 ? "SAB" : "SAT", version, resultText(written).c_str(),
                 static_cast<unsigned long long>(output->length()), solid->getStreamDataCalls);
     if (written != eOk || output->length() == 0) return 1;
-    std::string outBytes(static_cast<size_t>(output->length()), '\0');
-    output->rewind();
-    output->getBytes(&outBytes[0], static_cast<OdUInt32>(outBytes.size()));
-    std::ofstream out(options.out, std::ios::binary);
-    out.write(outBytes.data(), static_cast<std::streamsize>(outBytes.size()));
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "morv-host solid: cannot write %s\n", options.out.c_str());
-      return 1;
-    }
+    if (!writeWhole("solid", options.out, output)) return 1;
   }
+  if (!options.splitFolder.empty() && split(data, options.file, options.splitFolder) != 0) status = 1;
   return status;
 }
 
 int solidCommand(const std::vector<std::string>& args) {
   Options options;
   if (!parse(args, options)) {
-    std::fprintf(stderr, "usage: morv-host solid FILE [--out FILE.sat|FILE.sab] [--audit]\n");
+    std::fprintf(stderr, "usage: morv-host solid FILE [--out FILE.sat|FILE.sab] [--audit] [--split DIR]\n");
     return 2;
   }
   Solidane::initialize();
@@ -178,7 +241,69 @@ int solidCommand(const std::vector<std::string>& args) {
   return status;
 }
 
+// The inputs restored as the host restores bodies, each held by the drawing entity of its kind, and their bodies
+// written as one stream by the creator in the form of OUT and the version of the first input.
+int satCommand(const std::vector<std::string>& args) {
+  if (args.size() < 2 || !formOfName(args[0])) {
+    std::fprintf(stderr, "usage: morv-host sat OUT.sat|OUT.sab IN...\n");
+    return 2;
+  }
+  Solidane::initialize();
+  HostModelerGeometryCreator::registerService();
+  int status = 0;
+  try {
+    OdDbDatabasePtr drawing = OdDbDatabase::createObject();
+    OdDbBlockTableRecordPtr space = drawing->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdArray<OdDbEntityPtr> entities;
+    int version = 0;
+    for (size_t i = 1; i < args.size(); ++i) {
+      std::string data;
+      if (!readWhole(args[i], data)) {
+        std::fprintf(stderr, "morv-host sat: cannot open %s\n", args[i].c_str());
+        status = 1;
+        continue;
+      }
+      HostModelerGeometryPtr geometry = HostModelerGeometry::create();
+      int read = 0;
+      const OdResult restored = geometry->callIn(streamOf(data), &read, true);
+      std::printf("input:   %s: %s, ACIS version %d, body %s\n", args[i].c_str(), resultText(restored).c_str(), read,
+                  kindText(geometry->bodyType()));
+      if (restored != eOk) {
+        status = 1;
+        continue;
+      }
+      if (!version) version = read;
+      OdSmartPtr<OdDbModelerGeometryEntity> entity;
+      switch (geometry->bodyType()) {
+        case 2: entity = OdDb3dSolid::createObject(); break;
+        case 3: entity = OdDbRegion::createObject(); break;
+        case 4: entity = OdDbSurface::createObject(); break;
+        default: entity = OdDbBody::createObject(); break;
+      }
+      entity->setDatabaseDefaults(drawing);
+      entity->setBody(geometry);
+      space->appendOdDbEntity(entity);
+      entities.append(entity);
+    }
+    HostModelerGeometryCreatorPtr creator = HostModelerGeometryCreator::create();
+    OdMemoryStreamPtr output = OdMemoryStream::createNew();
+    const int form = formOfName(args[0]);
+    const OdResult written = creator->createSat(entities, output, (form << 24) | (version & 0xFFFFFF), true);
+    std::printf("write:   %s as %s version %d: %s, %u entit%s, %llu bytes\n", args[0].c_str(),
+                form == 2 ? "SAB" : "SAT", version, resultText(written).c_str(), entities.size(),
+                entities.size() == 1 ? "y" : "ies", static_cast<unsigned long long>(output->length()));
+    if (!creator->errorText().isEmpty()) std::printf("left out: %s", narrow(creator->errorText()).c_str());
+    if (written != eOk || entities.isEmpty() || !writeWhole("sat", args[0], output)) status = 1;
+  } catch (const OdError& e) {
+    std::fprintf(stderr, "morv-host sat: %s\n", narrow(e.description()).c_str());
+    status = 1;
+  }
+  HostModelerGeometryCreator::unregisterService();
+  Solidane::uninitialize();
+  return status;
+}
+
 }  // namespace
 
-MORV_HOST_SUBCOMMAND("solid", "solid FILE [--out FILE.sat|FILE.sab] [--audit]",
-                     solidCommand);
+MORV_HOST_SUBCOMMAND("solid", "solid FILE [--out FILE.sat|FILE.sab] [--audit] [--split DIR]", solidCommand);
+MORV_HOST_SUBCOMMAND("sat", "sat OUT.sat|OUT.sab IN...", satCommand);
