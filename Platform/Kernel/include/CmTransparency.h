@@ -27,6 +27,16 @@ public:
   // 255 for the methods without an alpha of their own.
   OdUInt8 alpha() const { return m_method == kByAlpha ? m_alpha : 255; }
 
+  // The 32-bit form: method << 24 | alpha.
+  OdUInt32 serializeOut() const { return (OdUInt32(m_method) << 24) | alpha(); }
+  // Reads the 32-bit form; a method byte of none of the three kinds reads as by layer.
+  void serializeIn(OdUInt32 value)
+  {
+    const OdUInt32 method = value >> 24;
+    m_method = method == kByBlock ? kByBlock : method == kByAlpha ? kByAlpha : kByLayer;
+    m_alpha = OdUInt8(value & 0xFF);
+  }
+
   bool operator==(const OdCmTransparency& other) const
   {
     return m_method == other.m_method && alpha() == other.alpha();
