@@ -80,6 +80,8 @@ public:
   void setDatabaseDefaults(OdDbDatabase* pDb = nullptr, bool doSubents = false);
 
 protected:
+  // What a class adds to the database defaults (text styles and sizes, for instance); nothing here.
+  virtual void subSetDatabaseDefaults(OdDbDatabase* pDb, bool doSubents);
   // For entities made from this one (offset curves, copies): the properties above.
   void copyEntityPropertiesTo(OdDbEntity& target) const;
 

@@ -9,6 +9,7 @@
 #include "RxObject.h"
 
 class OdDbObject;
+class OdDbField;
 
 // Told about events of one object; a transient reactor is not owned by the object.
 class OdDbObjectReactor : public OdRxObject
@@ -74,6 +75,13 @@ public:
   OdDbObjectId extensionDictionary() const;
   // Gives a resident object an extension dictionary owned by it when it has none. Needs a write open.
   void createExtensionDictionary();
+
+  // The field kept under the name (in the "ACAD_FIELD" dictionary of the extension dictionary); the null id when
+  // there is none. Needs a read open.
+  OdDbObjectId getField(const OdString& fieldName = OdString(L"TEXT")) const;
+  // Keeps the field under the name, resident and owned there, in place of one kept before; answers its id. The
+  // object must be resident (eNotInDatabase) and open for write; a null field throws eNullObjectPointer.
+  OdDbObjectId setField(const OdString& fieldName, OdDbField* pField);
 
   // Copies the extended data of an object of the same class (OdError_NotThatKindOfClass otherwise); the
   // classes below copy their own state too. Identity, owner and extension dictionary are not copied.

@@ -268,7 +268,7 @@ void OdDbEntity::copyFrom(const OdRxObject* pSource)
   source->copyEntityPropertiesTo(*this);
 }
 
-void OdDbEntity::setDatabaseDefaults(OdDbDatabase* pDb, bool)
+void OdDbEntity::setDatabaseDefaults(OdDbDatabase* pDb, bool doSubents)
 {
   assertWriteEnabled();
   if (!pDb)
@@ -280,7 +280,10 @@ void OdDbEntity::setDatabaseDefaults(OdDbDatabase* pDb, bool)
   m_color = OdCmColor(pDb->getCECOLOR());
   m_linetypeScale = pDb->getCELTSCALE();
   m_lineWeight = pDb->getCELWEIGHT();
+  subSetDatabaseDefaults(pDb, doSubents);
 }
+
+void OdDbEntity::subSetDatabaseDefaults(OdDbDatabase*, bool) {}
 
 void OdDbEntity::copyEntityPropertiesTo(OdDbEntity& target) const
 {

@@ -4,6 +4,7 @@
 
 #include "AbstractViewPE.h"
 #include "DbBlockTable.h"
+#include "DbChecks.h"
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
 #include "DbViewport.h"
@@ -17,16 +18,9 @@ namespace
 {
 constexpr size_t kPreviousViews = 10;
 
-bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-bool finite(const OdGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-void checkInput(bool valid)
-{
-  if (!valid)
-    throw OdError(eInvalidInput);
-}
-
-void checkSize(double size) { checkInput(std::isfinite(size) && size > 0.0); }
+using DbChecks::isFinite;
+void checkInput(bool valid) { DbChecks::input(valid); }
+void checkSize(double size) { DbChecks::size(size); }
 }  // namespace
 
 // The view extension of drawing viewports.
@@ -157,7 +151,7 @@ OdDbViewport::OdDbViewport()
 
 OdDbViewport::View OdDbViewport::checkedView(const View& view)
 {
-  checkInput(finite(view.target) && finite(view.direction) && finite(view.up) && !view.direction.isZeroLength());
+  checkInput(isFinite(view.target) && isFinite(view.direction) && isFinite(view.up) && !view.direction.isZeroLength());
   checkSize(view.height);
   const OdGeVector3d z = view.direction.normal();
   const OdGeVector3d up = view.up - z * view.up.dotProduct(z);
@@ -192,7 +186,7 @@ OdGePoint3d OdDbViewport::centerPoint() const
 void OdDbViewport::setCenterPoint(const OdGePoint3d& center)
 {
   assertWriteEnabled();
-  checkInput(finite(center));
+  checkInput(isFinite(center));
   m_center = center;
 }
 
