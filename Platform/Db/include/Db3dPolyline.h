@@ -25,13 +25,16 @@ public:
   // The vertices in order; erased ones are skipped unless asked for.
   OdDbObjectIteratorPtr vertexIterator(bool skipErased = true) const;
 
-  bool isClosed() const;
+  bool isClosed() const override;
   void makeClosed();
   void makeOpen();
 
   // One line per segment between vertices that are not erased (and back to the first when closed), each with
   // the polyline's properties.
   OdResult explode(OdRxObjectPtrArray& entitySet) const override;
+  // A Ge polyline through the vertices (back to the first when closed), vertex i at parameter i;
+  // eDegenerateGeometry with fewer than two vertices.
+  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
   // Every vertex is transformed, or none: a vertex that cannot be opened for write throws before any moves.
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   // The box around the vertices; eInvalidExtents without any.

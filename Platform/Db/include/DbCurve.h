@@ -3,7 +3,11 @@
 #define OD_DB_CURVE_H
 
 #include "DbEntity.h"
+#include "Ge/GeTol.h"
+#include "Ge/GeVector3d.h"
 #include "OdArray.h"
+
+class OdGeCurve3d;
 
 // No pseudo-constructor: createObject of it answers null.
 class OdDbCurve : public OdDbEntity
@@ -14,6 +18,20 @@ public:
   // Appends new curves (not in a database) at the distance from this one, in the curve's plane; a positive
   // distance goes to the right of the curve's direction seen from its normal. eNotImplemented here.
   virtual OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const;
+
+  // The curve as a new Ge curve in world coordinates (the caller deletes it), running as the entity runs.
+  // eNotApplicable here; the curve classes answer it, and the protocol below follows from it unless a class
+  // answers it itself.
+  virtual OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const;
+  virtual bool isClosed() const;
+  virtual OdResult getStartParam(double& param) const;
+  virtual OdResult getEndParam(double& param) const;
+  virtual OdResult getStartPoint(OdGePoint3d& point) const;
+  virtual OdResult getEndPoint(OdGePoint3d& point) const;
+  virtual OdResult getPointAtParam(double param, OdGePoint3d& point) const;
+  virtual OdResult getFirstDeriv(double param, OdGeVector3d& firstDeriv) const;
+  // A line: kLinear; a curve in a plane: kPlanar; else kNonPlanar (all from the Ge curve).
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
 };
 
 typedef OdSmartPtr<OdDbCurve> OdDbCurvePtr;

@@ -12,6 +12,7 @@
 #include "OdaDefs.h"
 
 class OdDbBlockTableRecord;
+class OdGePlane;
 typedef OdArray<OdRxObjectPtr> OdRxObjectPtrArray;
 
 // The class has no pseudo-constructor: createObject of it answers null. Getters need the entity open for
@@ -64,6 +65,9 @@ public:
   virtual OdResult getTransformedCopy(const OdGeMatrix3d& xform, OdSmartPtr<OdDbEntity>& pCopy) const;
   // Appends the points where this entity meets another; which of the two may be extended is intType.
   virtual OdResult intersectWith(const OdDbEntity* pEntity, OdDb::Intersect intType, OdGePoint3dArray& points) const;
+
+  // The plane the entity lies in and how it does; eNotApplicable here.
+  virtual OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const;
 
   // Appends the simpler entities this one is made of (not in a database), in order; the entity is unchanged.
   // eNotApplicable here.

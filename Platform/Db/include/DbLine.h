@@ -26,6 +26,8 @@ public:
   // One line, moved by the distance across its direction within the plane of its normal; a line of zero
   // length, or one along its normal, answers eDegenerateGeometry, a distance that is no number eInvalidInput.
   OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const override;
+  // A segment from the start to the end point (parameters 0 to 1).
+  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
 
   // The end points are transformed, the normal follows and stays unit, the thickness scales with it; a
   // transformation that flattens the normal to nothing answers eInvalidInput and changes nothing.

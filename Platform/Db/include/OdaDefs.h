@@ -57,6 +57,14 @@ enum MeasurementValue
   kMetric = 1
 };
 
+// What an entity's plane query found: no plane, a plane, or a line (any plane through it).
+enum Planarity
+{
+  kNonPlanar = 0,
+  kPlanar = 1,
+  kLinear = 2
+};
+
 }  // namespace OdDb
 
 #endif
