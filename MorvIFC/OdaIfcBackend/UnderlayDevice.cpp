@@ -1,0 +1,70 @@
+// The capturing device's shell capture.
+#include "OdaIfcBackend/UnderlayDevice.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace ODAIFC {
+
+IFCDATA::material MaterialOf(const OdGiSubEntityTraitsData& traits) {
+  const OdUInt32 c = traits.trueColor().color();
+  const OdUInt32 t = traits.transparency().serializeOut();
+  IFCDATA::material material{};
+  material.r = ((c >> 16) & 0xFF) / 256.0;
+  material.g = ((c >> 8) & 0xFF) / 256.0;
+  material.b = (c & 0xFF) / 256.0;
+  material.a = (t >> 24) == OdCmTransparency::kByAlpha ? (t & 0xFF) / 255.0 : 255.0 / 255.0;
+  material.id = 0;
+  return material;
+}
+
+void IfcUnderlayDevice::polylineProc(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d*,
+                                     const OdGeVector3d*, OdGsMarker) {
+  polylineOut(numPoints, vertexList);
+}
+
+void IfcUnderlayDevice::shellProc(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize,
+                                  const OdInt32* faceList, const OdGiEdgeData* edgeData,
+                                  const OdGiFaceData* faceData, const OdGiVertexData* vertexData) {
+  if (!capturing) return;
+  if (currentProductId == 0) {
+    OdGiGeometrySimplifier::shellProc(numVertices, vertexList, faceListSize, faceList, edgeData, faceData, vertexData);
+    return;
+  }
+  std::vector<std::vector<double>> vertices;
+  if (vertexList) {
+    vertices.reserve(static_cast<size_t>(std::max(numVertices, 0)));
+    for (OdInt32 i = 0; i < numVertices; ++i) vertices.push_back({vertexList[i].x, vertexList[i].y, vertexList[i].z});
+  }
+  std::vector<long> faces;
+  size_t faceCount = 0, edgeCount = 0;
+  if (faceList && faceListSize > 0) {
+    faces.assign(faceList, faceList + faceListSize);
+    // Counts that would run past the list are not counted: the data holds no more.
+    for (OdInt32 at = 0; at < faceListSize;) {
+      const OdInt32 length = std::abs(faceList[at]);
+      if (at + length >= faceListSize) break;
+      ++faceCount;
+      edgeCount += static_cast<size_t>(length);
+      at += length + 1;
+    }
+  }
+  std::vector<unsigned char> edges;
+  if (edgeData && edgeData->visibility()) edges.assign(edgeData->visibility(), edgeData->visibility() + edgeCount);
+  std::vector<std::vector<double>> normals;
+  if (faceData && faceData->normals())
+    for (size_t i = 0; i < faceCount; ++i) {
+      const OdGeVector3d& n = faceData->normals()[i];
+      normals.push_back({n.x, n.y, n.z});
+    }
+  const IFCDATA::material material =
+      drawContext() ? MaterialOf(drawContext()->effectiveTraits()) : MaterialOf(OdGiSubEntityTraitsData());
+  if (callback)
+    callback(numVertices, vertices, faces, edges, normals, material, static_cast<int>(currentProductId), user);
+}
+
+void IfcUnderlayDevice::polylineOut(OdInt32, const OdGePoint3d*) {}
+
+void IfcUnderlayDevice::polygonOut(OdInt32, const OdGePoint3d*, const OdGeVector3d*) {}
+
+}  // namespace ODAIFC

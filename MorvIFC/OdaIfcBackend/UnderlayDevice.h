@@ -1,0 +1,32 @@
+// The capturing device of the mesh export: every shell that reaches its geometry simplifier while it captures
+// becomes one call of the host's mesh callback, tagged with the entity being drawn.
+#pragma once
+
+#include "GiGeometrySimplifier.h"
+#include "IfcData/IfcData.h"
+
+namespace ODAIFC {
+
+class IfcUnderlayDevice : public OdGiGeometrySimplifier {
+ public:
+  IFCDATA::MeshCallback callback = nullptr;
+  bool capturing = false;
+  void* user = nullptr;
+  OdUInt64 currentProductId = 0;  // handle of the entity whose drawing began last
+  double viewDivisor = 1.0;
+
+  void polylineProc(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d* normal = nullptr,
+                    const OdGeVector3d* extrusion = nullptr, OdGsMarker baseSubEntMarker = -1) override;
+  void shellProc(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize, const OdInt32* faceList,
+                 const OdGiEdgeData* edgeData = nullptr, const OdGiFaceData* faceData = nullptr,
+                 const OdGiVertexData* vertexData = nullptr) override;
+  // Lines and polygons are not captured.
+  void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList) override;
+  void polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d* normal = nullptr) override;
+};
+
+// The material of a shell from the traits in effect: colour bytes / 256, opacity alpha / 255 only for a
+// transparency by alpha, else 1; style id 0.
+IFCDATA::material MaterialOf(const OdGiSubEntityTraitsData& traits);
+
+}  // namespace ODAIFC
