@@ -1,25 +1,81 @@
-// SAT and SAB reading and writing speed (MB/s) and peak memory, on the largest corpus file and a 10,000-face body.
+// SAT and SAB reading and writing speed (MB/s) and peak memory, on every corpus file and on bodies of 1,000 to
+// 100,000 faces.
 #include "AcisFile.h"
 #include "MemoryStream.h"
 
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
-#include <sys/resource.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
+#include <vector>
+
+// Heap bytes in use and their peak, counted while a measurement asks for it.
+namespace
+{
+std::atomic<bool> g_counting{false};
+std::atomic<int64_t> g_inUse{0};
+std::atomic<int64_t> g_peak{0};
+
+void* counted(size_t n)
+{
+  void* p = std::malloc(n ? n : 1);
+  if (!p)
+    throw std::bad_alloc();
+  if (g_counting.load(std::memory_order_relaxed))
+  {
+    int64_t now = g_inUse += int64_t(malloc_usable_size(p));
+    int64_t peak = g_peak.load(std::memory_order_relaxed);
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now))
+    {
+    }
+  }
+  return p;
+}
+
+void uncounted(void* p)
+{
+  if (p && g_counting.load(std::memory_order_relaxed))
+    g_inUse -= int64_t(malloc_usable_size(p));
+  std::free(p);
+}
+} // namespace
+
+void* operator new(size_t n) { return counted(n); }
+void* operator new[](size_t n) { return counted(n); }
+void operator delete(void* p) noexcept { uncounted(p); }
+void operator delete[](void* p) noexcept { uncounted(p); }
+void operator delete(void* p, size_t) noexcept { uncounted(p); }
+void operator delete[](void* p, size_t) noexcept { uncounted(p); }
 
 namespace
 {
-std::string largestCorpusFile()
+// The peak of heap bytes that fn holds at once beyond what was in use before it (memory freed inside fn that was
+// taken before it lowers the count, which is what it frees).
+template <class Fn> int64_t peakHeapOf(Fn fn)
+{
+  g_inUse = 0;
+  g_peak = 0;
+  g_counting = true;
+  fn();
+  g_counting = false;
+  return g_peak.load();
+}
+// The corpus SAT files by name.
+std::vector<std::pair<std::string, std::string>> corpusFiles()
 {
   const char* env = std::getenv("MORV_CORPUS");
   std::string dir = std::string(env ? env : MORV_CORPUS_DIR) + "/sat";
-  std::string best;
-  size_t bestSize = 0;
+  std::vector<std::pair<std::string, std::string>> files;
   if (DIR* d = opendir(dir.c_str()))
   {
     while (dirent* e = readdir(d))
@@ -30,20 +86,17 @@ std::string largestCorpusFile()
       std::ifstream in(dir + "/" + n, std::ios::binary);
       std::ostringstream s;
       s << in.rdbuf();
-      if (s.str().size() > bestSize)
-      {
-        bestSize = s.str().size();
-        best = s.str();
-      }
+      files.emplace_back(n, s.str());
     }
     closedir(d);
   }
-  return best;
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
-OdStreamBufPtr streamOf(const std::string& bytes)
+OdMemoryStreamPtr streamOf(const std::string& bytes)
 {
-  OdMemoryStreamPtr s = OdMemoryStream::createNew(2048);
+  OdMemoryStreamPtr s = OdMemoryStream::createNew(1 << 16);
   s->putBytes(bytes.data(), OdUInt32(bytes.size()));
   s->rewind();
   return s;
@@ -59,73 +112,77 @@ std::string bytesOf(ACIS::File& f, int word)
   return out;
 }
 
-// The body inputs: 0 the largest corpus file, n > 0 a pyramid of n faces (1,000, 10,000 and 100,000 show that time
-// grows linearly with the records).
-std::unique_ptr<ACIS::File> body(int which)
+// A corpus file's data, or a pyramid of n faces (1,000, 10,000 and 100,000 show that time grows linearly with the
+// records).
+std::unique_ptr<ACIS::File> corpusBody(const std::string& sat)
 {
   std::unique_ptr<ACIS::File> f(new ACIS::File);
-  if (which == 0)
-  {
-    std::string sat = largestCorpusFile();
-    if (sat.empty() || !f->In(streamOf(sat).get(), nullptr, true, nullptr, true))
-      return nullptr;
-  }
-  else
-    f->CreatePyramid(10, which - 1, 5, 0);
+  if (!f->In(streamOf(sat).get(), nullptr, true, nullptr, true))
+    return nullptr;
   return f;
 }
 
-void peakMemory(benchmark::State& state)
+std::unique_ptr<ACIS::File> pyramid(int faces)
 {
-  rusage u;
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["peakRSS_MB"] = double(u.ru_maxrss) / 1024.0;
+  std::unique_ptr<ACIS::File> f(new ACIS::File);
+  f->CreatePyramid(10, faces - 1, 5, 0);
+  return f;
 }
 
-void Read(benchmark::State& state, int word)
+// Reading from a stream made beforehand (the caller's data); the file read is dropped outside the timing.
+void Read(benchmark::State& state, ACIS::File& source, int word)
 {
-  auto f = body(int(state.range(0)));
-  if (!f)
-  {
-    state.SkipWithError("no corpus");
-    return;
-  }
-  std::string data = bytesOf(*f, word);
+  std::string data = bytesOf(source, word);
+  OdMemoryStreamPtr s = streamOf(data);
   for (auto _ : state)
   {
-    ACIS::File g;
-    OdStreamBufPtr s = streamOf(data);
-    benchmark::DoNotOptimize(g.In(s.get(), nullptr, true, nullptr, true));
+    s->rewind();
+    std::unique_ptr<ACIS::File> g(new ACIS::File);
+    benchmark::DoNotOptimize(g->In(s.get(), nullptr, true, nullptr, true));
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
   state.counters["bytes"] = double(data.size());
-  peakMemory(state);
+  // Peak heap while reading, and what the file keeps, per byte of data.
+  int64_t kept = 0;
+  std::unique_ptr<ACIS::File> g;
+  int64_t peak = peakHeapOf([&] {
+    s->rewind();
+    g.reset(new ACIS::File);
+    g->In(s.get(), nullptr, true, nullptr, true);
+    kept = g_inUse.load();
+  });
+  state.counters["peakHeap/size"] = double(peak) / double(data.size());
+  state.counters["kept/size"] = double(kept) / double(data.size());
 }
 
-void Write(benchmark::State& state, int word)
+void Write(benchmark::State& state, ACIS::File& f, int word)
 {
-  auto f = body(int(state.range(0)));
-  if (!f)
-  {
-    state.SkipWithError("no corpus");
-    return;
-  }
   size_t size = 0;
   for (auto _ : state)
   {
     OdMemoryStreamPtr s = OdMemoryStream::createNew(1 << 16);
-    f->Out(s.get(), word, true, nullptr);
+    f.Out(s.get(), word, true, nullptr);
     size = size_t(s->length());
+    state.PauseTiming();
+    s.release();
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
   state.counters["bytes"] = double(size);
-  peakMemory(state);
+  int64_t peak = peakHeapOf([&] {
+    OdMemoryStreamPtr s = OdMemoryStream::createNew(1 << 16);
+    f.Out(s.get(), word, true, nullptr);
+  });
+  state.counters["peakHeap/size"] = double(peak) / double(size);
 }
 
 // Face, edge and vertex ids both ways on a body of 100,000 faces: constant time per query once numbered.
 void SubentityIds(benchmark::State& state)
 {
-  auto f = body(int(state.range(0)));
+  auto f = pyramid(int(state.range(0)));
   benchmark::DoNotOptimize(f->GetEntBySubId(1, 1));  // numbers the body once
   int64_t n = 0;
   for (auto _ : state)
@@ -141,15 +198,63 @@ void SubentityIds(benchmark::State& state)
   state.SetItemsProcessed(n);
 }
 
-void ReadSat(benchmark::State& s) { Read(s, 0x010002BC); }
-void ReadSab(benchmark::State& s) { Read(s, 0x020002BC); }
-void WriteSat(benchmark::State& s) { Write(s, 0x010002BC); }
-void WriteSab(benchmark::State& s) { Write(s, 0x020002BC); }
+const int kSat = 0x01000000;  // at the data's own version
+const int kSab = 0x02000000;
+
+// The body a benchmark runs on, made when first asked for; one at a time is kept.
+ACIS::File* bodyNamed(const std::string& name, const std::function<std::unique_ptr<ACIS::File>()>& make)
+{
+  static std::string current;
+  static std::unique_ptr<ACIS::File> file;
+  if (current != name)
+  {
+    file.reset();
+    file = make();
+    current = name;
+  }
+  return file.get();
+}
+
+// Registers reading and writing, SAT and SAB, of one source body.
+void registerBody(const std::string& name, std::function<std::unique_ptr<ACIS::File>()> make)
+{
+  struct Case
+  {
+    const char* what;
+    bool read;
+    int word;
+  };
+  for (const Case& c : {Case{"ReadSat", true, kSat}, Case{"ReadSab", true, kSab}, Case{"WriteSat", false, kSat},
+                        Case{"WriteSab", false, kSab}})
+  {
+    benchmark::RegisterBenchmark((std::string(c.what) + "/" + name).c_str(),
+                                 [name, make, c](benchmark::State& s) {
+                                   ACIS::File* f = bodyNamed(name, make);
+                                   if (!f)
+                                     s.SkipWithError("no body");
+                                   else if (c.read)
+                                     Read(s, *f, c.word);
+                                   else
+                                     Write(s, *f, c.word);
+                                 })
+        ->Unit(benchmark::kMillisecond);
+  }
+}
 } // namespace
 
-BENCHMARK(ReadSat)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadSab)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteSat)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteSab)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SubentityIds)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  for (const auto& c : corpusFiles())
+  {
+    std::string sat = c.second;
+    registerBody(c.first, [sat] { return corpusBody(sat); });
+  }
+  for (int faces : {1000, 10000, 100000})
+    registerBody(std::to_string(faces) + "faces", [faces] { return pyramid(faces); });
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

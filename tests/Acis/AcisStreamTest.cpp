@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 
 using namespace acistest;
 
@@ -46,6 +49,35 @@ TEST(AcisStream, SmallBodyReadsWithItsFields)
   ASSERT_TRUE(plane);
   EXPECT_EQ(plane->normal[2], 1.0);
   EXPECT_EQ(face->GetShell(), f->GetBody()->GetLump()->GetShell());
+}
+
+// Numbers of SAT text read as the nearest double (the C library's strtod is the reference), whatever way the
+// reader takes through them; texts that are no number are refused.
+TEST(AcisStream, SatNumbersReadAsTheNearestDouble)
+{
+  const char* numbers[] = {"0", "-0", "+5", "1.", ".5", "-.25", "1e5", "1E+05", "2e-3", "0.000123", "120e-2",
+                           "9007199254740992", "9007199254740993", "-9007199254740995", "1234567890123456789",
+                           "12345678901234567890123", "1e22", "1e23", "1e-22", "1e-23", "3.061616997868383e-16",
+                           "0.7071067811865476", "7.0710678118654755", "0.1", "0.30000000000000004",
+                           "1.7976931348623157e308", "4.9406564584124654e-324", "2.2250738585072014e-308",
+                           "000000000000000000000000001.5", "1.000000000000000000000000001",
+                           "1.8101851618982853", "91038120247931382e3", "-7.7064909360322724"};
+  for (const char* text : numbers)
+  {
+    SCOPED_TRACE(text);
+    auto f = readAll(replaced(kSmallSat, "0 0 0 0 0 1 1 0 0", std::string(text) + " 0 0 0 0 1 1 0 0"));
+    ASSERT_TRUE(f);
+    auto* plane = dynamic_cast<ACIS::PlaneSurface*>(f->GetBody()->GetLump()->GetShell()->GetFace()->GetSurface());
+    ASSERT_TRUE(plane);
+    const double expected = std::strtod(text, nullptr);
+    EXPECT_EQ(std::memcmp(&plane->root[0], &expected, sizeof expected), 0) << plane->root[0] << " " << expected;
+  }
+  for (const char* text : {"1e", "1e+", "1..2", "--1", "-", "1.2.3", "0x10", "1e5x", "inf", "nan"})
+  {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(readAll(replaced(kSmallSat, "0 0 0 0 0 1 1 0 0", std::string(text) + " 0 0 0 0 1 1 0 0")),
+                 ACIS::ABException);
+  }
 }
 
 TEST(AcisStream, EveryCorpusFileRoundTripsThroughSatAndSab)

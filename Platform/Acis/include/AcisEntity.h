@@ -29,6 +29,7 @@ public:
   // Kind bits of the classes that pointers are checked against; checked without run-time type information.
   static constexpr uint32_t kKind = ~0u;
   bool isKind(uint32_t kind) const { return kind == ~0u || (m_kinds & kind) != 0; }
+  uint32_t kinds() const { return m_kinds; }
   // The type as written in the data, most derived part first ("plane-surface").
   std::string fullTypeName() const;
   bool hasTypeName(const char* name) const;

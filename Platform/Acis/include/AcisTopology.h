@@ -6,6 +6,8 @@
 #include "IBrEntities.h"
 #include "OdaCommon.h"
 
+#include <memory>
+
 class OdGeCurve3d;
 class OdGeMatrix3d;
 class OdGePoint3d;
@@ -35,18 +37,18 @@ struct Box
   double high[3] = {0, 0, 0};
 };
 
-// Topology carries the pattern fields and, in later versions, a bounding box.
+// Topology carries the pattern fields and, in later versions, a bounding box (held only when valid).
 class Topology : public Entity
 {
 public:
-  const Box& box() const { return m_box; }
-  void clearBox() { m_box = Box(); }
+  const Box& box() const;
+  void clearBox() { m_pBox.reset(); }
 
 protected:
   bool hasPatternFields() const override { return true; }
   void readBox(io::Reader& r);
   void writeBox(io::Writer& w) const;
-  Box m_box;
+  std::unique_ptr<Box> m_pBox;
 };
 
 class Body : public Topology

@@ -53,26 +53,20 @@ void writeRange(Writer& w, const ParamRange& range)
 }
 // Pointer kinds without a class of their own: a wire (any type ending in "wire"), the owner of a coedge (a loop or
 // a wire), the parent of a subshell (a shell or a subshell).
-bool assignWire(void* slot, Entity* e)
+bool isWire(const Entity* e)
 {
-  bool ok = !e || endsWith(e->fullTypeName(), "wire");
-  *static_cast<Entity**>(slot) = ok ? e : nullptr;
-  return ok;
+  return endsWith(e->fullTypeName(), "wire");
 }
 
-bool assignCoedgeOwner(void* slot, Entity* e)
+bool isCoedgeOwner(const Entity* e)
 {
-  bool ok = !e || kind_cast<Loop>(e) || endsWith(e->fullTypeName(), "wire");
-  *static_cast<Entity**>(slot) = ok ? e : nullptr;
-  return ok;
+  return kind_cast<Loop>(e) || isWire(e);
 }
 
-bool assignSubshellParent(void* slot, Entity* e)
-{
-  bool ok = !e || kind_cast<Shell>(e) || kind_cast<Subshell>(e);
-  *static_cast<Entity**>(slot) = ok ? e : nullptr;
-  return ok;
-}
+const io::PointerKind kWire{0, &isWire, &io::storeAs<Entity>, "wire", io::kWireKind};
+const io::PointerKind kCoedgeOwner{0, &isCoedgeOwner, &io::storeAs<Entity>, "loop or wire", io::kCoedgeOwnerKind};
+const io::PointerKind kSubshellParent{Shell::kKind | Subshell::kKind, nullptr, &io::storeAs<Entity>,
+                                      "shell or subshell", io::kSubshellParentKind};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -206,15 +200,23 @@ void GenericEntity::write(Writer& w) const
 
 // ---------------------------------------------------------------------------------------------
 
+const Box& Topology::box() const
+{
+  static const Box none;
+  return m_pBox ? *m_pBox : none;
+}
+
 void Topology::readBox(Reader& r)
 {
+  m_pBox.reset();
   if (r.version() < io::kBoxes || !peekLogicalWord(r))
     return;
-  m_box.valid = r.readLogical("F", "T");
-  if (m_box.valid)
+  if (r.readLogical("F", "T"))
   {
-    r.readTriple(m_box.low);
-    r.readTriple(m_box.high);
+    m_pBox.reset(new Box);
+    m_pBox->valid = true;
+    r.readTriple(m_pBox->low);
+    r.readTriple(m_pBox->high);
   }
 }
 
@@ -222,11 +224,11 @@ void Topology::writeBox(Writer& w) const
 {
   if (w.version() < io::kBoxes || !w.keepsCaches())
     return;
-  w.writeLogical(m_box.valid, "F", "T");
-  if (m_box.valid)
+  w.writeLogical(m_pBox != nullptr, "F", "T");
+  if (m_pBox)
   {
-    w.writeTriple(m_box.low, true);
-    w.writeTriple(m_box.high, true);
+    w.writeTriple(m_pBox->low, true);
+    w.writeTriple(m_pBox->high, true);
   }
 }
 
@@ -234,7 +236,7 @@ void Body::read(Reader& r)
 {
   Entity::read(r);
   r.readPtr(m_pLump);
-  r.readPtrWith(&m_pWire, &assignWire, "wire");
+  r.readPtrAs(&m_pWire, kWire);
   r.readPtr(m_pTransform);
   readBox(r);
   readTail(r);
@@ -295,7 +297,7 @@ void Shell::read(Reader& r)
   r.readPtr(m_pSubshell);
   r.readPtr(m_pFace);
   if (r.version() >= io::kEdgeParams)
-    r.readPtrWith(&m_pWire, &assignWire, "wire");
+    r.readPtrAs(&m_pWire, kWire);
   r.readPtr(m_pLump);
   readBox(r);
   readTail(r);
@@ -319,12 +321,12 @@ void Shell::write(Writer& w) const
 void Subshell::read(Reader& r)
 {
   Entity::read(r);
-  r.readPtrWith(&m_pParent, &assignSubshellParent, "shell or subshell");
+  r.readPtrAs(&m_pParent, kSubshellParent);
   r.readPtr(m_pNext);
   r.readPtr(m_pChild);
   r.readPtr(m_pFace);
   if (r.version() >= io::kEdgeParams)
-    r.readPtrWith(&m_pWire, &assignWire, "wire");
+    r.readPtrAs(&m_pWire, kWire);
   readBox(r);
   readTail(r);
 }
@@ -425,7 +427,7 @@ void Coedge::read(Reader& r)
   r.readPtr(m_pPartner);
   r.readPtr(m_pEdge);
   m_bReversed = r.readLogical("forward", "reversed");
-  r.readPtrWith(&m_pOwner, &assignCoedgeOwner, "loop or wire");
+  r.readPtrAs(&m_pOwner, kCoedgeOwner);
   r.readPtr(m_pPCurve);
   readTail(r);
 }

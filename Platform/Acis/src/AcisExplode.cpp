@@ -52,8 +52,10 @@ std::vector<Entity*> FileImpl::cloneEntities(const std::vector<Entity*>& src, Fi
     io::TokenReader r(tokens, io::kMaxVersion);
     copies[i]->read(r);
     r.endRecord();
-    for (const io::Reader::Fixup& f : r.fixups())
-      f.assign(f.slot, copies[size_t(f.index)]);
+    r.resolvePointers(nullptr, [&](int64_t index, int64_t, uint32_t& kinds) {
+      kinds = copies[size_t(index)]->kinds();
+      return copies[size_t(index)];
+    });
   }
   return copies;
 }

@@ -69,14 +69,14 @@ const std::unordered_map<std::string_view, Maker>& makers()
 
 } // namespace
 
-Entity* FileImpl::createEntity(const std::string& typeName)
+Entity* FileImpl::createEntity(std::string_view typeName)
 {
   const auto& table = makers();
   // The most derived part this library knows: "face_name-twe-attrib" reads as an attribute.
   size_t start = 0;
   for (;;)
   {
-    auto it = table.find(std::string_view(typeName).substr(start));
+    auto it = table.find(typeName.substr(start));
     if (it != table.end())
     {
       Entity* e = it->second();
@@ -85,12 +85,14 @@ Entity* FileImpl::createEntity(const std::string& typeName)
       return e;
     }
     size_t dash = typeName.find('-', start);
-    if (dash == std::string::npos)
+    if (dash == std::string_view::npos)
       break;
     start = dash + 1;
   }
   Entity* e = new GenericEntity;
   extra(e).typeName = typeName;
+  if (typeName == "asmheader")
+    e->addKind(kAsmHeaderKind);
   return e;
 }
 
@@ -112,6 +114,7 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
   struct Owner
   {
     std::vector<Entity*> list;
+    std::vector<uint32_t> kinds;
     ~Owner()
     {
       for (Entity* e : list)
@@ -119,7 +122,7 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
     }
   } block;
   const bool counted = h.version < io::kEndMarker && h.recordCount > 0;
-  std::string name;
+  std::string_view name;
   for (;;)
   {
     if (counted && int64_t(block.list.size()) == h.recordCount)
@@ -143,11 +146,12 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
       droppedHistory = true;
       continue;
     }
-    r.setRecord(int64_t(block.list.size()), &name);
     std::unique_ptr<Entity> e(createEntity(name));
+    r.beginEntity(int64_t(block.list.size()), name, e.get());
     e->read(r);
     r.endRecord();
-    r.setRecord(-1, nullptr);
+    r.endEntity();
+    block.kinds.push_back(e->kinds());
     block.list.push_back(e.release());
   }
   if (!r.sawEndMarker())
@@ -159,27 +163,34 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
       r.fail("data ends before the end marker");
   }
   const size_t own = block.list.size();
-  for (const io::Reader::Fixup& f : r.fixups())
-  {
+  r.resolvePointers(&block.list, [&](int64_t index, int64_t record, uint32_t& kinds) -> Entity* {
     auto place = [&]() {
-      return r.recordPlace(f.record, uint64_t(f.record) < own ? block.list[size_t(f.record)]->fullTypeName()
-                                                              : std::string("unknown"));
+      return r.recordPlace(record, uint64_t(record) < own ? block.list[size_t(record)]->fullTypeName()
+                                                          : std::string("unknown"));
     };
+    // Kinds are looked up in their own array: the targets themselves are not touched (they lie anywhere in memory).
     Entity* target = nullptr;
-    if (uint64_t(f.index) < own)
-      target = block.list[size_t(f.index)];
-    else if (referenced && uint64_t(f.index) - own < referenced->size())
-      target = (*referenced)[size_t(f.index - int64_t(own))];
+    if (uint64_t(index) < own)
+    {
+      target = block.list[size_t(index)];
+      kinds = block.kinds[size_t(index)];
+    }
+    else if (referenced && uint64_t(index) - own < referenced->size())
+    {
+      target = (*referenced)[size_t(index - int64_t(own))];
+      kinds = target->kinds();
+    }
     else
-      throw FormatError(place() + ": pointer $" + std::to_string(f.index) + " beyond the last record");
+      throw FormatError(place() + ": pointer $" + std::to_string(index) + " beyond the last record");
     // The header record is written anew with every block: what points to it could not be written back.
-    if (target->hasTypeName("asmheader"))
-      throw FormatError(place() + ": pointer $" + std::to_string(f.index) + " refers to the asmheader record");
-    if (!f.assign(f.slot, target))
-      throw FormatError(place() + ": pointer $" + std::to_string(f.index) + " refers to a " +
-                        target->fullTypeName() + " where a " + f.expected + " is expected");
-  }
-  out.insert(out.end(), block.list.begin(), block.list.end());
+    if (kinds & kAsmHeaderKind)
+      throw FormatError(place() + ": pointer $" + std::to_string(index) + " refers to the asmheader record");
+    return target;
+  });
+  if (out.empty())
+    out.swap(block.list);
+  else
+    out.insert(out.end(), block.list.begin(), block.list.end());
   block.list.clear();
   return true;
 }
@@ -411,8 +422,10 @@ void FileImpl::remapPointers(Entity* e, Entity* (*map)(Entity*, void*), void* ct
   io::TokenReader r(tokens, io::kMaxVersion);
   e->read(r);
   r.endRecord();
-  for (const io::Reader::Fixup& f : r.fixups())
-    f.assign(f.slot, c.table[size_t(f.index)]);
+  r.resolvePointers(nullptr, [&](int64_t index, int64_t, uint32_t& kinds) {
+    kinds = c.table[size_t(index)]->kinds();
+    return c.table[size_t(index)];
+  });
 }
 
 void FileImpl::clearPointersTo(Entity* e, const std::unordered_set<Entity*>& gone)
@@ -509,8 +522,22 @@ Body* File::GetBody() const
 
 namespace
 {
+// The bytes of a stream, left uninitialised until read into.
+struct StreamData
+{
+  std::unique_ptr<unsigned char[]> bytes;
+  size_t n = 0;
+  void resize(size_t size)
+  {
+    bytes.reset(new unsigned char[size]);
+    n = size;
+  }
+  unsigned char* data() const { return bytes.get(); }
+  size_t size() const { return n; }
+};
+
 // The rest of the stream, from its current position.
-bool readRest(OdStreamBuf* s, std::vector<unsigned char>& data, OdUInt64& start)
+bool readRest(OdStreamBuf* s, StreamData& data, OdUInt64& start)
 {
   start = s->tell();
   OdUInt64 len = s->length();
@@ -547,7 +574,7 @@ void applyHeader(File& f, const io::Header& h, bool sab, std::string& product, s
   (void)f;
 }
 
-bool isSab(const std::vector<unsigned char>& data)
+bool isSab(const StreamData& data)
 {
   return data.size() >= 15 && (std::memcmp(data.data(), "ACIS BinaryFile", 15) == 0 ||
                                std::memcmp(data.data(), "ASM BinaryFile", 14) == 0);
@@ -564,7 +591,7 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, ABAuditInfo* pAud
     *pVersion = m_version;
     return true;
   }
-  std::vector<unsigned char> data;
+  StreamData data;
   OdUInt64 start = 0;
   try
   {
@@ -611,6 +638,7 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, ABAuditInfo* pAud
       if (!bLast)
         break;
     }
+    m_entities.reserve(m_entities.size() + loaded.size());
     for (Entity* e : loaded)
       addEntity(e);
     guard.keep = true;
@@ -643,7 +671,7 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, OdArray<File*>& f
   (void)bFlag;
   if (!pStream)
     return false;
-  std::vector<unsigned char> data;
+  StreamData data;
   OdUInt64 start = 0;
   std::unique_ptr<File> whole(new File);
   std::vector<File*> made;

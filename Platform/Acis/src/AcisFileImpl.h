@@ -15,7 +15,9 @@ class FileImpl
 {
 public:
   // A new entity of the type named in the data; unknown types keep their name and fields.
-  static Entity* createEntity(const std::string& typeName);
+  static Entity* createEntity(std::string_view typeName);
+  // The kind bit of the asmheader record (an uninterpreted record that no pointer may name).
+  static constexpr uint32_t kAsmHeaderKind = 1u << 16;
 
   // Reads one block; false when the data does not start like ACIS data. FormatError on broken data.
   static bool readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out,

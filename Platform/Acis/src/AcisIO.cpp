@@ -85,8 +85,8 @@ Reader::~Reader() {}
 void Reader::fail(const std::string& what) const
 {
   std::string place = where();
-  if (m_recordType)
-    place += ", " + *m_recordType + " record";
+  if (m_record >= 0)
+    place += ", " + std::string(m_recordType) + " record";
   throw FormatError(place + ": " + what);
 }
 
@@ -116,11 +116,44 @@ size_t Reader::checkedCount(int64_t n, size_t minBytesEach) const
   return size_t(n);
 }
 
+void Reader::readPtrAs(void* slot, const PointerKind& kind)
+{
+  const int64_t index = readPointerIndex();
+  if (index < 0)
+  {
+    *static_cast<Entity**>(slot) = nullptr;
+    return;
+  }
+  storeIndex(slot, index);
+  m_kinds[kind.id] = &kind;
+  // Fields of the entity being read are kept by their offset in it (resolved through the record's entity).
+  const ptrdiff_t offset = static_cast<char*>(slot) - reinterpret_cast<char*>(m_entity);
+  if (m_entity && offset >= INT16_MIN && offset <= INT16_MAX && m_record >= 0 &&
+      uint64_t(m_record) + 1 == m_nearStart.size())
+    m_near.push_back(NearFixup{int16_t(offset), kind.id});
+  else
+    m_far.push_back(FarFixup{slot, m_record, kind.id});
+}
+
 void Reader::registerPointers(TokenList& list)
 {
   for (Token& t : list)
     if (t.kind == Kind::Pointer && t.i >= 0)
-      m_fixups.push_back(Fixup{t.i, &t.target, &assignAs<Entity>, "entity", m_record});
+    {
+      storeIndex(&t.target, t.i);
+      m_kinds[kAnyEntityKind] = &pointerKindOf<Entity>();
+      m_far.push_back(FarFixup{&t.target, m_record, kAnyEntityKind});
+    }
+}
+
+void Reader::failKind(int64_t record, const std::vector<Entity*>* records, int64_t index, Entity* target,
+                      uint16_t kind) const
+{
+  std::string type = records && record >= 0 && uint64_t(record) < records->size()
+                         ? (*records)[size_t(record)]->fullTypeName()
+                         : std::string("unknown");
+  throw FormatError(recordPlace(record, type) + ": pointer $" + std::to_string(index) + " refers to a " +
+                    target->fullTypeName() + " where a " + m_kinds[kind]->expected + " is expected");
 }
 
 void Reader::readRest(TokenList& out)

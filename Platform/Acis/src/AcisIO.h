@@ -3,9 +3,12 @@
 
 #include "AcisEntity.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ACIS
@@ -97,6 +100,57 @@ struct Header
   bool hasUnits = true;
 };
 
+// A kind of pointer field. A target is taken when it has one of the kind bits of mask (any entity for ~0u), or, for
+// kinds without bits of their own, when accepts answers true; store writes it as the field's class. Kinds are
+// numbered: the kind bit's position for the classes that have one, then the kinds without a class.
+struct PointerKind
+{
+  uint32_t mask;
+  bool (*accepts)(const Entity* e);
+  void (*store)(void* slot, Entity* e);
+  const char* expected;
+  uint16_t id;
+
+  // Stores the target given its kind bits; false (null stored) when it is of another kind.
+  bool assign(void* slot, Entity* e, uint32_t kinds) const
+  {
+    if (e && mask != ~0u && !(mask ? (kinds & mask) != 0 : accepts(e)))
+    {
+      *static_cast<Entity**>(slot) = nullptr;
+      return false;
+    }
+    store(slot, e);
+    return true;
+  }
+};
+enum : uint16_t
+{
+  kAnyEntityKind = 32,
+  kWireKind,
+  kCoedgeOwnerKind,
+  kSubshellParentKind,
+  kPointerKindCount
+};
+
+template <class T> void storeAs(void* slot, Entity* e)
+{
+  *static_cast<T**>(slot) = static_cast<T*>(e);
+}
+
+constexpr uint16_t kindBitId(uint32_t kind)
+{
+  uint16_t n = 0;
+  while (kind != ~0u && !(kind & 1u))
+    kind >>= 1, ++n;
+  return kind == ~0u ? uint16_t(kAnyEntityKind) : n;
+}
+
+template <class T> const PointerKind& pointerKindOf()
+{
+  static const PointerKind kind{T::kKind, nullptr, &storeAs<T>, T::typeName(), kindBitId(T::kKind)};
+  return kind;
+}
+
 // Sequential reader of one block. Typed reads fail with FormatError when the data does not fit.
 class Reader
 {
@@ -109,8 +163,9 @@ public:
 
   // Block structure.
   virtual bool readHeader(Header& h) = 0;  // false when the data does not start like ACIS data
-  // Starts the next record: false at the end marker (consumed) or at the end of input.
-  virtual bool beginRecord(std::string& typeName) = 0;
+  // Starts the next record: false at the end marker (consumed) or at the end of input. The name stays valid until
+  // the next call.
+  virtual bool beginRecord(std::string_view& typeName) = 0;
   virtual bool atEndOfInput() = 0;
   virtual size_t consumed() const = 0;
   bool sawEndMarker() const { return m_sawEndMarker; }
@@ -141,20 +196,35 @@ public:
   // Whatever is left of the record, kept whole.
   void readRest(TokenList& out);
 
-  template <class T> void readPtr(T*& slot)
-  {
-    readPtrWith(&slot, &assignAs<T>, T::typeName());
-  }
-  // A pointer whose target is checked by the given function (kinds that have no class of their own).
-  void readPtrWith(void* slot, bool (*assign)(void* slot, Entity* e), const char* expected)
-  {
-    int64_t index = readPointerIndex();
-    *static_cast<Entity**>(slot) = nullptr;
-    if (index >= 0)
-      m_fixups.push_back(Fixup{index, slot, assign, expected, m_record});
-  }
-  // Pointer tokens of a list at its final place resolve after the block is read.
+  template <class T> void readPtr(T*& slot) { readPtrAs(&slot, pointerKindOf<T>()); }
+  // A pointer field of the entity being read (or, outside a block, of any object), checked against the kind when
+  // pointers are resolved. Until then the slot holds the record index.
+  void readPtrAs(void* slot, const PointerKind& kind);
+  // Pointer tokens of a list at its final place resolve with the fields.
   void registerPointers(TokenList& list);
+
+  // Numbers the records of a block: fields read until endEntity belong to record `record`, entity e.
+  void beginEntity(int64_t record, std::string_view typeName, Entity* e)
+  {
+    m_record = record;
+    m_recordType = typeName;
+    m_entity = e;
+    if (record >= 0 && uint64_t(record) == m_recordStarts.size())
+    {
+      m_recordStarts.push_back(consumed());
+      m_nearStart.push_back(uint32_t(m_near.size()));
+    }
+  }
+  void endEntity()
+  {
+    m_record = -1;
+    m_recordType = std::string_view();
+    m_entity = nullptr;
+  }
+  // Stores the target of every pointer read: lookup(index, record, kinds) answers the entity an index names and
+  // its kind bits (it throws when none); a target of the wrong kind fails naming the record. records are the
+  // block's entities by record.
+  template <class Lookup> void resolvePointers(const std::vector<Entity*>* records, Lookup lookup);
 
   // Fails naming the place and the record being read.
   [[noreturn]] void fail(const std::string& what) const;
@@ -163,45 +233,74 @@ public:
   // Guards counts read from the data against the size of the input.
   size_t checkedCount(int64_t n, size_t minBytesEach) const;
 
-  struct Fixup
-  {
-    int64_t index;
-    void* slot;
-    bool (*assign)(void* slot, Entity* e);
-    const char* expected;
-    int64_t record;
-  };
-  void setRecord(int64_t record, const std::string* typeName)
-  {
-    m_record = record;
-    m_recordType = typeName;
-    if (record >= 0 && uint64_t(record) == m_recordStarts.size())
-      m_recordStarts.push_back(consumed());
-  }
-  std::vector<Fixup>& fixups() { return m_fixups; }
-
 protected:
   int checkedInt(int64_t v) const;
   // The place of an offset as where() names it.
   virtual std::string placeOf(size_t offset) const { return "byte " + std::to_string(offset); }
-  template <class T> static bool assignAs(void* slot, Entity* e)
-  {
-    T* t = kind_cast<T>(e);
-    *static_cast<T**>(slot) = t;
-    return t != nullptr || e == nullptr;
-  }
   void readSubtypeBody(TokenList& out, int depth);
+  [[noreturn]] void failKind(int64_t record, const std::vector<Entity*>* records, int64_t index, Entity* target,
+                             uint16_t kind) const;
+
+  static void storeIndex(void* slot, int64_t index) { std::memcpy(slot, &index, sizeof index); }
+  static int64_t loadIndex(const void* slot)
+  {
+    int64_t index;
+    std::memcpy(&index, slot, sizeof index);
+    return index;
+  }
 
   int m_version = 700;
   int64_t m_record = -1;
-  const std::string* m_recordType = nullptr;
+  std::string_view m_recordType;
+  Entity* m_entity = nullptr;
   std::vector<size_t> m_recordStarts;
   size_t m_inputSize;
   size_t m_tokenBudget;
   bool m_sawEndMarker = false;
-  std::vector<Fixup> m_fixups;
+  // Pointer fields of the record's entity, by offset from it (4 bytes each), and any others by address.
+  struct NearFixup
+  {
+    int16_t offset;
+    uint16_t kind;
+  };
+  struct FarFixup
+  {
+    void* slot;
+    int64_t record;
+    uint16_t kind;
+  };
+  std::vector<NearFixup> m_near;
+  std::vector<uint32_t> m_nearStart;  // per record: its first near fixup
+  std::vector<FarFixup> m_far;
+  const PointerKind* m_kinds[kPointerKindCount] = {};
   std::vector<TokenList> m_subtypes;
 };
+
+template <class Lookup> void Reader::resolvePointers(const std::vector<Entity*>* records, Lookup lookup)
+{
+  auto resolve = [&](void* slot, uint16_t kind, int64_t record) {
+    const int64_t index = loadIndex(slot);
+    uint32_t kinds = 0;
+    Entity* target = lookup(index, record, kinds);
+    if (!m_kinds[kind]->assign(slot, target, kinds))
+      failKind(record, records, index, target, kind);
+  };
+  if (records)
+  {
+    const size_t n = std::min(records->size(), m_nearStart.size());
+    for (size_t rec = 0; rec < n; ++rec)
+    {
+      char* base = reinterpret_cast<char*>((*records)[rec]);
+      const size_t end = rec + 1 < m_nearStart.size() ? m_nearStart[rec + 1] : m_near.size();
+      for (size_t i = m_nearStart[rec]; i < end; ++i)
+        resolve(base + m_near[i].offset, m_near[i].kind, int64_t(rec));
+    }
+  }
+  for (const FarFixup& f : m_far)
+    resolve(f.slot, f.kind, f.record);
+  m_near.clear();
+  m_far.clear();
+}
 
 // Reads fields back from a list of tokens (subtype data kept by an entity).
 class TokenReader : public Reader
@@ -209,7 +308,7 @@ class TokenReader : public Reader
 public:
   TokenReader(const TokenList& tokens, int version);
   bool readHeader(Header&) override { return false; }
-  bool beginRecord(std::string&) override { return false; }
+  bool beginRecord(std::string_view&) override { return false; }
   bool atEndOfInput() override { return m_pos >= m_tokens.size(); }
   size_t consumed() const override { return m_pos; }
   Kind peek() override;

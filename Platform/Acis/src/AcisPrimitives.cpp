@@ -467,7 +467,7 @@ void FileImpl::completeEdgeParams(File& f)
   // The oldest versions store no edge parameters: take them from the curve at the vertices.
   for (Entity* e : f.entities())
   {
-    Edge* edge = dynamic_cast<Edge*>(e);
+    Edge* edge = kind_cast<Edge>(e);
     if (!edge || edge->hasParams() || !edge->GetStart() || !edge->GetEnd() || !edge->GetStart()->GetPoint() ||
         !edge->GetEnd()->GetPoint())
       continue;

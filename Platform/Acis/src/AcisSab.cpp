@@ -44,7 +44,7 @@ public:
   SabReader(const unsigned char* data, size_t size) : Reader(size), m_begin(data), m_p(data), m_end(data + size) {}
 
   bool readHeader(Header& h) override;
-  bool beginRecord(std::string& typeName) override;
+  bool beginRecord(std::string_view& typeName) override;
   bool atEndOfInput() override { return m_p >= m_end; }
   size_t consumed() const override { return size_t(m_p - m_begin); }
 
@@ -75,10 +75,23 @@ private:
     m_p += n;
     return v;
   }
-  int32_t raw32() { return int32_t(uint32_t(raw(4))); }
+  // Fixed widths assembled so that the compiler reads them in one load.
+  static uint32_t le32(const unsigned char* p)
+  {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  }
+  int32_t raw32()
+  {
+    need(4);
+    uint32_t v = le32(m_p);
+    m_p += 4;
+    return int32_t(v);
+  }
   double rawDouble()
   {
-    uint64_t bits = raw(8);
+    need(8);
+    uint64_t bits = uint64_t(le32(m_p)) | uint64_t(le32(m_p + 4)) << 32;
+    m_p += 8;
     double d;
     std::memcpy(&d, &bits, 8);
     return d;
@@ -88,19 +101,21 @@ private:
     need(1);
     return *m_p++;
   }
-  std::string rawText(size_t n)
+  std::string_view rawView(size_t n)
   {
     n = checkedCount(int64_t(n), 1);
     need(n);
-    std::string s(reinterpret_cast<const char*>(m_p), n);
+    std::string_view s(reinterpret_cast<const char*>(m_p), n);
     m_p += n;
     return s;
   }
+  std::string rawText(size_t n) { return std::string(rawView(n)); }
   std::string readTagged(unsigned char t);
 
   const unsigned char* m_begin;
   const unsigned char* m_p;
   const unsigned char* m_end;
+  std::string m_name;  // a type name of several parts
 };
 
 Kind SabReader::peek()
@@ -305,17 +320,18 @@ bool SabReader::readHeader(Header& h)
   return true;
 }
 
-bool SabReader::beginRecord(std::string& typeName)
+bool SabReader::beginRecord(std::string_view& typeName)
 {
   if (m_p >= m_end)
     return false;
-  std::string name;
+  std::string& name = m_name;
+  name.clear();
   for (;;)
   {
     unsigned char t = tag();
     if (t == kSubIdent)
     {
-      name += readTagged(t);
+      name += rawView(raw(1));
       name += '-';
       if (name.size() > 4096)
         fail("entity type name too long");
@@ -326,15 +342,20 @@ bool SabReader::beginRecord(std::string& typeName)
       --m_p;
       fail("expected an entity type");
     }
-    name += readTagged(t);
+    if (name.empty())
+      typeName = rawView(raw(1));  // the common case: a name in one piece, read in place
+    else
+    {
+      name += rawView(raw(1));
+      typeName = name;
+    }
     break;
   }
-  if (name == "End-of-ACIS-data" || name == "End-of-ASM-data")
+  if (typeName == "End-of-ACIS-data" || typeName == "End-of-ASM-data")
   {
     m_sawEndMarker = true;
     return false;
   }
-  typeName.swap(name);
   return true;
 }
 

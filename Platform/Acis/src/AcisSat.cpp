@@ -39,13 +39,115 @@ inline bool readsAsNumber(const char* b, const char* e, bool& real)
   return digit || real;
 }
 
+// The common forms of numbers read in one pass up to a separator; anything else (and any doubt) takes the careful
+// way, which accepts the same texts with the same values.
+inline bool isDigit(char c)
+{
+  return unsigned(c - '0') < 10;
+}
+
+inline bool quickInt(const char*& p, const char* end, int64_t& v)
+{
+  const char* q = p;
+  bool negative = q < end && *q == '-';
+  q += negative;
+  const char* digits = q;
+  uint64_t u = 0;
+  while (q < end && isDigit(*q) && q - digits < 18)
+    u = u * 10 + unsigned(*q++ - '0');
+  if (q == digits || (q < end && !isSpace(*q)))
+    return false;
+  v = negative ? -int64_t(u) : int64_t(u);
+  p = q;
+  return true;
+}
+
+// A decimal of at most 19 significant digits whose value is an integer below 2^53 times or over a power of ten up
+// to 10^22: both exact, so one rounding gives the nearest double, as from_chars does.
+inline bool quickDouble(const char*& p, const char* end, double& v)
+{
+  static const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* q = p;
+  bool negative = q < end && *q == '-';
+  q += negative;
+  uint64_t m = 0;
+  int significant = 0, scale = 0;
+  bool any = false;
+  auto digit = [&](bool fraction) {
+    any = true;
+    if (m || *q != '0')
+    {
+      if (++significant > 19)
+        return false;
+      m = m * 10 + unsigned(*q - '0');
+    }
+    scale -= fraction;
+    ++q;
+    return true;
+  };
+  while (q < end && isDigit(*q))
+    if (!digit(false))
+      return false;
+  if (q < end && *q == '.')
+  {
+    ++q;
+    while (q < end && isDigit(*q))
+      if (!digit(true))
+        return false;
+  }
+  if (!any)
+    return false;
+  if (q < end && (*q == 'e' || *q == 'E'))
+  {
+    ++q;
+    bool negativeExp = q < end && *q == '-';
+    q += q < end && (*q == '-' || *q == '+');
+    const char* expDigits = q;
+    int e = 0;
+    while (q < end && isDigit(*q) && q - expDigits < 4)
+      e = e * 10 + (*q++ - '0');
+    if (q == expDigits)
+      return false;
+    scale += negativeExp ? -e : e;
+  }
+  if ((q < end && !isSpace(*q)) || m > (uint64_t(1) << 53))
+    return false;
+  if (m == 0)
+    v = 0;
+  else if (scale >= 0 && scale <= 22)
+    v = double(m) * kPow10[scale];
+  else if (scale < 0 && scale >= -22)
+    v = double(m) / kPow10[-scale];
+  else
+    return false;
+  v = negative ? -v : v;
+  p = q;
+  return true;
+}
+
+// The extent of a token from p.
+inline const char* tokenEndFrom(const char* p, const char* end)
+{
+  while (p < end && !isSpace(*p))
+    ++p;
+  return p;
+}
+
+// Whether [b, e) is the word w.
+inline bool isWord(const char* b, const char* e, const char* w)
+{
+  size_t n = size_t(e - b);
+  return std::strlen(w) == n && std::memcmp(b, w, n) == 0;
+}
+
 class SatReader : public Reader
 {
 public:
   SatReader(const char* data, size_t size) : Reader(size), m_begin(data), m_p(data), m_end(data + size) {}
 
   bool readHeader(Header& h) override;
-  bool beginRecord(std::string& typeName) override;
+  bool beginRecord(std::string_view& typeName) override;
   bool atEndOfInput() override
   {
     skipSpace();
@@ -82,19 +184,18 @@ private:
       ++q;
     return q;
   }
-  std::string readWordText()
+  std::string_view readWordText()
   {
     skipSpace();
     const char* e = tokenEnd();
     // A NUL byte is no text: such a word could not be written back.
     if (std::memchr(m_p, '\0', size_t(e - m_p)))
       fail("NUL byte in a word");
-    std::string w(m_p, e);
+    std::string_view w(m_p, size_t(e - m_p));
     m_p = e;
     return w;
   }
   int64_t parseInteger(const char* b, const char* e);
-  bool quickInteger(const char* b, int64_t& v);
   double parseDouble(const char* b, const char* e);
   std::string readCounted(size_t n);
   bool readHeaderLine1(Header& h);
@@ -158,23 +259,11 @@ Kind SatReader::peek()
   return Kind::Word;
 }
 
-// The common case read in one pass: a number up to a separator. Anything else takes the careful way.
-bool SatReader::quickInteger(const char* b, int64_t& v)
-{
-  if (b < m_end && *b == '+')
-    ++b;
-  auto r = std::from_chars(b, m_end, v);
-  if (r.ec != std::errc() || (r.ptr != m_end && !isSpace(*r.ptr)))
-    return false;
-  m_p = r.ptr;
-  return true;
-}
-
 int64_t SatReader::readInteger()
 {
   skipSpace();
   int64_t quick = 0;
-  if (quickInteger(m_p, quick))
+  if (quickInt(m_p, m_end, quick))
     return quick;
   Kind k = peek();
   if (k != Kind::Integer)
@@ -188,6 +277,9 @@ int64_t SatReader::readInteger()
 double SatReader::readDouble()
 {
   skipSpace();
+  double quick;
+  if (quickDouble(m_p, m_end, quick))
+    return quick;
   {
     const char* b = m_p;
     if (b < m_end && *b == '+')
@@ -214,11 +306,13 @@ int64_t SatReader::readPointerIndex()
   skipSpace();
   if (m_p < m_end && *m_p == '$')
   {
-    const char* save = m_p;
+    const char* q = m_p + 1;
     int64_t v = 0;
-    if (quickInteger(m_p + 1, v) && v >= -1)
+    if (quickInt(q, m_end, v) && v >= -1)
+    {
+      m_p = q;
       return v;
-    m_p = save;
+    }
   }
   if (peek() != Kind::Pointer)
     fail("expected a pointer");
@@ -262,6 +356,20 @@ std::string SatReader::readString()
 
 bool SatReader::readLogical(const char* falseWord, const char* trueWord)
 {
+  skipSpace();
+  {
+    const char* e = tokenEndFrom(m_p, m_end);
+    if (e > m_p && isWord(m_p, e, falseWord))
+    {
+      m_p = e;
+      return false;
+    }
+    if (e > m_p && isWord(m_p, e, trueWord))
+    {
+      m_p = e;
+      return true;
+    }
+  }
   Kind k = peek();
   const char* e = tokenEnd();
   // 0 and 1 only in the versions that wrote them: a number where a later version has a word is a shifted record.
@@ -292,6 +400,16 @@ bool SatReader::readLogical(const char* falseWord, const char* trueWord)
 
 int SatReader::readEnum(const char* const* words, int count)
 {
+  skipSpace();
+  {
+    const char* e = tokenEndFrom(m_p, m_end);
+    for (int i = 0; i < count && e > m_p; ++i)
+      if (isWord(m_p, e, words[i]))
+      {
+        m_p = e;
+        return i;
+      }
+  }
   Kind k = peek();
   const char* e = tokenEnd();
   if (k == Kind::Word)
@@ -337,7 +455,7 @@ Token SatReader::readToken()
     break;
   case Kind::Word:
     t.kind = Kind::Word;
-    t.s = readWordText();
+    t.s = std::string(readWordText());
     break;
   case Kind::SubBegin:
   case Kind::SubEnd:
@@ -431,20 +549,20 @@ bool SatReader::readHeader(Header& h)
 }
 
 // What the reader takes for the type of a record: a word starting with a letter or an underscore.
-bool startsTypeName(const std::string& w)
+bool startsTypeName(std::string_view w)
 {
   const char c = w.empty() ? '\0' : w[0];
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-bool SatReader::beginRecord(std::string& typeName)
+bool SatReader::beginRecord(std::string_view& typeName)
 {
   skipSpace();
   if (m_p >= m_end)
     return false;
-  std::string w = readWordText();
+  std::string_view w = readWordText();
   // Optional sequence number "-12" before the type.
-  if (w.size() > 1 && w[0] == '-' && w.find_first_not_of("0123456789", 1) == std::string::npos)
+  if (w.size() > 1 && w[0] == '-' && w.find_first_not_of("0123456789", 1) == std::string_view::npos)
   {
     skipSpace();
     if (m_p >= m_end)
@@ -457,8 +575,8 @@ bool SatReader::beginRecord(std::string& typeName)
     return false;
   }
   if (!startsTypeName(w))
-    fail("expected an entity type, found \"" + w.substr(0, 40) + "\"");
-  typeName.swap(w);
+    fail("expected an entity type, found \"" + std::string(w.substr(0, 40)) + "\"");
+  typeName = w;
   return true;
 }
 
