@@ -158,6 +158,7 @@ public:
   static constexpr uint32_t kKind = 1u << 6;
   Face() { addKind(kKind); }
   const char* defaultTypeName() const override { return "face"; }
+  OdIBrFile* brFile() const override;
   void brLoops(OdArray<OdIBrLoop*>& loops) const override;
   OdGeSurface* brSurface() const override;
   bool brOrientToSurface() const override;
@@ -212,6 +213,7 @@ public:
   static constexpr uint32_t kKind = 1u << 7;
   Loop() { addKind(kKind); }
   const char* defaultTypeName() const override { return "loop"; }
+  OdIBrFile* brFile() const override;
   OdIBrFace* brFace() const override;
   void brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orientToLoop) const override;
   Loop* GetNext() const { return m_pNext; }
@@ -276,6 +278,7 @@ public:
   static constexpr uint32_t kKind = 1u << 9;
   Edge() { addKind(kKind); }
   const char* defaultTypeName() const override { return "edge"; }
+  OdIBrFile* brFile() const override;
   OdGeCurve3d* brCurve() const override;
   bool brOrientToCurve() const override;
   OdIBrVertex* brVertex(bool start) const override;
@@ -326,6 +329,7 @@ public:
   static constexpr uint32_t kKind = 1u << 10;
   Vertex() { addKind(kKind); }
   const char* defaultTypeName() const override { return "vertex"; }
+  OdIBrFile* brFile() const override;
   bool brPoint(OdGePoint3d& point) const override;
   Edge* GetEdge() const { return m_pEdge; }
   void SetEdge(Edge* e) { m_pEdge = e; touch(); }

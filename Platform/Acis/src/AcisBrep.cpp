@@ -59,6 +59,27 @@ size_t limitOf(const Entity* e)
 }
 } // namespace
 
+// The topology's B-rep view belongs to the file that holds it.
+OdIBrFile* Face::brFile() const
+{
+  return file();
+}
+
+OdIBrFile* Loop::brFile() const
+{
+  return file();
+}
+
+OdIBrFile* Edge::brFile() const
+{
+  return file();
+}
+
+OdIBrFile* Vertex::brFile() const
+{
+  return file();
+}
+
 void Face::brLoops(OdArray<OdIBrLoop*>& loops) const
 {
   loops.clear();

@@ -31,9 +31,13 @@ protected:
   // The sub-entity kind this handle class names: 0 brep, 1 face, 2 edge, 3 vertex, -1 none.
   virtual int handleType() const = 0;
 
+  // The bodies of the implementation: a handle keeps no file of its own, so that one whose implementation is set
+  // anew never answers for the bodies of the old one.
+  OdIBrFile* file() const { return m_pImp ? m_pImp->brFile() : nullptr; }
+
   // The implementation directly follows the table of virtual operations.
   OdIBrEntity* m_pImp = nullptr;
-  OdIBrFile* m_pFile = nullptr;
 
   friend class OdBrImplAccess;
+  friend class OdBrHandleSlots;
 };

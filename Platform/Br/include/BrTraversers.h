@@ -21,7 +21,6 @@ protected:
   OdArray<OdIBrEntity*> m_items;
   unsigned int m_pos = 0;
   bool m_bSet = false;
-  OdIBrFile* m_pFile = nullptr;
 };
 
 class OdBrBrepFaceTraverser : public OdBrTraverser

@@ -9,6 +9,7 @@ class OdGeMatrix3d;
 class OdGePoint3d;
 class OdGeSurface;
 class OdIBrFace;
+class OdIBrFile;
 class OdIBrLoop;
 class OdIBrEdge;
 class OdIBrVertex;
@@ -19,12 +20,15 @@ public:
   virtual ~OdIBrEntity() {}
   // The sub-entity kind: 1 face, 2 edge, 3 vertex, 0 for anything else.
   virtual int brSubentType() const { return 0; }
+  // The set of bodies the entity belongs to; handles take their brep from here.
+  virtual OdIBrFile* brFile() const = 0;
 };
 
 // A whole set of bodies.
 class OdIBrFile : public OdIBrEntity
 {
 public:
+  OdIBrFile* brFile() const override { return const_cast<OdIBrFile*>(this); }
   // False when the bodies carry no placement.
   virtual bool brGetTransformation(OdGeMatrix3d& xfm) const = 0;
   // Faces and edges in traversal order (the order of the sub-entity indices).

@@ -15,35 +15,36 @@
 class OdBrImplAccess
 {
 public:
-  template <class H> static H make(OdIBrEntity* imp, OdIBrFile* file)
+  template <class H> static H make(OdIBrEntity* imp)
   {
     H h;
     h.m_pImp = imp;
-    h.m_pFile = imp ? file : nullptr;
     return h;
   }
   static OdIBrEntity* imp(const OdBrEntity& e) { return e.m_pImp; }
-  static OdIBrFile* file(const OdBrEntity& e) { return e.m_pFile; }
+  static OdIBrFile* file(const OdBrEntity& e) { return e.file(); }
 };
 
 OdBrEntity::~OdBrEntity() {}
 
 bool OdBrEntity::isEqualTo(const OdBrEntity* pOther) const
 {
-  return pOther && m_pImp && m_pImp == pOther->m_pImp && m_pFile == pOther->m_pFile;
+  return pOther && m_pImp && m_pImp == pOther->m_pImp;
 }
 
 bool OdBrEntity::getBrep(OdBrBrep& brep) const
 {
-  if (!m_pFile)
+  OdIBrFile* pFile = file();
+  if (!pFile)
     return false;
-  brep.set(m_pFile);
+  brep.set(pFile);
   return true;
 }
 
 OdBrErrorStatus OdBrEntity::getSubentPath(OdDbBaseFullSubentPath& path) const
 {
-  if (!m_pImp || !m_pFile)
+  OdIBrFile* pFile = file();
+  if (!pFile)
     return odbrUninitialisedObject;
   int type = handleType();
   if (type == 0)
@@ -53,7 +54,7 @@ OdBrErrorStatus OdBrEntity::getSubentPath(OdDbBaseFullSubentPath& path) const
   }
   if (type < 1)
     return odbrWrongSubentityType;
-  OdGsMarker index = m_pFile->brSubIndex(m_pImp);
+  OdGsMarker index = pFile->brSubIndex(m_pImp);
   if (index < 1)
     return odbrInvalidInput;
   path.subentId() = OdDbSubentId(OdDb::SubentType(type), index);
@@ -72,14 +73,12 @@ OdBrErrorStatus OdBrEntity::setSubentPath(OdBrBrep& brep, OdDbBaseFullSubentPath
   if (type == 0)
   {
     m_pImp = file;
-    m_pFile = file;
     return odbrOK;
   }
   OdIBrEntity* e = file->brSubEntity(type, id.index());
   if (!e || e->brSubentType() != type)
     return odbrInvalidInput;
   m_pImp = e;
-  m_pFile = file;
   return odbrOK;
 }
 
@@ -88,12 +87,12 @@ OdBrErrorStatus OdBrEntity::setSubentPath(OdBrBrep& brep, OdDbBaseFullSubentPath
 void OdBrBrep::set(OdIBrFile* pFile)
 {
   m_pImp = pFile;
-  m_pFile = pFile;
 }
 
 bool OdBrBrep::getTransformation(OdGeMatrix3d& xfm) const
 {
-  return m_pFile && m_pFile->brGetTransformation(xfm);
+  OdIBrFile* pFile = file();
+  return pFile && pFile->brGetTransformation(xfm);
 }
 
 OdGeSurface* OdBrFace::getSurface() const
@@ -163,7 +162,7 @@ bool OdBrLoop::getFace(OdBrFace& face) const
   OdIBrFace* f = l ? l->brFace() : nullptr;
   if (!f)
     return false;
-  face = OdBrImplAccess::make<OdBrFace>(f, m_pFile);
+  face = OdBrImplAccess::make<OdBrFace>(f);
   return true;
 }
 
@@ -204,7 +203,7 @@ bool OdBrEdge::getVertex1(OdBrVertex& vertex) const
   OdIBrVertex* v = e ? e->brVertex(true) : nullptr;
   if (!v)
     return false;
-  vertex = OdBrImplAccess::make<OdBrVertex>(v, m_pFile);
+  vertex = OdBrImplAccess::make<OdBrVertex>(v);
   return true;
 }
 
@@ -214,7 +213,7 @@ bool OdBrEdge::getVertex2(OdBrVertex& vertex) const
   OdIBrVertex* v = e ? e->brVertex(false) : nullptr;
   if (!v)
     return false;
-  vertex = OdBrImplAccess::make<OdBrVertex>(v, m_pFile);
+  vertex = OdBrImplAccess::make<OdBrVertex>(v);
   return true;
 }
 
@@ -264,7 +263,6 @@ OdBrErrorStatus OdBrBrepFaceTraverser::setBrep(const OdBrBrep& brep)
   OdArray<OdIBrFace*> faces;
   file->brFaces(faces);
   takeItems(m_items, faces);
-  m_pFile = file;
   m_pos = 0;
   m_bSet = true;
   return odbrOK;
@@ -272,7 +270,7 @@ OdBrErrorStatus OdBrBrepFaceTraverser::setBrep(const OdBrBrep& brep)
 
 OdBrFace OdBrBrepFaceTraverser::getFace() const
 {
-  return done() ? OdBrFace() : OdBrImplAccess::make<OdBrFace>(m_items[m_pos], m_pFile);
+  return done() ? OdBrFace() : OdBrImplAccess::make<OdBrFace>(m_items[m_pos]);
 }
 
 OdBrErrorStatus OdBrBrepEdgeTraverser::setBrep(const OdBrBrep& brep)
@@ -283,7 +281,6 @@ OdBrErrorStatus OdBrBrepEdgeTraverser::setBrep(const OdBrBrep& brep)
   OdArray<OdIBrEdge*> edges;
   file->brEdges(edges);
   takeItems(m_items, edges);
-  m_pFile = file;
   m_pos = 0;
   m_bSet = true;
   return odbrOK;
@@ -291,7 +288,7 @@ OdBrErrorStatus OdBrBrepEdgeTraverser::setBrep(const OdBrBrep& brep)
 
 OdBrEdge OdBrBrepEdgeTraverser::getEdge() const
 {
-  return done() ? OdBrEdge() : OdBrImplAccess::make<OdBrEdge>(m_items[m_pos], m_pFile);
+  return done() ? OdBrEdge() : OdBrImplAccess::make<OdBrEdge>(m_items[m_pos]);
 }
 
 OdBrErrorStatus OdBrFaceLoopTraverser::setFace(const OdBrFace& face)
@@ -302,7 +299,6 @@ OdBrErrorStatus OdBrFaceLoopTraverser::setFace(const OdBrFace& face)
   OdArray<OdIBrLoop*> loops;
   f->brLoops(loops);
   takeItems(m_items, loops);
-  m_pFile = OdBrImplAccess::file(face);
   m_pos = 0;
   m_bSet = true;
   return odbrOK;
@@ -310,7 +306,7 @@ OdBrErrorStatus OdBrFaceLoopTraverser::setFace(const OdBrFace& face)
 
 OdBrLoop OdBrFaceLoopTraverser::getLoop() const
 {
-  return done() ? OdBrLoop() : OdBrImplAccess::make<OdBrLoop>(m_items[m_pos], m_pFile);
+  return done() ? OdBrLoop() : OdBrImplAccess::make<OdBrLoop>(m_items[m_pos]);
 }
 
 OdBrErrorStatus OdBrLoopEdgeTraverser::setLoop(const OdBrLoop& loop)
@@ -324,7 +320,6 @@ OdBrErrorStatus OdBrLoopEdgeTraverser::setLoop(const OdBrLoop& loop)
   if (m_orient.size() != edges.size())
     return odbrUnsuitableTopology;
   takeItems(m_items, edges);
-  m_pFile = OdBrImplAccess::file(loop);
   m_pos = 0;
   m_bSet = true;
   return odbrOK;
@@ -332,7 +327,7 @@ OdBrErrorStatus OdBrLoopEdgeTraverser::setLoop(const OdBrLoop& loop)
 
 OdBrEdge OdBrLoopEdgeTraverser::getEdge() const
 {
-  return done() ? OdBrEdge() : OdBrImplAccess::make<OdBrEdge>(m_items[m_pos], m_pFile);
+  return done() ? OdBrEdge() : OdBrImplAccess::make<OdBrEdge>(m_items[m_pos]);
 }
 
 bool OdBrLoopEdgeTraverser::getEdgeOrientToLoop() const
@@ -348,7 +343,6 @@ OdBrErrorStatus OdBrEdgeLoopTraverser::setEdge(const OdBrEdge& edge)
   OdArray<OdIBrLoop*> loops;
   e->brLoops(loops);
   takeItems(m_items, loops);
-  m_pFile = OdBrImplAccess::file(edge);
   m_pos = 0;
   m_bSet = true;
   return odbrOK;
@@ -356,5 +350,5 @@ OdBrErrorStatus OdBrEdgeLoopTraverser::setEdge(const OdBrEdge& edge)
 
 OdBrLoop OdBrEdgeLoopTraverser::getLoop() const
 {
-  return done() ? OdBrLoop() : OdBrImplAccess::make<OdBrLoop>(m_items[m_pos], m_pFile);
+  return done() ? OdBrLoop() : OdBrImplAccess::make<OdBrLoop>(m_items[m_pos]);
 }

@@ -73,6 +73,7 @@ public:
   // The edges that start or end here.
   const OdArray<OdMdEdge*>& edges() const { return m_edges; }
 
+  OdIBrFile* brFile() const override;
   bool brPoint(OdGePoint3d& point) const override;
 
 private:
@@ -100,6 +101,7 @@ public:
   void setCurve(OdGeCurve3d* pCurve, const OdGeInterval& interval);
 
   bool getTrueColor(OdUInt32& color) const override;
+  OdIBrFile* brFile() const override;
   OdGeCurve3d* brCurve() const override;
   bool brOrientToCurve() const override { return true; }
   OdIBrVertex* brVertex(bool start) const override { return start ? m_pStart : m_pEnd; }
@@ -155,6 +157,7 @@ public:
   const OdArray<OdMdCoedge*>& coedges() const { return m_coedges; }
   OdMdCoedge* addCoedge(OdMdEdge* pEdge, bool reversed, OdGeCurve2d* pCurve2d = nullptr);
 
+  OdIBrFile* brFile() const override;
   OdIBrFace* brFace() const override;
   void brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orientToLoop) const override;
 
@@ -186,6 +189,7 @@ public:
 
   bool getTrueColor(OdUInt32& color) const override;
   bool getMaterial(OdUInt64& materialId) const override;
+  OdIBrFile* brFile() const override;
   void brLoops(OdArray<OdIBrLoop*>& loops) const override;
   OdGeSurface* brSurface() const override;
   bool brOrientToSurface() const override { return !m_bReversed; }

@@ -628,3 +628,24 @@ OdGsMarker OdMdBody::brSubIndex(const OdIBrEntity* pEntity) const
     return 0;
   }
 }
+
+// The B-rep views of the topology belong to the body that holds it.
+OdIBrFile* OdMdVertex::brFile() const
+{
+  return body();
+}
+
+OdIBrFile* OdMdEdge::brFile() const
+{
+  return body();
+}
+
+OdIBrFile* OdMdLoop::brFile() const
+{
+  return body();
+}
+
+OdIBrFile* OdMdFace::brFile() const
+{
+  return body();
+}
