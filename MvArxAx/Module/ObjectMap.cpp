@@ -7,9 +7,9 @@
 #include "AcadHyperlinks.h"
 #include "AcadLayer.h"
 #include "AcadLine.h"
-#include "AcadObject.h"
 #include "AcadSubEntity.h"
 #include "MvArxAxModule.h"
+#include "RecordWrappers.h"
 
 _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
 {
@@ -27,7 +27,6 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
   OBJECT_ENTRY(CLSID_AcadLayer, CAxAcadLayer)
   OBJECT_ENTRY(CLSID_AcadLine, CAxAcadLine)
   OBJECT_ENTRY(CLSID_AcadMLeaderLeader, CAxAcadMLeaderLeader)
-  OBJECT_ENTRY(CLSID_AcadObject, CAxAcadObject)
   OBJECT_ENTRY(CLSID_AcadPreferences, CAxAcadPreferences)
   OBJECT_ENTRY(CLSID_AcadSectionTypeSettings, CAxAcadSectionTypeSettings)
   OBJECT_ENTRY(CLSID_AcadSubEntity, CAxAcadSubEntity)
@@ -35,6 +34,7 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
   OBJECT_ENTRY(CLSID_AcadSubEntSolidFace, CAxAcadSubEntSolidFace)
   OBJECT_ENTRY(CLSID_AcadSubEntSolidVertex, CAxAcadSubEntSolidVertex)
   OBJECT_ENTRY(CLSID_AcadSummaryInfo, CAxAcadSummaryInfo)
+  ACAX_RECORD_WRAPPER_OBJECT_ENTRIES
   END_OBJECT_MAP()
   return map;
 }

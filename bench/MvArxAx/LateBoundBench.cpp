@@ -1,7 +1,7 @@
 // A property get of a bound wrapper: the vtable call, Invoke with a known DISPID, and GetIDsOfNames plus Invoke.
 #include <benchmark/benchmark.h>
 
-#include "AcadObject.h"
+#include "RecordWrappers.h"
 #include "ComApi.h"
 #include "HostDoubles.h"
 #include "MvArxAxModule.h"

@@ -25,6 +25,7 @@
 #include "DbViewport.h"
 #include "EntityFixture.h"
 #include "MorvAutomation.h"
+#include "RecordObjects.h"
 #include "SafeArrayPointRange.h"
 #include "SweepValues.h"
 
@@ -243,6 +244,16 @@ class DispatchSweep : public Drawing {
         {"SubEntSolidFace", &CLSID_AcadSubEntSolidFace}, {"SubEntSolidVertex", &CLSID_AcadSubEntSolidVertex},
         {"MLeaderLeader", &CLSID_AcadMLeaderLeader}};
     for (const auto& [label, clsid] : subEntities) t.push_back({label, CComQIPtr<IDispatch>(create(*clsid))});
+    // The record and collection wrappers, bound to objects of their class and as a client makes them.
+    for (const auto& [coclass, object] : recordObjects()) {
+      if (std::string(coclass) == "AcadObject") continue;  // the plain object above
+      const AcDbObjectId id = convertAdOc(object(db.get()));
+      watched.push_back(id);
+      t.push_back({std::string(coclass).substr(4), wrapped(id)});
+      CLSID clsid = GUID_NULL;
+      CComQIPtr<IAcadBaseObject>(t.back().object)->GetClassId(clsid);
+      t.push_back({"New" + t.back().label, CComQIPtr<IDispatch>(create(clsid))});
+    }
     return t;
   }
 
@@ -612,7 +623,20 @@ INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
                                          "NewObject", "NewLayer", "NewDatabase", "NewColor", "NewDocument",
                                          "NewDocuments", "NewPreferences", "NewHyperlinks", "NewHyperlink",
                                          "Application", "UnbridgedApplication", "SubEntity", "SubEntSolidEdge",
-                                         "SubEntSolidFace", "SubEntSolidVertex", "MLeaderLeader"),
+                                         "SubEntSolidFace", "SubEntSolidVertex", "MLeaderLeader",
+                                         "Blocks", "NewBlocks", "Dictionaries", "NewDictionaries", "Dictionary",
+                                         "NewDictionary", "Group", "NewGroup", "Groups", "NewGroups", "Layers",
+                                         "NewLayers", "Layout", "NewLayout", "Layouts", "NewLayouts", "LineTypes",
+                                         "NewLineTypes", "Material", "NewMaterial", "Materials", "NewMaterials",
+                                         "MLeaderStyle", "NewMLeaderStyle", "PlotConfiguration",
+                                         "NewPlotConfiguration", "PlotConfigurations", "NewPlotConfigurations",
+                                         "RegisteredApplication", "NewRegisteredApplication",
+                                         "RegisteredApplications", "NewRegisteredApplications", "SectionManager",
+                                         "NewSectionManager", "SectionSettings", "NewSectionSettings",
+                                         "SortentsTable", "NewSortentsTable", "TableStyle", "NewTableStyle",
+                                         "TextStyle", "NewTextStyle", "TextStyles", "NewTextStyles", "UCS", "NewUCS",
+                                         "UCSs", "NewUCSs", "View", "NewView", "Viewport", "NewViewport",
+                                         "Viewports", "NewViewports", "Views", "NewViews", "XRecord", "NewXRecord"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that

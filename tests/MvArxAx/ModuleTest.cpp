@@ -1,6 +1,9 @@
 // The COM module: start-up and termination, class objects, unloading, language resources, stub exports.
+#include <set>
+
 #include "AcAxStubExports.h"
 #include "ServerFixture.h"
+#include "TypeLibDesc.h"
 
 namespace {
 
@@ -29,6 +32,36 @@ TEST_F(Module, ClassObjectsServeTheMappedCoClassesOnly) {
   EXPECT_EQ(DllGetClassObject(CLSID_AcadApplicationValue, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(DllGetClassObject(CLSID_AcadLineType, IID_IClassFactory, &none), CLASS_E_CLASSNOTAVAILABLE);
+}
+
+// The 109 co-classes of the type library that have a class: every one but these 41.
+TEST_F(Module, TheObjectMapServesOnlyCoClassesThatHaveAClass) {
+  const std::set<std::wstring> without = {
+      L"AcadApplication", L"AcadApplicationMinorVersion1", L"AcadComparedReference", L"AcadGeoPositionMarker",
+      L"AcadGeomapImage", L"AcadIdPair", L"AcadLayerStateManager", L"AcadLineType", L"AcadMenuBar",
+      L"AcadMenuGroup", L"AcadMenuGroups", L"AcadNurbSurface", L"AcadOle", L"AcadPlot", L"AcadPointCloud",
+      L"AcadPointCloudEx", L"AcadPopupMenu", L"AcadPopupMenuItem", L"AcadPopupMenus", L"AcadPreferencesDisplay",
+      L"AcadPreferencesDrafting", L"AcadPreferencesFiles", L"AcadPreferencesOpenSave", L"AcadPreferencesOutput",
+      L"AcadPreferencesProfiles", L"AcadPreferencesSelection", L"AcadPreferencesSystem", L"AcadPreferencesUser",
+      L"AcadSecurityParams", L"AcadSelectionSet", L"AcadSelectionSets", L"AcadState", L"AcadSubDMesh",
+      L"AcadSubDMeshEdge", L"AcadSubDMeshFace", L"AcadSubDMeshVertex", L"AcadSubEntSolidNode", L"AcadToolbar",
+      L"AcadToolbarItem", L"AcadToolbars", L"AcadUtility"};
+  ASSERT_EQ(without.size(), 41u);
+  const OleTypeLib::LibDesc& lib = AutoCADTypeLibDesc();
+  size_t coclasses = 0;
+  for (UINT i = 0; i < lib.cTypes; ++i) coclasses += lib.types[i].kind == TKIND_COCLASS;
+  ASSERT_EQ(coclasses, 150u);
+  std::set<std::wstring> served;
+  for (_ATL_OBJMAP_ENTRY* e = MvArxAxObjectMap(); e->pclsid; ++e) {
+    const OleTypeLib::TypeDesc* coclass = nullptr;
+    for (UINT i = 0; i < lib.cTypes && !coclass; ++i)
+      if (lib.types[i].kind == TKIND_COCLASS && *lib.types[i].guid == *e->pclsid) coclass = &lib.types[i];
+    ASSERT_NE(coclass, nullptr);
+    EXPECT_TRUE(served.insert(coclass->name).second) << "served twice";
+    EXPECT_EQ(without.count(coclass->name), 0u) << "has no class";
+  }
+  EXPECT_LE(served.size(), coclasses - without.size());
+  RecordProperty("CoClassesServed", static_cast<int>(served.size()));
 }
 
 TEST_F(Module, UnloadingWaitsForEveryObjectAndHeldClassObject) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "AcadObject.h"
+#include "RecordWrappers.h"
 #include "ComApi.h"
 #include "HostDoubles.h"
 #include "MvArxAxModule.h"
