@@ -285,8 +285,11 @@ std::string coordinatesText(const Vec& p, int dimension) {
 // Collects the rewritten curves and their new points, then writes them into the file.
 class Rewriter {
  public:
-  Rewriter(std::string& content, StepLayout& layout)
-      : content_(content), layout_(layout), instances_(ReadStepInstances(content, layout)) {
+  Rewriter(std::string& content, StepLayout& layout, const std::vector<StepInstance>* instances)
+      : content_(content),
+        layout_(layout),
+        owned_(instances ? std::vector<StepInstance>() : ReadStepInstances(content, layout)),
+        instances_(instances ? *instances : owned_) {
     for (const StepInstance& instance : instances_) {
       nextId_ = std::max(nextId_, instance.id + 1);
       if (instance.id >= 0) byId_[instance.id] = &instance;
@@ -334,7 +337,8 @@ class Rewriter {
  private:
   std::string& content_;
   StepLayout& layout_;
-  const std::vector<StepInstance> instances_;
+  const std::vector<StepInstance> owned_;
+  const std::vector<StepInstance>& instances_;
   std::unordered_map<long long, const StepInstance*> byId_;
   std::map<std::pair<long long, size_t>, long long> listPoints_;  // (point list, index) -> new point's id
   long long nextId_ = 0;
@@ -396,10 +400,18 @@ const char* rewrittenClassName(const std::string& type) {
 }  // namespace
 
 size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout,
-                                std::unordered_map<int, std::string>* fileClasses) {
-  const bool indexed = containsIgnoringCase(content, "IFCINDEXEDPOLYCURVE");
-  if (!indexed && !containsIgnoringCase(content, "BSPLINECURVEWITHKNOTS")) return 0;
-  Rewriter rewriter(content, layout);
+                                std::unordered_map<int, std::string>* fileClasses,
+                                std::vector<StepInstance>* instances) {
+  auto rewritten = [](const std::string& type) {
+    return type == "IFCINDEXEDPOLYCURVE" || type == "IFCBSPLINECURVEWITHKNOTS" ||
+           type == "IFCRATIONALBSPLINECURVEWITHKNOTS";
+  };
+  if (instances ? std::none_of(instances->begin(), instances->end(),
+                               [&](const StepInstance& instance) { return rewritten(instance.type); })
+                : !containsIgnoringCase(content, "IFCINDEXEDPOLYCURVE") &&
+                      !containsIgnoringCase(content, "BSPLINECURVEWITHKNOTS"))
+    return 0;
+  Rewriter rewriter(content, layout, instances);
   // A curve trimmed by parameters keeps its own: a polyline's parameters differ. The curve of an edge stays
   // whole for the advanced brep it bounds, which is built from the exact curve.
   std::unordered_set<long long> trimmed;
@@ -423,7 +435,9 @@ size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout,
     rewriter.replaceByPolyline(instance, polyline);
     if (fileClasses) (*fileClasses)[static_cast<int>(instance.id)] = rewrittenClassName(instance.type);
   }
-  return rewriter.finish();
+  const size_t replaced = rewriter.finish();
+  if (replaced && instances) *instances = ReadStepInstances(content, layout);
+  return replaced;
 }
 
 }  // namespace IFCPP

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "IfcPlusPlusBackend/StepFile.h"
 
@@ -20,8 +21,10 @@ namespace IFCPP {
 //   an IfcEdgeCurve, which advanced breps are built from.
 // A curve whose data cannot be read stays as it is. The layout follows the change. Answers the number of
 // curves rewritten; fileClasses, when given, receives the id of each with the class it had in the file, as
-// IFC++ spells class names.
+// IFC++ spells class names. instances, when given, are the file's (ReadStepInstances), used instead of reading
+// them again, and follow the change.
 size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout,
-                                std::unordered_map<int, std::string>* fileClasses = nullptr);
+                                std::unordered_map<int, std::string>* fileClasses = nullptr,
+                                std::vector<StepInstance>* instances = nullptr);
 
 }  // namespace IFCPP

@@ -16,6 +16,7 @@
 #include "IfcPlusPlusBackend/ModelConverter.h"
 #include "IfcPlusPlusBackend/SchemaFitting.h"
 #include "IfcPlusPlusBackend/StepFile.h"
+#include "IfcPlusPlusBackend/StepReader.h"
 #include "IfcPlusPlusBackend/Units.h"
 
 namespace IFCPP {
@@ -62,19 +63,21 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
     data.appendError(L"Cannot load \"" + filePath + L"\": " + problem);
     return false;
   }
-  if (const std::wstring bad = FindBadReferences(content, layout); !bad.empty()) {
+  // The instances are found once; the steps that rewrite the text find them anew.
+  std::vector<StepInstance> instances = ReadStepInstances(content, layout);
+  if (const std::wstring bad = FindBadReferences(content, layout, &instances, threads); !bad.empty()) {
     data.appendError(L"Cannot load \"" + filePath + L"\": " + bad);
     return false;
   }
-  if (const std::wstring fitting = FitSchema(content, layout, schema); !fitting.empty())
+  if (const std::wstring fitting = FitSchema(content, layout, schema, &instances); !fitting.empty())
     data.appendError(L"\"" + filePath + L"\" " + fitting);
   std::unordered_map<int, std::string> rewrittenClasses;
-  RewriteCurvesAsPolylines(content, layout, &rewrittenClasses);
+  RewriteCurvesAsPolylines(content, layout, &rewrittenClasses, &instances);
 
   auto model = std::make_shared<BuildingModel>();
   auto converter = std::make_shared<ModelConverter>(model);
   converter->setRewrittenClasses(std::move(rewrittenClasses));
-  auto reader = std::make_shared<ReaderSTEP>();
+  auto reader = std::make_shared<StepReader>(threads);
   auto wrapper = std::make_shared<MessageWrapper>(MessageWrapper{&data});
 
   converter->resetModel();
@@ -82,12 +85,16 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
   converter->setMessageCallBack(wrapper.get(), &OnMessage);
   {
     LocaleGuard locale;
+    reader->setInstances(&instances, layout.dataBegin);
     reader->loadModelFromString(content, converter->getBuildingModel());
+    reader->setInstances(nullptr, 0);
   }
   content.clear();
   content.shrink_to_fit();
+  instances.clear();
+  instances.shrink_to_fit();
 
-  const std::wstring damage = FindDamage(*model);
+  const std::wstring damage = FindDamage(*model, threads);
   if (!damage.empty()) {
     data.appendError(L"Cannot load \"" + filePath + L"\": " + damage);
     return false;

@@ -2,8 +2,12 @@
 // has no such damage; IFC++ reads the entities named here without checking, or recurses over them.
 #include "IfcPlusPlusBackend/ModelChecks.h"
 
+#include "IfcPlusPlusBackend/Parallel.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -90,25 +94,22 @@ std::optional<const char*> emptyEntryOfCommonKind(const BuildingEntity& entity) 
   return found->second(entity);
 }
 
-bool findEmptyListEntry(const BuildingModel& model, std::string& where) {
-  Attributes attributes;
-  for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    if (!entity) continue;
-    if (const auto common = emptyEntryOfCommonKind(*entity)) {
-      if (!*common) continue;
-      where = kDamaged + named(*entity) + ", attribute " + *common +
-              " refers to an instance that is missing or of the wrong type";
-      return true;
-    }
-    attributes.clear();
-    entity->getAttributes(attributes);
-    for (const auto& [name, value] : attributes) {
-      auto list = dynamic_cast<const AttributeObjectVector*>(value.get());
-      if (!list || !hasEmptyEntry(*list)) continue;
-      where = kDamaged + named(*entity) + ", attribute " + name +
-              " refers to an instance that is missing or of the wrong type";
-      return true;
-    }
+// A list attribute of the entity with an empty entry; attributes is room for the entity's attribute list.
+bool emptyListEntry(const BuildingEntity& entity, Attributes& attributes, std::string& where) {
+  if (const auto common = emptyEntryOfCommonKind(entity)) {
+    if (!*common) return false;
+    where = kDamaged + named(entity) + ", attribute " + *common +
+            " refers to an instance that is missing or of the wrong type";
+    return true;
+  }
+  attributes.clear();
+  const_cast<BuildingEntity&>(entity).getAttributes(attributes);
+  for (const auto& [name, value] : attributes) {
+    auto list = dynamic_cast<const AttributeObjectVector*>(value.get());
+    if (!list || !hasEmptyEntry(*list)) continue;
+    where = kDamaged + named(entity) + ", attribute " + name +
+            " refers to an instance that is missing or of the wrong type";
+    return true;
   }
   return false;
 }
@@ -117,54 +118,57 @@ bool findEmptyListEntry(const BuildingModel& model, std::string& where) {
 // nesting than this overflows the stack of a thread. Files met in practice nest a few dozen levels.
 constexpr size_t kMaxNesting = 1000;
 
-// What a walk over `next` (a node's successors) from each root in turn finds first: a node on a cycle, or one
-// from which a chain of more than kMaxNesting nodes starts.
-template <typename Node>
-struct Walk {
-  Node* cycle = nullptr;
-  Node* tooDeep = nullptr;
+// Nodes numbered from 0 with the successors of node i at targets[offsets[i]] to targets[offsets[i + 1]].
+struct Graph {
+  std::vector<size_t> offsets{0};
+  std::vector<uint32_t> targets;
+
+  size_t size() const { return offsets.size() - 1; }
 };
 
-template <typename Node, typename Next>
-Walk<Node> walk(const std::vector<Node*>& roots, Next&& next) {
-  struct State {
-    bool open = false;
-    size_t depth = 0;  // the longest chain from the node once it is done; 0 before
-  };
-  std::unordered_map<const Node*, State> states;
+// What a walk from each root in turn finds first: a node on a cycle, or one from which a chain of more than
+// kMaxNesting nodes starts; -1 for none.
+struct Walk {
+  long long cycle = -1;
+  long long tooDeep = -1;
+};
+
+Walk walk(const Graph& graph, const std::vector<uint32_t>& roots) {
+  std::vector<bool> open(graph.size(), false);
+  std::vector<uint32_t> depth(graph.size(), 0);  // the longest chain from the node once it is done; 0 before
   struct Step {
-    Node* node;
-    std::vector<Node*> next;
-    size_t at = 0;
+    uint32_t node;
+    size_t at;
   };
-  Walk<Node> found;
-  for (Node* root : roots) {
-    if (states[root].depth) continue;
-    std::vector<Step> path{{root, next(*root)}};
-    states[root].open = true;
+  std::vector<Step> path;
+  Walk found;
+  for (uint32_t root : roots) {
+    if (depth[root]) continue;
+    path.push_back({root, graph.offsets[root]});
+    open[root] = true;
     while (!path.empty()) {
       Step& step = path.back();
-      if (step.at == step.next.size()) {
-        size_t depth = 0;
-        for (Node* successor : step.next) depth = std::max(depth, states[successor].depth);
-        State& state = states[step.node];
-        state = {false, depth + 1};
-        if (state.depth > kMaxNesting) {
+      if (step.at == graph.offsets[step.node + 1]) {
+        uint32_t longest = 0;
+        for (size_t k = graph.offsets[step.node]; k < graph.offsets[step.node + 1]; ++k)
+          longest = std::max(longest, depth[graph.targets[k]]);
+        depth[step.node] = longest + 1;
+        open[step.node] = false;
+        if (depth[step.node] > kMaxNesting) {
           found.tooDeep = step.node;
           return found;
         }
         path.pop_back();
         continue;
       }
-      Node* successor = step.next[step.at++];
-      State& state = states[successor];
-      if (state.open) {
+      const uint32_t successor = graph.targets[step.at++];
+      if (open[successor]) {
         found.cycle = successor;
         return found;
       }
-      if (!state.depth) {
-        state.open = true;
-        path.push_back({successor, next(*successor)});
+      if (!depth[successor]) {
+        open[successor] = true;
+        path.push_back({successor, graph.offsets[successor]});
       }
     }
   }
@@ -187,15 +191,30 @@ std::vector<IfcObjectDefinition*> partsOf(IfcObjectDefinition& object) {
 }
 
 // IFC++ builds the spatial structure by recursion over the parts and contents of each object.
-bool findBadDecomposition(const BuildingModel& model, std::string& where) {
+bool findBadDecomposition(const std::vector<BuildingEntity*>& entities, std::string& where) {
   std::vector<IfcObjectDefinition*> objects;
-  for (const auto& [id, entity] : model.getMapIfcEntities())
-    if (auto* object = dynamic_cast<IfcObjectDefinition*>(entity.get())) objects.push_back(object);
-  const Walk<IfcObjectDefinition> found = walk(objects, partsOf);
-  if (found.cycle) where = kDamaged + named(*found.cycle) + " is a part or content of itself";
-  else if (found.tooDeep)
-    where = "the file nests parts more than " + std::to_string(kMaxNesting) + " deep, from " + named(*found.tooDeep);
-  return found.cycle || found.tooDeep;
+  std::unordered_map<const IfcObjectDefinition*, uint32_t> number;
+  for (BuildingEntity* entity : entities)
+    if (auto* object = dynamic_cast<IfcObjectDefinition*>(entity)) {
+      number.emplace(object, static_cast<uint32_t>(objects.size()));
+      objects.push_back(object);
+    }
+  Graph graph;
+  std::vector<uint32_t> roots;
+  for (IfcObjectDefinition* object : objects) {
+    roots.push_back(static_cast<uint32_t>(roots.size()));
+    for (IfcObjectDefinition* part : partsOf(*object)) {
+      auto found = number.find(part);
+      if (found != number.end()) graph.targets.push_back(found->second);
+    }
+    graph.offsets.push_back(graph.targets.size());
+  }
+  const Walk found = walk(graph, roots);
+  if (found.cycle >= 0) where = kDamaged + named(*objects[static_cast<size_t>(found.cycle)]) + " is a part or content of itself";
+  else if (found.tooDeep >= 0)
+    where = "the file nests parts more than " + std::to_string(kMaxNesting) + " deep, from " +
+            named(*objects[static_cast<size_t>(found.tooDeep)]);
+  return found.cycle >= 0 || found.tooDeep >= 0;
 }
 
 // IFC++ reads as many knots as the degree and the control points ask for.
@@ -239,42 +258,37 @@ std::vector<const IfcDirection*> spatialDirectionsOf(const BuildingEntity& entit
   return {op.m_Axis1.get(), op.m_Axis2.get(), op.m_Axis3.get()};
 }
 
-bool findBadGeometry(const BuildingModel& model, std::string& where) {
-  for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    if (!entity) continue;
-    const Checked kind = checkedKind(*entity);
-    if (kind == Checked::none) continue;
-    if (kind == Checked::bspline && !knotsFit(static_cast<const IfcBSplineCurveWithKnots&>(*entity))) {
-      where = kDamaged + named(*entity) + " has knots that do not fit its degree and control points";
+bool badGeometry(const BuildingEntity& entity, std::string& where) {
+  const Checked kind = checkedKind(entity);
+  if (kind == Checked::none) return false;
+  if (kind == Checked::bspline && !knotsFit(static_cast<const IfcBSplineCurveWithKnots&>(entity))) {
+    where = kDamaged + named(entity) + " has knots that do not fit its degree and control points";
+    return true;
+  }
+  // IFC++ reads the ends of the edge of every oriented edge in a loop.
+  if (kind == Checked::orientedEdge && !static_cast<const IfcOrientedEdge&>(entity).m_EdgeElement) {
+    where = kDamaged + named(entity) + " has no edge";
+    return true;
+  }
+  // IFC++ places the shape of an opening by the opening's placement.
+  if (kind == Checked::voids) {
+    const auto& opening = static_cast<const IfcRelVoidsElement&>(entity).m_RelatedOpeningElement;
+    if (opening && opening->m_Representation && !opening->m_ObjectPlacement) {
+      where = kDamaged + named(*opening) + " has a shape but no placement";
       return true;
     }
-    // IFC++ reads the ends of the edge of every oriented edge in a loop.
-    if (kind == Checked::orientedEdge && !static_cast<const IfcOrientedEdge&>(*entity).m_EdgeElement) {
-      where = kDamaged + named(*entity) + " has no edge";
-      return true;
-    }
-    // IFC++ places the shape of an opening by the opening's placement.
-    if (kind == Checked::voids) {
-      const auto& opening = static_cast<const IfcRelVoidsElement&>(*entity).m_RelatedOpeningElement;
-      if (opening && opening->m_Representation && !opening->m_ObjectPlacement) {
-        where = kDamaged + named(*opening) + " has a shape but no placement";
-        return true;
-      }
-    }
-    for (const IfcDirection* direction : spatialDirectionsOf(*entity, kind)) {
-      if (!direction || direction->m_DirectionRatios.size() == 3) continue;
-      where = kDamaged + named(*entity) + " has a direction that is not three-dimensional";
-      return true;
-    }
+  }
+  for (const IfcDirection* direction : spatialDirectionsOf(entity, kind)) {
+    if (!direction || direction->m_DirectionRatios.size() == 3) continue;
+    where = kDamaged + named(entity) + " has a direction that is not three-dimensional";
+    return true;
   }
   return false;
 }
 
-std::vector<const StepInstance*> referencedBy(const StepInstance& instance, const std::string& content,
-                                             const std::unordered_map<long long, const StepInstance*>& byId) {
-  const std::string_view arguments =
-      std::string_view(content).substr(instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin);
-  std::vector<const StepInstance*> out;
+// The ids an instance refers to, in its arguments outside strings and comments.
+template <typename Found>
+void forEachReference(std::string_view arguments, Found&& found) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const size_t past = SkipStringOrComment(arguments, i, arguments.size());
     if (past == std::string::npos) break;
@@ -285,41 +299,129 @@ std::vector<const StepInstance*> referencedBy(const StepInstance& instance, cons
     if (arguments[i] != '#') continue;
     size_t end = i + 1;
     while (end < arguments.size() && std::isdigit(static_cast<unsigned char>(arguments[end]))) ++end;
-    auto found = byId.find(StepReferenceId(arguments.substr(i, end - i)));
-    if (found != byId.end()) out.push_back(found->second);
+    found(StepReferenceId(arguments.substr(i, end - i)));
     i = end - 1;
   }
-  return out;
 }
+
+// Instance numbers by id: a table when the ids are about as many as the instances, as files number them.
+class InstanceNumbers {
+ public:
+  explicit InstanceNumbers(const std::vector<StepInstance>& instances) {
+    long long largest = -1;
+    for (const StepInstance& instance : instances) largest = std::max(largest, instance.id);
+    dense_ = largest >= 0 && static_cast<unsigned long long>(largest) <= 4 * instances.size() + 4096;
+    if (dense_) table_.assign(static_cast<size_t>(largest) + 1, kNone);
+    for (size_t i = 0; i < instances.size(); ++i) {
+      const long long id = instances[i].id;
+      if (id < 0) continue;
+      if (dense_) {
+        if (table_[static_cast<size_t>(id)] == kNone) table_[static_cast<size_t>(id)] = static_cast<uint32_t>(i);
+      } else {
+        map_.emplace(id, static_cast<uint32_t>(i));
+      }
+    }
+  }
+
+  // The number of the first instance with the id, kNone for none.
+  uint32_t operator()(long long id) const {
+    if (id < 0) return kNone;
+    if (dense_) return static_cast<unsigned long long>(id) < table_.size() ? table_[static_cast<size_t>(id)] : kNone;
+    auto found = map_.find(id);
+    return found == map_.end() ? kNone : found->second;
+  }
+
+  static constexpr uint32_t kNone = ~0u;
+
+ private:
+  bool dense_ = false;
+  std::vector<uint32_t> table_;
+  std::unordered_map<long long, uint32_t> map_;
+};
 
 }  // namespace
 
-std::wstring FindBadReferences(const std::string& content, const StepLayout& layout) {
-  const std::vector<StepInstance> instances = ReadStepInstances(content, layout);
-  std::unordered_map<long long, const StepInstance*> byId;
-  std::vector<const StepInstance*> roots;
-  for (const StepInstance& instance : instances) {
-    if (instance.id < 0 || !byId.emplace(instance.id, &instance).second) continue;
-    roots.push_back(&instance);
+std::wstring FindBadReferences(const std::string& content, const StepLayout& layout,
+                               const std::vector<StepInstance>* given, unsigned threads) {
+  const std::vector<StepInstance> owned = given ? std::vector<StepInstance>() : ReadStepInstances(content, layout);
+  const std::vector<StepInstance>& instances = given ? *given : owned;
+  const InstanceNumbers numbers(instances);
+  std::vector<uint32_t> roots;
+  for (size_t i = 0; i < instances.size(); ++i)
+    if (instances[i].id >= 0 && numbers(instances[i].id) == i) roots.push_back(static_cast<uint32_t>(i));
+
+  // The references of runs of instances are found side by side and then joined into one graph.
+  constexpr size_t kRun = 1024;
+  const size_t runs = (instances.size() + kRun - 1) / kRun;
+  std::vector<Graph> parts(runs);
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  ForEachOnThreads(runs, static_cast<unsigned>(std::min<size_t>(threads, runs / 4 + 1)), [&](unsigned, size_t r) {
+    Graph& part = parts[r];
+    for (size_t i = r * kRun; i < std::min(instances.size(), (r + 1) * kRun); ++i) {
+      const StepInstance& instance = instances[i];
+      if (instance.id >= 0 && numbers(instance.id) == i)
+        forEachReference(std::string_view(content).substr(instance.argumentsBegin,
+                                                          instance.argumentsEnd - instance.argumentsBegin),
+                         [&](long long id) {
+                           const uint32_t target = numbers(id);
+                           if (target != InstanceNumbers::kNone) part.targets.push_back(target);
+                         });
+      part.offsets.push_back(part.targets.size());
+    }
+  });
+  Graph graph;
+  for (const Graph& part : parts) {
+    const size_t base = graph.targets.size();
+    graph.targets.insert(graph.targets.end(), part.targets.begin(), part.targets.end());
+    for (size_t k = 1; k < part.offsets.size(); ++k) graph.offsets.push_back(base + part.offsets[k]);
   }
-  const Walk<const StepInstance> found =
-      walk(roots, [&](const StepInstance& instance) { return referencedBy(instance, content, byId); });
-  const StepInstance* named = found.cycle ? found.cycle : found.tooDeep;
-  if (!named) return {};
-  std::unique_ptr<BuildingEntity> prototype(EntityFactory::createEntityObject(named->type));
-  const std::string name =
-      "#" + std::to_string(named->id) + "=" + (prototype ? prototype->className() : named->type);
-  const std::string text = found.cycle ? kDamaged + name + " refers to itself through the instances it refers to"
-                                       : "the file nests references more than " + std::to_string(kMaxNesting) +
-                                             " deep, from " + name;
+
+  const Walk found = walk(graph, roots);
+  const long long at = found.cycle >= 0 ? found.cycle : found.tooDeep;
+  if (at < 0) return {};
+  const StepInstance& named = instances[static_cast<size_t>(at)];
+  std::unique_ptr<BuildingEntity> prototype(EntityFactory::createEntityObject(named.type));
+  const std::string name = "#" + std::to_string(named.id) + "=" + (prototype ? prototype->className() : named.type);
+  const std::string text = found.cycle >= 0 ? kDamaged + name + " refers to itself through the instances it refers to"
+                                            : "the file nests references more than " + std::to_string(kMaxNesting) +
+                                                  " deep, from " + name;
   return std::wstring(text.begin(), text.end());
 }
 
-std::wstring FindDamage(const BuildingModel& model) {
+std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
+  std::vector<BuildingEntity*> entities;
+  entities.reserve(model.getMapIfcEntities().size());
+  for (const auto& [id, entity] : model.getMapIfcEntities())
+    if (entity) entities.push_back(entity.get());
+
+  // Runs of entities are checked side by side; the first damage of each kind in id order is told, as a check
+  // of one entity after the other would find it.
+  constexpr size_t kRun = 1024;
+  const size_t runs = (entities.size() + kRun - 1) / kRun;
+  struct Findings {
+    std::string emptyEntry, geometry;
+    std::vector<BuildingEntity*> objects;
+  };
+  std::vector<Findings> findings(runs);
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  ForEachOnThreads(runs, static_cast<unsigned>(std::min<size_t>(threads, runs / 4 + 1)), [&](unsigned, size_t r) {
+    Findings& found = findings[r];
+    Attributes attributes;
+    for (size_t i = r * kRun; i < std::min(entities.size(), (r + 1) * kRun); ++i) {
+      const BuildingEntity& entity = *entities[i];
+      if (found.emptyEntry.empty()) emptyListEntry(entity, attributes, found.emptyEntry);
+      if (found.geometry.empty()) badGeometry(entity, found.geometry);
+      if (dynamic_cast<const IfcObjectDefinition*>(&entity)) found.objects.push_back(entities[i]);
+    }
+  });
   std::string where;
-  if (findEmptyListEntry(model, where) || findBadDecomposition(model, where) ||
-      findBadGeometry(model, where))
-    return std::wstring(where.begin(), where.end());
+  for (const Findings& found : findings)
+    if (!found.emptyEntry.empty()) return std::wstring(found.emptyEntry.begin(), found.emptyEntry.end());
+  std::vector<BuildingEntity*> objects;
+  for (const Findings& found : findings) objects.insert(objects.end(), found.objects.begin(), found.objects.end());
+  if (findBadDecomposition(objects, where)) return std::wstring(where.begin(), where.end());
+  for (const Findings& found : findings)
+    if (!found.geometry.empty()) return std::wstring(found.geometry.begin(), found.geometry.end());
   return {};
 }
 

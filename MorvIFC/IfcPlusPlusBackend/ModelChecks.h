@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "IfcPlusPlusBackend/StepFile.h"
 
@@ -12,10 +13,14 @@ namespace IFCPP {
 // A cycle of references among the instances of a checked file, or a chain of references nested deeper than
 // IFC++'s recursion over them survives, named by one instance on it; empty when there is none. IFC++ would
 // recurse over a cycle without end and never free its instances.
-std::wstring FindBadReferences(const std::string& content, const StepLayout& layout);
+// instances, when given, are the file's (ReadStepInstances). The references are found on `threads` threads
+// (0: one per core).
+std::wstring FindBadReferences(const std::string& content, const StepLayout& layout,
+                               const std::vector<StepInstance>* instances = nullptr, unsigned threads = 0);
 
 // The first damage found in a read model, or a chain of parts nested too deep, named by instance and told for
 // an error text; empty for a sound model.
-std::wstring FindDamage(const BuildingModel& model);
+// The entities are checked on `threads` threads (0: one per core).
+std::wstring FindDamage(const BuildingModel& model, unsigned threads = 0);
 
 }  // namespace IFCPP

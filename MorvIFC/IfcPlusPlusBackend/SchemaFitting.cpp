@@ -210,23 +210,29 @@ bool IsLaterIfc4Schema(const std::string& schema) {
   return upper.compare(0, 5, "IFC4X") == 0;
 }
 
-std::wstring FitSchema(std::string& content, StepLayout& layout, const std::string& schema) {
+std::wstring FitSchema(std::string& content, StepLayout& layout, const std::string& schema,
+                       std::vector<StepInstance>* given) {
   const bool later = IsLaterIfc4Schema(schema);
   std::string upper = schema;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   // IFC++ reads IFC2X3 files into its IFC4 classes by attributes of its own; only their types are looked at.
   const bool fitCounts = upper.compare(0, 5, "IFC2X") != 0;
-  const std::vector<StepInstance> instances = ReadStepInstances(content, layout);
+  const std::vector<StepInstance> owned = given ? std::vector<StepInstance>() : ReadStepInstances(content, layout);
+  const std::vector<StepInstance>& instances = given ? *given : owned;
   Ifc4Types ifc4;
+  // The type of each id, which tells products by their shapes; wanted only when some type is unknown.
   std::unordered_map<long long, std::string> typeOf;
-  for (const StepInstance& instance : instances)
-    if (instance.id >= 0) typeOf[instance.id] = instance.type;
+  if (std::any_of(instances.begin(), instances.end(),
+                  [&](const StepInstance& instance) { return instance.id >= 0 && ifc4.attributeCount(instance.type) < 0; }))
+    for (const StepInstance& instance : instances)
+      if (instance.id >= 0) typeOf[instance.id] = instance.type;
 
   // What becomes of each instance of a type IFC++ lacks: a stand-in type, or nothing.
   Changes changes;
   std::unordered_map<long long, std::string> standInOf;
   std::unordered_set<long long> leftOut;
   for (const StepInstance& instance : instances) {
+    if (typeOf.empty()) break;
     if (instance.id < 0 || ifc4.attributeCount(instance.type) >= 0) continue;
     const auto arguments = SplitStepValues(
         std::string_view(content).substr(instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin));
@@ -265,7 +271,9 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     const int count = gone ? -1 : ifc4.attributeCount(type);
     std::vector<std::string_view> arguments;
     const bool refers = !leftOut.empty() && argumentText.find('#') != std::string_view::npos;
-    if (!gone && standIn == standInOf.end() && !refers && !fitCounts) continue;
+    if (!gone && standIn == standInOf.end() && !refers &&
+        (!fitCounts || static_cast<int>(instance.argumentCount) == count))
+      continue;
     if (!gone) arguments = SplitStepValues(argumentText);
     if (!gone && standIn == standInOf.end() && !refers && static_cast<int>(arguments.size()) == count) continue;
 
@@ -300,6 +308,7 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
   }
   layout.dataEnd = layout.dataEnd + out.size() - content.size();
   content.swap(out);
+  if (given) *given = ReadStepInstances(content, layout);
   return said;
 }
 

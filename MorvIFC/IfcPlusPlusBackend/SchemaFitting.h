@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "IfcPlusPlusBackend/StepFile.h"
 
@@ -23,7 +24,9 @@ bool IsLaterIfc4Schema(const std::string& schema);
 // - in a file of an IFC4 schema, an instance with more attributes than IFC++ gives its type (attributes of
 //   releases after IFC++'s, such as the tag list of point lists) loses the trailing ones, one with fewer gets
 //   them unset. IFC++ reads IFC2X3 attributes in its own way.
-// The layout follows the change. Answers one line saying what changed, empty when nothing did.
-std::wstring FitSchema(std::string& content, StepLayout& layout, const std::string& schema);
+// The layout follows the change, and so do instances, when given: the file's (ReadStepInstances), used instead
+// of reading them again. Answers one line saying what changed, empty when nothing did.
+std::wstring FitSchema(std::string& content, StepLayout& layout, const std::string& schema,
+                       std::vector<StepInstance>* instances = nullptr);
 
 }  // namespace IFCPP

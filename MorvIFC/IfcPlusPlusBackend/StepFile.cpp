@@ -1,6 +1,8 @@
 // Reading an IFC file into memory and checking its STEP envelope and schema.
 #include "IfcPlusPlusBackend/StepFile.h"
 
+#include "IfcPlusPlusBackend/Parallel.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -39,7 +43,11 @@ size_t findKeyword(const std::string& text, const char* keyword, size_t from, si
   return std::string::npos;
 }
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v'; }
+
+bool isNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 // The first `wanted` character from `from` on that lies outside parentheses, strings and comments; the end of
 // the text when there is none or a string or comment is not closed.
@@ -77,13 +85,13 @@ void readHead(const std::string& text, StepInstance& instance) {
   size_t at = instance.begin;
   if (text[at] != '#') return;
   size_t digits = at + 1;
-  while (digits < instance.end && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  while (digits < instance.end && text[digits] >= '0' && text[digits] <= '9') ++digits;
   const long long id = StepReferenceId(std::string_view(text).substr(at, digits - at));
   at = skipSpaceAndComments(text, digits, instance.end);
   if (id < 0 || at >= instance.end || text[at] != '=') return;
   at = skipSpaceAndComments(text, at + 1, instance.end);
   const size_t name = at;
-  while (at < instance.end && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) ++at;
+  while (at < instance.end && isNameCharacter(text[at])) ++at;
   const size_t nameEnd = at;
   at = skipSpaceAndComments(text, at, instance.end);
   if (name == nameEnd || at >= instance.end || text[at] != '(') return;
@@ -92,8 +100,9 @@ void readHead(const std::string& text, StepInstance& instance) {
   while (close > at && text[close] != ')') --close;
   if (close == at) return;
   instance.id = id;
-  instance.type = text.substr(name, nameEnd - name);
-  for (char& c : instance.type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  instance.type.assign(text, name, nameEnd - name);
+  for (char& c : instance.type)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   instance.argumentsBegin = at + 1;
   instance.argumentsEnd = close;
 }
@@ -273,23 +282,128 @@ std::vector<std::string_view> SplitStepValues(std::string_view list) {
   }
 }
 
-std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepLayout& layout) {
-  std::vector<StepInstance> instances;
-  size_t at = layout.dataBegin;
-  while ((at = skipSpaceAndComments(text, at, layout.dataEnd)) < layout.dataEnd) {
+namespace {
+
+// What the scan of an instance stops at; everything else it passes over.
+enum ScanClass : unsigned char { kPlain, kQuoteOrSlash, kOpen, kClose, kComma, kSemicolon };
+
+struct ScanTable {
+  unsigned char of[256] = {};
+  ScanTable() {
+    of[static_cast<unsigned char>('\'')] = of[static_cast<unsigned char>('"')] = kQuoteOrSlash;
+    of[static_cast<unsigned char>('/')] = kQuoteOrSlash;
+    of[static_cast<unsigned char>('(')] = kOpen;
+    of[static_cast<unsigned char>(')')] = kClose;
+    of[static_cast<unsigned char>(',')] = kComma;
+    of[static_cast<unsigned char>(';')] = kSemicolon;
+  }
+};
+
+const ScanTable kScan;
+
+}  // namespace
+
+namespace {
+
+// Appends the instances that start from `at` (on an instance or the space before one) up to `stop`, each read
+// to its end however far past `stop` it reaches; answers where the scan ended: at the start of the next
+// instance, or at `end`.
+size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end, std::vector<StepInstance>& out) {
+  const char* data = text.data();
+  while ((at = skipSpaceAndComments(text, at, end)) < stop) {
     StepInstance instance;
     instance.begin = at;
-    const size_t semicolon = findTopLevel(std::string_view(text).substr(0, layout.dataEnd), at, ';');
-    instance.end = std::min(semicolon + 1, layout.dataEnd);
+    // To the semicolon outside parentheses, strings and comments, counting the commas between arguments.
+    int depth = 0;
+    size_t commas = 0;
+    size_t i = at;
+    for (; i < end; ++i) {
+      while (i < end && kScan.of[static_cast<unsigned char>(data[i])] == kPlain) ++i;
+      if (i == end) break;
+      const unsigned char kind = kScan.of[static_cast<unsigned char>(data[i])];
+      if (kind == kQuoteOrSlash) {
+        const size_t past = SkipStringOrCommentAt(text, i, end);
+        if (past == std::string::npos) {
+          i = end;
+          break;
+        }
+        if (past != i) i = past - 1;
+      } else if (kind == kOpen) {
+        ++depth;
+      } else if (kind == kClose) {
+        if (depth > 0) --depth;
+      } else if (kind == kComma) {
+        if (depth == 1) ++commas;
+      } else if (depth == 0) {
+        break;
+      }
+    }
+    instance.end = std::min(i + 1, end);
     // The closing parenthesis is looked for before the semicolon.
-    const size_t last = text[instance.end - 1] == ';' ? instance.end - 1 : instance.end;
+    const size_t last = data[instance.end - 1] == ';' ? instance.end - 1 : instance.end;
     StepInstance head = instance;
     head.end = last;
     readHead(text, head);
     head.end = instance.end;
-    instances.push_back(head);
+    if (head.id >= 0) {
+      size_t first = head.argumentsBegin;
+      while (first < head.argumentsEnd && isSpace(data[first])) ++first;
+      head.argumentCount = first == head.argumentsEnd ? 0 : commas + 1;
+    }
+    out.push_back(std::move(head));
     at = instance.end;
   }
+  return at;
+}
+
+// Where an instance seems to start at or after `from`: a '#' after a semicolon and space. Inside a string it
+// may only seem to; the scans find that out.
+size_t likelyInstanceStart(const std::string& text, size_t from, size_t end) {
+  for (size_t at = text.find(';', from); at != std::string::npos && at < end; at = text.find(';', at + 1)) {
+    size_t next = at + 1;
+    while (next < end && isSpace(text[next])) ++next;
+    if (next < end && text[next] == '#') return next;
+  }
+  return end;
+}
+
+// Below this many bytes a file is scanned in one piece.
+constexpr size_t kBytesPerScan = 256 * 1024;
+
+}  // namespace
+
+std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepLayout& layout, unsigned threads) {
+  const size_t begin = layout.dataBegin, end = layout.dataEnd;
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  const size_t pieces = std::min<size_t>(threads * 4, (end - begin) / kBytesPerScan);
+  std::vector<StepInstance> instances;
+  if (pieces > 1) {
+    // Pieces are scanned side by side from where instances seem to start; they join when each ended where the
+    // next began, which is so unless a string holds what looks like the start of an instance.
+    std::vector<size_t> starts{begin};
+    for (size_t k = 1; k < pieces; ++k) {
+      const size_t start = likelyInstanceStart(text, begin + (end - begin) * k / pieces, end);
+      if (start > starts.back() && start < end) starts.push_back(start);
+    }
+    starts.push_back(end);
+    std::vector<std::vector<StepInstance>> found(starts.size() - 1);
+    std::vector<size_t> ended(found.size());
+    ForEachOnThreads(found.size(), threads, [&](unsigned, size_t k) {
+      found[k].reserve((starts[k + 1] - starts[k]) / 40);
+      ended[k] = scanInstances(text, starts[k], starts[k + 1], end, found[k]);
+    });
+    bool joined = true;
+    for (size_t k = 0; k + 1 < found.size(); ++k) joined = joined && ended[k] == starts[k + 1];
+    if (joined) {
+      size_t total = 0;
+      for (const auto& part : found) total += part.size();
+      instances.reserve(total);
+      for (auto& part : found) std::move(part.begin(), part.end(), std::back_inserter(instances));
+      return instances;
+    }
+  }
+  instances.reserve((end - begin) / 40);
+  scanInstances(text, begin, end, end, instances);
   return instances;
 }
 

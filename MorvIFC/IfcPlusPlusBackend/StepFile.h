@@ -44,10 +44,13 @@ struct StepInstance {
   long long id = -1;
   std::string type;
   size_t argumentsBegin = 0, argumentsEnd = 0;
+  size_t argumentCount = 0;  // the values of the argument list, as SplitStepValues would give them
 };
 
-// The instances of a checked file's DATA section, in file order.
-std::vector<StepInstance> ReadStepInstances(const std::string& content, const StepLayout& layout);
+// The instances of a checked file's DATA section, in file order; large files are read on `threads` threads
+// (0: one per core).
+std::vector<StepInstance> ReadStepInstances(const std::string& content, const StepLayout& layout,
+                                            unsigned threads = 0);
 
 // The comma-separated values of a parenthesised list, given without its parentheses; nested lists, typed
 // values and strings stay whole.

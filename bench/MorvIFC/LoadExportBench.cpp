@@ -1,11 +1,15 @@
-// Load plus mesh export of the corpus files: IFC++ alone (its reader and serial converter, the meshes walked
-// once) against our backend with 1, 2, 4 and 8 conversion threads. Peak memory is the process's high-water mark
-// (run one file and one variant per process to read it for that pair).
+// Load plus mesh export of the corpus files and of generated models of 1,000 to 100,000 products: our backend
+// against IFC++ alone (its reader and serial converter, the meshes walked once), the steps of our load on
+// duplex.ifc, and the load over 1 to 8 threads. Peak memory is the process's high-water mark (run one file and
+// one variant per process to read it for that pair). The corpus is $MORV_CORPUS/ifc, or ../shared/corpus/ifc
+// beside the tree.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
@@ -13,13 +17,38 @@
 
 #include "IfcPlusPlusBackend/ContextData.h"
 #include "IfcPlusPlusBackend/Load.h"
+#include "IfcPlusPlusBackend/ModelChecks.h"
 #include "IfcPlusPlusBackend/ModelConverter.h"
+#include "IfcPlusPlusBackend/StepFile.h"
+#include "ModelGenerator.h"
 
 namespace {
 
-const char* const kFiles[] = {"duplex.ifc", "IfcOpenHouse_IFC4.ifc", "SmallModelIfc2x3.ifc"};
+const char* const kFiles[] = {"duplex.ifc", "IfcOpenHouse_IFC4.ifc", "SmallModelIfc2x3.ifc", "Sample_entities.ifc"};
+const long kGenerated[] = {1000, 10000, 100000};
 
-std::string corpusPath(int index) { return std::string(MORV_CORPUS_DIR) + "/" + kFiles[index]; }
+std::string corpusPath(int index) {
+  const char* root = std::getenv("MORV_CORPUS");
+  return (root ? std::string(root) + "/ifc" : std::string(MORV_CORPUS_DIR)) + "/" + kFiles[index];
+}
+
+// Generated models are written once per size, to the temporary folder.
+std::string generatedPath(long products) {
+  static std::map<long, std::string> written;
+  auto found = written.find(products);
+  if (found != written.end()) return found->second;
+  const char* folder = std::getenv("TMPDIR");
+  const std::string path = std::string(folder ? folder : "/tmp") + "/morvifc-generated-" + std::to_string(products) + ".ifc";
+  std::ofstream(path, std::ios::binary) << morvbench::GenerateModel(static_cast<size_t>(products));
+  return written[products] = path;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
 
 double peakMegabytes() {
   rusage usage{};
@@ -33,12 +62,9 @@ void countMesh(long, std::vector<std::vector<double>>&, std::vector<long>& faces
 }
 
 // IFC++ by itself: read the text, parse, convert serially, visit every face of every mesh.
-void IfcPlusPlusAlone(benchmark::State& state) {
-  std::ifstream in(corpusPath(static_cast<int>(state.range(0))), std::ios::binary);
-  if (!in) return state.SkipWithError("corpus file missing");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
+void ifcPlusPlusAlone(benchmark::State& state, const std::string& path) {
+  const std::string text = readAll(path);
+  if (text.empty()) return state.SkipWithError("file missing");
   size_t faces = 0;
   for (auto _ : state) {
     auto model = std::make_shared<BuildingModel>();
@@ -55,24 +81,82 @@ void IfcPlusPlusAlone(benchmark::State& state) {
     benchmark::DoNotOptimize(faces);
   }
   state.counters["peak_MB"] = peakMegabytes();
-  state.SetLabel(kFiles[state.range(0)]);
 }
 
-// Our backend: file checks, parse, conversion on range(1) threads, then the full mesh export.
-void MorvIFCLoadExport(benchmark::State& state) {
-  const std::string path = corpusPath(static_cast<int>(state.range(0)));
+// Our backend: file checks, parse and conversion on `threads` threads (0: as the load chooses), then the full
+// mesh export; the export's share is reported.
+void loadExport(benchmark::State& state, const std::string& path, unsigned threads) {
   const std::wstring wide(path.begin(), path.end());
   size_t faces = 0;
+  double exportSeconds = 0;
   for (auto _ : state) {
     IFCPP::ContextData data;
     int units = 0;
-    if (!IFCPP::LoadModel(wide.c_str(), data, units, static_cast<unsigned>(state.range(1))))
-      return state.SkipWithError("load failed");
+    if (!IFCPP::LoadModel(wide.c_str(), data, units, threads)) return state.SkipWithError("load failed");
+    const auto start = std::chrono::steady_clock::now();
     IFCPP::ExportIFC(&data, &countMesh, &faces);
+    exportSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     benchmark::DoNotOptimize(faces);
   }
+  state.counters["export_ms"] = benchmark::Counter(exportSeconds * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["peak_MB"] = peakMegabytes();
+}
+
+void IfcPlusPlusAlone(benchmark::State& state) {
+  ifcPlusPlusAlone(state, corpusPath(static_cast<int>(state.range(0))));
   state.SetLabel(kFiles[state.range(0)]);
+}
+
+void MorvIFCLoadExport(benchmark::State& state) {
+  loadExport(state, corpusPath(static_cast<int>(state.range(0))), static_cast<unsigned>(state.range(1)));
+  state.SetLabel(kFiles[state.range(0)]);
+}
+
+void GeneratedIfcPlusPlusAlone(benchmark::State& state) {
+  ifcPlusPlusAlone(state, generatedPath(state.range(0)));
+  state.SetLabel(std::to_string(state.range(0)) + " products");
+}
+
+void GeneratedLoadExport(benchmark::State& state) {
+  loadExport(state, generatedPath(state.range(0)), 0);
+  state.SetLabel(std::to_string(state.range(0)) + " products");
+  state.counters["products_per_s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                        benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The text of duplex.ifc and where its parts lie; false when the corpus is missing.
+bool checkedDuplex(std::string& text, IFCPP::StepLayout& layout) {
+  text = readAll(corpusPath(0));
+  std::string schema;
+  std::wstring error;
+  return IFCPP::CheckStepContent(text, schema, error, &layout);
+}
+
+// Steps of the load on duplex.ifc, each on its own.
+void StepInstances(benchmark::State& state) {
+  std::string text;
+  IFCPP::StepLayout layout;
+  if (!checkedDuplex(text, layout)) return state.SkipWithError("file missing");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(IFCPP::ReadStepInstances(text, layout, static_cast<unsigned>(state.range(0))));
+}
+
+void StepBadReferences(benchmark::State& state) {
+  std::string text;
+  IFCPP::StepLayout layout;
+  if (!checkedDuplex(text, layout)) return state.SkipWithError("file missing");
+  const auto instances = IFCPP::ReadStepInstances(text, layout);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(IFCPP::FindBadReferences(text, layout, &instances, static_cast<unsigned>(state.range(0))));
+}
+
+void StepDamage(benchmark::State& state) {
+  const std::string path = corpusPath(0);
+  const std::wstring wide(path.begin(), path.end());
+  IFCPP::ContextData data;
+  int units = 0;
+  if (!IFCPP::LoadModel(wide.c_str(), data, units, 0)) return state.SkipWithError("load failed");
+  for (auto _ : state) benchmark::DoNotOptimize(IFCPP::FindDamage(*data.model, static_cast<unsigned>(state.range(0))));
 }
 
 // The geometry conversion alone, on a model parsed once, over range(1) threads.
@@ -87,10 +171,20 @@ void Conversion(benchmark::State& state) {
   state.SetLabel(kFiles[state.range(0)]);
 }
 
+BENCHMARK(StepInstances)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StepBadReferences)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StepDamage)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Conversion)->ArgsProduct({{0, 1}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(IfcPlusPlusAlone)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(IfcPlusPlusAlone)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MorvIFCLoadExport)
-    ->ArgsProduct({{0, 1, 2}, {1, 2, 4, 8}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(GeneratedIfcPlusPlusAlone)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GeneratedLoadExport)
+    ->Arg(kGenerated[0])
+    ->Arg(kGenerated[1])
+    ->Arg(kGenerated[2])
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

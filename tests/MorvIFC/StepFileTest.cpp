@@ -1,6 +1,9 @@
 // The checks a file passes before IFC++ parses it.
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "IfcPlusPlusBackend/StepFile.h"
 
 namespace {
@@ -51,6 +54,59 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Xml", "<?xml version=\"1.0\"?><ifcXML/>", false, L"XML"},
         Case{"PlainText", "hello world", false, L"ISO-10303-21"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<IFCPP::StepInstance> instancesOf(const std::string& content, unsigned threads) {
+  std::string schema;
+  std::wstring error;
+  IFCPP::StepLayout layout;
+  EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout)) << std::string(error.begin(), error.end());
+  return IFCPP::ReadStepInstances(content, layout, threads);
+}
+
+// The argument counts the scan gives are those of SplitStepValues.
+TEST(StepInstances, CountTheirArgumentsAsTheyAreSplit) {
+  const std::string data =
+      "#1=IFCA();\n#2=IFCB( );\n#3=IFCC($);\n#4=IFCD('a,b',(1,2),IFCLABEL('x,y'),\"0F\");\n"
+      "#5=IFCE(((1,2),(3,4)),$,/* a, b */ .T.);\n#6 = ifcf ( #1 , #2 ) ;\n";
+  const std::string content = stepFile("IFC4", data);
+  const auto instances = instancesOf(content, 1);
+  ASSERT_EQ(instances.size(), 6u);
+  const size_t expected[] = {0, 0, 1, 4, 3, 2};
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const auto& instance = instances[i];
+    EXPECT_EQ(instance.id, static_cast<long long>(i + 1));
+    EXPECT_EQ(instance.argumentCount, expected[i]) << instance.type;
+    EXPECT_EQ(instance.argumentCount,
+              IFCPP::SplitStepValues(std::string_view(content).substr(
+                                         instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin))
+                  .size())
+        << instance.type;
+  }
+  EXPECT_EQ(instances[5].type, "IFCF");
+}
+
+// A large file is scanned in pieces side by side; the pieces must join into what one scan finds, also when
+// strings hold what looks like the start of an instance where a piece would begin.
+TEST(StepInstances, PiecesScannedSideBySideJoinAsOneScan) {
+  for (const bool misleading : {false, true}) {
+    std::string data;
+    for (int i = 1; data.size() < 3 * 1024 * 1024; ++i) {
+      data += "#" + std::to_string(i) + "=IFCPROPERTYSINGLEVALUE('" +
+              (misleading ? std::string("x);\n#1=IFCA(") : std::string("name")) + "',$,IFCLABEL('v'),$);\n";
+      if (i % 1000 == 0) data += "/* ; #7=IFCB(); */\n";
+    }
+    const std::string content = stepFile("IFC4", data);
+    const auto one = instancesOf(content, 1);
+    const auto many = instancesOf(content, 8);
+    ASSERT_EQ(one.size(), many.size()) << misleading;
+    for (size_t i = 0; i < one.size(); ++i) {
+      ASSERT_EQ(one[i].begin, many[i].begin) << i;
+      ASSERT_EQ(one[i].end, many[i].end) << i;
+      ASSERT_EQ(one[i].id, static_cast<long long>(i + 1));
+      ASSERT_EQ(one[i].argumentCount, 4u);
+    }
+  }
+}
 
 TEST(StepFilePath, WideNamesBecomeUtf8) {
   EXPECT_EQ(IFCPP::PathToUtf8(L"a/b.ifc"), "a/b.ifc");

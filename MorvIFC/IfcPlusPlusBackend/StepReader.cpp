@@ -1,0 +1,158 @@
+// IFC++'s STEP reader with its DATA section read on several threads.
+#include "IfcPlusPlusBackend/StepReader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include <ifcpp/IFC4/EntityFactory.h>
+#include <ifcpp/model/BuildingException.h>
+#include <ifcpp/reader/ReaderUtil.h>
+
+#include "IfcPlusPlusBackend/Parallel.h"
+
+namespace IFCPP {
+
+namespace {
+
+// Instances are handed to the threads in runs of this many.
+constexpr size_t kRun = 256;
+
+struct Run {
+  size_t begin, end;
+};
+
+std::vector<Run> runsOf(size_t count) {
+  std::vector<Run> runs;
+  for (size_t begin = 0; begin < count; begin += kRun) runs.push_back({begin, std::min(count, begin + kRun)});
+  return runs;
+}
+
+// IFC++ reads its entities' arguments as it splits them: attributes past its count are dropped and missing ones
+// unset, except in IFC4 files, whose counts must match; a colour written without its name gets one.
+void fitArguments(BuildingEntity& entity, bool ifc4, std::vector<std::wstring>& arguments) {
+  if (!ifc4) {
+    const size_t count = entity.getNumAttributes();
+    if (arguments.size() > count) arguments.resize(count);
+    while (arguments.size() < count) arguments.emplace_back(L"$");
+  }
+  if (arguments.size() < 4 && std::strcmp(entity.className(), "IfcColourRGB") == 0)
+    arguments.insert(arguments.begin(), L"$");
+}
+
+std::string named(const StepInstance& instance) { return "#" + std::to_string(instance.id) + "=" + instance.type; }
+
+}  // namespace
+
+void StepReader::removeComments(std::string& buffer) {
+  if (!instances_) ReaderSTEP::removeComments(buffer);
+}
+
+void StepReader::readHeader(const std::string& in, shared_ptr<BuildingModel>& model) {
+  if (!instances_) return ReaderSTEP::readHeader(in, model);
+  std::string header = in.substr(0, std::min(dataBegin_, in.size()));
+  ReaderSTEP::removeComments(header);
+  ReaderSTEP::readHeader(header, model);
+}
+
+void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& version,
+                          std::map<int, shared_ptr<BuildingEntity>>& map) {
+  if (!instances_) return ReaderSTEP::readData(in, version, map);
+  const std::vector<StepInstance>& instances = *instances_;
+  const size_t count = instances.size();
+  const std::vector<Run> runs = runsOf(count);
+  unsigned threads = threads_;
+  if (threads == 0) {
+    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    threads = static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(1, count / kInstancesPerThread)));
+  }
+
+  // The entities, made from their types; those IFC++ has no class for stay empty.
+  std::vector<shared_ptr<BuildingEntity>> entities(count);
+  ForEachOnThreads(runs.size(), threads, [&](unsigned, size_t r) {
+    for (size_t i = runs[r].begin; i < runs[r].end; ++i) {
+      const StepInstance& instance = instances[i];
+      if (instance.id < 0 || instance.id > INT_MAX || instance.type.empty()) continue;
+      if (BuildingEntity* entity = EntityFactory::createEntityObject(instance.type)) {
+        entity->m_entity_id = static_cast<int>(instance.id);
+        entities[i].reset(entity);
+      }
+    }
+  });
+
+  // Into the map in the order of their ids, which files mostly keep; of two instances with one id the first
+  // counts.
+  std::vector<size_t> order(count);
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  auto byId = [&](size_t a, size_t b) { return instances[a].id < instances[b].id; };
+  if (!std::is_sorted(order.begin(), order.end(), byId)) std::stable_sort(order.begin(), order.end(), byId);
+  std::vector<std::string> problems;
+  std::vector<std::string> unread;
+  size_t complex = 0;
+  for (size_t i : order) {
+    if (!entities[i]) {
+      if (instances[i].type.empty()) ++complex;
+      else unread.push_back(named(instances[i]));
+      continue;
+    }
+    const size_t before = map.size();
+    map.emplace_hint(map.end(), static_cast<int>(instances[i].id), entities[i]);
+    if (map.size() == before) {
+      problems.push_back(named(instances[i]) + ": the id is given to an earlier instance, this one is not read");
+      entities[i].reset();
+    }
+  }
+  if (!unread.empty() || complex) {
+    std::string text = "readData: IFC++ has no class for " + std::to_string(unread.size()) + " instance(s)";
+    for (size_t i = 0; i < unread.size() && i < 10; ++i) text += (i ? ", " : ": ") + unread[i];
+    if (unread.size() > 10) text += ", ...";
+    if (complex) text += " and " + std::to_string(complex) + " complex instance(s) (of several types at once)";
+    problems.push_back(text);
+  }
+
+  // The arguments of each entity, read by its own class.
+  const bool ifc4 = version.m_ifc_file_schema_enum == BuildingModel::IFC4;
+  std::vector<std::vector<std::string>> errors(runs.size());
+  std::atomic<size_t> done{0};
+  const std::map<int, shared_ptr<BuildingEntity>>& entitiesById = map;
+  ForEachOnThreads(runs.size(), threads, [&](unsigned worker, size_t r) {
+    std::string text;
+    std::vector<std::string> split;
+    std::vector<std::wstring> arguments;
+    for (size_t i = runs[r].begin; i < runs[r].end; ++i) {
+      if (!entities[i]) continue;
+      const StepInstance& instance = instances[i];
+      BuildingEntity& entity = *entities[i];
+      text.assign(in, instance.argumentsBegin - 1, instance.argumentsEnd - instance.argumentsBegin + 2);
+      split.clear();
+      arguments.clear();
+      try {
+        tokenizeEntityArguments(text, split);
+        decodeArgumentStrings(split, arguments);
+        fitArguments(entity, ifc4, arguments);
+        entity.readStepArguments(arguments, entitiesById);
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (const OutOfMemoryException&) {
+        throw;
+      } catch (const std::exception& e) {
+        errors[r].push_back("#" + std::to_string(instance.id) + "=" + entity.className() + ": " + e.what());
+      } catch (...) {
+        errors[r].push_back("#" + std::to_string(instance.id) + "=" + entity.className() + ": unknown error");
+      }
+    }
+    const size_t finished = done += runs[r].end - runs[r].begin;
+    if (worker == 0) progressValueCallback(static_cast<double>(finished) / static_cast<double>(count), "parse");
+  });
+  for (auto& list : errors) problems.insert(problems.end(), list.begin(), list.end());
+  if (!problems.empty()) {
+    std::string text;
+    for (const std::string& problem : problems) text += (text.empty() ? "" : "\n") + problem;
+    messageCallback(text, StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__);
+  }
+}
+
+}  // namespace IFCPP

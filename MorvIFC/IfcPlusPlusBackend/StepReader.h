@@ -1,0 +1,47 @@
+// IFC++'s STEP reader with its DATA section read on several threads.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <ifcpp/reader/ReaderSTEP.h>
+
+#include "IfcPlusPlusBackend/StepFile.h"
+
+namespace IFCPP {
+
+// Reads a checked file through IFC++ (loadModelFromString), taking the DATA section from the instances
+// already found in the file's text instead of splitting it again: the entities are made and then their
+// arguments read by IFC++'s own entity classes, both on `threads` threads (0: as many as pay off), which is
+// sound since reading one entity's arguments only looks up others in the finished map. The arguments are
+// fitted as IFC++ fits them (attributes unset or dropped to its count outside IFC4, a colour without its name
+// given one); what cannot be read is reported as IFC++ reports it.
+class StepReader : public ReaderSTEP {
+ public:
+  explicit StepReader(unsigned threads) : threads_(threads) {}
+
+  // The instances of the text that the next load reads, in file order, and where its DATA section begins;
+  // they must outlive the load. Without them (null) the reader reads as IFC++'s does.
+  void setInstances(const std::vector<StepInstance>* instances, size_t dataBegin) {
+    instances_ = instances;
+    dataBegin_ = dataBegin;
+  }
+
+  // Comments were skipped when the instances were found; the header's are taken out of its own copy.
+  void removeComments(std::string& buffer) override;
+  void readHeader(const std::string& in, shared_ptr<BuildingModel>& model) override;
+  using ReaderSTEP::readData;
+  void readData(std::string& in, const BuildingModel::SchemaVersion& version,
+                std::map<int, shared_ptr<BuildingEntity>>& map) override;
+
+  // Instances per thread below which another thread costs more than it saves.
+  static constexpr size_t kInstancesPerThread = 2000;
+
+ private:
+  const std::vector<StepInstance>* instances_ = nullptr;
+  size_t dataBegin_ = 0;
+  unsigned threads_;
+};
+
+}  // namespace IFCPP

@@ -1,0 +1,182 @@
+// IFC4 building models of any number of products.
+#include "ModelGenerator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace morvbench {
+
+namespace {
+
+// Writes instances with ids counting up from 1.
+class Writer {
+ public:
+  std::string text;
+
+  template <typename... Args>
+  long add(const std::string& format, Args... args) {
+    const int size = std::snprintf(nullptr, 0, format.c_str(), args...);
+    std::string instance(static_cast<size_t>(size) + 1, '\0');
+    std::snprintf(instance.data(), instance.size(), format.c_str(), args...);
+    instance.pop_back();
+    text += "#" + std::to_string(next_) + "=" + instance + ";\n";
+    return next_++;
+  }
+
+  // A global id of 22 characters, unique within the model.
+  std::string guid() {
+    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
+    std::string id(22, '0');
+    unsigned long long n = ++guids_;
+    for (size_t i = 21; n && i > 0; --i, n /= 64) id[i] = digits[n % 64];
+    return id;
+  }
+
+ private:
+  long next_ = 1;
+  unsigned long long guids_ = 0;
+};
+
+const char* const kRelation = "'%s',$,$,$";
+
+}  // namespace
+
+std::string GenerateModel(size_t products) {
+  Writer w;
+  w.text =
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [DesignTransferView]'),'2;1');\n"
+      "FILE_NAME('generated.ifc','2024-01-01T00:00:00',('morv'),('morv'),'MorvIFC bench','MorvIFC bench','');\n"
+      "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n";
+  const long origin = w.add("IFCCARTESIANPOINT((0.,0.,0.))");
+  const long zAxis = w.add("IFCDIRECTION((0.,0.,1.))");
+  const long xAxis = w.add("IFCDIRECTION((1.,0.,0.))");
+  const long world = w.add("IFCAXIS2PLACEMENT3D(#%ld,$,$)", origin);
+  const long context = w.add("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#%ld,$)", world);
+  const long body = w.add("IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',*,*,*,*,#%ld,$,.MODEL_VIEW.,$)",
+                          context);
+  const long length = w.add("IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)");
+  const long units = w.add("IFCUNITASSIGNMENT((#%ld))", length);
+  const long project =
+      w.add("IFCPROJECT('%s',$,'Generated',$,$,$,$,(#%ld),#%ld)", w.guid().c_str(), context, units);
+  const long sitePlace = w.add("IFCLOCALPLACEMENT($,#%ld)", world);
+  const long site = w.add("IFCSITE('%s',$,'Site',$,$,#%ld,$,$,.ELEMENT.,$,$,$,$,$)", w.guid().c_str(), sitePlace);
+  const long buildingPlace = w.add("IFCLOCALPLACEMENT(#%ld,#%ld)", sitePlace, world);
+  const long building =
+      w.add("IFCBUILDING('%s',$,'Building',$,$,#%ld,$,$,.ELEMENT.,$,$,$)", w.guid().c_str(), buildingPlace);
+  w.add("IFCRELAGGREGATES(" + std::string(kRelation) + ",#%ld,(#%ld))", w.guid().c_str(), project, site);
+  w.add("IFCRELAGGREGATES(" + std::string(kRelation) + ",#%ld,(#%ld))", w.guid().c_str(), site, building);
+
+  // Shared pieces: the wall's and opening's profiles, the column's polyline profile, the furniture's mapped
+  // representation and a style.
+  const long place2d = w.add("IFCAXIS2PLACEMENT2D(#%ld,$)", w.add("IFCCARTESIANPOINT((0.,0.))"));
+  const long wallProfile = w.add("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%ld,4.,0.25)", place2d);
+  const long openingProfile = w.add("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%ld,1.,0.5)", place2d);
+  const long slabProfile = w.add("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%ld,4.,4.)", place2d);
+  std::vector<long> outline;
+  for (int k = 0; k < 6; ++k) {
+    const double angle = k * 6.283185307179586 / 6;
+    char point[96];
+    std::snprintf(point, sizeof point, "IFCCARTESIANPOINT((%.6f,%.6f))", 0.2 * std::cos(angle), 0.2 * std::sin(angle));
+    outline.push_back(w.add("%s", point));
+  }
+  std::string outlineList;
+  for (long id : outline) outlineList += "#" + std::to_string(id) + ",";
+  outlineList += "#" + std::to_string(outline.front());
+  const long columnProfile = w.add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#%ld)",
+                                   w.add("IFCPOLYLINE((%s))", outlineList.c_str()));
+  const long wallSolidPlace = w.add("IFCAXIS2PLACEMENT3D(#%ld,$,$)", w.add("IFCCARTESIANPOINT((2.,0.125,0.))"));
+  const long openingSolidPlace = w.add("IFCAXIS2PLACEMENT3D(#%ld,$,$)", w.add("IFCCARTESIANPOINT((2.,0.125,0.8))"));
+  const long slabSolidPlace = w.add("IFCAXIS2PLACEMENT3D(#%ld,$,$)", w.add("IFCCARTESIANPOINT((2.,2.,-0.2))"));
+  const long tablePlace = w.add("IFCAXIS2PLACEMENT3D(#%ld,$,$)", w.add("IFCCARTESIANPOINT((0.5,0.5,0.7))"));
+  const long tableTop = w.add("IFCEXTRUDEDAREASOLID(#%ld,#%ld,#%ld,0.05)",
+                              w.add("IFCRECTANGLEPROFILEDEF(.AREA.,$,#%ld,1.,1.)", place2d), tablePlace, zAxis);
+  const long tableRepresentation =
+      w.add("IFCSHAPEREPRESENTATION(#%ld,'Body','SweptSolid',(#%ld))", body, tableTop);
+  const long tableMap = w.add("IFCREPRESENTATIONMAP(#%ld,#%ld)", world, tableRepresentation);
+  const long colour = w.add("IFCCOLOURRGB($,0.8,0.4,0.2)");
+  const long rendering = w.add("IFCSURFACESTYLERENDERING(#%ld,0.,$,$,$,$,$,$,.NOTDEFINED.)", colour);
+  const long style = w.add("IFCSURFACESTYLE('Brick',.BOTH.,(#%ld))", rendering);
+  const long pointList = w.add(
+      "IFCCARTESIANPOINTLIST3D(((0.,0.,0.5),(0.5,0.,0.),(0.,0.5,0.),(-0.5,0.,0.),(0.,-0.5,0.),(0.,0.,-0.5)))");
+
+  const size_t perStorey = 1000;
+  const size_t columns = 40;
+  for (size_t first = 0; first < products; first += perStorey) {
+    const size_t storeyIndex = first / perStorey;
+    char elevation[64];
+    std::snprintf(elevation, sizeof elevation, "IFCCARTESIANPOINT((0.,0.,%.1f))", 3.0 * static_cast<double>(storeyIndex));
+    const long storeyPlace =
+        w.add("IFCLOCALPLACEMENT(#%ld,#%ld)", buildingPlace, w.add("IFCAXIS2PLACEMENT3D(#%ld,$,$)", w.add("%s", elevation)));
+    const long storey = w.add("IFCBUILDINGSTOREY('%s',$,'Storey %zu',$,$,#%ld,$,$,.ELEMENT.,%.1f)", w.guid().c_str(),
+                              storeyIndex, storeyPlace, 3.0 * static_cast<double>(storeyIndex));
+    w.add("IFCRELAGGREGATES(" + std::string(kRelation) + ",#%ld,(#%ld))", w.guid().c_str(), building, storey);
+    std::string contained;
+    for (size_t i = first; i < products && i < first + perStorey; ++i) {
+      const size_t local = i - first;
+      char at[96];
+      std::snprintf(at, sizeof at, "IFCCARTESIANPOINT((%.1f,%.1f,0.))", 5.0 * static_cast<double>(local % columns),
+                    5.0 * static_cast<double>(local / columns));
+      const long placement = w.add("IFCLOCALPLACEMENT(#%ld,#%ld)", storeyPlace,
+                                   w.add("IFCAXIS2PLACEMENT3D(#%ld,#%ld,#%ld)", w.add("%s", at), zAxis, xAxis));
+      long item = 0;
+      const char* type = "";
+      const char* representationType = "SweptSolid";
+      switch (i % 5) {
+        case 0:
+          item = w.add("IFCEXTRUDEDAREASOLID(#%ld,#%ld,#%ld,3.)", wallProfile, wallSolidPlace, zAxis);
+          type = "IFCWALL";
+          break;
+        case 1:
+          item = w.add("IFCEXTRUDEDAREASOLID(#%ld,#%ld,#%ld,0.2)", slabProfile, slabSolidPlace, zAxis);
+          type = "IFCSLAB";
+          break;
+        case 2:
+          item = w.add("IFCEXTRUDEDAREASOLID(#%ld,#%ld,#%ld,3.)", columnProfile, world, zAxis);
+          type = "IFCCOLUMN";
+          break;
+        case 3:
+          item = w.add("IFCMAPPEDITEM(#%ld,#%ld)", tableMap,
+                       w.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#%ld,1.,$)", origin));
+          type = "IFCFURNISHINGELEMENT";
+          representationType = "MappedRepresentation";
+          break;
+        default:
+          item = w.add("IFCTRIANGULATEDFACESET(#%ld,$,.T.,((1,2,3),(1,3,4),(1,4,5),(1,5,2),(6,3,2),(6,4,3),(6,5,4),"
+                       "(6,2,5)),$)",
+                       pointList);
+          type = "IFCBUILDINGELEMENTPROXY";
+          representationType = "Tessellation";
+          break;
+      }
+      w.add("IFCSTYLEDITEM(#%ld,(#%ld),$)", item, style);
+      const long shape = w.add("IFCPRODUCTDEFINITIONSHAPE($,$,(#%ld))",
+                               w.add("IFCSHAPEREPRESENTATION(#%ld,'Body','%s',(#%ld))", body, representationType, item));
+      long product = 0;
+      if (i % 5 == 3)
+        product = w.add("IFCFURNISHINGELEMENT('%s',$,'Table %zu',$,$,#%ld,#%ld,$)", w.guid().c_str(), i, placement, shape);
+      else if (i % 5 == 4)
+        product = w.add("IFCBUILDINGELEMENTPROXY('%s',$,'Proxy %zu',$,$,#%ld,#%ld,$,$)", w.guid().c_str(), i, placement,
+                        shape);
+      else
+        product = w.add("%s('%s',$,'%s %zu',$,$,#%ld,#%ld,$,$)", type, w.guid().c_str(), type, i, placement, shape);
+      contained += (contained.empty() ? "#" : ",#") + std::to_string(product);
+      if (i % 5 == 0) {
+        // The wall's opening, cut through its middle.
+        const long openingSolid = w.add("IFCEXTRUDEDAREASOLID(#%ld,#%ld,#%ld,1.5)", openingProfile, openingSolidPlace, zAxis);
+        const long openingShape = w.add("IFCPRODUCTDEFINITIONSHAPE($,$,(#%ld))",
+                                        w.add("IFCSHAPEREPRESENTATION(#%ld,'Body','SweptSolid',(#%ld))", body, openingSolid));
+        const long opening = w.add("IFCOPENINGELEMENT('%s',$,'Opening %zu',$,$,#%ld,#%ld,$,.OPENING.)", w.guid().c_str(),
+                                   i, w.add("IFCLOCALPLACEMENT(#%ld,#%ld)", placement, world), openingShape);
+        w.add("IFCRELVOIDSELEMENT(" + std::string(kRelation) + ",#%ld,#%ld)", w.guid().c_str(), product, opening);
+      }
+    }
+    w.add("IFCRELCONTAINEDINSPATIALSTRUCTURE(" + std::string(kRelation) + ",(%s),#%ld)", w.guid().c_str(),
+          contained.c_str(), storey);
+  }
+  w.text += "ENDSEC;\nEND-ISO-10303-21;\n";
+  return w.text;
+}
+
+}  // namespace morvbench

@@ -1,0 +1,230 @@
+// Loads IFC files through MorvIFC (the MorvIFCMeasure program, IFC::Context of the IFC++ backend) and through
+// web-ifc 0.0.81 in the same run, and prints per file:
+//   - the times (median of the runs after one warm-up run on each side): our load, our export, their sum,
+//     web-ifc's open plus mesh streaming, and the ratio ours / web-ifc; the memory our load added against the
+//     file's size;
+//   - with --boxes, the products only one side reports and those whose bounding boxes differ by more than 2 %
+//     of their size, each with its type.
+//
+//   node compare-webifc.mjs [--runs N] [--boxes] [--measure PATH] [--webifc DIR] [FILE...]
+//
+// Without files, the IFC files of the corpus ($MORV_CORPUS/ifc, or ../shared/corpus/ifc beside the tree).
+// web-ifc is looked for in --webifc DIR or $MORV_WEBIFC (a folder holding node_modules/web-ifc, or the package
+// itself), then where node looks for packages; without it the script says so and stops with status 0.
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const tree = resolve(here, '..', '..');
+
+function parseArguments(argv) {
+  const options = { runs: 5, boxes: false, measure: null, webifc: process.env.MORV_WEBIFC || null, files: [] };
+  for (let i = 0; i < argv.length; ++i) {
+    const arg = argv[i];
+    if (arg === '--runs') options.runs = Math.max(1, parseInt(argv[++i], 10) || 1);
+    else if (arg === '--boxes') options.boxes = true;
+    else if (arg === '--measure') options.measure = argv[++i];
+    else if (arg === '--webifc') options.webifc = argv[++i];
+    else options.files.push(arg);
+  }
+  return options;
+}
+
+function loadWebIfc(folder) {
+  const candidates = [];
+  if (folder) {
+    candidates.push(join(folder, 'node_modules', 'web-ifc'), folder);
+  }
+  candidates.push('web-ifc');
+  const require = createRequire(import.meta.url);
+  for (const candidate of candidates) {
+    try {
+      const packageFile = candidate === 'web-ifc' ? require.resolve('web-ifc/package.json')
+                                                  : join(candidate, 'package.json');
+      if (!existsSync(packageFile)) continue;
+      const version = JSON.parse(readFileSync(packageFile, 'utf8')).version;
+      const api = require(join(dirname(packageFile), 'web-ifc-api-node.js'));
+      return { api, version };
+    } catch {
+      // the next candidate
+    }
+  }
+  return null;
+}
+
+function findMeasure(given) {
+  if (given) return given;
+  for (const build of ['build/bench', 'build/release']) {
+    const path = join(tree, build, 'bin', 'MorvIFCMeasure');
+    if (existsSync(path)) return path;
+  }
+  return null;
+}
+
+function corpusFiles() {
+  const root = process.env.MORV_CORPUS || join(tree, '..', 'shared', 'corpus');
+  const folder = join(root, 'ifc');
+  if (!existsSync(folder)) return [];
+  return readdirSync(folder).filter((name) => name.toLowerCase().endsWith('.ifc')).sort()
+    .map((name) => join(folder, name));
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+// The type of each instance, read from the file's text.
+function typesOf(path) {
+  const types = new Map();
+  const text = readFileSync(path, 'latin1');
+  const pattern = /#(\d+)\s*=\s*([A-Za-z0-9_]+)\s*\(/g;
+  for (let match; (match = pattern.exec(text));) types.set(Number(match[1]), match[2].toUpperCase());
+  return types;
+}
+
+// One open, mesh stream and close; the boxes of the products in IFC's frame (z up), when asked.
+function runWebIfc(api, data, boxes) {
+  const start = performance.now();
+  const model = api.OpenModel(data);
+  const products = new Map();
+  let triangles = 0;
+  api.StreamAllMeshes(model, (mesh) => {
+    const geometries = mesh.geometries;
+    for (let i = 0; i < geometries.size(); ++i) {
+      const placed = geometries.get(i);
+      const geometry = api.GetGeometry(model, placed.geometryExpressID);
+      const vertices = api.GetVertexArray(geometry.GetVertexData(), geometry.GetVertexDataSize());
+      const indices = api.GetIndexArray(geometry.GetIndexData(), geometry.GetIndexDataSize());
+      triangles += indices.length / 3;
+      if (boxes && indices.length) {
+        const m = placed.flatTransformation;
+        let box = products.get(mesh.expressID);
+        if (!box) products.set(mesh.expressID, (box = [Infinity, Infinity, Infinity, -Infinity, -Infinity, -Infinity]));
+        for (let v = 0; v < vertices.length; v += 6) {
+          const x = vertices[v], y = vertices[v + 1], z = vertices[v + 2];
+          // web-ifc's frame has y up: its (x, y, z) is IFC's (x, z, -y).
+          const wx = m[0] * x + m[4] * y + m[8] * z + m[12];
+          const wy = m[1] * x + m[5] * y + m[9] * z + m[13];
+          const wz = m[2] * x + m[6] * y + m[10] * z + m[14];
+          const p = [wx, -wz, wy];
+          for (let k = 0; k < 3; ++k) {
+            box[k] = Math.min(box[k], p[k]);
+            box[k + 3] = Math.max(box[k + 3], p[k]);
+          }
+        }
+      } else if (!products.has(mesh.expressID) && indices.length) {
+        products.set(mesh.expressID, null);
+      }
+      geometry.delete();
+    }
+  });
+  api.CloseModel(model);
+  return { ms: performance.now() - start, products, triangles };
+}
+
+function boxSize(box) {
+  return Math.hypot(box[3] - box[0], box[4] - box[1], box[5] - box[2]);
+}
+
+// Products only one side has, and boxes that differ by more than 2 % of the larger box's diagonal.
+function compareBoxes(ours, theirs, types) {
+  const lines = [];
+  const typeOf = (id) => types.get(id) || '?';
+  const onlyOurs = [...ours.keys()].filter((id) => !theirs.has(id));
+  const onlyTheirs = [...theirs.keys()].filter((id) => !ours.has(id));
+  const byType = (ids) => {
+    const counts = new Map();
+    for (const id of ids) counts.set(typeOf(id), (counts.get(typeOf(id)) || 0) + 1);
+    return [...counts].sort((a, b) => b[1] - a[1]).map(([type, count]) => `${type} ${count}`).join(', ');
+  };
+  if (onlyOurs.length) lines.push(`  only MorvIFC: ${onlyOurs.length} (${byType(onlyOurs)}): ${onlyOurs.slice(0, 12).map((id) => '#' + id).join(' ')}${onlyOurs.length > 12 ? ' ...' : ''}`);
+  if (onlyTheirs.length) lines.push(`  only web-ifc: ${onlyTheirs.length} (${byType(onlyTheirs)}): ${onlyTheirs.slice(0, 12).map((id) => '#' + id).join(' ')}${onlyTheirs.length > 12 ? ' ...' : ''}`);
+  let same = 0;
+  const differing = [];
+  for (const [id, box] of ours) {
+    const other = theirs.get(id);
+    if (!other) continue;
+    const size = Math.max(boxSize(box), boxSize(other), 1e-3);
+    let worst = 0;
+    for (let k = 0; k < 6; ++k) worst = Math.max(worst, Math.abs(box[k] - other[k]));
+    if (worst > 0.02 * size) differing.push({ id, worst, size, box, other });
+    else ++same;
+  }
+  lines.push(`  boxes within 2 %: ${same}; differing: ${differing.length}`);
+  differing.sort((a, b) => b.worst / b.size - a.worst / a.size);
+  for (const d of differing.slice(0, 25)) {
+    const f = (b) => '[' + b.map((v) => v.toFixed(3)).join(' ') + ']';
+    lines.push(`    #${d.id} ${typeOf(d.id)}: off by ${d.worst.toFixed(3)} m of ${d.size.toFixed(3)} m; MorvIFC ${f(d.box)} web-ifc ${f(d.other)}`);
+  }
+  if (differing.length > 25) lines.push(`    ... ${differing.length - 25} more`);
+  return lines;
+}
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const webifc = loadWebIfc(options.webifc);
+  if (!webifc) {
+    console.log('web-ifc is not installed (npm install web-ifc@0.0.81, then --webifc DIR): skipped');
+    return;
+  }
+  if (webifc.version !== '0.0.81') console.log(`note: web-ifc ${webifc.version}, not 0.0.81`);
+  const measure = findMeasure(options.measure);
+  if (!measure || !existsSync(measure)) {
+    console.log('MorvIFCMeasure not found (build the benchmarks, or give --measure PATH): skipped');
+    return;
+  }
+  const files = options.files.length ? options.files : corpusFiles();
+  if (!files.length) {
+    console.log('no IFC files given and no corpus found: skipped');
+    return;
+  }
+  const api = new webifc.api.IfcAPI();
+  await api.Init();
+
+  console.log('file                                  MB   load ms  export ms  export/load  total ms  web-ifc ms  ratio  added MB/file MB');
+  const details = [];
+  for (const file of files) {
+    const megabytes = statSync(file).size / (1024 * 1024);
+    const output = execFileSync(measure, ['--runs', String(options.runs + 1), ...(options.boxes ? [] : ['--no-boxes']), file],
+                                { encoding: 'utf8', maxBuffer: 1 << 30 });
+    const ours = JSON.parse(output.trim().split('\n').pop());
+    const data = new Uint8Array(readFileSync(file));
+    let first = null;
+    const theirs = [];
+    for (let run = 0; run <= options.runs; ++run) {
+      const result = runWebIfc(api, data, options.boxes && run === 0);
+      if (run === 0) first = result;
+      else theirs.push(result.ms);
+    }
+    const load = median(ours.load_ms.slice(1));
+    const exported = median(ours.export_ms.slice(1));
+    const totals = ours.load_ms.slice(1).map((ms, i) => ms + ours.export_ms[i + 1]);
+    const total = median(totals);
+    const other = median(theirs);
+    const name = file.split('/').pop().padEnd(34).slice(0, 34);
+    console.log(`${name} ${megabytes.toFixed(2).padStart(5)} ${load.toFixed(1).padStart(9)} ${exported.toFixed(1).padStart(10)}` +
+                ` ${(100 * exported / Math.max(load, 1e-9)).toFixed(1).padStart(11)}% ${total.toFixed(1).padStart(9)}` +
+                ` ${other.toFixed(1).padStart(11)} ${(total / other).toFixed(2).padStart(6)}` +
+                ` ${(ours.added_mb / Math.max(megabytes, 1e-9)).toFixed(1).padStart(10)}` +
+                `   (${ours.products} / ${first.products.size} products, ${ours.triangles} / ${first.triangles} triangles${ours.loaded ? '' : ', not loaded'})`);
+    if (options.boxes) {
+      const oursBoxes = new Map(Object.entries(ours.boxes).map(([id, box]) => [Number(id), box]));
+      details.push([file, compareBoxes(oursBoxes, first.products, typesOf(file)), ours.errors]);
+    }
+  }
+  for (const [file, lines, errors] of details) {
+    console.log(`\n${file}`);
+    for (const line of lines) console.log(line);
+    if (errors) console.log('  MorvIFC error text: ' + errors.split('\n').slice(0, 6).join(' | ') + (errors.split('\n').length > 6 ? ' | ...' : ''));
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

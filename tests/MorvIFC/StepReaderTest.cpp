@@ -1,0 +1,106 @@
+// IFC++'s reader with the DATA section read on several threads reads what IFC++'s own reader reads.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <ifcpp/model/BuildingModel.h>
+
+#include "IfcPlusPlusBackend/StepFile.h"
+#include "IfcPlusPlusBackend/StepReader.h"
+
+namespace {
+
+std::string stepFile(const std::string& schema, const std::string& data) {
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+         "FILE_SCHEMA(('" + schema + "'));\nENDSEC;\nDATA;\n" + data + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+struct Read {
+  std::map<int, std::string> lines;  // each entity as IFC++ writes it back
+  std::wstring errors;
+};
+
+void keepErrors(void* user, shared_ptr<StatusCallback::Message> message) {
+  if (message && message->m_message_type == StatusCallback::MESSAGE_TYPE_ERROR)
+    *static_cast<std::wstring*>(user) += message->m_message_text + L"\n";
+}
+
+// threads 0 reads through IFC++'s own reader.
+Read read(const std::string& text, unsigned threads) {
+  std::string content = text;
+  std::string schema;
+  std::wstring error;
+  IFCPP::StepLayout layout;
+  EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout));
+  const auto instances = IFCPP::ReadStepInstances(content, layout);
+  auto model = std::make_shared<BuildingModel>();
+  IFCPP::StepReader reader(threads);
+  Read out;
+  reader.setMessageCallBack(&out.errors, &keepErrors);
+  if (threads) reader.setInstances(&instances, layout.dataBegin);
+  reader.loadModelFromString(content, model);
+  for (const auto& [id, entity] : model->getMapIfcEntities()) {
+    std::stringstream line;
+    entity->getStepLine(line);
+    out.lines[id] = line.str();
+  }
+  return out;
+}
+
+// Many instances of many kinds, with references back and forth, lists, strings with escapes, and in IFC2X3
+// attributes to be unset or dropped.
+std::string manyInstances(bool ifc2x3) {
+  std::string data;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(10 * i + 10);
+    data += "#" + n + "=IFCCARTESIANPOINT((" + std::to_string(i) + ".,2.5,-1.E-3));\n";
+    data += "#" + std::to_string(10 * i + 11) + "=IFCPOLYLINE((#" + n + ",#" + std::to_string(10 * i + 10 + 10) + "));\n";
+    data += "#" + std::to_string(10 * i + 12) + "=IFCPROPERTYSINGLEVALUE('N\\\\X2\\\\00E4\\\\X0\\\\me " + n +
+            "','it''s',IFCLABEL('a;b'),$);\n";
+    data += "#" + std::to_string(10 * i + 13) + (ifc2x3 ? "=IFCCOLOURRGB(0.5,0.25,1.);\n" : "=IFCCOLOURRGB($,0.5,0.25,1.);\n");
+  }
+  data += "#30010=IFCCARTESIANPOINT((0.,0.,0.));\n";
+  return stepFile(ifc2x3 ? "IFC2X3" : "IFC4", data);
+}
+
+TEST(StepReader, ReadsOnManyThreadsWhatIfcPlusPlusReads) {
+  for (const bool ifc2x3 : {false, true}) {
+    const std::string content = manyInstances(ifc2x3);
+    const Read own = read(content, 0);
+    ASSERT_EQ(own.lines.size(), 12001u);
+    for (unsigned threads : {1u, 8u}) {
+      const Read ours = read(content, threads);
+      EXPECT_EQ(ours.lines, own.lines) << threads << " threads, IFC2X3 " << ifc2x3;
+      EXPECT_EQ(ours.errors, L"") << threads << " threads";
+    }
+  }
+}
+
+TEST(StepReader, TellsWhatItCannotReadAsIfcPlusPlusDoes) {
+  const std::string content = stepFile(
+      "IFC4",
+      "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCCARTESIANPOINTLIST3D(((0.,0.,0.)),('a'));\n"
+      "#3=IFCPOLYLINE((#1,#99));\n#1=IFCDIRECTION((1.,0.,0.));\n#4=IFCNOTATYPE(1);\n#5=(IFCA()IFCB());\n");
+  const Read own = read(content, 0);
+  const Read ours = read(content, 8);
+  EXPECT_EQ(ours.lines, own.lines);
+  const std::string errors(ours.errors.begin(), ours.errors.end());
+  // IFC++'s own texts for what its classes refuse; ours for what is not read at all.
+  EXPECT_NE(errors.find("#2=IfcCartesianPointList3D: Wrong parameter count for entity IfcCartesianPointList3D, "
+                        "expecting 1, having 2"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("#3=IfcPolyline: "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("#1=IFCDIRECTION: the id is given to an earlier instance, this one is not read"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("IFC++ has no class for 1 instance(s): #4=IFCNOTATYPE and 1 complex instance(s)"),
+            std::string::npos)
+      << errors;
+}
+
+}  // namespace
