@@ -75,6 +75,15 @@ void fillWideEllipse(OdBrepBuilder& bb)
   bb.addCoedge(loop, bb.addEdge(&ellipse), kFwd);
 }
 
+// A planar face bounded by one ellipse flattened to its major axis (minor radius 0).
+void fillFlatEllipse(OdBrepBuilder& bb)
+{
+  OdGeEllipArc3d ellipse(OdGePoint3d::kOrigin, OdGeVector3d::kXAxis, OdGeVector3d::kYAxis, 1, 0);
+  OdGePlane plane;
+  BRepBuilderGeometryId loop = bb.addLoop(bb.addFace(&plane, kFwd, bb.addShell(bb.addComplex())));
+  bb.addCoedge(loop, bb.addEdge(&ellipse), kFwd);
+}
+
 void fillWideEllipticCylinder(OdBrepBuilder& bb)
 {
   OdGeEllipCylinder cylinder(2, 1, OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, OdGeVector3d::kXAxis,
@@ -183,6 +192,9 @@ const RecordCase kCases[] = {
     {"WideEllipseEdgeFailsValidation", kOpenShell, true, fillWideEllipse, 5,
      "5|\n\nFace 0: ellipse has radius ratio greater than 1.0.\nLoop 0\n\t\nEdge0, coedge 0, radius ratio(m/M) = "
      "2.0000000\n",
+     nullptr},
+    {"FlatEllipseEdgeFailsValidation", kOpenShell, true, fillFlatEllipse, 5,
+     "5|\n\nFace 0: ellipse has zero radius ratio.\nLoop 0\n\t\nEdge0, coedge 0, radius ratio(m/M) = 0.0000000\n",
      nullptr},
     {"WideEllipseEdgeIsBuiltWithoutValidator", kOpenShell, false, fillWideEllipse, 0, "",
      "lumps 1 shells 1 faces 1 loops 1 coedges 1 edges 1 vertices 1"},
