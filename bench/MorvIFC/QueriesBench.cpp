@@ -83,12 +83,33 @@ void WallAndSlabQueries(benchmark::State& state) {
   }
 }
 
-// The file read by IFC++ into the SDK stand-in's model, as the backend's load leaves it.
+// A context of the backend on the IFC SDK over the model the IFC++ backend's load made.
+std::shared_ptr<IFC::Context> odaContext() {
+  auto context = IFC::Context::CreateContext(IFC::Context::OdaIfc);
+  dynamic_cast<ODAIFC::Context&>(*context).services()->ifcFile = ifctest::fileOverModel(duplex().data.model, duplexPath());
+  return context;
+}
+
+void OdaTreeAndAllGroups(benchmark::State& state) {
+  if (!duplex().ok) return state.SkipWithError("duplex.ifc missing");
+  auto context = odaContext();
+  size_t entries = 0;
+  for (auto _ : state) {
+    size_t nodes = 0;
+    context->ExportHierarchy(&countNode, &nodes);
+    for (int id : duplex().products) {
+      std::map<std::wstring, std::map<std::wstring, std::wstring>> groups;
+      context->GetProductProperties(id, groups);
+      entries += groups.size();
+    }
+    benchmark::DoNotOptimize(nodes);
+    benchmark::DoNotOptimize(entries);
+  }
+}
+
 void OdaWallSlabOpeningQueries(benchmark::State& state) {
   if (!duplex().ok) return state.SkipWithError("duplex.ifc missing");
-  auto context = IFC::Context::CreateContext(IFC::Context::OdaIfc);
-  ODAIFC::MyServices* services = dynamic_cast<ODAIFC::Context&>(*context).services();
-  services->ifcFile = ifctest::loadFile(duplexPath());
+  auto context = odaContext();
   size_t answers = 0;
   for (auto _ : state) {
     for (int id : duplex().products) {
@@ -106,6 +127,7 @@ void OdaWallSlabOpeningQueries(benchmark::State& state) {
 
 BENCHMARK(TreeAndAllGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(WallAndSlabQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(OdaTreeAndAllGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(OdaWallSlabOpeningQueries)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,20 +19,32 @@ inline std::string fixturePath(const std::string& relative) {
   return std::string(root ? root : "tests/data") + "/ifc/" + relative;
 }
 
+// The schema name the file's header gives.
+inline std::string schemaOf(const std::string& content) {
+  const size_t keyword = content.find("FILE_SCHEMA");
+  const size_t open = keyword == std::string::npos ? keyword : content.find('\'', keyword);
+  if (open == std::string::npos) return std::string();
+  const size_t close = content.find('\'', open + 1);
+  return close == std::string::npos ? std::string() : content.substr(open + 1, close - open - 1);
+}
+
 struct ParsedFixture {
   std::shared_ptr<BuildingModel> model;
   std::string schema;  // as the file names it
 };
 
 // path: absolute, or relative to the test data's ifc folder.
-inline ParsedFixture parseFixture(const std::string& path) {
+inline std::string readText(const std::string& path) {
   std::ifstream in(path.front() == '/' ? path : fixturePath(path), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  std::string content = text.str();
+  return text.str();
+}
+
+inline ParsedFixture parseFixture(const std::string& path) {
+  std::string content = readText(path);
   ParsedFixture parsed;
-  const size_t at = content.find("FILE_SCHEMA(('") + 14;
-  parsed.schema = content.substr(at, content.find('\'', at) - at);
+  parsed.schema = schemaOf(content);
   parsed.model = std::make_shared<BuildingModel>();
   ReaderSTEP reader;
   reader.loadModelFromString(content, parsed.model);
@@ -48,6 +60,11 @@ inline OdDAI::ModelPtr loadModel(const std::string& path, std::unordered_map<int
 inline OdIfcFilePtr loadFile(const std::string& path) {
   ParsedFixture parsed = parseFixture(path);
   return OdIfcStandIn::makeFile(parsed.model, {}, parsed.schema);
+}
+
+// A file over a model that another load made (the IFC++ backend's, with its front end's fittings).
+inline OdIfcFilePtr fileOverModel(std::shared_ptr<BuildingModel> model, const std::string& path) {
+  return OdIfcStandIn::makeFile(std::move(model), {}, schemaOf(readText(path)));
 }
 
 }  // namespace ifctest
