@@ -11,19 +11,7 @@
 
 #include <memory>
 
-// Builds handles from implementation pointers.
-class OdBrImplAccess
-{
-public:
-  template <class H> static H make(OdIBrEntity* imp)
-  {
-    H h;
-    h.m_pImp = imp;
-    return h;
-  }
-  static OdIBrEntity* imp(const OdBrEntity& e) { return e.m_pImp; }
-  static OdIBrFile* file(const OdBrEntity& e) { return e.file(); }
-};
+#include "BrImplAccess.h"
 
 OdBrEntity::~OdBrEntity() {}
 

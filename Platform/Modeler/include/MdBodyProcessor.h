@@ -1,0 +1,62 @@
+// Body processing and body operations the transfers run, and the simple body generators.
+#pragma once
+
+#include "Ge/GeInterval.h"
+#include "Ge/GePoint3dArray.h"
+#include "Ge/GeTol.h"
+#include "MdTopology.h"
+
+#include <vector>
+
+class OdGeCurve3d;
+
+// The options of a processing run, by number, with the tolerance.
+class OdMdBodyProcessorSettings
+{
+public:
+  void setTolerance(const OdGeTol& tol) { m_tol = tol; }
+  const OdGeTol& tolerance() const { return m_tol; }
+  void add(int option) { m_options.push_back(option); }
+  bool has(int option) const;
+  const std::vector<int>& options() const { return m_options; }
+
+private:
+  OdGeTol m_tol;
+  std::vector<int> m_options;
+};
+
+// Checks and tidies a body by the settings' options (recorded for tests as "bodyProcessor": tolerance, then the
+// options). Answers 0, or 5 when a face has no surface or an edge no curve.
+class OdMdBodyProcessor
+{
+public:
+  OdMdBodyProcessor(OdMdBody* pBody, const OdMdBodyProcessorSettings& settings) : m_pBody(pBody), m_settings(settings) {}
+  OdResult run();
+
+private:
+  OdMdBody* m_pBody;
+  OdMdBodyProcessorSettings m_settings;
+};
+
+class OdMdBodyExt
+{
+public:
+  explicit OdMdBodyExt(OdMdBody* pBody) : m_pBody(pBody) {}
+  // Every face's loops in the order the transfers want them: the outer loop (the one of largest extent) first.
+  OdResult assembleFacesRegions();
+
+private:
+  OdMdBody* m_pBody;
+};
+
+// Bodies made directly: wires, single curves, boxes.
+namespace OdMdSimpleBodyGenerator
+{
+  // A wire of line segments through the points (back to the first when closed); null with fewer than two points.
+  OdMdBody* createWireBodyFromPoints(const OdGePoint3dArray& points, bool closed);
+  // One free edge along the curve (taken over) over the interval (the curve's own where unbounded).
+  OdMdBody* createBodyFromCurve(OdGeCurve3d* pCurve, bool flag, const OdGeInterval& interval, double tol);
+  // One free edge per interval of the curve (taken over), consecutive edges sharing their vertices.
+  OdMdBody* createBodyFromSplitCurve(OdGeCurve3d* pCurve, const OdArray<OdGeInterval>& intervals, bool flag,
+                                     double tol);
+}

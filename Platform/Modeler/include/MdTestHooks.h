@@ -1,0 +1,49 @@
+// Test hooks of the modeler: a record of what each operator got, and answers forced on the next run of one.
+#pragma once
+
+#include "OdResult.h"
+#include "RxObject.h"
+#include "SmartPtr.h"
+
+#include <string>
+#include <vector>
+
+namespace MdTestHooks
+{
+  // One operator call: its name and the numbers it got (settings, options, modes, distances, counts), in the
+  // order the operator lists them.
+  struct Call
+  {
+    std::string op;
+    std::vector<double> values;
+  };
+
+  void record(const char* op, std::vector<double> values);
+  const std::vector<Call>& calls();
+  // The last call of the operator, or null.
+  const Call* lastCall(const char* op);
+
+  // The next run of the operator answers the code (an error code or status) instead of working.
+  void forceCode(const char* op, int code);
+  // True (and the code) when a code was forced for the operator; the force is used up.
+  bool takeForcedCode(const char* op, int& code);
+  // The next run of the operator gives an empty body (true) or none (false) instead of its result.
+  void forceBody(const char* op, bool empty);
+  bool takeForcedBody(const char* op, bool& empty);
+
+  // What the next finish of a modeler builder does.
+  enum FinishMode
+  {
+    kFinishNormally,
+    kFinishThrowsOdError,  // OdError with the code given
+    kFinishThrowsOther,    // an exception that is not an OdError
+    kFinishForeign,        // an object that is not a body holder
+    kFinishNull            // no object
+  };
+  void setFinishMode(FinishMode mode, OdResult code = eInvalidInput);
+  // True, with the object to give (or after throwing), when the next finish is forced; the force is used up.
+  bool finishOverride(OdRxObjectPtr& result);
+
+  // Forgets every record and force.
+  void reset();
+}

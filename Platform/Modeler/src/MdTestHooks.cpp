@@ -1,0 +1,124 @@
+// Test hooks of the modeler.
+#include "MdTestHooks.h"
+
+#include "OdError.h"
+#include "RxObjectImpl.h"
+
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace
+{
+std::mutex g_mutex;
+std::vector<MdTestHooks::Call> g_calls;
+std::map<std::string, int> g_codes;
+std::map<std::string, bool> g_bodies;
+MdTestHooks::FinishMode g_finish = MdTestHooks::kFinishNormally;
+OdResult g_finishCode = eInvalidInput;
+
+// An object of no modeler class, for finishes that give the wrong kind.
+class ForeignObject : public OdRxObject
+{
+};
+}  // namespace
+
+void MdTestHooks::record(const char* op, std::vector<double> values)
+{
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_calls.push_back(Call{op, std::move(values)});
+}
+
+const std::vector<MdTestHooks::Call>& MdTestHooks::calls()
+{
+  return g_calls;
+}
+
+const MdTestHooks::Call* MdTestHooks::lastCall(const char* op)
+{
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (auto it = g_calls.rbegin(); it != g_calls.rend(); ++it)
+    if (it->op == op)
+      return &*it;
+  return nullptr;
+}
+
+void MdTestHooks::forceCode(const char* op, int code)
+{
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_codes[op] = code;
+}
+
+namespace
+{
+template <class T>
+bool takeForced(std::map<std::string, T>& forces, const char* op, T& value)
+{
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = forces.find(op);
+  if (it == forces.end())
+    return false;
+  value = it->second;
+  forces.erase(it);
+  return true;
+}
+}  // namespace
+
+bool MdTestHooks::takeForcedCode(const char* op, int& code)
+{
+  return takeForced(g_codes, op, code);
+}
+
+void MdTestHooks::forceBody(const char* op, bool empty)
+{
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_bodies[op] = empty;
+}
+
+bool MdTestHooks::takeForcedBody(const char* op, bool& empty)
+{
+  return takeForced(g_bodies, op, empty);
+}
+
+void MdTestHooks::setFinishMode(FinishMode mode, OdResult code)
+{
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_finish = mode;
+  g_finishCode = code;
+}
+
+bool MdTestHooks::finishOverride(OdRxObjectPtr& result)
+{
+  FinishMode mode;
+  OdResult code;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    mode = g_finish;
+    code = g_finishCode;
+    g_finish = kFinishNormally;
+  }
+  switch (mode)
+  {
+  case kFinishThrowsOdError:
+    throw OdError(code);
+  case kFinishThrowsOther:
+    throw std::runtime_error("finish failed");
+  case kFinishForeign:
+    result = OdRxObjectPtr(OdRxObjectImpl<ForeignObject>::createObject().get());
+    return true;
+  case kFinishNull:
+    result = OdRxObjectPtr();
+    return true;
+  default:
+    return false;
+  }
+}
+
+void MdTestHooks::reset()
+{
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_calls.clear();
+  g_codes.clear();
+  g_bodies.clear();
+  g_finish = kFinishNormally;
+}

@@ -1,0 +1,232 @@
+// Bodies from ACIS data into the B-rep modeler and back: counts, volume and area (checked through OpenCASCADE
+// independently of the modeler), colours, the transforms and every failure the transfers answer.
+#include "CreatorTestSupport.h"
+#include "Operations/MGImplBaseHelper.h"
+
+#include "AcisFile.h"
+#include "BrBrep.h"
+#include "DbLine.h"
+#include "DbPolyline.h"
+#include "MdBodyProcessor.h"
+#include "MdBrepBuilder.h"
+#include "MdTestHooks.h"
+#include "ModelerGeometry/MvModelerGeometry.h"
+#ifdef MORV_HAVE_OCCT_CHECK
+#include "AcisOcctCheck.h"
+#endif
+
+#include <cmath>
+#include <functional>
+
+using namespace solidanetest;
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+
+struct Primitive
+{
+  const char* name;
+  std::function<void(ACIS::File&)> make;
+  int faces, edges;
+  double volume, area;
+};
+
+const Primitive kPrimitives[] = {
+  {"box", [](ACIS::File& f) { f.CreateBox(1, 2, 3); }, 6, 12, 6, 22},
+  {"cylinder", [](ACIS::File& f) { f.CreateFrustum(4, 2, 2, 2); }, 3, 2, 16 * kPi, 8 * kPi + 16 * kPi},
+  {"cone", [](ACIS::File& f) { f.CreateFrustum(3, 4, 4, 0); }, 2, 1, 16 * kPi, 16 * kPi + 4 * kPi * 5},
+  {"sphere", [](ACIS::File& f) { f.CreateSphere(2); }, 1, 0, 4 * kPi * 8 / 3, 16 * kPi},
+  {"torus", [](ACIS::File& f) { f.CreateTorus(5, 1); }, 1, 0, 10 * kPi * kPi, 20 * kPi * kPi},
+  {"wedge", [](ACIS::File& f) { f.CreateWedge(2, 2, 2); }, 5, 9, 4, 12 + 4 * std::sqrt(2.0)},
+};
+
+class BodyTransfer : public WithCreatorService, public ::testing::WithParamInterface<Primitive>
+{
+protected:
+  void SetUp() override
+  {
+    WithCreatorService::SetUp();
+    MdTestHooks::reset();
+  }
+};
+
+std::unique_ptr<OdMdBody> toModeler(PlainNrGeometry& g, bool useColors = true, const OdGeMatrix3d* extra = nullptr)
+{
+  OdBrBrep brep;
+  EXPECT_TRUE(g.brep(brep));
+  OdMdBody* body = nullptr;
+  EXPECT_EQ(eOk, MdBodyFromBrep(&brep, true, useColors, nullptr, extra).run(body));
+  return std::unique_ptr<OdMdBody>(body);
+}
+
+std::unique_ptr<ACIS::File> toAcis(OdMdBody& body)
+{
+  OdRxObjectPtr result;
+  EXPECT_EQ(eOk, MdBodyToGeometry(&body, true, OdGeTol(1e-6, 1e-6), false, nullptr).run(result));
+  if (result.isNull())
+    return nullptr;
+  HostModelerGeometry* host = dynamic_cast<HostModelerGeometry*>(result.get());
+  EXPECT_NE(nullptr, host);
+  return host ? bodyOf(*host) : nullptr;
+}
+}  // namespace
+
+TEST_P(BodyTransfer, PrimitivesGoThereAndBack)
+{
+  const Primitive& p = GetParam();
+  OdRxObjectImpl<PlainNrGeometry> g;
+  g.setAcisFile(newFile(p.make));
+  std::unique_ptr<OdMdBody> body = toModeler(g);
+  ASSERT_NE(nullptr, body.get());
+  EXPECT_EQ(p.faces, (int)body->getFaces().size());
+  EXPECT_EQ(p.edges, (int)body->getEdges().size());
+  for (const OdMdShell* s : body->getShells())
+    EXPECT_TRUE(s->isClosed());
+
+  std::unique_ptr<ACIS::File> back = toAcis(*body);
+  ASSERT_NE(nullptr, back.get());
+#ifdef MORV_HAVE_OCCT_CHECK
+  acistest::OcctCheck check = acistest::checkWithOcct(*back);
+  EXPECT_TRUE(check.converted) << check.problem;
+  EXPECT_NEAR(p.volume, check.volume, 1e-6 * p.volume);
+  EXPECT_NEAR(p.area, check.area, 1e-6 * p.area);
+#endif
+  // The processing and region assembly ran on the result with option 7.
+  const MdTestHooks::Call* processed = MdTestHooks::lastCall("bodyProcessor");
+  ASSERT_NE(nullptr, processed);
+  EXPECT_EQ((std::vector<double>{1e-6, 7}), processed->values);
+  EXPECT_NE(nullptr, MdTestHooks::lastCall("assembleFacesRegions"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Primitives, BodyTransfer, ::testing::ValuesIn(kPrimitives),
+                         [](const ::testing::TestParamInfo<Primitive>& i) { return std::string(i.param.name); });
+
+TEST_F(BodyTransfer, ColoursAndTransforms)
+{
+  OdRxObjectImpl<PlainNrGeometry> g;
+  g.setAcisFile(newBox(2, 2, 2));
+  OdCmEntityColor red(255, 0, 0);
+  g.setColor(OdCmColor(red));
+  // The brep's own transformation and an extra one, applied once each (extra after the brep's).
+  OdGeMatrix3d move = OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0));
+  g.transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0)));
+  std::unique_ptr<OdMdBody> body = toModeler(g, true, &move);
+  OdGeExtents3d ext;
+  for (const OdMdVertex* v : body->getVertices())
+    ext.addPoint(v->point());
+  OdGeExtents3d expected;
+  {
+    OdRxObjectImpl<PlainNrGeometry> plain;
+    plain.setAcisFile(newBox(2, 2, 2));
+    std::unique_ptr<OdMdBody> b = toModeler(plain);
+    for (const OdMdVertex* v : b->getVertices())
+      expected.addPoint(v->point() + OdGeVector3d(10, 5, 0));
+  }
+  EXPECT_TRUE(ext.minPoint().isEqualTo(expected.minPoint()));
+  EXPECT_TRUE(ext.maxPoint().isEqualTo(expected.maxPoint()));
+  for (const OdMdFace* f : body->getFaces())
+  {
+    OdUInt32 c;
+    ASSERT_TRUE(f->getTrueColor(c));
+    EXPECT_EQ(red.color(), c);
+  }
+  std::unique_ptr<ACIS::File> back = toAcis(*body);
+  ASSERT_NE(nullptr, back.get());
+  OdRxObjectImpl<PlainNrGeometry> again;
+  again.setAcisFile(back.release());
+  std::unique_ptr<OdMdBody> second = toModeler(again);
+  for (const OdMdFace* f : second->getFaces())
+  {
+    OdUInt32 c;
+    ASSERT_TRUE(f->getTrueColor(c)) << "colours survive the way back";
+    EXPECT_EQ(red.color(), c);
+  }
+  // Without the colour helper the body carries none.
+  std::unique_ptr<OdMdBody> plain = toModeler(g, false);
+  for (const OdMdFace* f : plain->getFaces())
+    EXPECT_TRUE(f->attributes().isEmpty());
+}
+
+TEST_F(BodyTransfer, Failures)
+{
+  OdMdBody* body = reinterpret_cast<OdMdBody*>(1);
+  EXPECT_EQ(eInvalidContext, MdBodyFromBrep(nullptr, true, true, nullptr, nullptr).run(body));
+  EXPECT_EQ(nullptr, body);
+  OdBrBrep empty;
+  EXPECT_EQ(eInvalidInput, MdBodyFromBrep(&empty, true, true, nullptr, nullptr).run(body));
+
+  OdRxObjectImpl<PlainNrGeometry> g;
+  g.setAcisFile(newBox());
+  OdBrBrep brep;
+  g.brep(brep);
+  struct Case
+  {
+    MdTestHooks::FinishMode mode;
+    OdResult expected;
+  } cases[] = {
+    {MdTestHooks::kFinishThrowsOdError, eNonPlanarEntity},
+    {MdTestHooks::kFinishThrowsOther, eInvalidContext},
+    {MdTestHooks::kFinishForeign, eNotThatKindOfClass},
+    {MdTestHooks::kFinishNull, eInvalidContext},
+  };
+  for (const Case& c : cases)
+  {
+    MdTestHooks::setFinishMode(c.mode, eNonPlanarEntity);
+    EXPECT_EQ(c.expected, MdBodyFromBrep(&brep, true, true, nullptr, nullptr).run(body)) << c.mode;
+    EXPECT_EQ(nullptr, body);
+  }
+
+  // The opposite transfer: no body, an empty one (null result, success).
+  OdRxObjectPtr result;
+  EXPECT_EQ(eInvalidContext, MdBodyToGeometry(nullptr, true, OdGeTol(), false, nullptr).run(result));
+  OdMdBody none;
+  EXPECT_EQ(eOk, MdBodyToGeometry(&none, true, OdGeTol(), false, nullptr).run(result));
+  EXPECT_TRUE(result.isNull());
+
+  // The colour helper fills between ACIS and modeler bodies only.
+  OdBaseColorHelper helper;
+  OdBrepBuilderFillerParams params;
+  EXPECT_EQ(eNotImplemented, helper.init(params.setupFor(2, 2)));
+  EXPECT_EQ(eOk, helper.init(params.setupFor(5, 2)));
+}
+
+TEST_F(BodyTransfer, WireBodiesOfCurves)
+{
+  // A closed polyline whose last vertex repeats the first: a closed wire of distinct points.
+  OdDbPolylinePtr square = odDbCreateObject<OdDbPolyline>();
+  const OdGePoint2d pts[] = {OdGePoint2d(0, 0), OdGePoint2d(1, 0), OdGePoint2d(1, 1), OdGePoint2d(0, 1), OdGePoint2d(0, 0)};
+  for (unsigned i = 0; i < 5; ++i)
+    square->addVertexAt(i, pts[i]);
+  OdMdBody* raw = nullptr;
+  ASSERT_EQ(eOk, createBodyFromCurveEntity(square.get(), raw));
+  std::unique_ptr<OdMdBody> wire(raw);
+  ASSERT_NE(nullptr, wire.get());
+  EXPECT_EQ(4u, wire->getVertices().size());
+  EXPECT_EQ(4u, wire->getFreeEdges().size());
+  EXPECT_EQ((std::vector<double>{4, 1}), MdTestHooks::lastCall("createWireBodyFromPoints")->values);
+
+  // A line is one edge over its whole.
+  OdDbLinePtr line = odDbCreateObject<OdDbLine>();
+  line->setEndPoint(OdGePoint3d(3, 0, 0));
+  ASSERT_EQ(eOk, createBodyFromCurveEntity(line.get(), raw));
+  wire.reset(raw);
+  ASSERT_EQ(1u, wire->getEdges().size());
+  EXPECT_NEAR(3.0, wire->getVertices()[0]->point().distanceTo(wire->getVertices()[1]->point()), 1e-12);
+
+  // A polyline with an arc piece goes through self-intersection detection as one curve.
+  OdDbPolylinePtr bulged = odDbCreateObject<OdDbPolyline>();
+  bulged->addVertexAt(0, OdGePoint2d(0, 0), 1.0);
+  bulged->addVertexAt(1, OdGePoint2d(2, 0));
+  bulged->addVertexAt(2, OdGePoint2d(2, 3));
+  ASSERT_EQ(eOk, createBodyFromCurveEntity(bulged.get(), raw));
+  wire.reset(raw);
+  EXPECT_EQ(1u, wire->getEdges().size());
+  EXPECT_NE(nullptr, MdTestHooks::lastCall("createBodyFromCurve"));
+
+  // A curve without a Ge curve answers 144.
+  EXPECT_EQ(eInvalidContext, createBodyFromCurveEntity(odDbCreateObject<OdDbPolyline>().get(), raw));
+  OdGePoint3dArray points;
+  EXPECT_TRUE(appendUniquePoint(OdGePoint3d(1, 1, 1), points));
+  EXPECT_FALSE(appendUniquePoint(OdGePoint3d(1, 1, 1 + 1e-12), points));
+}
