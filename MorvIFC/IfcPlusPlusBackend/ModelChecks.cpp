@@ -407,11 +407,15 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
   ForEachOnThreads(runs, static_cast<unsigned>(std::min<size_t>(threads, runs / 4 + 1)), [&](unsigned, size_t r) {
     Findings& found = findings[r];
     Attributes attributes;
+    // Whether a class is an object definition, told once per class: a cast for each entity costs as much.
+    std::unordered_map<const char*, bool> objectClasses;
     for (size_t i = r * kRun; i < std::min(entities.size(), (r + 1) * kRun); ++i) {
       const BuildingEntity& entity = *entities[i];
       if (found.emptyEntry.empty()) emptyListEntry(entity, attributes, found.emptyEntry);
       if (found.geometry.empty()) badGeometry(entity, found.geometry);
-      if (dynamic_cast<const IfcObjectDefinition*>(&entity)) found.objects.push_back(entities[i]);
+      auto [slot, fresh] = objectClasses.try_emplace(entity.className(), false);
+      if (fresh) slot->second = dynamic_cast<const IfcObjectDefinition*>(&entity) != nullptr;
+      if (slot->second) found.objects.push_back(entities[i]);
     }
   });
   std::string where;

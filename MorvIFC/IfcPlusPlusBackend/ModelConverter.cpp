@@ -16,6 +16,7 @@
 #include <exception>
 #include <sstream>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
@@ -103,13 +104,23 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount) {
   // Product records are made here, in entity order, so that the workers only fill them in.
   std::vector<shared_ptr<ProductShapeData>> products;
   shared_ptr<ProductShapeData> projectData;
+  // What an entity is, told once per class: a cast across IFC++'s classes for each of the many entities costs
+  // as much as reading them.
+  enum Kind { other, product, subtraction, project };
+  std::unordered_map<const char*, Kind> kinds;
   for (const auto& [id, entity] : m_ifc_model->getMapIfcEntities()) {
+    if (!entity) continue;
+    auto [slot, fresh] = kinds.try_emplace(entity->className(), other);
+    if (fresh) {
+      if (dynamic_cast<IfcProject*>(entity.get())) slot->second = project;
+      else if (dynamic_cast<IfcFeatureElementSubtraction*>(entity.get())) slot->second = subtraction;  // cut out of hosts
+      else if (dynamic_cast<IfcObjectDefinition*>(entity.get())) slot->second = product;
+    }
+    if (slot->second != product && slot->second != project) continue;
     auto objectDef = dynamic_pointer_cast<IfcObjectDefinition>(entity);
-    if (!objectDef) continue;
-    if (dynamic_pointer_cast<IfcFeatureElementSubtraction>(objectDef)) continue;  // cut out of their hosts
     auto data = std::make_shared<ProductShapeData>(objectDef->m_entity_id);
     data->m_ifc_object_definition = objectDef;
-    if (dynamic_pointer_cast<IfcProject>(objectDef)) projectData = data;
+    if (slot->second == project) projectData = data;
     products.push_back(data);
   }
 

@@ -39,7 +39,8 @@ void fitArguments(BuildingEntity& entity, bool ifc4, std::vector<std::wstring>& 
     if (arguments.size() > count) arguments.resize(count);
     while (arguments.size() < count) arguments.emplace_back(L"$");
   }
-  if (arguments.size() < 4 && std::strcmp(entity.className(), "IfcColourRGB") == 0)
+  const char* name = entity.className();
+  if (arguments.size() < 4 && name[0] == 'I' && name[3] == 'C' && std::strcmp(name, "IfcColourRGB") == 0)
     arguments.insert(arguments.begin(), L"$");
 }
 
