@@ -2,6 +2,7 @@
 // nested blocks with the guard against blocks inside themselves, explosion.
 #include <cmath>
 
+#include "DbAttribute.h"
 #include "DbBlockReference.h"
 #include "DbTestSupport.h"
 #include "Ge/GePlane.h"
@@ -105,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                             [](OdDbBlockReference& r) {
                               if (r.transformBy(OdGeMatrix3d::scaling(OdGeScale3d(1, 1, 0))) != eOk)
                                 throw OdError(eInvalidInput);
+                            }},
+                    Refusal{"Projection",
+                            [](OdDbBlockReference& r) {
+                              OdGeMatrix3d projection;
+                              projection(3, 2) = 0.5;
+                              if (r.transformBy(projection) != eOk) throw OdError(eInvalidInput);
                             }},
                     Refusal{"ScalingAcrossItsAxes", [](OdDbBlockReference& r) {
                               if (r.transformBy(OdGeMatrix3d::scaling(OdGeScale3d(2, 1, 1))) != eOk)
@@ -309,6 +316,187 @@ TEST(BlockReference, CopiesCarryItsData) {
   reference->setScaleFactors(OdGeScale3d(1, 2, 3));
   OdDbBlockReferencePtr copy = reference->clone();
   EXPECT_TRUE(copy->blockTransform().isEqualTo(reference->blockTransform(), OdGeTol(0, 0)));
+}
+
+}  // namespace
+
+namespace {
+
+OdDbAttributePtr newAttribute(const wchar_t* tag, const wchar_t* text, const OdGePoint3d& position) {
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  attribute->setTag(tag);
+  attribute->setTextString(text);
+  attribute->setPosition(position);
+  attribute->setHeight(1.0);
+  return attribute;
+}
+
+std::vector<OdString> attributeTexts(const OdDbBlockReference& reference) {
+  std::vector<OdString> texts;
+  for (OdDbObjectIteratorPtr it = reference.attributeIterator(); !it->done(); it->step())
+    texts.push_back(OdDbAttributePtr(it->entity())->textString());
+  return texts;
+}
+
+TEST(BlockReferenceAttributes, BecomeResidentWithTheReferenceOwnedByItInOrder) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+  EXPECT_TRUE(reference->appendAttribute(newAttribute(L"A", L"first", OdGePoint3d(0, 0, 0)).get()).isNull());
+  EXPECT_TRUE(reference->appendAttribute(newAttribute(L"B", L"second", OdGePoint3d(0, 1, 0)).get()).isNull());
+  EXPECT_EQ(attributeTexts(*reference), (std::vector<OdString>{L"first", L"second"}));
+  EXPECT_EQ(thrownCode([&] { reference->appendAttribute(nullptr); }), eNullObjectPointer);
+  const OdDbObjectId id = append(db->getModelSpaceId(), reference.get());
+  std::vector<OdDbObjectId> ids;
+  for (OdDbObjectIteratorPtr it = reference->attributeIterator(); !it->done(); it->step())
+    ids.push_back(it->objectId());
+  ASSERT_EQ(ids.size(), 2u);
+  for (const OdDbObjectId& attributeId : ids) EXPECT_EQ(attributeId.safeOpenObject()->ownerId(), id);
+  const OdDbObjectId third = reference->appendAttribute(newAttribute(L"C", L"third", OdGePoint3d()).get());
+  EXPECT_EQ(third.safeOpenObject()->ownerId(), id);
+  OdDbAttributePtr resident = ids[0].safeOpenObject(OdDb::kForWrite);
+  EXPECT_EQ(thrownCode([&] { reference->appendAttribute(resident.get()); }), eAlreadyInDb);
+  EXPECT_EQ(resident->erase(), eOk);
+  resident.release();
+  EXPECT_EQ(attributeTexts(*reference), (std::vector<OdString>{L"second", L"third"}));
+  OdDbObjectIteratorPtr all = reference->attributeIterator(false);
+  EXPECT_EQ(all->objectId(), ids[0]);
+}
+
+TEST(BlockReferenceAttributes, AreErasedUnerasedAndCopiedWithTheReference) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+  reference->appendAttribute(newAttribute(L"A", L"kept", OdGePoint3d(1, 2, 3)).get());
+  const OdDbObjectId id = append(db->getModelSpaceId(), reference.get());
+  const OdDbObjectId attributeId = reference->attributeIterator()->objectId();
+  EXPECT_EQ(reference->erase(), eOk);
+  EXPECT_TRUE(attributeId.isErased());
+  EXPECT_EQ(reference->erase(false), eOk);
+  EXPECT_FALSE(attributeId.isErased());
+  OdDbBlockReferencePtr copy = reference->clone();
+  reference.release();
+  const OdDbObjectId copyId = append(db->getModelSpaceId(), copy.get());
+  const OdDbObjectId copiedAttribute = copy->attributeIterator()->objectId();
+  EXPECT_NE(copiedAttribute, attributeId);
+  EXPECT_EQ(copiedAttribute.safeOpenObject()->ownerId(), copyId);
+  EXPECT_EQ(attributeTexts(*copy), std::vector<OdString>{L"kept"});
+  // While another holds an attribute open, the reference cannot be erased.
+  OdDbObjectPtr held = attributeId.safeOpenObject(OdDb::kForRead);
+  EXPECT_NE(openReference(id, OdDb::kForWrite)->erase(), eOk);
+  EXPECT_FALSE(id.isErased());
+}
+
+TEST(BlockReferenceAttributes, MoveWithTheReferenceAndTakeScalingsAlongTheirAxes) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+  reference->appendAttribute(newAttribute(L"A", L"value", OdGePoint3d(1, 0, 0)).get());
+  append(db->getModelSpaceId(), reference.get());
+  ASSERT_EQ(reference->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(2, 1, 1))), eOk);
+  EXPECT_EQ(reference->scaleFactors(), OdGeScale3d(2, 1, 1));
+  {
+    OdDbAttributePtr attribute = reference->attributeIterator()->entity();
+    EXPECT_TRUE(near(attribute->position(), OdGePoint3d(2, 0, 0)));
+    EXPECT_NEAR(attribute->widthFactor(), 2.0, 1e-12);
+    EXPECT_NEAR(attribute->height(), 1.0, 1e-12);
+  }
+  ASSERT_EQ(reference->transformBy(OdGeMatrix3d::rotation(kPi / 2, OdGeVector3d::kZAxis)), eOk);
+  {
+    OdDbAttributePtr attribute = reference->attributeIterator()->entity();
+    EXPECT_TRUE(near(attribute->position(), OdGePoint3d(0, 2, 0)));
+    EXPECT_NEAR(attribute->rotation(), kPi / 2, 1e-12);
+  }
+  // Scaling along the world x axis is across the turned text: refused, and nothing moves.
+  const OdGeMatrix3d before = reference->blockTransform();
+  EXPECT_EQ(reference->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(1, 3, 1))), eOk);  // along the text's height
+  EXPECT_EQ(reference->transformBy(OdGeMatrix3d::rotation(0.3, OdGeVector3d::kZAxis)), eOk);
+  const OdGeMatrix3d turned = reference->blockTransform();
+  EXPECT_EQ(reference->transformBy(OdGeMatrix3d::scaling(OdGeScale3d(2, 1, 1))), eInvalidInput);
+  EXPECT_TRUE(reference->blockTransform().isEqualTo(turned, OdGeTol(0, 0)));
+  EXPECT_FALSE(reference->blockTransform().isEqualTo(before));
+}
+
+TEST(BlockReferenceAttributes, ExtentsTakeAttributesAndConstantDefinitionsOnly) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  const OdDbObjectId b = addBlock(db.get(), L"B");
+  addLineTo(b, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  OdDbAttributeDefinitionPtr hidden = OdDbAttributeDefinition::createObject();
+  hidden->setTag(L"H");
+  hidden->setTextString(L"far away");
+  hidden->setPosition(OdGePoint3d(100, 100, 0));
+  append(b, hidden.get());
+  hidden.release();
+  OdDbAttributeDefinitionPtr constant = OdDbAttributeDefinition::createObject();
+  constant->setTag(L"C");
+  constant->setConstant(true);
+  constant->setTextString(L"x");
+  constant->setHeight(1.0);
+  constant->setPosition(OdGePoint3d(0, -2, 0));
+  append(b, constant.get());
+  constant.release();
+  OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+  reference->setBlockTableRecord(b);
+  reference->appendAttribute(newAttribute(L"A", L"abc", OdGePoint3d(5, 0, 0)).get());
+  OdDbAttributePtr invisible = newAttribute(L"I", L"unseen", OdGePoint3d(-50, 0, 0));
+  invisible->setInvisible(true);
+  reference->appendAttribute(invisible.get());
+  invisible.release();
+  append(db->getModelSpaceId(), reference.get());
+  OdGeExtents3d extents;
+  ASSERT_EQ(reference->getGeomExtents(extents), eOk);
+  EXPECT_TRUE(near(extents.minPoint(), OdGePoint3d(0, -2, 0)));
+  EXPECT_TRUE(near(extents.maxPoint(), OdGePoint3d(8, 1, 0)));
+}
+
+TEST(Attribute, TakesItsDefinitionAsTheReferencePlacesIt) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+  definition->setTag(L"WIDTH");
+  definition->setPrompt(L"Width?");
+  definition->setTextString(L"900");
+  definition->setHeight(0.5);
+  definition->setPosition(OdGePoint3d(1, 0, 0));
+  definition->setPreset(true);
+  definition->setColorIndex(3);
+  OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+  reference->setPosition(OdGePoint3d(10, 5, 0));
+  reference->setRotation(kPi / 2);
+  reference->setScaleFactors(OdGeScale3d(2, 1, 1));
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  attribute->setAttributeFromBlock(definition.get(), reference->blockTransform());
+  EXPECT_EQ(attribute->tag(), OdString(L"WIDTH"));
+  EXPECT_EQ(attribute->textString(), OdString(L"900"));
+  EXPECT_TRUE(attribute->isPreset());
+  EXPECT_EQ(attribute->colorIndex(), 3);
+  EXPECT_TRUE(near(attribute->position(), OdGePoint3d(10, 7, 0)));
+  EXPECT_NEAR(attribute->rotation(), kPi / 2, 1e-12);
+  EXPECT_NEAR(attribute->height(), 0.5, 1e-12);
+  EXPECT_NEAR(attribute->widthFactor(), 2.0, 1e-12);
+  EXPECT_EQ(thrownCode([&] { attribute->setAttributeFromBlock(nullptr, OdGeMatrix3d()); }), eNullObjectPointer);
+  OdGeMatrix3d shear;
+  shear(0, 1) = 1.0;
+  EXPECT_EQ(thrownCode([&] { attribute->setAttributeFromBlock(definition.get(), shear); }), eInvalidInput);
+  EXPECT_TRUE(near(attribute->position(), OdGePoint3d(10, 7, 0)));
+}
+
+TEST(Text, TransformedCopiesTakeScalingsAlongTheTextsOwnAxesOnly) {
+  OdDbTextPtr text = OdDbText::createObject();
+  text->setTextString(L"ab");
+  text->setHeight(1.0);
+  text->setRotation(kPi / 4);
+  const OdGeMatrix3d turn = OdGeMatrix3d::rotation(kPi / 4, OdGeVector3d::kZAxis);
+  OdDbEntityPtr copy;
+  ASSERT_EQ(text->getTransformedCopy(turn * OdGeMatrix3d::scaling(OdGeScale3d(3, 2, 1)) * turn.inverse(), copy), eOk);
+  OdDbTextPtr scaled = copy;
+  EXPECT_NEAR(scaled->height(), 2.0, 1e-12);
+  EXPECT_NEAR(scaled->widthFactor(), 1.5, 1e-12);
+  EXPECT_NEAR(scaled->rotation(), kPi / 4, 1e-12);
+  EXPECT_NEAR(text->height(), 1.0, 1e-12);
+  EXPECT_EQ(text->getTransformedCopy(OdGeMatrix3d::scaling(OdGeScale3d(3, 1, 1)), copy), eInvalidInput);
+  EXPECT_TRUE(copy.isNull());
+  OdDbAttributePtr multiline = OdDbAttribute::createObject();
+  multiline->setTag(L"M");
+  multiline->convertIntoMTextAttribute();
+  EXPECT_EQ(multiline->getTransformedCopy(OdGeMatrix3d::scaling(OdGeScale3d(3, 1, 1)), copy), eInvalidInput);
+  EXPECT_EQ(multiline->getTransformedCopy(OdGeMatrix3d::scaling(2.0), copy), eOk);
 }
 
 }  // namespace

@@ -29,9 +29,15 @@ public:
   void setLockPositionInBlock(bool lock);
 
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+  // A multiline attribute takes similarities only (eInvalidInput otherwise).
+  OdResult getTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& pCopy) const override;
   void copyFrom(const OdRxObject* pSource) override;
 
 protected:
+  // The text, the tag, the flags and the properties of another attribute or definition (extended data is not
+  // taken; the multiline form is copied).
+  void takeAttributeOf(const OdDbAttributeBase& source);
+
   bool isMultiline() const;
   OdDbMTextPtr multilineText() const;
   // Into the multiline form: a multiline text with the contents, place, plane, rotation, height and style of the
@@ -41,6 +47,8 @@ protected:
   void updateFromMultiline();
 
 private:
+  void copyAttributeFrom(const OdDbAttributeBase& source);
+
   OdString m_tag;
   OdUInt16 m_fieldLength = 0;
   bool m_invisible = false;
@@ -77,6 +85,11 @@ class OdDbAttribute : public OdDbAttributeBase
 {
 public:
   ODRX_DECLARE_MEMBERS(OdDbAttribute);
+
+  // Takes the definition as the block reference places it (its copy transformed by the reference's block
+  // transform): text and default value, tag, flags, place and properties. A null definition throws
+  // OdError(eNullObjectPointer); a transform the definition cannot take throws its error, nothing changed.
+  void setAttributeFromBlock(const OdDbAttributeDefinition* pAttDef, const OdGeMatrix3d& blkXform);
 
   bool isMTextAttribute() const;
   // The attribute's own multiline text; null when it is single-line.

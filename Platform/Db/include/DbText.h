@@ -79,11 +79,17 @@ public:
 
   // Uniform scalings, rotations, reflections and moves; anything else answers eInvalidInput, nothing changed.
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+  // Also takes scalings along the text's own axes: along its direction into the width factor, across it into the
+  // height (the width factor keeping the ratio), along the normal into the thickness. Other transformations that
+  // are not similarities answer eInvalidInput.
+  OdResult getTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& pCopy) const override;
   // The box of the characters, raised by the thickness along the normal.
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   void copyFrom(const OdRxObject* pSource) override;
 
 protected:
+  // The text's own data, not its properties.
+  void copyTextFrom(const OdDbText& source);
   // The current text style and text size of the database.
   void subSetDatabaseDefaults(OdDbDatabase* pDb, bool doSubents) override;
 

@@ -1,104 +1,14 @@
-// 3D polylines and their vertices, and the list of vertices a polyline owns.
+// 3D polylines and their vertices.
 #include "Db3dPolyline.h"
 
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
-#include "DbIdWalker.h"
 #include "DbLine.h"
 #include "DbVertexList.h"
-#include "RxObjectImpl.h"
 
 DB_NO_CONS_DEFINE_MEMBERS(OdDbVertex, OdDbEntity)
 DB_CONS_DEFINE_MEMBERS(OdDb3dPolylineVertex, OdDbVertex)
 DB_CONS_DEFINE_MEMBERS(OdDb3dPolyline, OdDbCurve)
-
-// ---- the vertex list
-
-namespace
-{
-// Walks resident vertices by id and kept ones by pointer (their id is null).
-class VertexIterator : public DbWalker<OdDbObjectIterator>
-{
-public:
-  void set(std::vector<OdDbObjectId> ids, std::vector<OdDbVertexPtr> kept)
-  {
-    m_ids = std::move(ids);
-    m_kept = std::move(kept);
-  }
-  OdDbObjectId objectId() const override
-  {
-    return done() || m_ids.empty() ? OdDbObjectId::kNull : m_ids[position()];
-  }
-  OdDbEntityPtr entity(OdDb::OpenMode mode, bool openErasedEntity) override
-  {
-    if (done())
-      throw OdError(eInvalidIndex);
-    if (!m_ids.empty())
-      return OdDbEntityPtr(m_ids[position()].safeOpenObject(mode, openErasedEntity));
-    const OdDbVertexPtr& vertex = m_kept[position()];
-    if (vertex->isErased() && !openErasedEntity)
-      throw OdError(eWasErased);
-    return OdDbEntityPtr(vertex.get());
-  }
-
-protected:
-  size_t count() const override { return m_ids.empty() ? m_kept.size() : m_ids.size(); }
-  bool erasedAt(size_t pos) const override { return m_ids.empty() ? m_kept[pos]->isErased() : m_ids[pos].isErased(); }
-
-private:
-  std::vector<OdDbObjectId> m_ids;
-  std::vector<OdDbVertexPtr> m_kept;
-};
-}  // namespace
-
-OdDbObjectId OdDbVertexList::append(const OdDbObject& owner, OdDbVertex* pVertex)
-{
-  if (!pVertex)
-    throw OdError(eNullObjectPointer);
-  if (pVertex->isDBRO())
-    throw OdError(eAlreadyInDb);
-  if (OdDbDatabase* db = owner.database())
-  {
-    const OdDbObjectId id = db->addOdDbObject(pVertex, owner.objectId());
-    m_ids.push_back(id);
-    return id;
-  }
-  m_kept.push_back(OdDbVertexPtr(pVertex));
-  return OdDbObjectId::kNull;
-}
-
-void OdDbVertexList::makeResident(const OdDbObject& owner)
-{
-  std::vector<OdDbVertexPtr> kept;
-  kept.swap(m_kept);
-  for (const OdDbVertexPtr& vertex : kept)
-    m_ids.push_back(owner.database()->addOdDbObject(vertex.get(), owner.objectId()));
-}
-
-OdDbObjectIteratorPtr OdDbVertexList::newIterator(bool skipErased) const
-{
-  OdSmartPtr<VertexIterator> it = OdRxObjectImpl<VertexIterator>::createObject();
-  it->set(m_ids, m_kept);
-  it->start(true, skipErased);
-  return OdDbObjectIteratorPtr(it.get());
-}
-
-std::vector<OdDbVertexPtr> OdDbVertexList::open(OdDb::OpenMode mode) const
-{
-  std::vector<OdDbVertexPtr> opened;
-  if (m_ids.empty())
-  {
-    for (const OdDbVertexPtr& vertex : m_kept)
-      if (!vertex->isErased())
-        opened.push_back(vertex);
-    return opened;
-  }
-  opened.reserve(m_ids.size());
-  for (const OdDbObjectId& id : m_ids)
-    if (!id.isErased())
-      opened.push_back(OdDbVertexPtr(id.safeOpenObject(mode)));
-  return opened;
-}
 
 // ---- OdDb3dPolylineVertex
 

@@ -145,18 +145,42 @@ OdResult OdDbAttributeBase::transformBy(const OdGeMatrix3d& xform)
   return res;
 }
 
+OdResult OdDbAttributeBase::getTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& pCopy) const
+{
+  assertReadEnabled();
+  if (!m_multiline.isNull() && !DbChecks::isSimilarity(xform))
+  {
+    pCopy.release();
+    return eInvalidInput;
+  }
+  return OdDbText::getTransformedCopy(xform, pCopy);
+}
+
 void OdDbAttributeBase::copyFrom(const OdRxObject* pSource)
 {
   OdDbText::copyFrom(pSource);
-  const auto* source = static_cast<const OdDbAttributeBase*>(pSource);
-  m_tag = source->m_tag;
-  m_fieldLength = source->m_fieldLength;
-  m_invisible = source->m_invisible;
-  m_constant = source->m_constant;
-  m_verifiable = source->m_verifiable;
-  m_preset = source->m_preset;
-  m_lockPosition = source->m_lockPosition;
-  m_multiline = source->m_multiline.isNull() ? OdDbMTextPtr() : OdDbMText::cast(source->m_multiline->clone().get());
+  copyAttributeFrom(*static_cast<const OdDbAttributeBase*>(pSource));
+}
+
+void OdDbAttributeBase::takeAttributeOf(const OdDbAttributeBase& source)
+{
+  assertWriteEnabled();
+  source.assertReadEnabled();
+  source.copyEntityPropertiesTo(*this);
+  copyTextFrom(source);
+  copyAttributeFrom(source);
+}
+
+void OdDbAttributeBase::copyAttributeFrom(const OdDbAttributeBase& source)
+{
+  m_tag = source.m_tag;
+  m_fieldLength = source.m_fieldLength;
+  m_invisible = source.m_invisible;
+  m_constant = source.m_constant;
+  m_verifiable = source.m_verifiable;
+  m_preset = source.m_preset;
+  m_lockPosition = source.m_lockPosition;
+  m_multiline = source.m_multiline.isNull() ? OdDbMTextPtr() : OdDbMText::cast(source.m_multiline->clone().get());
 }
 
 // ---- definitions
@@ -190,3 +214,15 @@ bool OdDbAttribute::isMTextAttribute() const { return isMultiline(); }
 OdDbMTextPtr OdDbAttribute::getMTextAttribute() const { return multilineText(); }
 void OdDbAttribute::convertIntoMTextAttribute(bool multiline) { convertMultiline(multiline); }
 void OdDbAttribute::updateMTextAttribute() { updateFromMultiline(); }
+
+void OdDbAttribute::setAttributeFromBlock(const OdDbAttributeDefinition* pAttDef, const OdGeMatrix3d& blkXform)
+{
+  assertWriteEnabled();
+  if (!pAttDef)
+    throw OdError(eNullObjectPointer);
+  OdDbEntityPtr placed;
+  const OdResult res = pAttDef->getTransformedCopy(blkXform, placed);
+  if (res != eOk)
+    throw OdError(res);
+  takeAttributeOf(*OdDbAttributeDefinitionPtr(placed));
+}

@@ -5,14 +5,18 @@
 #include <cmath>
 #include <vector>
 
+#include "DbAttribute.h"
 #include "DbBlockTable.h"
+#include "DbChecks.h"
 #include "DbClassMembers.h"
+#include "DbOwnedEntities.h"
 
 DB_CONS_DEFINE_MEMBERS(OdDbBlockReference, OdDbEntity)
 
 namespace
 {
-bool isFinite(const OdGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using DbChecks::isFinite;
+using Attributes = DbOwnedEntities<OdDbAttribute>;
 
 OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& blockId)
 {
@@ -63,6 +67,33 @@ bool holds(const OdDbObjectId& blockId, const OdDbObjectId& heldId)
   return false;
 }
 
+// Exactly where the entity's transformed copy can be made, else the corners of its own box.
+void addEntityExtents(const OdDbEntity& entity, const OdGeMatrix3d& xform, OdGeExtents3d& extents)
+{
+  OdDbEntityPtr copy;
+  OdGeExtents3d own;
+  if (entity.getTransformedCopy(xform, copy) == eOk && copy->getGeomExtents(own) == eOk)
+  {
+    extents.addExt(own);
+  }
+  else if (entity.getGeomExtents(own) == eOk)
+  {
+    own.transformBy(xform);
+    extents.addExt(own);
+  }
+}
+
+// The attributes that are drawn: those not invisible.
+void addAttributeExtents(const OdDbBlockReference& reference, const OdGeMatrix3d& xform, OdGeExtents3d& extents)
+{
+  for (OdDbObjectIteratorPtr it = reference.attributeIterator(); !it->done(); it->step())
+  {
+    OdDbAttributePtr attribute = it->entity();
+    if (!attribute->isInvisible())
+      addEntityExtents(*attribute, xform, extents);
+  }
+}
+
 // The box of a block's entities under a transform, the blocks on the way in `path` so that a block met
 // inside itself ends the walk.
 void addBlockExtents(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, std::vector<OdDbObjectId>& path,
@@ -83,25 +114,22 @@ void addBlockExtents(const OdDbObjectId& blockId, const OdGeMatrix3d& xform, std
     if (const auto* reference = dynamic_cast<const OdDbBlockReference*>(entity))
     {
       addBlockExtents(reference->blockTableRecord(), xform * reference->blockTransform(), path, extents);
+      addAttributeExtents(*reference, xform, extents);
       continue;
     }
-    OdDbEntityPtr copy;
-    OdGeExtents3d own;
-    if (entity->getTransformedCopy(xform, copy) == eOk && copy->getGeomExtents(own) == eOk)
-    {
-      extents.addExt(own);
-    }
-    else if (entity->getGeomExtents(own) == eOk)
-    {
-      own.transformBy(xform);
-      extents.addExt(own);
-    }
+    // A definition that is not constant is drawn by the references' attributes.
+    if (const auto* definition = dynamic_cast<const OdDbAttributeDefinition*>(entity))
+      if (!definition->isConstant())
+        continue;
+    addEntityExtents(*entity, xform, extents);
   }
   path.pop_back();
 }
 }  // namespace
 
-OdDbBlockReference::OdDbBlockReference() = default;
+OdDbBlockReference::OdDbBlockReference() : m_pAttributes(new Attributes) {}
+
+OdDbBlockReference::~OdDbBlockReference() = default;
 
 OdDbObjectId OdDbBlockReference::blockTableRecord() const
 {
@@ -173,6 +201,18 @@ void OdDbBlockReference::setScaleFactors(const OdGeScale3d& scale)
   m_scale = scale;
 }
 
+OdDbObjectId OdDbBlockReference::appendAttribute(OdDbAttribute* pAttr)
+{
+  assertWriteEnabled();
+  return m_pAttributes->append(*this, pAttr);
+}
+
+OdDbObjectIteratorPtr OdDbBlockReference::attributeIterator(bool skipErased) const
+{
+  assertReadEnabled();
+  return m_pAttributes->newIterator(skipErased);
+}
+
 OdGeMatrix3d OdDbBlockReference::blockTransform() const
 {
   assertReadEnabled();
@@ -185,20 +225,11 @@ OdResult OdDbBlockReference::setBlockTransform(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
   // The axes of the block in the world, each of the length of its factor.
-  OdGeVector3d axes[3];
+  const OdGeVector3d axes[3] = {xform.getCsXAxis(), xform.getCsYAxis(), xform.getCsZAxis()};
   double lengths[3];
-  for (int i = 0; i < 3; ++i)
-  {
-    axes[i] = OdGeVector3d(xform(0, i), xform(1, i), xform(2, i));
-    lengths[i] = axes[i].length();
-    if (!(lengths[i] > 0.0) || !std::isfinite(lengths[i]))
-      return eInvalidInput;
-  }
-  const double tol = 1e-9;
-  for (int i = 0; i < 3; ++i)
-    for (int j = i + 1; j < 3; ++j)
-      if (std::fabs(axes[i].dotProduct(axes[j])) > tol * lengths[i] * lengths[j])
-        return eInvalidInput;
+  if (!DbChecks::perpendicular(axes, lengths) || xform(3, 0) != 0.0 || xform(3, 1) != 0.0 || xform(3, 2) != 0.0 ||
+      xform(3, 3) != 1.0)
+    return eInvalidInput;
   // Factors keep their signs; a mirror left over turns the x axis round.
   OdGeScale3d scale(std::copysign(lengths[0], m_scale.sx), std::copysign(lengths[1], m_scale.sy),
                     std::copysign(lengths[2], m_scale.sz));
@@ -225,7 +256,21 @@ OdResult OdDbBlockReference::setBlockTransform(const OdGeMatrix3d& xform)
 OdResult OdDbBlockReference::transformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
-  return setBlockTransform(xform * blockTransform());
+  // Every attribute's place is found before anything changes.
+  const std::vector<OdSmartPtr<OdDbAttribute>> attributes = m_pAttributes->open(OdDb::kForWrite);
+  std::vector<OdDbEntityPtr> placed(attributes.size());
+  for (size_t i = 0; i < attributes.size(); ++i)
+  {
+    const OdResult res = attributes[i]->getTransformedCopy(xform, placed[i]);
+    if (res != eOk)
+      return res;
+  }
+  const OdResult res = setBlockTransform(xform * blockTransform());
+  if (res != eOk)
+    return res;
+  for (size_t i = 0; i < attributes.size(); ++i)
+    attributes[i]->copyFrom(placed[i].get());
+  return eOk;
 }
 
 OdResult OdDbBlockReference::getGeomExtents(OdGeExtents3d& extents) const
@@ -236,6 +281,7 @@ OdResult OdDbBlockReference::getGeomExtents(OdGeExtents3d& extents) const
   if (!ownerId().isNull())
     path.push_back(ownerId());
   addBlockExtents(m_blockId, blockTransform(), path, box);
+  addAttributeExtents(*this, OdGeMatrix3d::kIdentity, box);
   if (!box.isValidExtents())
     return eInvalidExtents;
   extents = box;
@@ -272,4 +318,34 @@ void OdDbBlockReference::copyFrom(const OdRxObject* pSource)
   m_rotation = source->m_rotation;
   m_normal = source->m_normal;
   m_scale = source->m_scale;
+  std::unique_ptr<Attributes> copies(new Attributes);
+  for (const OdSmartPtr<OdDbAttribute>& attribute : source->m_pAttributes->open(OdDb::kForRead))
+  {
+    OdSmartPtr<OdDbAttribute> copy = odDbCreateObject<OdDbAttribute>();
+    copy->copyFrom(attribute.get());
+    copies->append(*this, copy.get());
+  }
+  m_pAttributes = std::move(copies);
+}
+
+void OdDbBlockReference::addedToDatabase() { m_pAttributes->makeResident(*this); }
+
+OdResult OdDbBlockReference::subErase(bool erasing)
+{
+  std::vector<OdSmartPtr<OdDbAttribute>> attributes;
+  try
+  {
+    attributes = m_pAttributes->open(OdDb::kForWrite, true);
+  }
+  catch (const OdError& e)
+  {
+    return e.code();
+  }
+  for (const OdSmartPtr<OdDbAttribute>& attribute : attributes)
+  {
+    const OdResult res = attribute->erase(erasing);
+    if (res != eOk)
+      return res;
+  }
+  return eOk;
 }

@@ -27,4 +27,20 @@ inline bool isSimilarity(const OdGeMatrix3d& xform)
 {
   return xform.isUniScaledOrtho() && !xform.isSingular() && std::isfinite(xform.scale());
 }
+// Whether the three vectors stand perpendicular to one another (within 1e-9 of their lengths), none of zero or
+// unbounded length; their lengths come back in `lengths`.
+inline bool perpendicular(const OdGeVector3d (&axes)[3], double (&lengths)[3])
+{
+  for (int i = 0; i < 3; ++i)
+  {
+    lengths[i] = axes[i].length();
+    if (!(lengths[i] > 0.0) || !std::isfinite(lengths[i]))
+      return false;
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      if (std::fabs(axes[i].dotProduct(axes[j])) > 1e-9 * lengths[i] * lengths[j])
+        return false;
+  return true;
+}
 }  // namespace DbChecks

@@ -262,6 +262,33 @@ OdResult OdDbText::transformBy(const OdGeMatrix3d& xform)
   return eOk;
 }
 
+OdResult OdDbText::getTransformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& pCopy) const
+{
+  assertReadEnabled();
+  if (DbChecks::isSimilarity(xform))
+    return OdDbEntity::getTransformedCopy(xform, pCopy);
+  pCopy.release();
+  // The images of the text's own axes must stay perpendicular; their lengths are the scalings.
+  const OdGeVector3d axes[3] = {xform * m_plane.xDirection(), xform * m_plane.yDirection(), xform * m_plane.normal};
+  double lengths[3];
+  if (!DbChecks::perpendicular(axes, lengths))
+    return eInvalidInput;
+  OdDbTextPtr copy = OdDbText::cast(clone().get());
+  if (copy.isNull())
+    return eNotApplicable;
+  copy->m_position = xform * m_position;
+  copy->m_alignment = xform * m_alignment;
+  copy->m_height = m_height * lengths[1];
+  copy->m_widthFactor = m_widthFactor * lengths[0] / lengths[1];
+  copy->m_thickness = m_thickness * lengths[2];
+  if (xform.det() < 0.0)
+    copy->m_mirrorX = !copy->m_mirrorX;
+  copy->m_plane.transformBy(xform);
+  copy->relayout();
+  pCopy = copy;
+  return eOk;
+}
+
 OdResult OdDbText::getGeomExtents(OdGeExtents3d& extents) const
 {
   assertReadEnabled();
@@ -277,20 +304,24 @@ OdResult OdDbText::getGeomExtents(OdGeExtents3d& extents) const
 void OdDbText::copyFrom(const OdRxObject* pSource)
 {
   OdDbEntity::copyFrom(pSource);
-  const auto* source = static_cast<const OdDbText*>(pSource);
-  m_position = source->m_position;
-  m_alignment = source->m_alignment;
-  m_plane = source->m_plane;
-  m_thickness = source->m_thickness;
-  m_oblique = source->m_oblique;
-  m_height = source->m_height;
-  m_widthFactor = source->m_widthFactor;
-  m_text = source->m_text;
-  m_style = source->m_style;
-  m_mirrorX = source->m_mirrorX;
-  m_mirrorY = source->m_mirrorY;
-  m_horizontal = source->m_horizontal;
-  m_vertical = source->m_vertical;
+  copyTextFrom(*static_cast<const OdDbText*>(pSource));
+}
+
+void OdDbText::copyTextFrom(const OdDbText& source)
+{
+  m_position = source.m_position;
+  m_alignment = source.m_alignment;
+  m_plane = source.m_plane;
+  m_thickness = source.m_thickness;
+  m_oblique = source.m_oblique;
+  m_height = source.m_height;
+  m_widthFactor = source.m_widthFactor;
+  m_text = source.m_text;
+  m_style = source.m_style;
+  m_mirrorX = source.m_mirrorX;
+  m_mirrorY = source.m_mirrorY;
+  m_horizontal = source.m_horizontal;
+  m_vertical = source.m_vertical;
 }
 
 void OdDbText::subSetDatabaseDefaults(OdDbDatabase* pDb, bool)
