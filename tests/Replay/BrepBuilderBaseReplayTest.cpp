@@ -97,20 +97,24 @@ void fillInput(OdBrepBuilder& bb)
   bb.enableValidator(false);
 }
 
-// The recorder with the input of fillInput.
-void recordInput(Recorder& recorded)
+// A builder with the input of fillInput, and a recorder of it (the builder lives as long as the recorder needs it).
+struct Recorded
 {
+  Recorded()
+  {
+    KeepingBuilder* impl = new KeepingBuilder;
+    original.set(impl);
+    fillInput(original);
+    recorder.init(*impl);
+  }
   OdBrepBuilder original;
-  KeepingBuilder* impl = new KeepingBuilder;
-  original.set(impl);
-  fillInput(original);
-  recorded.init(*impl);
-}
+  Recorder recorder;
+};
 
 TEST(BrepBuilderBaseReplay, ReplayedInputIsRecordedInput)
 {
-  Recorder recorded;
-  recordInput(recorded);
+  Recorded input;
+  Recorder& recorded = input.recorder;
   const std::string text = recorded.text();
   EXPECT_NE(text.find("\"material\": 305441741"), std::string::npos) << text;
 
@@ -134,8 +138,8 @@ TEST(BrepBuilderBaseReplay, ReplayedInputIsRecordedInput)
 
 TEST(BrepBuilderBaseReplay, KeepsTheBuildersValidatorWhenAsked)
 {
-  Recorder recorded;
-  recordInput(recorded);
+  Recorded input;
+  Recorder& recorded = input.recorder;
   OdBrepBuilder again;
   again.set(new KeepingBuilder);
   ASSERT_EQ(recorded.initBB(again, true), eOk);
@@ -192,8 +196,8 @@ class DamagedBrepInput : public ::testing::TestWithParam<DamagedInput>
 
 TEST_P(DamagedBrepInput, StopsTheReplayWithFive)
 {
-  Recorder recorded;
-  recordInput(recorded);
+  Recorded input;
+  Recorder& recorded = input.recorder;
   std::string text = recorded.text();
   GetParam().damage(text);
   OdJson::Document file;

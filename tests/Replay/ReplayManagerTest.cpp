@@ -115,9 +115,9 @@ TEST_F(ReplayManager, RecordsOnlyWhileTheTopStateIsOnAndKept)
   OdReplayManager::pop();  // one pop too many changes nothing
   recordSum({7});
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_NE(records[0].find("\"operator\": \"Sum\""), std::string::npos) << records[0];
-  EXPECT_NE(records[0].find("\"sum\": 3.0"), std::string::npos) << records[0];
-  EXPECT_NE(records[1].find("\"sum\": 11.0"), std::string::npos) << records[1];
+  EXPECT_NE(records[0].find("\"operator\":\"Sum\""), std::string::npos) << records[0];
+  EXPECT_NE(records[0].find("\"sum\":3.0"), std::string::npos) << records[0];
+  EXPECT_NE(records[1].find("\"sum\":11.0"), std::string::npos) << records[1];
 }
 
 TEST_F(ReplayManager, ARecordRunsAgainToTheSameOutput)
@@ -217,7 +217,7 @@ TEST_F(ReplayManager, RecordsGoToNumberedFilesOfTheFolder)
   recordSum({2});
   OdReplayManager::pop();
   const std::string first = folder + "/Sum-0001.json", second = folder + "/Sum-0002.json";
-  EXPECT_NE(readWhole(first).find("\"sum\": 1.0"), std::string::npos);
+  EXPECT_NE(readWhole(first).find("\"sum\":1.0"), std::string::npos);
   OdReplay::RunReport report;
   EXPECT_TRUE(OdReplay::runRecord(readWhole(second), report));
   std::remove(first.c_str());

@@ -23,7 +23,8 @@ public:
 
   // Records the builder's input: brep type, validator state, every complex, shell, face, loop (with its coedges),
   // edge and vertex with their geometry and finished flags, colours, materials (as their handle values) and
-  // mappings. Input that JSON cannot hold is not recorded, and writeInput then throws with the reason.
+  // mappings. The builder is kept and its input written when writeInput (or initBB) asks for it, so it must live
+  // until then; input that JSON cannot hold makes writeInput throw with the reason.
   virtual void init(const OdBrepBuilderBase& builder);
   // Replays the recorded input into the builder, kind by kind in id order so that every id is the recorded one,
   // then the finished flags, colours, materials and mappings; with bKeepValidator the builder keeps its own
@@ -36,6 +37,10 @@ public:
   BrepType brepType() const;
 
 protected:
+  // The recorded input written into the object node.
+  void writeBuilderInput(OdJson::Node* node) const;
+
+  const OdBrepBuilderBase* m_pBuilder = nullptr;
   OdJson::Document m_input;
   OdString m_failure;
 };

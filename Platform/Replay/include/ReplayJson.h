@@ -39,8 +39,8 @@ public:
   Node* root();
   // A new empty object owned by the document and held by no other value.
   Node* createObject();
-  // Copies the value under the key of an object.
-  static void set(Node* object, const char* key, const Node* value);
+  // Moves the value under the key of an object; the value is left empty.
+  static void set(Node* object, const char* key, Node* value);
   // The value under the key of an object; null when the object has no such key or is no object.
   static const Node* get(const Node* object, const char* key);
   static bool isObject(const Node* node);

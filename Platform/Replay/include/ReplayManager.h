@@ -17,7 +17,8 @@ public:
   // Whether an operator of that name is recorded now. The object is not looked at.
   static bool isOperatorEnabled(const char* name, const void* pObject);
 
-  // The record of an operator is made when it stops: {"operator": name, "input": ..., "output": ...}. A record
+  // The record of an operator is made when it stops: {"operator": name, "input": ..., "output": ...} as compact
+  // JSON text. A record
   // that cannot be made (data JSON cannot hold) or kept (the folder cannot be written) is dropped and the reason
   // kept in lastFailure; the operation itself goes on.
   static void startOperator(OdReplay::Operator* pOperator);

@@ -20,15 +20,17 @@ void OdBrepBuilderBaseReplay::readInput(const OdJson::Node* input)
   if (!OdJson::Document::isObject(input))
     throw OdError(eInvalidInput, OdString(L"replay data: the input is no object"));
   OdJson::toJson(m_input.root()) = OdJson::toJson(input);
+  m_pBuilder = nullptr;
   m_failure.empty();
 }
 
 OdJson::Node* OdBrepBuilderBaseReplay::writeInput(OdJson::Document& file)
 {
-  if (!m_failure.isEmpty())
-    throw OdError(eInvalidInput, m_failure);
   OdJson::Node* node = file.createObject();
-  OdJson::toJson(node) = OdJson::toJson(m_input.root());
+  if (m_pBuilder)
+    writeBuilderInput(node);
+  else
+    OdJson::toJson(node) = OdJson::toJson(m_input.root());
   return node;
 }
 
@@ -44,6 +46,8 @@ void OdBrepBuilderBaseReplay::customizeVisualInput(OdJson::Node* input)
 
 BrepType OdBrepBuilderBaseReplay::brepType() const
 {
+  if (m_pBuilder)
+    return m_pBuilder->getType();
   const OdJson::Node* type = OdJson::Document::get(const_cast<OdJson::Document&>(m_input).root(), "brepType");
   return type && OdJson::toJson(type).is_number_integer() && OdJson::toJson(type).get<OdInt64>() == kSolid
              ? kSolid
@@ -63,12 +67,17 @@ void writeColor(OdSerializer& out, const OdCmEntityColor* pColor)
 
 void OdBrepBuilderBaseReplay::init(const OdBrepBuilderBase& builder)
 {
+  m_pBuilder = &builder;
   m_failure.empty();
   OdJson::toJson(m_input.root()) = json::object();
-  try
+}
+
+void OdBrepBuilderBaseReplay::writeBuilderInput(OdJson::Node* node) const
+{
+  const OdBrepBuilderBase& builder = *m_pBuilder;
   {
     OdSerializer out;
-    out.setCursor(m_input.root());
+    out.setCursor(node);
     out.writeInt("brepType", builder.getType());
     out.writeBool("validator", builder.isValidatorEnabled());
 
@@ -163,11 +172,6 @@ void OdBrepBuilderBaseReplay::init(const OdBrepBuilderBase& builder)
     out.endArray();
     out.resolve();
   }
-  catch (const OdError& e)
-  {
-    m_failure = e.description();
-    OdJson::toJson(m_input.root()) = json::object();
-  }
 }
 
 namespace
@@ -197,6 +201,11 @@ OdResult OdBrepBuilderBaseReplay::initBB(OdBrepBuilder& builder, bool bKeepValid
   m_failure.empty();
   try
   {
+    if (m_pBuilder)
+    {
+      writeBuilderInput(m_input.root());
+      m_pBuilder = nullptr;
+    }
     OdDeserializer in;
     in.setCursor(m_input.root());
     const bool validator = in.readBool("validator");

@@ -4,7 +4,10 @@
 #include "JsonValue.h"
 #include "OdError.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <list>
 
 namespace OdJson
@@ -31,12 +34,12 @@ Node* Document::createObject()
   return toNode(&m_pImpl->created.back());
 }
 
-void Document::set(Node* object, const char* key, const Node* value)
+void Document::set(Node* object, const char* key, Node* value)
 {
   json& target = toJson(object);
   if (!target.is_object())
     throw OdError(eInvalidInput, OdString(L"replay data: a value can only be set in an object"));
-  target[key] = toJson(value);
+  target[key] = std::move(toJson(value));
 }
 
 const Node* Document::get(const Node* object, const char* key)
@@ -55,9 +58,161 @@ bool Document::isObject(const Node* node)
   return node && toJson(node).is_object();
 }
 
+namespace
+{
+
+// JSON text of a value, written here rather than by the library: strings are copied in runs between the characters
+// that need escapes, and numbers are written as the shortest text that reads back to them.
+class TextWriter
+{
+public:
+  TextWriter(std::string& out, bool pretty) : m_out(out), m_pretty(pretty) {}
+
+  void write(const json& value, int depth)
+  {
+    switch (value.type())
+    {
+    case json::value_t::object:
+    {
+      if (value.empty())
+      {
+        m_out += "{}";
+        return;
+      }
+      m_out += '{';
+      bool first = true;
+      for (auto it = value.begin(); it != value.end(); ++it)
+      {
+        separate(first, depth + 1);
+        string(it.key());
+        m_out += m_pretty ? ": " : ":";
+        write(*it, depth + 1);
+      }
+      newline(depth);
+      m_out += '}';
+      return;
+    }
+    case json::value_t::array:
+    {
+      if (value.empty())
+      {
+        m_out += "[]";
+        return;
+      }
+      m_out += '[';
+      bool first = true;
+      for (const json& item : value)
+      {
+        separate(first, depth + 1);
+        write(item, depth + 1);
+      }
+      newline(depth);
+      m_out += ']';
+      return;
+    }
+    case json::value_t::string:
+      string(value.get_ref<const std::string&>());
+      return;
+    case json::value_t::boolean:
+      m_out += value.get<bool>() ? "true" : "false";
+      return;
+    case json::value_t::number_integer:
+      number(value.get<OdInt64>());
+      return;
+    case json::value_t::number_unsigned:
+      number(value.get<OdUInt64>());
+      return;
+    case json::value_t::number_float:
+      real(value.get<double>());
+      return;
+    default:
+      m_out += "null";
+      return;
+    }
+  }
+
+private:
+  void separate(bool& first, int depth)
+  {
+    if (!first)
+      m_out += ',';
+    first = false;
+    newline(depth);
+  }
+  void newline(int depth)
+  {
+    if (!m_pretty)
+      return;
+    m_out += '\n';
+    m_out.append(size_t(depth), ' ');
+  }
+  template <class Integer> void number(Integer value)
+  {
+    char buffer[32];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    m_out.append(buffer, r.ptr);
+  }
+  // A number written without a fraction or exponent gets ".0", so that it reads back as a number with a fraction.
+  void real(double value)
+  {
+    char buffer[64];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    m_out.append(buffer, r.ptr);
+    if (std::find_if(buffer, r.ptr, [](char c) { return c == '.' || c == 'e' || c == 'n' || c == 'i'; }) == r.ptr)
+      m_out += ".0";
+  }
+  void string(const std::string& text)
+  {
+    m_out += '"';
+    const char* run = text.data();
+    const char* end = run + text.size();
+    for (const char* p = run; p != end; ++p)
+    {
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (c >= 0x20 && c != '"' && c != '\\')
+        continue;
+      m_out.append(run, p);
+      run = p + 1;
+      switch (c)
+      {
+      case '"':
+        m_out += "\\\"";
+        break;
+      case '\\':
+        m_out += "\\\\";
+        break;
+      case '\n':
+        m_out += "\\n";
+        break;
+      case '\r':
+        m_out += "\\r";
+        break;
+      case '\t':
+        m_out += "\\t";
+        break;
+      default:
+      {
+        char escape[8];
+        std::snprintf(escape, sizeof(escape), "\\u%04x", c);
+        m_out += escape;
+      }
+      }
+    }
+    m_out.append(run, end);
+    m_out += '"';
+  }
+
+  std::string& m_out;
+  bool m_pretty;
+};
+
+}  // namespace
+
 std::string Document::text(bool pretty) const
 {
-  return m_pImpl->root.dump(pretty ? 1 : -1, ' ');
+  std::string out;
+  TextWriter(out, pretty).write(m_pImpl->root, 0);
+  return out;
 }
 
 bool Document::parse(const std::string& text, std::string& error)
@@ -216,16 +371,25 @@ void OdSerializer::writeString(const char* key, const OdString& value)
 
 void OdSerializer::writeBytes(const char* key, const std::string& bytes)
 {
-  std::string text;
-  text.reserve(bytes.size());
+  size_t high = 0;
   for (unsigned char b : bytes)
+    high += b >> 7;
+  // Bytes above 127 become the characters of the same number, two bytes each in the JSON text.
+  std::string text;
+  if (!high)
+    text = bytes;
+  else
   {
-    if (b < 0x80)
-      text += char(b);
-    else
+    text.reserve(bytes.size() + high);
+    for (unsigned char b : bytes)
     {
-      text += char(0xC0 | (b >> 6));
-      text += char(0x80 | (b & 0x3F));
+      if (b < 0x80)
+        text += char(b);
+      else
+      {
+        text += char(0xC0 | (b >> 6));
+        text += char(0x80 | (b & 0x3F));
+      }
     }
   }
   toJson(slot(key)) = std::move(text);

@@ -246,7 +246,7 @@ void OdReplayManager::stopOperator(OdReplay::Operator* pOperator)
     OdJson::Node* output = pOperator->writeOutput(file);
     pOperator->customizeVisualOutput(output);
     OdJson::Document::set(root, "output", output);
-    record = file.text(true);
+    record = file.text(false);
   }
   catch (const OdError& e)
   {

@@ -79,9 +79,9 @@ TEST_P(RecordedFixture, RunsAgainToAnEqualBody)
   OdRxObjectPtr result = bb.finish();
   ASSERT_FALSE(result.isNull());
   ASSERT_EQ(records.size(), 1u) << OdReplayManager::lastFailure();
-  EXPECT_NE(records[0].find("\"operator\": \"AcisBrepBuilderTD\""), std::string::npos);
-  EXPECT_NE(records[0].find("\"modeler\": \"HostModelerGeometryCreator\""), std::string::npos);
-  EXPECT_NE(records[0].find("\"errors\": []"), std::string::npos);
+  EXPECT_NE(records[0].find("\"operator\":\"AcisBrepBuilderTD\""), std::string::npos);
+  EXPECT_NE(records[0].find("\"modeler\":\"HostModelerGeometryCreator\""), std::string::npos);
+  EXPECT_NE(records[0].find("\"errors\":[]"), std::string::npos);
 
   AssertCapture capture;
   OdReplay::RunReport report;
@@ -123,9 +123,9 @@ TEST_F(Recording, AFailedBuildIsRecordedAndThrownAndReplaysToTheSameRecords)
   EXPECT_EQ(error.code, eInvalidInput);
   ASSERT_EQ(records.size(), 1u);
   const std::string& record = records[0];
-  EXPECT_NE(record.find("\"body\": \"\""), std::string::npos) << record;
+  EXPECT_NE(record.find("\"body\":\"\""), std::string::npos) << record;
   // The error first, then the builder's own record.
-  EXPECT_NE(record.find("\"code\": 5,\n    \"description\": \"Invalid input\",\n    \"message\": \"Invalid input\""),
+  EXPECT_NE(record.find("{\"code\":5,\"description\":\"Invalid input\",\"message\":\"Invalid input\"}"),
             std::string::npos)
       << record;
   EXPECT_NE(record.find("hasn't any adjacent face"), std::string::npos) << record;
@@ -211,7 +211,7 @@ TEST_F(Recording, ARecordWithDamagedInputRunsToFalseWithARecord)
   bb.finish();
   ASSERT_EQ(records.size(), 1u);
   std::string record = records[0];
-  record.replace(record.find("\"edge\": 3"), 9, "\"edge\": 99");
+  record.replace(record.find("\"edge\":3"), 8, "\"edge\":99");
   OdReplay::RunReport report;
   AssertCapture capture;
   EXPECT_FALSE(OdReplay::runRecord(record, report));
