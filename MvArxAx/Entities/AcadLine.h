@@ -2,13 +2,15 @@
 #pragma once
 
 #include "AcadEntityDispatchImpl.h"
+#include "AutoCADMembers.h"
 #include "OPMPropertyExtensionImpl.h"
 
 class CAxAcadLine
     : public CComObjectRootEx<CComSingleThreadModel>,
       public CComCoClass<CAxAcadLine, &CLSID_AcadLine>,
       public ISupportErrorInfo,
-      public IAcadCurveDispatchImpl<IAcadEntityDispatchImpl<CAxAcadLine, &CLSID_AcadLine, IAcadLine, &IID_IAcadLine>>,
+      public IAcadCurveDispatchImpl<
+          IAcadLineMembers<IAcadEntityDispatchImpl<CAxAcadLine, &CLSID_AcadLine, IAcadLine, &IID_IAcadLine>>>,
       public IOPMPropertyExtensionImpl<CAxAcadLine>
 {
 public:
@@ -26,20 +28,9 @@ public:
   HRESULT InterfaceSupportsErrorInfo(REFIID riid) override { return AcAxEntitySupportsErrorInfo(riid, IID_IAcadLine); }
   HRESULT CreateObject(AcDbObjectId& objId, AcDbObjectId* pOwnerId, const wchar_t*) override;
 
-  // Points are in world coordinates; Delta is in the current UCS.
-  HRESULT get_StartPoint(VARIANT* StartPoint) override;
-  HRESULT put_StartPoint(VARIANT StartPoint) override;
-  HRESULT get_EndPoint(VARIANT* EndPoint) override;
-  HRESULT put_EndPoint(VARIANT EndPoint) override;
-  HRESULT get_Normal(VARIANT* Normal) override;
-  HRESULT put_Normal(VARIANT Normal) override;
-  HRESULT get_Thickness(double* Thickness) override;
-  HRESULT put_Thickness(double Thickness) override;
+  // Points are in world coordinates (their puts, bound in the member table, take the document lock); Delta is in
+  // the current UCS.
   HRESULT get_Delta(VARIANT* Delta) override;
   HRESULT get_Length(double* Length) override;
   HRESULT get_Angle(ACAD_ANGLE* Angle) override;
-
-private:
-  template <class Change>
-  HRESULT lockedPut(Change change);
 };

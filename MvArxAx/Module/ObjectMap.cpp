@@ -1,6 +1,7 @@
 // The object map: one entry per co-class the server serves.
 #include "Acad3DPolyline.h"
 #include "AcadAcCmColor.h"
+#include "AcadCurves.h"
 #include "AcadDatabase.h"
 #include "AcadEntity.h"
 #include "AcadHostLinked.h"
@@ -8,6 +9,7 @@
 #include "AcadLayer.h"
 #include "AcadLine.h"
 #include "AcadSubEntity.h"
+#include "AcadTexts.h"
 #include "MvArxAxModule.h"
 #include "RecordWrappers.h"
 
@@ -16,6 +18,8 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
   BEGIN_OBJECT_MAP(map)
   OBJECT_ENTRY(CLSID_Acad3DPolyline, CAxAcad3DPolyline)
   OBJECT_ENTRY(CLSID_AcadAcCmColor, CAxAcadAcCmColor)
+  OBJECT_ENTRY(CLSID_AcadAttribute, CAxAcadAttribute)
+  OBJECT_ENTRY(CLSID_AcadAttributeReference, CAxAcadAttributeReference)
   OBJECT_ENTRY(CLSID_AcadDatabase, CAxAcadDatabase)
   OBJECT_ENTRY(CLSID_AcadDatabasePreferences, CAxAcadDatabasePreferences)
   OBJECT_ENTRY(CLSID_AcadDocument, CAxAcadDocument)
@@ -27,6 +31,7 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
   OBJECT_ENTRY(CLSID_AcadLayer, CAxAcadLayer)
   OBJECT_ENTRY(CLSID_AcadLine, CAxAcadLine)
   OBJECT_ENTRY(CLSID_AcadMLeaderLeader, CAxAcadMLeaderLeader)
+  OBJECT_ENTRY(CLSID_AcadMText, CAxAcadMText)
   OBJECT_ENTRY(CLSID_AcadPreferences, CAxAcadPreferences)
   OBJECT_ENTRY(CLSID_AcadSectionTypeSettings, CAxAcadSectionTypeSettings)
   OBJECT_ENTRY(CLSID_AcadSubEntity, CAxAcadSubEntity)
@@ -34,6 +39,8 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
   OBJECT_ENTRY(CLSID_AcadSubEntSolidFace, CAxAcadSubEntSolidFace)
   OBJECT_ENTRY(CLSID_AcadSubEntSolidVertex, CAxAcadSubEntSolidVertex)
   OBJECT_ENTRY(CLSID_AcadSummaryInfo, CAxAcadSummaryInfo)
+  OBJECT_ENTRY(CLSID_AcadText, CAxAcadText)
+  OBJECT_ENTRY(CLSID_AcadXline, CAxAcadXline)
   ACAX_RECORD_WRAPPER_OBJECT_ENTRIES
   END_OBJECT_MAP()
   return map;

@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""Generates the C++ side of the type library "AutoCAD" from its text description.
+"""Generates the C++ side of the type library "AutoCAD" from its text description, and the layers of wrapper
+members bound to drawing-object accessors from the member table.
 
 Writes, into the output folder:
-  AutoCAD.h           GUID constants, enumerations, aliases and the interfaces (pure virtual, slot order)
-  AutoCADNotImpl.h    NotImplemented<I, Base>: every member of I and its bases answering E_NOTIMPL
-  AutoCADTypeLib.cpp  GUID definitions, the call thunks and the tables behind ITypeLib and ITypeInfo
+  AutoCAD.h              GUID constants, enumerations, aliases and the interfaces (pure virtual, slot order)
+  AutoCADNotImpl.h       NotImplemented<I, Base>: every member of I and its bases answering E_NOTIMPL
+  AutoCADTypeLib.cpp     GUID definitions, the call thunks and the tables behind ITypeLib and ITypeInfo
+  AutoCADMembers.h       one layer template per layer of the member table, its members calling the shapes of
+                         AcAxMemberShapes.h
+  AutoCADMemberChecks.cpp  compile-time checks that every served member is bound, written by hand (and then not
+                         the E_NOTIMPL stub) or listed as not implemented (and then the stub)
 """
 import os
 import re
@@ -435,9 +440,260 @@ def write_if_changed(path, lines):
         f.write(text)
 
 
+# ---- the member table: layers of bound members and the interfaces the wrappers serve
+
+SHAPES = ('value', 'point', 'point2d')
+FLAGS = ('before', 'after', 'clear', 'overwrite', 'lock', 'vector')
+
+
+class Binding:
+    def __init__(self, member, shape, getter, setter, options, where):
+        self.member, self.shape, self.getter, self.setter, self.where = member, shape, getter, setter, where
+        self.flags = {o for o in options if '=' not in o}
+        self.values = dict(o.split('=', 1) for o in options if '=' in o)
+        unknown = self.flags - set(FLAGS)
+        if unknown or set(self.values) - {'cast', 'range'} or shape not in SHAPES:
+            raise ValueError('unknown shape or option')
+
+
+class Layer:
+    def __init__(self, name, over, drawing, header):
+        self.name, self.over, self.drawing, self.header = name, over, drawing, header
+        self.bindings = []
+
+
+class Served:
+    def __init__(self, interface, cls, header, layers):
+        self.interface, self.cls, self.header, self.layers = interface, cls, header, layers
+        self.hand, self.shared, self.notimpl = [], [], []
+
+
+def parse_members(path):
+    layers, served = {}, []
+    current = None
+    for number, raw in enumerate(open(path, encoding='utf-8'), 1):
+        line = raw.split('#', 1)[0].rstrip()
+        if not line.strip():
+            continue
+        where = f'{path}:{number}'
+        words = line.split()
+        try:
+            if not line.startswith(' '):
+                if words[0] == 'layer':
+                    # layer NAME over INTERFACE (template | drawing CLASS in HEADER)
+                    if words[2] != 'over':
+                        raise ValueError('layer NAME over INTERFACE ...')
+                    if words[4] == 'template':
+                        current = Layer(words[1], words[3], None, None)
+                    elif words[4] == 'drawing' and words[6] == 'in':
+                        current = Layer(words[1], words[3], words[5], words[7])
+                    else:
+                        raise ValueError('a layer is a template or names its drawing class')
+                    layers[current.name] = current
+                elif words[0] == 'serve':
+                    # serve INTERFACE by CLASS in HEADER [layers L...]
+                    if words[2] != 'by' or words[4] != 'in':
+                        raise ValueError('serve INTERFACE by CLASS in HEADER [layers ...]')
+                    current = Served(words[1], words[3], words[5], words[7:] if len(words) > 6 else [])
+                    served.append(current)
+                else:
+                    raise ValueError('unknown declaration')
+            elif isinstance(current, Layer):
+                # MEMBER SHAPE GETTER SETTER [OPTIONS]
+                member, shape, getter, setter = (words + ['-', '-'])[:4]
+                current.bindings.append(Binding(member, shape, getter, setter, words[4:], where))
+            elif isinstance(current, Served):
+                kind = words[0]
+                if kind not in ('hand', 'shared', 'notimpl'):
+                    raise ValueError('hand, shared or notimpl')
+                getattr(current, kind).extend(words[1:])
+            else:
+                raise ValueError('indented line outside a declaration')
+        except (ValueError, IndexError) as e:
+            sys.exit(f'{where}: {e}: {raw.strip()}')
+    return layers, served
+
+
+def kind_of(types, t):
+    """BOOL, BSTR, VARIANT, enum or number: how a value of the type converts."""
+    name = t
+    while name in types.aliases:
+        name = types.aliases[name]
+    if name in ('BOOL', 'BSTR', 'VARIANT'):
+        return name
+    if name in types.enums:
+        return 'enum'
+    if name in BASE_TYPES:
+        return 'number'
+    raise ValueError('type that no binding converts: ' + t)
+
+
+def own_members(lib, interface, name):
+    iface = lib.by_name.get(interface)
+    if iface is None:
+        raise ValueError('unknown interface ' + interface)
+    return [m for m in iface.members if m.name == name]
+
+
+def expression(text, default_call):
+    """A bare accessor name becomes default_call of it; anything else is a C++ expression over o, v and i."""
+    if text.replace('_', '').isalnum():
+        return default_call.format(text)
+    return text
+
+
+def out_conversion(types, p, expr):
+    kind = kind_of(types, p.type)
+    if kind == 'BOOL':
+        return f'AcAxBool({expr})'
+    if kind == 'BSTR':
+        return f'AcAxBstr({expr})'
+    return f'static_cast<{types.resolve(p.type)[1]}>({expr})'
+
+
+def in_conversion(types, p, binding):
+    kind = kind_of(types, p.type)
+    if kind == 'BOOL':
+        return f'({p.name} != 0)'
+    if kind == 'BSTR':
+        return f'AcAxString({p.name})'
+    if 'cast' in binding.values:
+        return f'static_cast<{binding.values["cast"]}>({p.name})'
+    return p.name
+
+
+def index_line(binding, m):
+    if not m.params or m.params[0].name != 'Index':
+        return ''
+    count = binding.values.get('range')
+    return f'const unsigned int i = AcAxIndex(Index{", " + count + "u" if count else ""}); '
+
+
+def bound_member(types, binding, m):
+    """The override of one member of the interface bound as the table says."""
+    params = ', '.join(types.cpp_param(p) for p in m.params)
+    head = f'  HRESULT {m.cpp_name()}({params}) override'
+    value = m.params[-1]
+    index = index_line(binding, m)
+    lock = 'AcAxLock::kDocument' if 'lock' in binding.flags else 'AcAxLock::kNone'
+    point = {'point': 'AcAxPoint3d', 'point2d': 'AcAxPoint2d'}.get(binding.shape)
+    reading = value.out
+    accessor = binding.getter if reading else binding.setter
+    if accessor == '-':
+        raise ValueError(f'{m.cpp_name()} is in the interface but the row gives no accessor for it')
+    if point:
+        if kind_of(types, value.type) != 'VARIANT':
+            raise ValueError(f'{m.cpp_name()}: a point travels as a VARIANT')
+        if reading:
+            policy = 'AcAxOut::kOverwrite' if 'overwrite' in binding.flags else 'AcAxOut::kClear'
+            expr = expression(accessor, 'o.{}()')
+            return (f'{head} {{ return AcAxGetPoint<Drawing, {point}>(this->m_objId, {value.name}, {policy}, '
+                    f'[&](const Drawing& o) {{ {index}return {point}({expr}); }}); }}')
+        when = 'AcAxRead::kAfterOpen' if 'after' in binding.flags else 'AcAxRead::kBeforeOpen'
+        given = 'v.asVector()' if 'vector' in binding.flags else 'v'
+        expr = expression(accessor, 'o.{}(' + given + ')')
+        return (f'{head} {{ return AcAxPutPoint<Drawing, {point}>(this->m_objId, {value.name}, {when}, {lock}, '
+                f'[&](Drawing& o, const {point}& v) {{ {index}{expr}; }}); }}')
+    if reading:
+        expr = out_conversion(types, value, expression(accessor, 'o.{}()'))
+        return (f'{head} {{ return AcAxGetValue<Drawing>(this->m_objId, {value.name}, '
+                f'[&](const Drawing& o) {{ {index}return {expr}; }}); }}')
+    expr = expression(accessor, 'o.{}(v)')
+    return (f'{head} {{ return AcAxPutValue<Drawing>(this->m_objId, {lock}, [&](Drawing& o) {{ {index}'
+            f'const auto v = {in_conversion(types, value, binding)}; {expr}; }}); }}')
+
+
+def write_members(lib, types, layers, served, out):
+    w = out.append
+    w('// Generated from EntityMembers.txt by generate_typelib.py: wrapper members bound to drawing-object accessors.')
+    w('#pragma once')
+    w('')
+    w('#include "AcAxMemberShapes.h"')
+    w('#include "AutoCAD.h"')
+    for header in sorted({layer.header for layer in layers.values() if layer.header}):
+        w(f'#include "{header}"')
+    w('')
+    for layer in layers.values():
+        if layer.drawing:
+            w(f'// The bound members of {layer.over} over {layer.drawing}.')
+            w('template <class Below>')
+            w(f'class {layer.name} : public Below {{')
+            w(' protected:')
+            w(f'  using Drawing = {layer.drawing};')
+        else:
+            w(f'// The bound members that {layer.over} shares with the interfaces of other drawing classes.')
+            w('template <class Below, class Drawing>')
+            w(f'class {layer.name} : public Below {{')
+        w(' public:')
+        for b in layer.bindings:
+            members = own_members(lib, layer.over, b.member)
+            if not members:
+                sys.exit(f'{b.where}: {layer.over} has no member {b.member}')
+            for m in members:
+                accessor = b.getter if m.params and m.params[-1].out else b.setter
+                if accessor == '-':
+                    continue  # the row binds only the other direction of the property
+                try:
+                    w(bound_member(types, b, m))
+                except ValueError as e:
+                    sys.exit(f'{b.where}: {e}')
+        w('};')
+        w('')
+
+
+def entity_members(lib, interface):
+    """The members an interface adds to IAcadEntity, by name."""
+    names, iface = [], lib.by_name[interface]
+    while iface and iface.name != 'IAcadEntity':
+        names.extend(m.name for m in iface.members if not m.name.startswith('Member'))
+        iface = lib.by_name.get(iface.base)
+    return names
+
+
+def write_member_checks(lib, types, layers, served, out):
+    w = out.append
+    w('// Generated from EntityMembers.txt by generate_typelib.py: every served member is bound, written by hand or')
+    w('// left to the E_NOTIMPL stub as the table says; the build stops otherwise.')
+    for header in sorted({s.header for s in served}):
+        w(f'#include "{header}"')
+    w('')
+    w('namespace {')
+    w('template <class T> struct IsStub : std::false_type {};')
+    w('template <class I, class B> struct IsStub<NotImplemented<I, B>> : std::true_type {};')
+    w('template <class M> struct DeclaredIn;')
+    w('template <class C, class R, class... A> struct DeclaredIn<R (C::*)(A...)> { using type = C; };')
+    w('template <auto member> constexpr bool stub = IsStub<typename DeclaredIn<decltype(member)>::type>::value;')
+    w('}  // namespace')
+    w('')
+    for s in served:
+        bound = set()
+        for name in s.layers:
+            if name not in layers:
+                sys.exit(f'{s.cls}: unknown layer {name}')
+            bound.update(b.member for b in layers[name].bindings)
+        listed = bound | set(s.hand) | set(s.shared) | set(s.notimpl)
+        missing = [n for n in entity_members(lib, s.interface) if n not in listed]
+        if missing:
+            sys.exit(f'{s.interface} served by {s.cls}: neither bound, written by hand nor listed as not '
+                     f'implemented: {", ".join(sorted(set(missing)))}')
+        checks = [(n, False) for n in sorted(bound | set(s.hand) | set(s.shared))] + [(n, True) for n in s.notimpl]
+        for name, stub in checks:
+            members = [m for m in lib.by_name[s.interface].members if m.name == name]
+            iface = lib.by_name[s.interface]
+            while not members and iface.base in lib.by_name:
+                iface = lib.by_name[iface.base]
+                members = [m for m in iface.members if m.name == name]
+            if not members:
+                sys.exit(f'{s.cls}: {s.interface} has no member {name}')
+            for m in members:
+                what = 'answers E_NOTIMPL' if not stub else 'is listed as not implemented but has a body'
+                w(f'static_assert({"" if stub else "!"}stub<&{s.cls}::{m.cpp_name()}>, '
+                  f'"{s.cls}::{m.cpp_name()} {what}");')
+
+
 def main():
-    if len(sys.argv) != 3:
-        sys.exit('usage: generate_typelib.py DESCRIPTION OUTPUT_FOLDER')
+    if len(sys.argv) not in (3, 4):
+        sys.exit('usage: generate_typelib.py DESCRIPTION OUTPUT_FOLDER [MEMBER_TABLE]')
     lib = parse(sys.argv[1])
     check(lib)
     assign_slots(lib)
@@ -448,6 +704,12 @@ def main():
         lines = []
         writer(lib, types, lines)
         write_if_changed(os.path.join(sys.argv[2], name), lines)
+    if len(sys.argv) == 4:
+        layers, served = parse_members(sys.argv[3])
+        for name, writer in (('AutoCADMembers.h', write_members), ('AutoCADMemberChecks.cpp', write_member_checks)):
+            lines = []
+            writer(lib, types, layers, served, lines)
+            write_if_changed(os.path.join(sys.argv[2], name), lines)
 
 
 if __name__ == '__main__':

@@ -19,10 +19,14 @@
 #include "AcadHostLinked.h"
 #include "AcadHyperlinks.h"
 #include "AcadSubEntity.h"
+#include "AcadCurves.h"
+#include "AcadTexts.h"
 #include "Db3dPolyline.h"
 #include "DbLayerTable.h"
 #include "DbModelerEntities.h"
 #include "DbViewport.h"
+#include "DbAttribute.h"
+#include "DbXline.h"
 #include "EntityFixture.h"
 #include "MorvAutomation.h"
 #include "RecordObjects.h"
@@ -96,7 +100,7 @@ bool takesGeometry(const Member& m) {
   static const std::set<std::wstring> names = {L"Move",        L"Rotate",      L"Rotate3D",   L"Mirror",
                                                L"Mirror3D",    L"ScaleEntity", L"TransformBy", L"ArrayPolar",
                                                L"StartPoint",  L"EndPoint",    L"Normal",      L"ZoomCenter",
-                                               L"ZoomWindow"};
+                                               L"ZoomWindow",  L"InsertionPoint", L"TextAlignmentPoint"};
   return names.count(m.name) > 0;
 }
 
@@ -147,6 +151,44 @@ struct Tally {
   long succeeded = 0;
   std::map<std::string, int> faults;
 };
+
+// The entity wrappers beyond the line and the 3D polyline: a drawing entity of each kind to bind to.
+struct EntityKind {
+  const char* label;
+  const CLSID* clsid;
+  std::function<OdDbEntityPtr()> make;
+};
+
+const std::vector<EntityKind>& entityKinds() {
+  static const std::vector<EntityKind> kinds = {
+      {"Text", &CLSID_AcadText,
+       [] {
+         OdDbTextPtr text = OdDbText::createObject();
+         text->setTextString(L"ABC");
+         return OdDbEntityPtr(text);
+       }},
+      {"MText", &CLSID_AcadMText,
+       [] {
+         OdDbMTextPtr text = OdDbMText::createObject();
+         text->setContents(L"one\\Ptwo");
+         return OdDbEntityPtr(text);
+       }},
+      {"Attribute", &CLSID_AcadAttribute,
+       [] {
+         OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+         definition->setTag(L"TAG");
+         return OdDbEntityPtr(definition);
+       }},
+      {"AttributeReference", &CLSID_AcadAttributeReference,
+       [] {
+         OdDbAttributePtr reference = OdDbAttribute::createObject();
+         reference->setTag(L"TAG");
+         return OdDbEntityPtr(reference);
+       }},
+      {"Xline", &CLSID_AcadXline, [] { return OdDbEntityPtr(OdDbXline::createObject()); }},
+  };
+  return kinds;
+}
 
 class DispatchSweep : public Drawing {
  protected:
@@ -232,6 +274,13 @@ class DispatchSweep : public Drawing {
         {"NewDocuments", &CLSID_AcadDocuments}, {"NewPreferences", &CLSID_AcadPreferences},
         {"NewHyperlinks", &CLSID_AcadHyperlinks}, {"NewHyperlink", &CLSID_AcadHyperlink}};
     for (const auto& [label, clsid] : made) t.push_back({label, CComQIPtr<IDispatch>(create(*clsid))});
+    // The entity wrappers of the other drawing classes: bound to an entity of theirs, and made by a client.
+    for (const EntityKind& kind : entityKinds()) {
+      const AcDbObjectId id = append(kind.make());
+      watched.push_back(id);
+      t.push_back({kind.label, wrapped(id)});
+      t.push_back({std::string("New") + kind.label, CComQIPtr<IDispatch>(create(*kind.clsid))});
+    }
     // The Application object over the host's working application and without one.
     MORV_AUTOMATION::IMorvApplication* hostApplication = MORV_AUTOMATION::newApplication();
     HostDoubles::setApplication(hostApplication);
@@ -293,6 +342,30 @@ class DispatchSweep : public Drawing {
           << e->colorIndex() << '/' << e->color().color() << " scale " << e->linetypeScale() << " weight "
           << e->lineWeight() << " visible " << e->visibility() << " plot " << narrow(e->plotStyleName().c_str())
           << " alpha " << int(e->transparency().alpha()) << " material " << narrow(e->material().c_str());
+      if (OdDbEntityPtr e = OdDbEntity::cast(o.get()); !e.isNull()) {
+        OdGeExtents3d box;
+        if (e->getGeomExtents(box) == eOk)
+          s << " box " << box.minPoint().x << ',' << box.minPoint().y << ',' << box.minPoint().z << ' '
+            << box.maxPoint().x << ',' << box.maxPoint().y << ',' << box.maxPoint().z;
+      }
+      if (OdDbTextPtr t = OdDbText::cast(o.get()); !t.isNull())
+        s << " text " << narrow(t->textString().c_str()) << " modes " << t->horizontalMode() << t->verticalMode()
+          << " mirrored " << t->isMirroredInX() << t->isMirroredInY() << " style " << t->textStyle().value()
+          << " height " << t->height() << " factor " << t->widthFactor() << " oblique " << t->oblique();
+      if (OdDbAttributeBasePtr a = OdDbAttributeBase::cast(o.get()); !a.isNull())
+        s << " tag " << narrow(a->tag().c_str()) << " flags " << a->isInvisible() << a->isConstant()
+          << a->isVerifiable() << a->isPreset() << a->lockPositionInBlock() << " length " << a->fieldLength();
+      if (OdDbAttributeDefinitionPtr d = OdDbAttributeDefinition::cast(o.get()); !d.isNull())
+        s << " prompt " << narrow(d->prompt().c_str()) << " multiline " << d->isMTextAttributeDefinition();
+      if (OdDbAttributePtr r = OdDbAttribute::cast(o.get()); !r.isNull())
+        s << " multiline " << r->isMTextAttribute();
+      if (OdDbMTextPtr m = OdDbMText::cast(o.get()); !m.isNull())
+        s << " contents " << narrow(m->contents().c_str()) << " attachment " << m->attachment() << " flow "
+          << m->flowDirection() << " spacing " << m->lineSpacingFactor() << '/' << m->lineSpacingStyle()
+          << " fill " << m->backgroundFillOn() << " style " << m->textStyle().value();
+      if (OdDbXlinePtr x = OdDbXline::cast(o.get()); !x.isNull())
+        s << " through " << x->basePoint().x << ',' << x->basePoint().y << ',' << x->basePoint().z << " along "
+          << x->unitDir().x << ',' << x->unitDir().y << ',' << x->unitDir().z;
       if (OdDbLinePtr l = OdDbLine::cast(o.get()); !l.isNull())
         s << " from " << l->startPoint().x << ',' << l->startPoint().y << ',' << l->startPoint().z << " to "
           << l->endPoint().x << ',' << l->endPoint().y << ',' << l->endPoint().z << " normal " << l->normal().x << ','
@@ -636,7 +709,9 @@ INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
                                          "SortentsTable", "NewSortentsTable", "TableStyle", "NewTableStyle",
                                          "TextStyle", "NewTextStyle", "TextStyles", "NewTextStyles", "UCS", "NewUCS",
                                          "UCSs", "NewUCSs", "View", "NewView", "Viewport", "NewViewport",
-                                         "Viewports", "NewViewports", "Views", "NewViews", "XRecord", "NewXRecord"),
+                                         "Viewports", "NewViewports", "Views", "NewViews", "XRecord", "NewXRecord",
+                                         "Text", "NewText", "MText", "NewMText", "Attribute", "NewAttribute",
+                                         "AttributeReference", "NewAttributeReference", "Xline", "NewXline"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that

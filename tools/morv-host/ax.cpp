@@ -12,6 +12,9 @@
 #include "Db3dPolyline.h"
 #include "DbBlockTable.h"
 #include "DbLine.h"
+#include "DbField.h"
+#include "DbMText.h"
+#include "DbTextStyleTable.h"
 #include "DbViewport.h"
 #include "HostDoubles.h"
 #include "MorvAutomation.h"
@@ -188,6 +191,22 @@ VARIANT real(double v) {
   VariantInit(&var);
   var.vt = VT_R8;
   var.dblVal = v;
+  return var;
+}
+
+VARIANT textValue(const wchar_t* v) {
+  VARIANT var;
+  VariantInit(&var);
+  var.vt = VT_BSTR;
+  var.bstrVal = SysAllocString(v);
+  return var;
+}
+
+VARIANT boolValue(bool v) {
+  VARIANT var;
+  VariantInit(&var);
+  var.vt = VT_BOOL;
+  var.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
   return var;
 }
 
@@ -433,6 +452,142 @@ int partSubEntities(Session& session) {
   return 0;
 }
 
+// A new entity of the co-class, made and bound in model space by the host as a client asks for it; null when that
+// fails.
+IDispatch* makeEntity(Session& session, const wchar_t* coClass) {
+  IDispatch* object = nullptr;
+  HRESULT hr = CoCreateInstance(session.coClasses[coClass], nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                reinterpret_cast<void**>(&object));
+  IAcadBaseObject* base = query<IAcadBaseObject>(object);
+  AcDbObjectId id;
+  if (SUCCEEDED(hr) && base) hr = base->BindObjectId(id, convertAdOc(session.db->getModelSpaceId()), nullptr);
+  if (base) base->Release();
+  expect(SUCCEEDED(hr), "an entity could not be made by its co-class");
+  if (FAILED(hr) && object) {
+    object->Release();
+    object = nullptr;
+  }
+  return object;
+}
+
+// The drawing object a wrapper is bound to.
+OdDbObjectPtr boundObject(IDispatch* wrapper, OdDb::OpenMode mode = OdDb::kForRead) {
+  IAcadBaseObject* base = query<IAcadBaseObject>(wrapper);
+  AcDbObjectId id;
+  if (base) {
+    base->GetBoundObjectId(&id);
+    base->Release();
+  }
+  return convertAdOc(id).openObject(mode);
+}
+
+// A single-line text: contents, height, styles by name, alignment 13 placing it from its alignment point, a field.
+int partText(Session& session) {
+  {
+    OdDbTextStyleTableRecordPtr roman = OdDbTextStyleTableRecord::createObject();
+    roman->setName(L"Roman");
+    roman->setFileName(L"romans");
+    OdDbTextStyleTablePtr styles = session.db->getTextStyleTableId().safeOpenObject(OdDb::kForWrite);
+    styles->add(roman.get());
+  }
+  IDispatch* entity = makeEntity(session, L"AcadText");
+  if (!entity) return 1;
+  std::printf("a text made by its co-class (the drawing has the styles Standard and Roman):\n");
+  Client t(entity);
+  t.set(L"TextString", textValue(L"ABCD"), "\"ABCD\"");
+  t.set(L"Height", real(2), "2");
+  for (const wchar_t* style : {L"roman", L"STANDARD", L"NoSuchStyle"}) {
+    t.set(L"StyleName", textValue(style), "\"" + narrow(style) + "\"");
+    t.show(L"StyleName");
+  }
+  t.set(L"Alignment", integer(13), "13 (bottom centre)");
+  t.set(L"TextAlignmentPoint", point({10, 10, 0}), "(10, 10, 0)");
+  for (const wchar_t* name : {L"Alignment", L"HorizontalAlignment", L"VerticalAlignment", L"InsertionPoint"})
+    t.show(name);
+  t.set(L"Alignment", integer(10), "10 (middle centre)");
+  t.show(L"InsertionPoint");
+  t.set(L"Alignment", integer(15), "15", true);
+  t.set(L"TextGenerationFlag", integer(6), "6");
+  for (const wchar_t* name : {L"Backward", L"UpsideDown"}) t.show(name);
+  VARIANT code;
+  VariantInit(&code);
+  t.method(L"FieldCode", {}, &code);
+  std::printf("  FieldCode without a field = %s\n", code.vt == VT_BSTR && code.bstrVal ? text(code).c_str() : "null");
+  VariantClear(&code);
+  {
+    OdDbObjectPtr object = boundObject(entity, OdDb::kForWrite);
+    OdDbFieldPtr field = OdDbField::createObject();
+    field->setFieldCode(L"\\AcVar Date");
+    object->setField(L"TEXT", field.get());
+  }
+  std::printf("  the host gives the text a field of the date\n");
+  t.method(L"FieldCode", {}, &code);
+  std::printf("  FieldCode = %s\n", text(code).c_str());
+  VariantClear(&code);
+  entity->Release();
+  return 0;
+}
+
+// A multiline text: contents, frame, attachment, direction and line spacing.
+int partMText(Session& session) {
+  IDispatch* mtext = makeEntity(session, L"AcadMText");
+  if (!mtext) return 1;
+  std::printf("a multiline text made by its co-class:\n");
+  Client m(mtext);
+  m.set(L"TextString", textValue(L"first\\Psecond"), "\"first\\Psecond\"");
+  m.set(L"Width", real(20), "20");
+  m.set(L"AttachmentPoint", integer(5), "5 (middle centre)");
+  m.set(L"AttachmentPoint", integer(12), "12", true);
+  m.set(L"DrawingDirection", integer(6), "6", true);
+  m.set(L"DrawingDirection", integer(0), "0");
+  m.show(L"DrawingDirection");
+  m.set(L"LineSpacingStyle", integer(7), "7");
+  m.show(L"LineSpacingStyle");
+  {
+    OdDbMTextPtr object = OdDbMText::cast(boundObject(mtext, OdDb::kForWrite).get());
+    object->setTextHeight(2.5);
+  }
+  std::printf("  the host sets the character height to 2.5\n");
+  m.show(L"LineSpacingDistance");
+  m.set(L"LineSpacingDistance", real(8.333333333333334), "8.333333333333334");
+  m.show(L"LineSpacingFactor");
+  m.show(L"StyleName");
+  mtext->Release();
+  return 0;
+}
+
+// An attribute definition and a reference: tag, prompt, field length, mode, the multiline form, and a put the
+// reference does not have.
+int partAttributes(Session& session) {
+  IDispatch* definition = makeEntity(session, L"AcadAttribute");
+  IDispatch* reference = makeEntity(session, L"AcadAttributeReference");
+  if (!definition || !reference) return 1;
+  std::printf("an attribute definition made by its co-class:\n");
+  Client d(definition);
+  d.set(L"TagString", textValue(L"PART"), "\"PART\"");
+  d.set(L"TagString", textValue(L""), "\"\"", true);
+  d.set(L"PromptString", textValue(L"Part number?"), "\"Part number?\"");
+  d.set(L"FieldLength", integer(70000), "70000");
+  d.set(L"Mode", integer(6), "6 (constant, verify)");
+  for (const wchar_t* name : {L"TagString", L"PromptString", L"FieldLength", L"Mode", L"Constant", L"Verify"})
+    d.show(name);
+  d.set(L"MTextAttributeContent", textValue(L"line one\\Pline two"), "two lines");
+  d.set(L"MTextBoundaryWidth", real(12), "12");
+  for (const wchar_t* name : {L"MTextAttribute", L"MTextAttributeContent", L"MTextBoundaryWidth"}) d.show(name);
+  std::printf("\nan attribute reference made by its co-class:\n");
+  Client r(reference);
+  r.set(L"TagString", textValue(L"PART"), "\"PART\"");
+  r.set(L"FieldLength", integer(65537), "65537");
+  r.show(L"FieldLength");
+  r.set(L"Constant", boolValue(true), "true (the reference has no such put)", true);
+  r.show(L"Constant");
+  r.set(L"MTextBoundaryWidth", real(12), "12 (single line: nothing changes)");
+  r.show(L"MTextBoundaryWidth");
+  reference->Release();
+  definition->Release();
+  return 0;
+}
+
 // A line made by its co-class and one drawn by the host: points, measures, lookups, the lock, the palette.
 int partLine(Session& session) {
   OdDbDatabase* db = session.db.get();
@@ -521,8 +676,8 @@ int partLine(Session& session) {
 // The parts of the session, in the order a bare `morv-host ax` runs them.
 const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
   static const std::vector<std::pair<std::string, int (*)(Session&)>> all = {
-      {"line", partLine}, {"application", partApplication}, {"explode", partExplode},
-      {"subentities", partSubEntities}};
+      {"line", partLine},   {"application", partApplication}, {"explode", partExplode},
+      {"subentities", partSubEntities}, {"text", partText}, {"mtext", partMText}, {"attributes", partAttributes}};
   return all;
 }
 
@@ -568,4 +723,4 @@ int runAx(const std::vector<std::string>& args) {
 
 }  // namespace
 
-MORV_HOST_SUBCOMMAND("ax", "ax [line|application|explode|subentities]", runAx);
+MORV_HOST_SUBCOMMAND("ax", "ax [line|application|explode|subentities|text|mtext|attributes]", runAx);

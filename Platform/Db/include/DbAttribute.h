@@ -59,6 +59,8 @@ private:
   OdDbMTextPtr m_multiline;
 };
 
+typedef OdSmartPtr<OdDbAttributeBase> OdDbAttributeBasePtr;
+
 // An attribute definition of a block, with the prompt asked for its value.
 class OdDbAttributeDefinition : public OdDbAttributeBase
 {
