@@ -3,6 +3,7 @@
 #include "ModelerGeometryNR/ModelerGeometryCreatorImpl.h"
 
 #include "AcisFile.h"
+#include "DbCurve.h"
 #include "DbDatabase.h"
 #include "DbModelerEntities.h"
 #include "MemoryStream.h"
@@ -11,6 +12,7 @@
 #include "ModelerGeometryNR/AcisStreamConventions.h"
 #include "ModelerGeometryNR/ModelerGeometryNRImpl.h"
 #include "OdError.h"
+#include "Operations/ModelerGeometryUtilsTD.h"
 #include "SolidaneExport.h"
 
 #include <atomic>
@@ -263,9 +265,38 @@ OdResult OdModelerGeometryCreatorImpl::createSat(const OdArray<OdModelerGeometry
   }
 }
 
-OdResult OdModelerGeometryCreatorImpl::createFromCurves(const OdArray<OdDbCurve*>&, OdArray<OdModelerGeometryPtr>&)
+OdResult OdModelerGeometryCreatorImpl::createFromCurves(const OdArray<OdDbCurve*>& curves,
+                                                        OdArray<OdModelerGeometryPtr>& models)
 {
-  return eInvalidInput;
+  try
+  {
+    OdArray<OdDbEntityPtr> entities;
+    entities.reserve(curves.size());
+    for (OdDbCurve* pCurve : curves)
+      entities.append(OdDbEntityPtr(pCurve));
+    ModelerGeometryUtilsTD::LoopStore loops;
+    if (loops.collectPlanarLoops(entities, OdGeTol(1e-6, OdGeContext::gTol.equalPoint())) != eOk || loops.empty())
+      return eInvalidInput;
+    for (const ModelerGeometryUtilsTD::CurveStore& loop : loops)
+    {
+      std::unique_ptr<ACIS::File> file(new (std::nothrow) ACIS::File);
+      if (!file)
+        return eOutOfMemory;
+      if (!file->CreateFromCurves(loop, false))
+        return eInvalidInput;
+      OdModelerGeometryPtr geometry = createModelerGeometry();
+      OdModelerGeometryNRImpl* pHolder = acisBodyHolder(geometry.get());
+      if (!pHolder)
+        return eOutOfMemory;
+      pHolder->setAcisFile(file.release());
+      models.append(geometry);
+    }
+    return eOk;
+  }
+  catch (...)
+  {
+    return eInvalidContext;
+  }
 }
 
 OdResult OdModelerGeometryCreatorImpl::initBrepBuilder(OdBrepBuilder&, BrepType)

@@ -22,6 +22,8 @@ public:
                      bool writeFlag = true) override;
   OdResult createSat(const OdArray<OdModelerGeometryPtr>& models, OdStreamBuf* pStream, int typeVer,
                      bool writeFlag = true) override;
+  // One region geometry per closed planar loop of the curves: 5 when the curves make no loop or a loop no region,
+  // 9 without a geometry to take it; geometries appended before a failure stay.
   OdResult createFromCurves(const OdArray<OdDbCurve*>& curves, OdArray<OdModelerGeometryPtr>& models) override;
   OdResult initBrepBuilder(OdBrepBuilder& builder, BrepType type) override;
 

@@ -6,12 +6,17 @@
 #include "CreatorTestSupport.h"
 
 #include "DbBlockTable.h"
+#include "DbCircle.h"
 #include "DbDatabase.h"
 #include "DbLayerTable.h"
 #include "DbLine.h"
 #include "DbModelerEntities.h"
 #include "ModelerGeometryNR/ModelerGeometryCreatorImpl.h"
 #include "OdAlloc.h"
+
+#ifdef MORV_HAVE_OCCT_CHECK
+#include "AcisOcctCheck.h"
+#endif
 
 #include <functional>
 
@@ -464,6 +469,73 @@ TEST(StreamCreatorWrite, EntitiesOutsideADrawingKeepTheUnitsTheMergeGives)
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_EQ(bodies[0]->getMMPerUnit(), 10.0);
   EXPECT_EQ(creator->createSat(entities, nullptr, kSat700), eInvalidInput);
+}
+
+// ---- createFromCurves
+
+OdDbLinePtr lineFrom(double x0, double y0, double x1, double y1)
+{
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setStartPoint(OdGePoint3d(x0, y0, 0));
+  line->setEndPoint(OdGePoint3d(x1, y1, 0));
+  return line;
+}
+
+// A 3 x 2 rectangle of four lines, then a circle of radius 1.5 beside it.
+std::vector<OdDbCurvePtr> rectangleAndCircle()
+{
+  std::vector<OdDbCurvePtr> curves = {lineFrom(0, 0, 3, 0), lineFrom(3, 0, 3, 2), lineFrom(3, 2, 0, 2),
+                                      lineFrom(0, 2, 0, 0)};
+  OdDbCirclePtr circle = OdDbCircle::createObject();
+  circle->setCenter(OdGePoint3d(10, 0, 0));
+  circle->setRadius(1.5);
+  curves.push_back(circle);
+  return curves;
+}
+
+OdArray<OdDbCurve*> pointersTo(const std::vector<OdDbCurvePtr>& curves)
+{
+  OdArray<OdDbCurve*> pointers;
+  for (const OdDbCurvePtr& c : curves)
+    pointers.append(c.get());
+  return pointers;
+}
+
+TEST(StreamCreatorCurves, ARectangleAndACircleGiveTwoRegions)
+{
+  std::vector<OdDbCurvePtr> curves = rectangleAndCircle();
+  NrCreatorPtr creator = nrCreator();
+  OdArray<OdModelerGeometryPtr> models;
+  ASSERT_EQ(creator->createFromCurves(pointersTo(curves), models), eOk);
+  ASSERT_EQ(models.size(), 2u);
+  const double areas[] = {6.0, 3.14159265358979323846 * 1.5 * 1.5};
+  for (unsigned i = 0; i < 2; ++i)
+  {
+    EXPECT_EQ(models[i]->bodyType(), 3) << i;
+#ifdef MORV_HAVE_OCCT_CHECK
+    acistest::OcctCheck check = acistest::checkWithOcct(*nr(models[i])->file());
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_NEAR(check.area, areas[i], 1e-6 * areas[i]) << i;
+#else
+    (void)areas;
+#endif
+  }
+}
+
+TEST(StreamCreatorCurves, CurvesWithoutALoopOrGeometryAreRefused)
+{
+  NrCreatorPtr creator = nrCreator();
+  OdArray<OdModelerGeometryPtr> models;
+  // An open chain.
+  std::vector<OdDbCurvePtr> open = {lineFrom(0, 0, 1, 0), lineFrom(1, 0, 1, 1)};
+  EXPECT_EQ(creator->createFromCurves(pointersTo(open), models), eInvalidInput);
+  EXPECT_EQ(creator->createFromCurves(OdArray<OdDbCurve*>(), models), eInvalidInput);
+  EXPECT_TRUE(models.isEmpty());
+  // The class's own creator makes no geometry to take the region.
+  OdSmartPtr<OdModelerGeometryCreatorImpl> plain = OdRxObjectImpl<OdModelerGeometryCreatorImpl>::createObject();
+  std::vector<OdDbCurvePtr> curves = rectangleAndCircle();
+  EXPECT_EQ(plain->createFromCurves(pointersTo(curves), models), eOutOfMemory);
+  EXPECT_TRUE(models.isEmpty());
 }
 
 }  // namespace
