@@ -26,9 +26,8 @@ std::atomic<bool> g_counting{false};
 std::atomic<int64_t> g_inUse{0};
 std::atomic<int64_t> g_peak{0};
 
-void* counted(size_t n)
+void* counted(void* p)
 {
-  void* p = std::malloc(n ? n : 1);
   if (!p)
     throw std::bad_alloc();
   if (g_counting.load(std::memory_order_relaxed))
@@ -50,8 +49,15 @@ void uncounted(void* p)
 }
 } // namespace
 
-void* operator new(size_t n) { return counted(n); }
-void* operator new[](size_t n) { return counted(n); }
+void* operator new(size_t n) { return counted(std::malloc(n ? n : 1)); }
+void* operator new[](size_t n) { return counted(std::malloc(n ? n : 1)); }
+void* operator new(size_t n, std::align_val_t a)
+{
+  void* p = nullptr;
+  return counted(posix_memalign(&p, size_t(a), n ? n : 1) == 0 ? p : nullptr);
+}
+void operator delete(void* p, std::align_val_t) noexcept { uncounted(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { uncounted(p); }
 void operator delete(void* p) noexcept { uncounted(p); }
 void operator delete[](void* p) noexcept { uncounted(p); }
 void operator delete(void* p, size_t) noexcept { uncounted(p); }

@@ -1,12 +1,15 @@
 // The base of every ACIS entity, attributes, and the record kept whole for types this library does not know.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 namespace ACIS
 {
 class File;
+class EntityArena;
 
 namespace io
 {
@@ -24,6 +27,15 @@ public:
   virtual ~Entity();
   Entity(const Entity&) = delete;
   Entity& operator=(const Entity&) = delete;
+
+  // Entities come from the heap, or, when read from data, from the blocks of an arena; either way delete frees them
+  // (a block goes when its last entity does).
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(size_t size, EntityArena& arena);
+  static void operator delete(void* p);
+  static void operator delete(void* p, const std::nothrow_t&) noexcept;
+  static void operator delete(void* p, EntityArena& arena);
 
   static const char* typeName() { return "entity"; }
   // Kind bits of the classes that pointers are checked against; checked without run-time type information.

@@ -12,14 +12,14 @@ namespace io
 struct EntityExtra
 {
   std::string typeName;
-  TokenList tail;
+  PackedTokens tail;
 };
 
 } // namespace io
 
 struct SubtypeData::Tokens
 {
-  io::TokenList list;
+  io::PackedTokens list;
 };
 
 } // namespace ACIS

@@ -1,5 +1,6 @@
 // ACIS::File: reading and writing blocks, the entity list, indexing, equality and merging.
 #include "AcisFileImpl.h"
+#include "AcisArena.h"
 #include "AcisEntityExtra.h"
 #include "AcisAttribs.h"
 
@@ -29,8 +30,8 @@ void reportAuditError(ABAuditInfo* pInfo, const Entity* pEntity, const OdString&
 
 namespace
 {
-typedef Entity* (*Maker)();
-template <class T> Entity* make() { return new T; }
+typedef Entity* (*Maker)(EntityArena*);
+template <class T> Entity* make(EntityArena* arena) { return arena ? new (*arena) T : new T; }
 
 const std::unordered_map<std::string_view, Maker>& makers()
 {
@@ -67,9 +68,16 @@ const std::unordered_map<std::string_view, Maker>& makers()
   return table;
 }
 
-} // namespace
+// What a type name makes: the class, and whether the entity keeps the name as read (types of other applications,
+// unknown types).
+struct TypeMaker
+{
+  Maker make = nullptr;
+  bool keepsName = false;
+  bool asmHeader = false;
+};
 
-Entity* FileImpl::createEntity(std::string_view typeName)
+TypeMaker typeMakerOf(std::string_view typeName)
 {
   const auto& table = makers();
   // The most derived part this library knows: "face_name-twe-attrib" reads as an attribute.
@@ -78,22 +86,67 @@ Entity* FileImpl::createEntity(std::string_view typeName)
   {
     auto it = table.find(typeName.substr(start));
     if (it != table.end())
-    {
-      Entity* e = it->second();
-      if (start)
-        extra(e).typeName = typeName;
-      return e;
-    }
+      return TypeMaker{it->second, start != 0, false};
     size_t dash = typeName.find('-', start);
     if (dash == std::string_view::npos)
       break;
     start = dash + 1;
   }
-  Entity* e = new GenericEntity;
-  extra(e).typeName = typeName;
-  if (typeName == "asmheader")
-    e->addKind(kAsmHeaderKind);
+  return TypeMaker{&make<GenericEntity>, true, typeName == "asmheader"};
+}
+
+// The type names met last while reading a block: records repeat a few types, so most are found here.
+class TypeCache
+{
+public:
+  const TypeMaker& find(std::string_view name)
+  {
+    // Two places per name; a new name takes the one not used last.
+    const size_t n = name.size();
+    const size_t h = n ? (n * 31 + unsigned(name[0]) * 7 + unsigned(name[n / 2]) * 3 + unsigned(name[n - 1])) : 0;
+    Slot* pair = m_slots[h % kPairs];
+    unsigned char& last = m_last[h % kPairs];
+    for (unsigned char i = 0; i < 2; ++i)
+      if (pair[i].used && pair[i].name == name)
+      {
+        last = i;
+        return pair[i].maker;
+      }
+    last = 1 - last;
+    Slot& slot = pair[last];
+    slot.name.assign(name);
+    slot.maker = typeMakerOf(name);
+    slot.used = true;
+    return slot.maker;
+  }
+
+private:
+  static constexpr size_t kPairs = 32;
+  struct Slot
+  {
+    std::string name;
+    TypeMaker maker;
+    bool used = false;
+  };
+  Slot m_slots[kPairs][2];
+  unsigned char m_last[kPairs] = {};  // per pair: the place used last
+};
+
+Entity* makeEntity(const TypeMaker& t, std::string_view typeName, EntityArena* arena)
+{
+  Entity* e = t.make(arena);
+  if (t.keepsName)
+    FileImpl::extra(e).typeName = typeName;
+  if (t.asmHeader)
+    FileImpl::markAsmHeader(e);
   return e;
+}
+
+} // namespace
+
+Entity* FileImpl::createEntity(std::string_view typeName)
+{
+  return makeEntity(typeMakerOf(typeName), typeName, nullptr);
 }
 
 io::EntityExtra& FileImpl::extra(Entity* e)
@@ -107,7 +160,7 @@ io::EntityExtra& FileImpl::extra(Entity* e)
 // Blocks
 
 bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out,
-                         const std::vector<Entity*>* referenced, bool& droppedHistory)
+                         const std::vector<Entity*>* referenced, bool& droppedHistory, EntityArena* arena)
 {
   if (!r.readHeader(h))
     return false;
@@ -123,6 +176,7 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
   } block;
   const bool counted = h.version < io::kEndMarker && h.recordCount > 0;
   std::string_view name;
+  TypeCache types;
   for (;;)
   {
     if (counted && int64_t(block.list.size()) == h.recordCount)
@@ -132,7 +186,7 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
     if (name == "Begin-of-ACIS-History-Data")
     {
       // Roll-back history is not kept: skip its records up to the end of the section.
-      io::TokenList scratch;
+      io::PackedTokens scratch;
       for (;;)
       {
         if (!r.beginRecord(name))
@@ -146,7 +200,7 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
       droppedHistory = true;
       continue;
     }
-    std::unique_ptr<Entity> e(createEntity(name));
+    std::unique_ptr<Entity> e(makeEntity(types.find(name), name, arena));
     r.beginEntity(int64_t(block.list.size()), name, e.get());
     e->read(r);
     r.endRecord();
@@ -574,6 +628,9 @@ void applyHeader(File& f, const io::Header& h, bool sab, std::string& product, s
   (void)f;
 }
 
+// About what the entities read take per byte of data: sizes the arena's blocks.
+constexpr size_t kEntityBytesPerDataByte = 2;
+
 bool isSab(const StreamData& data)
 {
   return data.size() >= 15 && (std::memcmp(data.data(), "ACIS BinaryFile", 15) == 0 ||
@@ -597,6 +654,7 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, ABAuditInfo* pAud
   {
     if (!readRest(pStream, data, start))
       return false;
+    EntityArena arena(data.size() * kEntityBytesPerDataByte);
     std::vector<Entity*> loaded;
     io::Header first;
     size_t pos = 0;
@@ -617,7 +675,7 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, ABAuditInfo* pAud
     {
       std::unique_ptr<io::Reader> r(io::newReader(data.data() + pos, data.size() - pos));
       io::Header h;
-      if (!FileImpl::readBlock(*r, h, loaded, &m_refEntities, dropped))
+      if (!FileImpl::readBlock(*r, h, loaded, &m_refEntities, dropped, &arena))
       {
         if (blocks == 0)
         {
@@ -638,10 +696,19 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, ABAuditInfo* pAud
       if (!bLast)
         break;
     }
-    m_entities.reserve(m_entities.size() + loaded.size());
-    for (Entity* e : loaded)
-      addEntity(e);
+    // The list read becomes the file's own when the file held nothing.
+    const size_t held = m_entities.size();
+    if (m_entities.empty())
+      m_entities.swap(loaded);
+    else
+      m_entities.insert(m_entities.end(), loaded.begin(), loaded.end());
     guard.keep = true;
+    for (size_t i = held; i < m_entities.size(); ++i)
+    {
+      FileImpl::setFile(m_entities[i], this);
+      FileImpl::setIndex(m_entities[i], int64_t(i));
+    }
+    ++m_generation;
     FileImpl::checkCycles(*this);
     FileImpl::completeEdgeParams(*this);
     if (dropped)
@@ -683,7 +750,8 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, OdArray<File*>& f
     io::Header h;
     std::vector<Entity*> loaded;
     bool dropped = false;
-    if (!FileImpl::readBlock(*r, h, loaded, nullptr, dropped))
+    EntityArena arena(data.size() * kEntityBytesPerDataByte);
+    if (!FileImpl::readBlock(*r, h, loaded, nullptr, dropped, &arena))
     {
       pStream->seek(OdInt64(start), OdDb::kSeekFromStart);
       return false;

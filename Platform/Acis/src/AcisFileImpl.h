@@ -18,10 +18,12 @@ public:
   static Entity* createEntity(std::string_view typeName);
   // The kind bit of the asmheader record (an uninterpreted record that no pointer may name).
   static constexpr uint32_t kAsmHeaderKind = 1u << 16;
+  static void markAsmHeader(Entity* e) { e->addKind(kAsmHeaderKind); }
 
-  // Reads one block; false when the data does not start like ACIS data. FormatError on broken data.
+  // Reads one block, its entities from the arena; false when the data does not start like ACIS data. FormatError
+  // on broken data.
   static bool readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out,
-                        const std::vector<Entity*>* referenced, bool& droppedHistory);
+                        const std::vector<Entity*>* referenced, bool& droppedHistory, EntityArena* arena);
   // The bytes of one block of the file's entities.
   static void writeBlock(const File& f, io::Writer& w, const std::vector<Entity*>& ents, const io::Header& h);
   // The entities that one block written at this version holds, in order.

@@ -75,6 +75,159 @@ bool sameToken(const Token& a, const Token& b, double tol)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace
+{
+// Tags of packed fields: the kind, and for pointers whether the field holds a record index or a target.
+enum PackedTag : unsigned char
+{
+  kPackedPointerIndex = 64,
+  kPackedPointerTarget
+};
+
+void putVarint(std::vector<unsigned char>& out, uint64_t v)
+{
+  while (v >= 0x80)
+  {
+    out.push_back(static_cast<unsigned char>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<unsigned char>(v));
+}
+
+uint64_t getVarint(const std::vector<unsigned char>& in, size_t& pos)
+{
+  uint64_t v = 0;
+  for (int shift = 0;; shift += 7)
+  {
+    unsigned char b = in[pos++];
+    v |= uint64_t(b & 0x7F) << shift;
+    if (!(b & 0x80))
+      return v;
+  }
+}
+
+void putSigned(std::vector<unsigned char>& out, int64_t v)
+{
+  putVarint(out, (uint64_t(v) << 1) ^ uint64_t(v >> 63));
+}
+
+int64_t getSigned(const std::vector<unsigned char>& in, size_t& pos)
+{
+  uint64_t u = getVarint(in, pos);
+  return int64_t(u >> 1) ^ -int64_t(u & 1);
+}
+
+void putRaw(std::vector<unsigned char>& out, const void* p, size_t n)
+{
+  const unsigned char* b = static_cast<const unsigned char*>(p);
+  out.insert(out.end(), b, b + n);
+}
+} // namespace
+
+void PackedTokens::push(const Token& t)
+{
+  ++m_count;
+  switch (t.kind)
+  {
+  case Kind::Pointer:
+    if (t.target)
+    {
+      m_bytes.push_back(kPackedPointerTarget);
+      m_targets.push_back(t.target);
+    }
+    else
+    {
+      m_bytes.push_back(kPackedPointerIndex);
+      putSigned(m_bytes, t.i);
+      m_targets.push_back(nullptr);
+    }
+    return;
+  default:
+    break;
+  }
+  m_bytes.push_back(static_cast<unsigned char>(t.kind));
+  switch (t.kind)
+  {
+  case Kind::Integer: case Kind::Enum: putSigned(m_bytes, t.i); break;
+  case Kind::Logical: m_bytes.push_back(t.i != 0); break;
+  case Kind::Double: putRaw(m_bytes, t.d, sizeof(double)); break;
+  case Kind::Position: case Kind::Vector: putRaw(m_bytes, t.d, 3 * sizeof(double)); break;
+  case Kind::Word: case Kind::String:
+    putVarint(m_bytes, t.s.size());
+    putRaw(m_bytes, t.s.data(), t.s.size());
+    break;
+  default: break;
+  }
+}
+
+void PackedTokens::decode(size_t& pos, size_t& target, Token& t) const
+{
+  const unsigned char tag = m_bytes[pos++];
+  t.target = nullptr;
+  t.i = 0;
+  if (tag == kPackedPointerIndex || tag == kPackedPointerTarget)
+  {
+    t.kind = Kind::Pointer;
+    t.i = tag == kPackedPointerIndex ? getSigned(m_bytes, pos) : -1;
+    t.target = m_targets[target++];
+    return;
+  }
+  t.kind = static_cast<Kind>(tag);
+  switch (t.kind)
+  {
+  case Kind::Integer: case Kind::Enum: t.i = getSigned(m_bytes, pos); break;
+  case Kind::Logical: t.i = m_bytes[pos++]; break;
+  case Kind::Double:
+    std::memcpy(t.d, &m_bytes[pos], sizeof(double));
+    pos += sizeof(double);
+    break;
+  case Kind::Position: case Kind::Vector:
+    std::memcpy(t.d, &m_bytes[pos], 3 * sizeof(double));
+    pos += 3 * sizeof(double);
+    break;
+  case Kind::Word: case Kind::String:
+  {
+    size_t n = size_t(getVarint(m_bytes, pos));
+    t.s.assign(reinterpret_cast<const char*>(&m_bytes[pos]), n);
+    pos += n;
+    break;
+  }
+  default: break;
+  }
+}
+
+void PackedTokens::append(const PackedTokens& other)
+{
+  m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
+  m_targets.insert(m_targets.end(), other.m_targets.begin(), other.m_targets.end());
+  m_count += other.m_count;
+}
+
+void PackedTokens::assignExact(const PackedTokens& other)
+{
+  std::vector<unsigned char>(other.m_bytes.begin(), other.m_bytes.end()).swap(m_bytes);
+  std::vector<Entity*>(other.m_targets.begin(), other.m_targets.end()).swap(m_targets);
+  m_count = other.m_count;
+}
+
+void PackedTokens::assign(const TokenList& list)
+{
+  PackedTokens packed;
+  for (const Token& t : list)
+    packed.push(t);
+  assignExact(packed);
+}
+
+TokenList PackedTokens::unpack() const
+{
+  TokenList list;
+  list.reserve(m_count);
+  forEach([&](const Token& t) { list.push_back(t); });
+  return list;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 Reader::Reader(size_t inputSize)
   : m_inputSize(inputSize), m_tokenBudget(inputSize * 4 + (1u << 20))
 {
@@ -92,9 +245,14 @@ void Reader::fail(const std::string& what) const
 
 std::string Reader::recordPlace(int64_t record, const std::string& typeName) const
 {
-  std::string place = record >= 0 && uint64_t(record) < m_recordStarts.size()
-                          ? placeOf(m_recordStarts[size_t(record)])
-                          : "record " + std::to_string(record);
+  size_t start = 0;
+  bool known = record >= 0 && uint64_t(record) < m_recordSteps.size();
+  for (size_t i = 0; known && i <= size_t(record); ++i)
+  {
+    known = m_recordSteps[i] != UINT32_MAX;
+    start += m_recordSteps[i];
+  }
+  std::string place = known ? placeOf(start) : "record " + std::to_string(record);
   return place + ", " + typeName + " record";
 }
 
@@ -109,41 +267,25 @@ size_t Reader::checkedCount(int64_t n, size_t minBytesEach) const
 {
   if (n < 0)
     fail("negative count");
-  if (minBytesEach == 0)
-    minBytesEach = 1;
-  if (uint64_t(n) > m_inputSize / minBytesEach + 1)
+  if (minBytesEach <= 1 ? uint64_t(n) > m_inputSize + 1 : uint64_t(n) > m_inputSize / minBytesEach + 1)
     fail("count larger than the data can hold");
   return size_t(n);
 }
 
-void Reader::readPtrAs(void* slot, const PointerKind& kind)
+void Reader::registerPointers(PackedTokens& list)
 {
-  const int64_t index = readPointerIndex();
-  if (index < 0)
-  {
-    *static_cast<Entity**>(slot) = nullptr;
-    return;
-  }
-  storeIndex(slot, index);
-  m_kinds[kind.id] = &kind;
-  // Fields of the entity being read are kept by their offset in it (resolved through the record's entity).
-  const ptrdiff_t offset = static_cast<char*>(slot) - reinterpret_cast<char*>(m_entity);
-  if (m_entity && offset >= INT16_MIN && offset <= INT16_MAX && m_record >= 0 &&
-      uint64_t(m_record) + 1 == m_nearStart.size())
-    m_near.push_back(NearFixup{int16_t(offset), kind.id});
-  else
-    m_far.push_back(FarFixup{slot, m_record, kind.id});
-}
-
-void Reader::registerPointers(TokenList& list)
-{
-  for (Token& t : list)
-    if (t.kind == Kind::Pointer && t.i >= 0)
+  size_t k = 0;
+  list.forEach([&](const Token& t) {
+    if (t.kind != Kind::Pointer)
+      return;
+    Entity** slot = &list.targets()[k++];
+    if (t.i >= 0 && !t.target)
     {
-      storeIndex(&t.target, t.i);
+      storeIndex(slot, t.i);
       m_kinds[kAnyEntityKind] = &pointerKindOf<Entity>();
-      m_far.push_back(FarFixup{&t.target, m_record, kAnyEntityKind});
+      m_far.push_back(FarFixup{slot, m_record, kAnyEntityKind});
     }
+  });
 }
 
 void Reader::failKind(int64_t record, const std::vector<Entity*>* records, int64_t index, Entity* target,
@@ -156,16 +298,19 @@ void Reader::failKind(int64_t record, const std::vector<Entity*>* records, int64
                     target->fullTypeName() + " where a " + m_kinds[kind]->expected + " is expected");
 }
 
-void Reader::readRest(TokenList& out)
+void Reader::readRest(PackedTokens& out)
 {
+  // Read into the scratch list, then kept in a list of the size it needs.
+  PackedTokens& rest = m_scratch;
+  rest.clear();
   for (;;)
   {
     Kind k = peek();
     if (k == Kind::Terminator)
-      return;
+      break;
     if (k == Kind::SubBegin)
     {
-      readSubtype(out);
+      readSubtype(rest);
       continue;
     }
     if (k == Kind::SubEnd)
@@ -173,11 +318,12 @@ void Reader::readRest(TokenList& out)
     if (m_tokenBudget == 0)
       fail("record too long");
     --m_tokenBudget;
-    out.push_back(readToken());
+    rest.push(readToken());
   }
+  out.assignExact(rest);
 }
 
-void Reader::readSubtype(TokenList& out)
+void Reader::readSubtype(PackedTokens& out)
 {
   Token open = readToken();
   if (open.kind != Kind::SubBegin)
@@ -185,12 +331,12 @@ void Reader::readSubtype(TokenList& out)
   readSubtypeBody(out, 0);
 }
 
-void Reader::readSubtypeBody(TokenList& out, int depth)
+void Reader::readSubtypeBody(PackedTokens& out, int depth)
 {
   if (depth > 64)
     fail("subtypes nested too deep");
-  TokenList body;
-  body.push_back(Token::sub(true));
+  PackedTokens body;
+  body.push(Token::sub(true));
   size_t id = size_t(-1);
   if (peek() == Kind::Word)
   {
@@ -203,16 +349,16 @@ void Reader::readSubtypeBody(TokenList& out, int depth)
         fail("expected the end of a subtype reference");
       if (n < 0 || uint64_t(n) >= m_subtypes.size() || m_subtypes[size_t(n)].empty())
         fail("reference to an unknown subtype " + std::to_string(n));
-      const TokenList& src = m_subtypes[size_t(n)];
+      const PackedTokens& src = m_subtypes[size_t(n)];
       if (src.size() > m_tokenBudget)
         fail("subtype references expand beyond the size of the data");
       m_tokenBudget -= src.size();
-      out.insert(out.end(), src.begin(), src.end());
+      out.append(src);
       return;
     }
     id = m_subtypes.size();
     m_subtypes.emplace_back();
-    body.push_back(w);
+    body.push(w);
   }
   else
   {
@@ -224,7 +370,7 @@ void Reader::readSubtypeBody(TokenList& out, int depth)
     Kind k = peek();
     if (k == Kind::SubEnd)
     {
-      body.push_back(readToken());
+      body.push(readToken());
       break;
     }
     if (k == Kind::SubBegin)
@@ -238,13 +384,13 @@ void Reader::readSubtypeBody(TokenList& out, int depth)
     if (m_tokenBudget == 0)
       fail("subtype too long");
     --m_tokenBudget;
-    body.push_back(readToken());
+    body.push(readToken());
   }
   if (body.size() > m_tokenBudget)
     fail("subtype references expand beyond the size of the data");
   m_tokenBudget -= body.size();
-  m_subtypes[id] = body;
-  out.insert(out.end(), body.begin(), body.end());
+  m_subtypes[id].assignExact(body);
+  out.append(body);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -430,6 +576,11 @@ void Writer::writeTokens(const TokenList& list)
 {
   for (const Token& t : list)
     writeToken(t);
+}
+
+void Writer::writeTokens(const PackedTokens& list)
+{
+  list.forEach([&](const Token& t) { writeToken(t); });
 }
 
 void Writer::writePtr(const Entity* e)

@@ -80,6 +80,45 @@ struct Token
 };
 typedef std::vector<Token> TokenList;
 
+// Fields kept as read (tails, subtype data), packed: a tag byte per field and its value in the bytes it needs. Pointer
+// targets are kept in an array of their own, in order; a target is the record index until pointers are resolved.
+class PackedTokens
+{
+public:
+  void push(const Token& t);
+  void append(const PackedTokens& other);
+  bool empty() const { return m_count == 0; }
+  size_t size() const { return m_count; }
+  void clear()
+  {
+    m_bytes.clear();
+    m_targets.clear();
+    m_count = 0;
+  }
+  // Takes the fields of another list, holding no more memory than they need.
+  void assignExact(const PackedTokens& other);
+  void assign(const TokenList& list);
+  TokenList unpack() const;
+  // Calls fn(const Token&) for each field in order.
+  template <class Fn> void forEach(Fn fn) const
+  {
+    size_t pos = 0, target = 0;
+    Token t;
+    while (pos < m_bytes.size())
+    {
+      decode(pos, target, t);
+      fn(t);
+    }
+  }
+  std::vector<Entity*>& targets() { return m_targets; }
+
+private:
+  void decode(size_t& pos, size_t& target, Token& t) const;
+  std::vector<unsigned char> m_bytes;
+  std::vector<Entity*> m_targets;
+  size_t m_count = 0;
+};
+
 bool sameToken(const Token& a, const Token& b, double tol);
 
 // Logical words known in both forms; unknown words in uninterpreted records stay words.
@@ -192,16 +231,35 @@ public:
   }
   int readInt() { return checkedInt(readInteger()); }
   // A subtype block "{ ... }" with references to earlier blocks replaced by copies.
-  void readSubtype(TokenList& out);
+  void readSubtype(PackedTokens& out);
   // Whatever is left of the record, kept whole.
-  void readRest(TokenList& out);
+  void readRest(PackedTokens& out);
 
   template <class T> void readPtr(T*& slot) { readPtrAs(&slot, pointerKindOf<T>()); }
   // A pointer field of the entity being read (or, outside a block, of any object), checked against the kind when
   // pointers are resolved. Until then the slot holds the record index.
-  void readPtrAs(void* slot, const PointerKind& kind);
+  void readPtrAs(void* slot, const PointerKind& kind)
+  {
+    const int64_t index = readPointerIndex();
+    if (index < 0)
+    {
+      *static_cast<Entity**>(slot) = nullptr;
+      return;
+    }
+    storeIndex(slot, index);
+    m_kinds[kind.id] = &kind;
+    // Fields of the entity being read are kept by their offset in it (resolved through the record's entity).
+    const ptrdiff_t offset = static_cast<char*>(slot) - reinterpret_cast<char*>(m_entity);
+    if (m_nearOpen && offset >= INT16_MIN && offset <= INT16_MAX && m_nearCount.back() < UINT8_MAX)
+    {
+      m_near.push_back(NearFixup{int16_t(offset), kind.id});
+      ++m_nearCount.back();
+    }
+    else
+      m_far.push_back(FarFixup{slot, m_record, kind.id});
+  }
   // Pointer tokens of a list at its final place resolve with the fields.
-  void registerPointers(TokenList& list);
+  void registerPointers(PackedTokens& list);
 
   // Numbers the records of a block: fields read until endEntity belong to record `record`, entity e.
   void beginEntity(int64_t record, std::string_view typeName, Entity* e)
@@ -209,10 +267,15 @@ public:
     m_record = record;
     m_recordType = typeName;
     m_entity = e;
-    if (record >= 0 && uint64_t(record) == m_recordStarts.size())
+    m_nearOpen = false;
+    if (record >= 0 && uint64_t(record) == m_recordSteps.size())
     {
-      m_recordStarts.push_back(consumed());
-      m_nearStart.push_back(uint32_t(m_near.size()));
+      // Record starts as steps from the one before (the steps of records too long for them are not kept).
+      const size_t at = consumed();
+      m_recordSteps.push_back(at - m_lastStart <= UINT32_MAX ? uint32_t(at - m_lastStart) : UINT32_MAX);
+      m_lastStart = at;
+      m_nearCount.push_back(0);
+      m_nearOpen = e != nullptr;
     }
   }
   void endEntity()
@@ -220,6 +283,7 @@ public:
     m_record = -1;
     m_recordType = std::string_view();
     m_entity = nullptr;
+    m_nearOpen = false;
   }
   // Stores the target of every pointer read: lookup(index, record, kinds) answers the entity an index names and
   // its kind bits (it throws when none); a target of the wrong kind fails naming the record. records are the
@@ -237,7 +301,7 @@ protected:
   int checkedInt(int64_t v) const;
   // The place of an offset as where() names it.
   virtual std::string placeOf(size_t offset) const { return "byte " + std::to_string(offset); }
-  void readSubtypeBody(TokenList& out, int depth);
+  void readSubtypeBody(PackedTokens& out, int depth);
   [[noreturn]] void failKind(int64_t record, const std::vector<Entity*>* records, int64_t index, Entity* target,
                              uint16_t kind) const;
 
@@ -253,7 +317,9 @@ protected:
   int64_t m_record = -1;
   std::string_view m_recordType;
   Entity* m_entity = nullptr;
-  std::vector<size_t> m_recordStarts;
+  bool m_nearOpen = false;  // fields of m_entity are kept by offset
+  std::vector<uint32_t> m_recordSteps;
+  size_t m_lastStart = 0;
   size_t m_inputSize;
   size_t m_tokenBudget;
   bool m_sawEndMarker = false;
@@ -270,10 +336,11 @@ protected:
     uint16_t kind;
   };
   std::vector<NearFixup> m_near;
-  std::vector<uint32_t> m_nearStart;  // per record: its first near fixup
+  std::vector<uint8_t> m_nearCount;  // per record: its near fixups, in record order
   std::vector<FarFixup> m_far;
   const PointerKind* m_kinds[kPointerKindCount] = {};
-  std::vector<TokenList> m_subtypes;
+  std::vector<PackedTokens> m_subtypes;
+  PackedTokens m_scratch;  // a record's rest, read before it is kept
 };
 
 template <class Lookup> void Reader::resolvePointers(const std::vector<Entity*>* records, Lookup lookup)
@@ -287,13 +354,13 @@ template <class Lookup> void Reader::resolvePointers(const std::vector<Entity*>*
   };
   if (records)
   {
-    const size_t n = std::min(records->size(), m_nearStart.size());
+    const size_t n = std::min(records->size(), m_nearCount.size());
+    const NearFixup* f = m_near.data();
     for (size_t rec = 0; rec < n; ++rec)
     {
       char* base = reinterpret_cast<char*>((*records)[rec]);
-      const size_t end = rec + 1 < m_nearStart.size() ? m_nearStart[rec + 1] : m_near.size();
-      for (size_t i = m_nearStart[rec]; i < end; ++i)
-        resolve(base + m_near[i].offset, m_near[i].kind, int64_t(rec));
+      for (const NearFixup* end = f + m_nearCount[rec]; f < end; ++f)
+        resolve(base + f->offset, f->kind, int64_t(rec));
     }
   }
   for (const FarFixup& f : m_far)
@@ -368,6 +435,7 @@ public:
   virtual void writeTokenString(const std::string& s) { writeString(s); }
   void writeToken(const Token& t);
   void writeTokens(const TokenList& list);
+  void writeTokens(const PackedTokens& list);
   void writePtr(const Entity* e);
   // Cached data (bounding boxes) is left out of the canonical form.
   virtual bool keepsCaches() const { return true; }

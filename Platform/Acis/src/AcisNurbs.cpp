@@ -165,24 +165,25 @@ TokenList encodeCurve(const NurbsCurveData& data, const char* subtype)
 
 bool IntCurve::nurbs(NurbsCurveData& out) const
 {
-  return decodeCurve(m_data.tokens->list, io::kMaxVersion, "exactcur", 3, out);
+  return decodeCurve(m_data.tokens->list.unpack(), io::kMaxVersion, "exactcur", 3, out);
 }
 
 bool IntCurve::approximation(NurbsCurveData& out) const
 {
-  return decodeCurve(m_data.tokens->list, io::kMaxVersion, nullptr, 3, out);
+  return decodeCurve(m_data.tokens->list.unpack(), io::kMaxVersion, nullptr, 3, out);
 }
 
 void IntCurve::setNurbs(const NurbsCurveData& data)
 {
-  m_data.tokens->list = encodeCurve(data, "exactcur");
+  m_data.tokens->list.assign(encodeCurve(data, "exactcur"));
 }
 
 bool SplineSurface::nurbs(NurbsSurfaceData& out) const
 {
   try
   {
-    TokenReader r(m_data.tokens->list, io::kMaxVersion);
+    const TokenList tokens = m_data.tokens->list.unpack();
+    TokenReader r(tokens, io::kMaxVersion);
     std::string kind = toSplineKind(r, "exactsur");
     if (kind != "nubs" && kind != "nurbs")
       return false;
@@ -250,7 +251,7 @@ void SplineSurface::setNurbs(const NurbsSurfaceData& data)
   writePoints(out, data.points, data.weights, 3);
   out.push_back(Token::real(0));
   out.push_back(Token::sub(false));
-  m_data.tokens->list = out;
+  m_data.tokens->list.assign(out);
 }
 
 } // namespace ACIS

@@ -1,0 +1,212 @@
+// Entity storage: heap entities and arena blocks behind one delete.
+#include "AcisArena.h"
+#include "AcisEntity.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MORV_ACIS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORV_ACIS_ASAN 1
+#endif
+#endif
+
+#ifdef MORV_ACIS_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace ACIS
+{
+
+// A block counts its entities; while an arena still takes from it, the count carries kHeld on top.
+struct EntityBlock
+{
+  std::atomic<size_t> live;
+  size_t size;
+  bool aligned;
+};
+
+namespace
+{
+constexpr size_t kHeld = size_t(1) << 62;
+constexpr size_t kBlockHeader = 64;
+// Blocks of the size of a large page, so that the system can back them by one.
+constexpr size_t kMaxBlock = size_t(2) << 20;
+// At most an eighth of what the read is expected to take is left unused in its last block.
+constexpr size_t kMinBlock = size_t(32) << 10;
+
+#ifdef MORV_ACIS_ASAN
+// Under the address sanitizer every read takes small blocks, and what is not a live entity (headers, free space,
+// deleted entities) is poisoned: overruns and late uses are caught as with the heap.
+constexpr size_t kHeader = 2 * sizeof(void*);  // the block, the size
+constexpr size_t kMinArenaBytes = 0;
+constexpr size_t kTestBlock = 4096;
+inline void poison(void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
+inline void unpoison(void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+#else
+constexpr size_t kHeader = sizeof(void*);  // the block
+constexpr size_t kMinArenaBytes = size_t(256) << 10;
+inline void poison(void*, size_t) {}
+inline void unpoison(void*, size_t) {}
+#endif
+
+inline size_t roundUp(size_t n)
+{
+  return (n + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
+}
+
+void dropFromBlock(EntityBlock* b, size_t n)
+{
+  if (b->live.fetch_sub(n, std::memory_order_acq_rel) == n)
+  {
+    unpoison(b, b->size);
+    const bool aligned = b->aligned;
+    b->~EntityBlock();
+    if (aligned)
+      ::operator delete(static_cast<void*>(b), std::align_val_t(kMaxBlock));
+    else
+      ::operator delete(static_cast<void*>(b));
+  }
+}
+
+void* fromHeap(size_t size)
+{
+  char* p = static_cast<char*>(::operator new(roundUp(size) + kHeader));
+  *reinterpret_cast<EntityBlock**>(p) = nullptr;
+  return p + kHeader;
+}
+} // namespace
+
+EntityArena::EntityArena(size_t expectedBytes)
+  : m_heap(expectedBytes < kMinArenaBytes), m_blockSize(std::min(std::max(expectedBytes / 8, kMinBlock), kMaxBlock))
+{
+#ifdef MORV_ACIS_ASAN
+  m_blockSize = kTestBlock;
+#endif
+}
+
+EntityArena::~EntityArena()
+{
+  letGo();
+}
+
+void EntityArena::letGo()
+{
+  if (m_block)
+    dropFromBlock(m_block, kHeld - m_count);
+  m_block = nullptr;
+  m_next = m_end = nullptr;
+  m_count = 0;
+}
+
+void EntityArena::newBlock(size_t atLeast)
+{
+  letGo();
+  size_t size = m_blockSize > atLeast + kBlockHeader ? m_blockSize : atLeast + kBlockHeader;
+  void* raw = nullptr;
+  const bool aligned = size >= kMaxBlock;
+  if (aligned)
+  {
+    size = (size + kMaxBlock - 1) & ~(kMaxBlock - 1);
+    raw = ::operator new(size, std::align_val_t(kMaxBlock));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    madvise(raw, size, MADV_HUGEPAGE);
+#endif
+  }
+  else
+    raw = ::operator new(size);
+  m_block = new (raw) EntityBlock;
+  m_block->live.store(kHeld, std::memory_order_relaxed);
+  m_block->size = size;
+  m_block->aligned = aligned;
+  m_next = static_cast<char*>(raw) + kBlockHeader;
+  m_end = static_cast<char*>(raw) + size;
+  m_count = 0;
+  poison(m_next, size_t(m_end - m_next));
+}
+
+void* EntityArena::allocate(size_t size)
+{
+  if (m_heap)
+    return fromHeap(size);
+  const size_t n = roundUp(size) + kHeader;
+  if (size_t(m_end - m_next) < n)
+    newBlock(n);
+  char* p = m_next;
+  m_next += n;
+  ++m_count;
+  unpoison(p, n);
+  reinterpret_cast<EntityBlock**>(p)[0] = m_block;
+#ifdef MORV_ACIS_ASAN
+  reinterpret_cast<size_t*>(p)[1] = size;
+#endif
+  poison(p, kHeader);
+  return p + kHeader;
+}
+
+void EntityArena::release(void* p)
+{
+  if (!p)
+    return;
+  char* start = static_cast<char*>(p) - kHeader;
+  unpoison(start, kHeader);
+  EntityBlock* b = *reinterpret_cast<EntityBlock**>(start);
+  if (!b)
+  {
+    ::operator delete(start);
+    return;
+  }
+#ifdef MORV_ACIS_ASAN
+  poison(start, kHeader + reinterpret_cast<size_t*>(start)[1]);
+#endif
+  dropFromBlock(b, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void* Entity::operator new(size_t size)
+{
+  return fromHeap(size);
+}
+
+void* Entity::operator new(size_t size, const std::nothrow_t&) noexcept
+{
+  try
+  {
+    return fromHeap(size);
+  }
+  catch (const std::bad_alloc&)
+  {
+    return nullptr;
+  }
+}
+
+void* Entity::operator new(size_t size, EntityArena& arena)
+{
+  return arena.allocate(size);
+}
+
+void Entity::operator delete(void* p)
+{
+  EntityArena::release(p);
+}
+
+void Entity::operator delete(void* p, const std::nothrow_t&) noexcept
+{
+  EntityArena::release(p);
+}
+
+void Entity::operator delete(void* p, EntityArena&)
+{
+  EntityArena::release(p);
+}
+
+} // namespace ACIS

@@ -1,0 +1,36 @@
+// Storage for the entities of a read: blocks taken in turn, each freed when the last entity in it is deleted.
+#pragma once
+
+#include <cstddef>
+
+namespace ACIS
+{
+struct EntityBlock;
+
+class EntityArena
+{
+public:
+  // expectedBytes sizes the blocks; small reads take their entities from the heap.
+  explicit EntityArena(size_t expectedBytes);
+  ~EntityArena();
+  EntityArena(const EntityArena&) = delete;
+  EntityArena& operator=(const EntityArena&) = delete;
+
+  // Storage for an entity of the given size, preceded by the word that names its block (null: the heap).
+  void* allocate(size_t size);
+  // Frees the storage of an entity.
+  static void release(void* p);
+
+private:
+  void newBlock(size_t atLeast);
+  void letGo();
+
+  bool m_heap;
+  EntityBlock* m_block = nullptr;
+  char* m_next = nullptr;
+  char* m_end = nullptr;
+  size_t m_count = 0;      // entities taken from the current block
+  size_t m_blockSize;
+};
+
+} // namespace ACIS
