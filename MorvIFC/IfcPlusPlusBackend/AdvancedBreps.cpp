@@ -10,12 +10,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <ifcpp/IFC4/include/IfcAdvancedBrep.h>
+#include <ifcpp/IFC4/include/IfcEdge.h>
+#include <ifcpp/IFC4/include/IfcProductDefinitionShape.h>
+#include <ifcpp/IFC4/include/IfcProduct.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcAdvancedBrepWithVoids.h>
 #include <ifcpp/IFC4/include/IfcArbitraryClosedProfileDef.h>
 #include <ifcpp/IFC4/include/IfcArbitraryOpenProfileDef.h>
@@ -417,9 +422,7 @@ class ShellBuilder {
     builder.MakeWire(wire);
     for (const auto& oriented : loop->m_EdgeList) {
       if (!oriented) refuse("a missing edge in " + named(loop.get()));
-      auto edge = dynamic_pointer_cast<IfcEdgeCurve>(oriented->m_EdgeElement);
-      if (!edge) refuse("an oriented edge without edge curve: " + named(oriented.get()));
-      const std::vector<TopoDS_Edge>& edges = edgesOf(*edge);
+      const std::vector<TopoDS_Edge>& edges = edgesOf(oriented->m_EdgeElement, *oriented);
       const bool forward = !oriented->m_Orientation || oriented->m_Orientation->m_value;
       if (forward) {
         for (const TopoDS_Edge& part : edges) builder.Add(wire, part);
@@ -456,6 +459,18 @@ class ShellBuilder {
     const double parameter = projection.LowerDistanceParameter();
     reach(vertex, curve->Value(parameter), edge);
     return parameter;
+  }
+
+  // The edges of an edge from its start to its end: along its curve, or straight for an edge without one.
+  const std::vector<TopoDS_Edge>& edgesOf(const shared_ptr<IfcEdge>& edge, const IfcOrientedEdge& oriented) {
+    if (auto curve = dynamic_pointer_cast<IfcEdgeCurve>(edge)) return edgesOf(*curve);
+    if (!edge || edge->className() != std::string_view("IfcEdge"))
+      refuse("an oriented edge without edge curve: " + named(&oriented));
+    auto found = straightEdges_.find(edge.get());
+    if (found != straightEdges_.end()) return found->second;
+    BRepBuilderAPI_MakeEdge straight(vertexOf(edge->m_EdgeStart), vertexOf(edge->m_EdgeEnd));
+    if (!straight.IsDone()) refuse("an edge of no length: " + named(edge.get()));
+    return straightEdges_[edge.get()] = {straight.Edge()};
   }
 
   // The edges of an edge curve from its start to its end.
@@ -510,6 +525,7 @@ class ShellBuilder {
   double precision_;
   std::unordered_map<const IfcVertex*, TopoDS_Vertex> vertices_;
   std::unordered_map<const IfcEdgeCurve*, std::vector<TopoDS_Edge>> edges_;
+  std::unordered_map<const IfcEdge*, std::vector<TopoDS_Edge>> straightEdges_;
 };
 
 // The size of a brep, from the points of its vertices.
@@ -544,7 +560,10 @@ struct Mesh {
 };
 
 // Meshes one sewn shell into `mesh`, turned so that it faces outwards (or, for a void, inwards).
-void meshShell(const TopoDS_Shape& shell, bool isVoid, Mesh& mesh) {
+// Surfaces keep the sense of their faces; solids are turned as a whole.
+enum class Facing { outwards, inwards, asFaced };
+
+void meshShell(const TopoDS_Shape& shell, Facing facing, Mesh& mesh) {
   // Curves reach beyond the vertices: the deflection follows the whole shell's size, so that the angle decides
   // for curves as large as the shell and the distance for the small ones.
   Bnd_Box box;
@@ -578,7 +597,7 @@ void meshShell(const TopoDS_Shape& shell, bool isVoid, Mesh& mesh) {
       volume += pa.Dot(pb.Crossed(pc)) / 6;
     }
   }
-  if ((volume < 0) != isVoid)
+  if (facing != Facing::asFaced && (volume < 0) != (facing == Facing::inwards))
     for (size_t i = firstTriangle; i < mesh.triangles.size(); ++i) std::swap(mesh.triangles[i][1], mesh.triangles[i][2]);
 }
 
@@ -619,7 +638,7 @@ Mesh meshOf(const IfcAdvancedBrep& brep) {
     }
     sewing.Perform();
     const size_t firstTriangle = mesh.triangles.size();
-    meshShell(sewing.SewedShape(), s > 0, mesh);
+    meshShell(sewing.SewedShape(), s > 0 ? Facing::inwards : Facing::outwards, mesh);
     // A brep comes out closed or not at all: a face left without triangles would leave a hole.
     size_t unmeshed = 0;
     const IfcFace* first = nullptr;
@@ -641,7 +660,7 @@ Mesh meshOf(const IfcAdvancedBrep& brep) {
 }
 
 // Its ids are given when it goes into the model.
-shared_ptr<IfcTriangulatedFaceSet> faceSetOf(const Mesh& mesh) {
+shared_ptr<IfcTriangulatedFaceSet> faceSetOf(const Mesh& mesh, bool closed = true) {
   auto points = std::make_shared<IfcCartesianPointList3D>();
   points->m_CoordList.reserve(mesh.vertices.size());
   for (const auto& vertex : mesh.vertices)
@@ -650,7 +669,7 @@ shared_ptr<IfcTriangulatedFaceSet> faceSetOf(const Mesh& mesh) {
                                    std::make_shared<IfcLengthMeasure>(vertex[2])});
   auto faceSet = std::make_shared<IfcTriangulatedFaceSet>();
   faceSet->m_Coordinates = points;
-  faceSet->m_Closed = std::make_shared<IfcBoolean>(true);
+  faceSet->m_Closed = std::make_shared<IfcBoolean>(closed);
   faceSet->m_CoordIndex.reserve(mesh.triangles.size());
   for (const auto& triangle : mesh.triangles)
     faceSet->m_CoordIndex.push_back({std::make_shared<IfcPositiveInteger>(triangle[0] + 1),
@@ -734,6 +753,69 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model, unsigned threads) {
   if (!undrawn) return {};
   const std::string text = std::to_string(undrawn) + " of " + std::to_string(breps.size()) +
                            " advanced breps were not drawn; the first, " + first;
+  return std::wstring(text.begin(), text.end());
+}
+
+std::wstring TriangulateFaceRepresentations(BuildingModel& model) {
+  // The products with a topology representation of faces, and those faces.
+  struct Candidate {
+    IfcProduct* product;
+    shared_ptr<IfcRepresentation> representation;
+    std::vector<shared_ptr<IfcFace>> faces;
+  };
+  std::vector<Candidate> candidates;
+  for (const auto& [id, entity] : model.getMapIfcEntities()) {
+    auto* product = dynamic_cast<IfcProduct*>(entity.get());
+    if (!product || !product->m_Representation) continue;
+    for (const auto& representation : product->m_Representation->m_Representations) {
+      if (!representation || representation->className() != std::string_view("IfcTopologyRepresentation")) continue;
+      Candidate candidate{product, representation, {}};
+      for (const auto& item : representation->m_Items)
+        if (auto face = dynamic_pointer_cast<IfcFace>(item)) candidate.faces.push_back(face);
+      if (!candidate.faces.empty()) candidates.push_back(std::move(candidate));
+    }
+  }
+  if (candidates.empty()) return {};
+
+  int nextId = model.getMaxUsedEntityId() + 1;
+  size_t undrawn = 0;
+  std::string first;
+  for (const Candidate& candidate : candidates) {
+    try {
+      auto shell = std::make_shared<IfcClosedShell>();
+      shell->m_CfsFaces = candidate.faces;
+      const double extent = extentOf({shell});
+      if (!(extent > 0)) refuse("no extent");
+      ShellBuilder builder(std::max(extent * 1e-7, 1e-9));
+      BRepBuilderAPI_Sewing sewing(extent * 1e-4);
+      for (const auto& face : candidate.faces) sewing.Add(builder.face(*face));
+      sewing.Perform();
+      Mesh mesh;
+      meshShell(sewing.SewedShape(), Facing::asFaced, mesh);
+      if (mesh.triangles.empty()) refuse("no triangles");
+      // Drawn as a body of open triangles beside the faces, which IFC++ leaves undrawn.
+      shared_ptr<IfcTriangulatedFaceSet> faceSet = faceSetOf(mesh, false);
+      auto drawn = std::make_shared<IfcShapeRepresentation>();
+      drawn->m_ContextOfItems = candidate.representation->m_ContextOfItems;
+      drawn->m_RepresentationIdentifier = std::make_shared<IfcLabel>(L"Body");
+      drawn->m_RepresentationType = std::make_shared<IfcLabel>(L"Tessellation");
+      drawn->m_Items.push_back(faceSet);
+      faceSet->m_Coordinates->m_entity_id = nextId++;
+      faceSet->m_entity_id = nextId++;
+      drawn->m_entity_id = nextId++;
+      model.insertEntity(faceSet->m_Coordinates, false, false);
+      model.insertEntity(faceSet, false, false);
+      model.insertEntity(drawn, false, false);
+      candidate.product->m_Representation->m_Representations.push_back(drawn);
+    } catch (const Refusal& refusal) {
+      if (!undrawn++) first = named(candidate.product) + ": " + refusal.reason;
+    } catch (const Standard_Failure& error) {
+      if (!undrawn++) first = named(candidate.product) + ": OpenCASCADE failed: " + error.GetMessageString();
+    }
+  }
+  if (!undrawn) return {};
+  const std::string text = std::to_string(undrawn) + " of " + std::to_string(candidates.size()) +
+                           " face-based representations were not drawn; the first, of " + first;
   return std::wstring(text.begin(), text.end());
 }
 

@@ -8,6 +8,7 @@
 #include <ifcpp/reader/ReaderSTEP.h>
 
 #include "IfcPlusPlusBackend/AdvancedBreps.h"
+#include "IfcPlusPlusBackend/BooleanOperands.h"
 #include "IfcPlusPlusBackend/ContextData.h"
 #include "IfcPlusPlusBackend/CurveRewriting.h"
 #include "IfcPlusPlusBackend/Load.h"
@@ -114,6 +115,10 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
 
   if (const std::wstring undrawn = TriangulateAdvancedBreps(*model, threads); !undrawn.empty())
     data.appendError(L"\"" + filePath + L"\": " + undrawn);
+  if (const std::wstring undrawn = TriangulateFaceRepresentations(*model); !undrawn.empty())
+    data.appendError(L"\"" + filePath + L"\": " + undrawn);
+  if (const std::wstring refused = FaceSetOperandsAsBreps(*model); !refused.empty())
+    data.appendError(L"\"" + filePath + L"\": " + refused);
 
   converter->convertGeometryParallel(threads);
   converter->placeGeometryOnce(threads);

@@ -44,9 +44,7 @@ TEST_P(AdvancedBrepDrawn, AsAClosedOutwardMeshInItsPlace) {
   ASSERT_FALSE(meshes.meshes.empty());
   for (const auto& mesh : meshes.meshes) EXPECT_EQ(mesh.productId, 50);
   const Solid solid(meshes);
-  Point low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
-  for (const Point& p : solid.points)
-    for (size_t k = 0; k < 3; ++k) low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+  const auto [low, high] = solid.box();
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_NEAR(low[k], c.low[k] + c.slack / 2, c.slack / 2 + 1e-9) << "axis " << k;
     EXPECT_NEAR(high[k], c.high[k] - c.slack / 2, c.slack / 2 + 1e-9) << "axis " << k;
@@ -247,5 +245,40 @@ INSTANTIATE_TEST_SUITE_P(
         VariantCase{"DirectionOfNoLength", "#104=IFCDIRECTION((0.,0.,1.));", "#104=IFCDIRECTION((0.,0.,0.));",
                    L"a direction of no length: #104=IfcDirection"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A structural surface member shown only by a topology representation of a face, which IFC++ leaves undrawn, is
+// drawn from its face: a plate of 4 x 3 m at height 3 facing up.
+TEST(FaceRepresentation, StructuralSurfaceMemberIsDrawnFromItsFace) {
+  Handle handle;
+  ASSERT_TRUE(handle.load(dataFile("ifc4/structural_surface_member.ifc")));
+  EXPECT_EQ(handle.error(), L"");
+  const Meshes meshes = handle.meshes();
+  ASSERT_FALSE(meshes.meshes.empty());
+  double area = 0;
+  for (const auto& mesh : meshes.meshes) {
+    EXPECT_EQ(mesh.productId, 50);
+    for (const auto& v : mesh.vertices) {
+      EXPECT_NEAR(v[2], 3, 1e-9);
+      EXPECT_GE(v[0], -1e-9);
+      EXPECT_LE(v[0], 4 + 1e-9);
+      EXPECT_GE(v[1], -1e-9);
+      EXPECT_LE(v[1], 3 + 1e-9);
+    }
+    for (size_t i = 0, f = 0; i < mesh.faces.size(); i += static_cast<size_t>(mesh.faces[i]) + 1, ++f) {
+      EXPECT_NEAR(mesh.normals[f][2], 1, 1e-9);
+      const auto& a = mesh.vertices[static_cast<size_t>(mesh.faces[i + 1])];
+      for (long k = 2; k + 1 <= mesh.faces[i]; ++k) {
+        const auto& b = mesh.vertices[static_cast<size_t>(mesh.faces[i + static_cast<size_t>(k)])];
+        const auto& c = mesh.vertices[static_cast<size_t>(mesh.faces[i + static_cast<size_t>(k) + 1])];
+        area += ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) / 2;
+      }
+    }
+  }
+  EXPECT_NEAR(area, 12, 1e-9);
+}
 
 }  // namespace

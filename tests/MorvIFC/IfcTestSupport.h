@@ -136,6 +136,14 @@ struct Solid {
     }
   }
 
+  // The lowest and the highest coordinates of the points.
+  std::pair<Point, Point> box() const {
+    Point low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    for (const Point& p : points)
+      for (size_t k = 0; k < 3; ++k) low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+    return {low, high};
+  }
+
   // Every edge is met once in each direction: the mesh is closed and its polygons turn alike.
   bool closedAndConsistent() const {
     std::map<std::pair<int, int>, int> uses;

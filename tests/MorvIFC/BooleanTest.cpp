@@ -1,0 +1,71 @@
+// Boolean results cut: walls clipped by polygonal bounded half spaces, solids minus face sets; their volumes and
+// boxes against closed forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "IfcTestSupport.h"
+
+using morvtest::dataFile;
+using morvtest::Handle;
+using morvtest::Point;
+using morvtest::Solid;
+
+// carve's polygon triangulation keeps a few hundred bytes of the faces it triangulates after a chain of cuts;
+// the leak is the dependency's, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:carve::triangulate::triangulate\n"; }
+
+namespace {
+
+struct CutCase {
+  const char* name;
+  const char* file;
+  int product;
+  Point low, high;  // the box of what stays, in metres
+  double volume;    // of what stays, in cubic metres
+  // Whether every edge meets one other: a chain of cuts leaves vertices of one face on the edges of another,
+  // which close the solid as well.
+  bool edgesMeet = true;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class BooleanCut : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(BooleanCut, LeavesAClosedSolidOfTheVolumeThatStays) {
+  const CutCase& c = GetParam();
+  Handle handle;
+  ASSERT_TRUE(handle.load(dataFile(c.file)));
+  EXPECT_EQ(handle.error(), L"");
+  const Solid solid(handle.meshes(), c.product);
+  ASSERT_FALSE(solid.points.empty());
+  const auto [low, high] = solid.box();
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(low[k], c.low[k], 1e-6) << "axis " << k;
+    EXPECT_NEAR(high[k], c.high[k], 1e-6) << "axis " << k;
+  }
+  if (c.edgesMeet) EXPECT_TRUE(solid.closedAndConsistent());
+  EXPECT_NEAR(solid.volume(), c.volume, 1e-6 * c.volume);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, BooleanCut,
+    ::testing::Values(
+        // A wall of 5 x 0.3 x 7 m under the plane z = 4 + x / 2: 0.3 (4 x 5 + 5 x 5 / 4) m3.
+        CutCase{"OneHalfSpace", "ifc2x3/half_space_clip.ifc", 50, {0, 0, 0}, {5, 0.3, 6.5}, 7.875},
+        CutCase{"HalfSpaceBoundedInATurnedAndMovedPosition", "ifc2x3/half_space_clip_turned.ifc", 50, {0, 0, 0},
+                {5, 0.3, 6.5}, 7.875},
+        CutCase{"HalfSpaceFacingWhatIsCutOff", "ifc2x3/half_space_clip_agreement.ifc", 50, {0, 0, 0}, {5, 0.3, 6.5},
+                7.875},
+        // The slopes rise from either end to meet a flat top at 4.8 m: 0.3 (2 x 7.04 + 4.8 x 1.8) m3.
+        CutCase{"ChainOfFiveUnderAHipRoof", "ifc2x3/half_space_hip_roof.ifc", 50, {0, 0, 0}, {5, 0.3, 4.8}, 6.816,
+                false},
+        // A 2 m cube minus a 1 x 1 prism through it.
+        CutCase{"MinusAPolygonalFaceSet", "ifc4/boolean_polygonal_face_set.ifc", 50, {10, 0, 0}, {12, 2, 2}, 6},
+        CutCase{"MinusATriangulatedFaceSet", "ifc4/boolean_triangulated_face_set.ifc", 50, {10, 0, 0}, {12, 2, 2},
+                6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
