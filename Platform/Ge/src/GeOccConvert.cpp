@@ -866,11 +866,23 @@ OdGeSurface* GeOcc::surfaceFromOcc(const Handle(Geom_Surface)& surface, SurfaceM
         if (uvBounds)
         {
           // A margin around the face's part, within the surface's own bounds.
+          // Directions without bounds of their own are cut to the face's part with a margin; bounded ones, closed
+          // and periodic ones among them, stay whole.
           double su1, su2, sv1, sv2;
           s->Bounds(su1, su2, sv1, sv2);
           double mu = 0.05 * (uvBounds[1] - uvBounds[0]), mv = 0.05 * (uvBounds[3] - uvBounds[2]);
-          part = new Geom_RectangularTrimmedSurface(s, std::max(su1, uvBounds[0] - mu), std::min(su2, uvBounds[1] + mu),
-                                                    std::max(sv1, uvBounds[2] - mv), std::min(sv2, uvBounds[3] + mv));
+          auto endless = [](double a, double b) { return a < -1e50 || b > 1e50; };
+          if (endless(su1, su2))
+          {
+            su1 = uvBounds[0] - mu;
+            su2 = uvBounds[1] + mu;
+          }
+          if (endless(sv1, sv2))
+          {
+            sv1 = uvBounds[2] - mv;
+            sv2 = uvBounds[3] + mv;
+          }
+          part = new Geom_RectangularTrimmedSurface(s, su1, su2, sv1, sv2);
         }
         try
         {

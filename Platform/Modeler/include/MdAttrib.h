@@ -102,6 +102,9 @@ private:
   OdArray<OdMdAttribPtr> m_attribs;
 };
 
+// A copy of the attribute (its class's own copy), or the attribute itself when its class cannot be copied.
+OdMdAttribPtr odMdCopyAttrib(const OdMdAttrib* pAttrib);
+
 // The colour of a face or an edge.
 class OdMdColorAttrib : public OdMdAttrib
 {

@@ -43,6 +43,24 @@ OdUInt64 OdMdAttribReader::readUInt64(const char* key) const
   return readKey(m_source.uint64s(), key);
 }
 
+OdMdAttribPtr odMdCopyAttrib(const OdMdAttrib* pAttrib)
+{
+  if (!pAttrib)
+    return OdMdAttribPtr();
+  OdRxObjectPtr c;
+  try
+  {
+    c = pAttrib->clone();
+  }
+  catch (const OdError&)
+  {
+  }
+  OdMdAttrib* copy = c.isNull() ? nullptr : static_cast<OdMdAttrib*>(c->queryX(OdMdAttrib::desc()));
+  if (!copy)
+    return OdMdAttribPtr(const_cast<OdMdAttrib*>(pAttrib));
+  return OdMdAttribPtr(copy, kOdRxObjAttach);
+}
+
 void OdMdAttribContainer::add(OdMdAttrib* pAttrib)
 {
   if (!pAttrib)

@@ -494,22 +494,7 @@ std::unique_ptr<OdMdBody> OdMdBody::copy() const
     {
       if (!a->copyPolicy())
         continue;
-      OdRxObjectPtr c;
-      try
-      {
-        c = a->clone();
-      }
-      catch (const OdError&)
-      {
-      }
-      OdMdAttrib* ca = c.isNull() ? nullptr : static_cast<OdMdAttrib*>(c->queryX(OdMdAttrib::desc()));
-      if (ca)
-      {
-        to.attributes().add(ca);
-        ca->releaseReference();
-      }
-      else
-        to.attributes().add(a.get());
+      to.attributes().add(odMdCopyAttrib(a.get()));
     }
   };
   copyAttribs(*this, *b);
