@@ -54,6 +54,12 @@ public:
   // Lines and arcs (arcs counter-clockwise about the normal, so a negative bulge gives an arc from the segment's end
   // to its start), one per segment that is not a point, in order.
   OdResult explode(OdRxObjectPtrArray& entitySet) const override;
+  // The length of the segments up to the parameter (vertex i at parameter i, erased vertices not counted).
+  OdResult getDistAtParam(double param, double& dist) const override;
+  // The area of the outline closed back to its start, bulges included; eDegenerateGeometry without a vertex.
+  OdResult getArea(double& area) const override;
+  // One polyline of new vertices, as lightweight polylines offset (OdDbPolyline::getOffsetCurves).
+  OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const override;
   // A composite curve of the segments; eDegenerateGeometry without one.
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
   OdResult getStartPoint(OdGePoint3d& point) const override;

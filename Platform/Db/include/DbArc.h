@@ -28,6 +28,12 @@ public:
   double thickness() const;
   void setThickness(double thickness);
 
+  // The area between the arc and its chord; eDegenerateGeometry for radius 0.
+  OdResult getArea(double& area) const override;
+  // One arc about the same centre, the radius grown by the distance (the right of a counter-clockwise arc is
+  // outwards); a radius that would not stay above 0, or a distance that is no number, answers
+  // eDegenerateGeometry or eInvalidInput.
+  OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const override;
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   // Similarity transformations (others answer eNotApplicable); a mirroring swaps the ends so that the arc stays counter-clockwise.

@@ -23,6 +23,10 @@ public:
   double thickness() const;
   void setThickness(double thickness);
 
+  OdResult getArea(double& area) const override;
+  // One circle about the same centre, the radius grown by the distance; a radius that would not stay above 0, or a
+  // distance that is no number, answers eDegenerateGeometry or eInvalidInput.
+  OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const override;
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
   bool isClosed() const override { return true; }
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;

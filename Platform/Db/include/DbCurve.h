@@ -32,6 +32,12 @@ public:
   virtual OdResult getFirstDeriv(double param, OdGeVector3d& firstDeriv) const;
   // A line: kLinear; a curve in a plane: kPlanar; else kNonPlanar (all from the Ge curve).
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  // The length along the curve from its start to the parameter (from the Ge curve unless a class answers it).
+  virtual OdResult getDistAtParam(double param, double& dist) const;
+  // The area the curve encloses; eNotApplicable here.
+  virtual OdResult getArea(double& area) const;
+  // With another curve: where their Ge curves meet (neither extended); eNotImplemented for other entities.
+  OdResult intersectWith(const OdDbEntity* pEntity, OdDb::Intersect intType, OdGePoint3dArray& points) const override;
 };
 
 typedef OdSmartPtr<OdDbCurve> OdDbCurvePtr;

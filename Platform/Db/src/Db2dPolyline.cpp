@@ -145,6 +145,44 @@ OdResult OdDb2dPolyline::explode(OdRxObjectPtrArray& entitySet) const
   return res;
 }
 
+OdResult OdDb2dPolyline::getDistAtParam(double param, double& dist) const
+{
+  assertReadEnabled();
+  return asLightweight(*this, *m_pVertices)->getDistAtParam(param, dist);
+}
+
+OdResult OdDb2dPolyline::getArea(double& area) const
+{
+  assertReadEnabled();
+  return asLightweight(*this, *m_pVertices)->getArea(area);
+}
+
+OdResult OdDb2dPolyline::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const
+{
+  assertReadEnabled();
+  OdRxObjectPtrArray moved;
+  const OdResult res = asLightweight(*this, *m_pVertices)->getOffsetCurves(offsetDist, moved);
+  if (res != eOk)
+    return res;
+  const auto* lw = static_cast<const OdDbPolyline*>(moved[0].get());
+  OdDb2dPolylinePtr offset = odDbCreateObject<OdDb2dPolyline>();
+  copyEntityPropertiesTo(*offset);
+  offset->m_normal = m_normal;
+  offset->m_elevation = m_elevation;
+  offset->m_closed = m_closed;
+  for (unsigned i = 0; i < lw->numVerts(); ++i)
+  {
+    OdGePoint2d point;
+    lw->getPointAt(i, point);
+    OdDb2dVertexPtr vertex = odDbCreateObject<OdDb2dVertex>();
+    vertex->setPosition(OdGePoint3d(point.x, point.y, m_elevation));
+    vertex->setBulge(lw->getBulgeAt(i));
+    offset->appendVertex(vertex.get());
+  }
+  offsetCurves.push_back(OdRxObjectPtr(offset.get()));
+  return eOk;
+}
+
 OdResult OdDb2dPolyline::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol) const
 {
   assertReadEnabled();

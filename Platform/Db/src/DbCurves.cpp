@@ -7,6 +7,7 @@
 #include "Db3dPolyline.h"
 #include "Db3dPolylineVertex.h"
 
+#include "DbChecks.h"
 #include "DbClassMembers.h"
 #include "Ge/GeCircArc3d.h"
 #include "Ge/GeCompositeCurve3d.h"
@@ -34,9 +35,22 @@ const double kTwoPi = 6.28318530717958647692;
 
 OdGeVector3d checkedNormal(const OdGeVector3d& normal)
 {
-  if (normal.isZeroLength())
+  if (!DbChecks::isFinite(normal) || normal.isZeroLength())
     throw OdError(eInvalidInput);
   return normal.normal();
+}
+
+// Numbers and points that are no number or endless throw OdError(eInvalidInput).
+double checkedValue(double value)
+{
+  DbChecks::input(DbChecks::isFinite(value));
+  return value;
+}
+
+OdGePoint3d checkedPoint(const OdGePoint3d& point)
+{
+  DbChecks::input(DbChecks::isFinite(point));
+  return point;
 }
 
 // Box of center + cos t * u + sin t * v for t in [t0, t1] (t1 above t0 by at most a turn).
@@ -200,7 +214,7 @@ OdGePoint3d OdDbCircle::center() const
 void OdDbCircle::setCenter(const OdGePoint3d& center)
 {
   assertWriteEnabled();
-  m_center = center;
+  m_center = checkedPoint(center);
 }
 
 double OdDbCircle::radius() const
@@ -212,7 +226,7 @@ double OdDbCircle::radius() const
 void OdDbCircle::setRadius(double radius)
 {
   assertWriteEnabled();
-  if (!(radius >= 0.0))
+  if (!(radius >= 0.0) || !std::isfinite(radius))
     throw OdError(eInvalidInput);
   m_radius = radius;
 }
@@ -238,7 +252,7 @@ double OdDbCircle::thickness() const
 void OdDbCircle::setThickness(double thickness)
 {
   assertWriteEnabled();
-  m_thickness = thickness;
+  m_thickness = checkedValue(thickness);
 }
 
 OdResult OdDbCircle::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
@@ -301,7 +315,7 @@ OdGePoint3d OdDbArc::center() const
 void OdDbArc::setCenter(const OdGePoint3d& center)
 {
   assertWriteEnabled();
-  m_center = center;
+  m_center = checkedPoint(center);
 }
 
 double OdDbArc::radius() const
@@ -313,7 +327,7 @@ double OdDbArc::radius() const
 void OdDbArc::setRadius(double radius)
 {
   assertWriteEnabled();
-  if (!(radius >= 0.0))
+  if (!(radius >= 0.0) || !std::isfinite(radius))
     throw OdError(eInvalidInput);
   m_radius = radius;
 }
@@ -327,7 +341,7 @@ double OdDbArc::startAngle() const
 void OdDbArc::setStartAngle(double angle)
 {
   assertWriteEnabled();
-  m_startAngle = angle;
+  m_startAngle = checkedValue(angle);
 }
 
 double OdDbArc::endAngle() const
@@ -339,7 +353,7 @@ double OdDbArc::endAngle() const
 void OdDbArc::setEndAngle(double angle)
 {
   assertWriteEnabled();
-  m_endAngle = angle;
+  m_endAngle = checkedValue(angle);
 }
 
 OdGeVector3d OdDbArc::normal() const
@@ -363,7 +377,7 @@ double OdDbArc::thickness() const
 void OdDbArc::setThickness(double thickness)
 {
   assertWriteEnabled();
-  m_thickness = thickness;
+  m_thickness = checkedValue(thickness);
 }
 
 OdResult OdDbArc::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
@@ -564,12 +578,19 @@ unsigned int OdDbPolyline::numVerts() const
   return m_vertices.size();
 }
 
-void OdDbPolyline::addVertexAt(unsigned int index, const OdGePoint2d& point, double bulge)
+void OdDbPolyline::addVertexAt(unsigned int index, const OdGePoint2d& point, double bulge, double startWidth,
+                               double endWidth, int)
 {
   assertWriteEnabled();
   if (index > m_vertices.size())
     throw OdError(eInvalidIndex);
-  m_vertices.insertAt(index, Vertex{point, bulge});
+  DbChecks::input(std::isfinite(point.x) && std::isfinite(point.y));
+  checkedValue(bulge);
+  checkedValue(startWidth);
+  checkedValue(endWidth);
+  // A negative width is none given.
+  m_vertices.insertAt(index, Vertex{point, bulge, startWidth < 0.0 ? m_constantWidth : startWidth,
+                                    endWidth < 0.0 ? m_constantWidth : endWidth});
 }
 
 void OdDbPolyline::removeVertexAt(unsigned int index)
@@ -600,7 +621,7 @@ double OdDbPolyline::getBulgeAt(unsigned int index) const
 void OdDbPolyline::setBulgeAt(unsigned int index, double bulge)
 {
   assertWriteEnabled();
-  m_vertices[index].bulge = bulge;
+  m_vertices[index].bulge = checkedValue(bulge);
 }
 
 bool OdDbPolyline::isClosed() const
@@ -636,7 +657,7 @@ double OdDbPolyline::elevation() const
 void OdDbPolyline::setElevation(double elevation)
 {
   assertWriteEnabled();
-  m_elevation = elevation;
+  m_elevation = checkedValue(elevation);
 }
 
 double OdDbPolyline::thickness() const
@@ -648,7 +669,7 @@ double OdDbPolyline::thickness() const
 void OdDbPolyline::setThickness(double thickness)
 {
   assertWriteEnabled();
-  m_thickness = thickness;
+  m_thickness = checkedValue(thickness);
 }
 
 OdDbPolyline::SegType OdDbPolyline::segType(unsigned int index) const
@@ -928,4 +949,6 @@ void OdDbPolyline::copyFrom(const OdRxObject* pSource)
   m_normal = s->m_normal;
   m_elevation = s->m_elevation;
   m_thickness = s->m_thickness;
+  m_constantWidth = s->m_constantWidth;
+  m_plinegen = s->m_plinegen;
 }
