@@ -3,6 +3,7 @@
 #define OD_GI_GEOMETRY_H
 
 #include "CmColorBase.h"
+#include "CmTransparency.h"
 #include "Ge/GeMatrix3d.h"
 #include "Ge/GePoint3d.h"
 #include "GiMaterial.h"
@@ -40,6 +41,9 @@ public:
   virtual OdGsMarker selectionMarker() const = 0;
   virtual void setLineWeight(int lineWeight) = 0;
   virtual int lineWeight() const = 0;
+  // Kept by the traits that draw it; others take it and answer by layer.
+  virtual void setTransparency(const OdCmTransparency& transparency) {}
+  virtual OdCmTransparency transparency() const { return OdCmTransparency(); }
 };
 
 // Primitives in model coordinates, placed by the model transforms pushed so far.
