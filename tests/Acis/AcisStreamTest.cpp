@@ -80,6 +80,31 @@ TEST(AcisStream, SatNumbersReadAsTheNearestDouble)
   }
 }
 
+// SAT writes each number in the shortest text that reads back the same, fixed or with an exponent, whichever is
+// shorter (fixed on a tie).
+TEST(AcisStream, SatNumbersAreWrittenInTheirShortestForm)
+{
+  struct Case
+  {
+    const char* read;
+    const char* written;
+  } cases[] = {{"0", "0"},           {"-0", "0"},         {"5", "5"},           {"-5", "-5"},
+               {"99999", "99999"},   {"10000", "10000"},  {"100000", "1e+05"},  {"120000", "120000"},
+               {"-100000", "-1e+05"}, {"0.5", "0.5"},     {"12345.5", "12345.5"}, {"1e-07", "1e-07"},
+               {"0.0001", "1e-04"},  {"0.001", "0.001"}, {"1e22", "1e+22"},   {"4.9406564584124654e-324", "5e-324"},
+               {"0.7071067811865476", "0.7071067811865476"}, {"3.0616169978683830e-16", "3.061616997868383e-16"}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.read);
+    auto f = readAll(replaced(kSmallSat, "0 0 0 0 0 1 1 0 0", std::string(c.read) + " 0 0 0 0 1 1 0 0"));
+    ASSERT_TRUE(f);
+    std::string sat = writeAll(*f, 0x010002BC);
+    EXPECT_NE(sat.find("plane-surface $-1 -1 $-1 " + std::string(c.written) + " 0 0 0 0 1 1 0 0 forward_v"),
+              std::string::npos)
+        << sat;
+  }
+}
+
 TEST(AcisStream, EveryCorpusFileRoundTripsThroughSatAndSab)
 {
   std::vector<std::string> files = corpusFiles();

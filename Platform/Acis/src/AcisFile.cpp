@@ -149,6 +149,13 @@ Entity* FileImpl::createEntity(std::string_view typeName)
   return makeEntity(typeMakerOf(typeName), typeName, nullptr);
 }
 
+std::string_view FileImpl::typeNameOf(const Entity* e)
+{
+  if (e->m_pExtra && !e->m_pExtra->typeName.empty())
+    return e->m_pExtra->typeName;
+  return e->defaultTypeName();
+}
+
 io::EntityExtra& FileImpl::extra(Entity* e)
 {
   if (!e->m_pExtra)
@@ -264,7 +271,7 @@ std::vector<Entity*> FileImpl::entitiesToWrite(const File& f, int version)
   {
     if (e->m_bDeleted)
       continue;
-    if (e->hasTypeName("asmheader"))
+    if (e->isKind(kAsmHeaderKind))
       continue;  // written by writeBlock where the version has one
     list.push_back(e);
   }
@@ -294,7 +301,7 @@ void FileImpl::writeBlock(const File& f, io::Writer& w, const std::vector<Entity
   }
   for (size_t i = 0; i < ents.size(); ++i)
   {
-    w.beginRecord(ents[i]->fullTypeName(), int64_t(i) + base);
+    w.beginRecord(typeNameOf(ents[i]), int64_t(i) + base);
     ents[i]->write(w);
     w.endRecord();
   }
@@ -312,7 +319,7 @@ class PointerCollector : public io::Writer
 public:
   explicit PointerCollector(std::vector<Entity*>& out) : io::Writer(io::kMaxVersion), m_out(out) {}
   void writeHeader(const io::Header&) override {}
-  void beginRecord(const std::string&, int64_t) override {}
+  void beginRecord(std::string_view, int64_t) override {}
   void endRecord() override {}
   void writeEndMarker() override {}
   void writeInteger(int64_t) override {}
@@ -896,14 +903,14 @@ void File::Out(OdStreamBuf* pStream, int typeAndVersion, bool bFlag, ABAuditInfo
     std::unique_ptr<io::Writer> w(form == kAcisFormSab ? io::newSabWriter(version, &FileImpl::indexOf, this)
                                                        : io::newSatWriter(version, &FileImpl::indexOf, this));
     FileImpl::writeBlock(*this, *w, ents, h);
-    const std::string& bytes = w->data();
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-      OdUInt32 chunk = OdUInt32(std::min<size_t>(bytes.size() - done, 1u << 30));
-      pStream->putBytes(bytes.data() + done, chunk);
-      done += chunk;
-    }
+    w->forEachPiece([&](const char* bytes, size_t n) {
+      for (size_t done = 0; done < n;)
+      {
+        OdUInt32 part = OdUInt32(std::min<size_t>(n - done, 1u << 30));
+        pStream->putBytes(bytes + done, part);
+        done += part;
+      }
+    });
   }
   catch (const FormatError& e)
   {
@@ -995,7 +1002,7 @@ bool File::appendFiles(OdArray<File*>& files, bool bFlag)
     }
     for (Entity* e : f->m_entities)
     {
-      if (e->hasTypeName("asmheader"))
+      if (e->isKind(FileImpl::kAsmHeaderKind))
       {
         delete e;
         continue;

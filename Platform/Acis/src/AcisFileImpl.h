@@ -33,6 +33,8 @@ public:
   static void setFile(Entity* e, File* f) { e->m_pFile = f; }
   static void setIndex(Entity* e, int64_t i) { e->m_index = i; }
   static io::EntityExtra& extra(Entity* e);
+  // The type as written in the data, without a copy.
+  static std::string_view typeNameOf(const Entity* e);
 
   // Every entity that e points to (through all its fields, tails included).
   static void pointersOf(const Entity* e, std::vector<Entity*>& out);

@@ -553,6 +553,15 @@ Reader* newReader(const unsigned char* data, size_t size)
 
 // ---------------------------------------------------------------------------------------------
 
+void Writer::newChunk(size_t atLeast)
+{
+  // Chunks double from 4 kB up to a megabyte.
+  const size_t size = std::max(size_t(4096) << std::min<size_t>(m_chunks.size(), 8), atLeast);
+  m_chunks.push_back(Chunk{std::unique_ptr<char[]>(new char[size]), 0});
+  m_cur = m_chunks.back().bytes.get();
+  m_end = m_cur + size;
+}
+
 void Writer::writeToken(const Token& t)
 {
   switch (t.kind)
@@ -599,7 +608,10 @@ public:
   {
   }
   void writeHeader(const Header& h) override { m_list.push_back(Token::real(h.mmPerUnit)); }
-  void beginRecord(const std::string& typeName, int64_t) override { m_list.push_back(Token::word(typeName)); }
+  void beginRecord(std::string_view typeName, int64_t) override
+  {
+    m_list.push_back(Token::word(std::string(typeName)));
+  }
   void endRecord() override { Token t; t.kind = Kind::Terminator; m_list.push_back(t); }
   void writeEndMarker() override {}
   void writeInteger(int64_t v) override { m_list.push_back(Token::integer(v)); }

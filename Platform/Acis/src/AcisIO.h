@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -413,7 +414,7 @@ public:
   int version() const { return m_version; }
 
   virtual void writeHeader(const Header& h) = 0;
-  virtual void beginRecord(const std::string& typeName, int64_t index) = 0;
+  virtual void beginRecord(std::string_view typeName, int64_t index) = 0;
   virtual void endRecord() = 0;
   virtual void writeEndMarker() = 0;
 
@@ -443,11 +444,53 @@ public:
   // Maps an entity to its record index; throws FormatError for entities outside the block.
   virtual int64_t indexOf(const Entity* e) const = 0;
 
-  std::string& data() { return m_out; }
+  // The bytes written, in order, as pieces of memory.
+  template <class Fn> void forEachPiece(Fn fn) const
+  {
+    for (const Chunk& c : m_chunks)
+      fn(c.bytes.get(), c.used);
+  }
 
 protected:
+  // Room for n bytes at the end of what is written; commit(p) keeps what was put up to p.
+  char* room(size_t n)
+  {
+    if (size_t(m_end - m_cur) < n)
+      newChunk(n);
+    return m_cur;
+  }
+  void commit(char* p)
+  {
+    m_cur = p;
+    m_chunks.back().used = size_t(m_cur - m_chunks.back().bytes.get());
+  }
+  void put(const void* p, size_t n)
+  {
+    char* d = room(n);
+    std::memcpy(d, p, n);
+    commit(d + n);
+  }
+  void put(char c)
+  {
+    char* d = room(1);
+    *d = c;
+    commit(d + 1);
+  }
+  void put(std::string_view s) { put(s.data(), s.size()); }
+
   int m_version;
-  std::string m_out;
+
+private:
+  // Output grows by chunks, so that nothing written is copied again.
+  struct Chunk
+  {
+    std::unique_ptr<char[]> bytes;
+    size_t used = 0;
+  };
+  void newChunk(size_t atLeast);
+  std::vector<Chunk> m_chunks;
+  char* m_cur = nullptr;
+  char* m_end = nullptr;
 };
 
 // Writers whose indexOf is given by the caller.

@@ -361,6 +361,22 @@ bool SabReader::beginRecord(std::string_view& typeName)
 
 // ---------------------------------------------------------------------------------------------
 
+// Little-endian values written in place.
+inline char* putLe32(char* p, uint32_t v)
+{
+  for (int i = 0; i < 4; ++i)
+    p[i] = char((v >> (8 * i)) & 0xFF);
+  return p + 4;
+}
+
+inline char* putLeDouble(char* p, double v)
+{
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  putLe32(p, uint32_t(bits));
+  return putLe32(p + 4, uint32_t(bits >> 32));
+}
+
 class SabWriter : public Writer
 {
 public:
@@ -369,8 +385,8 @@ public:
   {
   }
   void writeHeader(const Header& h) override;
-  void beginRecord(const std::string& typeName, int64_t) override;
-  void endRecord() override { m_out += char(kTerminator); }
+  void beginRecord(std::string_view typeName, int64_t) override;
+  void endRecord() override { put(char(kTerminator)); }
   void writeEndMarker() override
   {
     ident(kIdent, m_version >= kAsmHeader ? "End-of-ASM-data" : "End-of-ACIS-data");
@@ -379,79 +395,79 @@ public:
   {
     if (v < INT32_MIN || v > INT32_MAX)
       throw FormatError("integer out of the range of SAB");
-    m_out += char(kLong);
-    raw(uint64_t(uint32_t(int32_t(v))), 4);
+    tagged32(kLong, uint32_t(int32_t(v)));
   }
   void writeDouble(double v) override
   {
-    m_out += char(kDouble);
-    rawDouble(v);
+    char* p = room(9);
+    *p = char(kDouble);
+    commit(putLeDouble(p + 1, v));
   }
   void writePointerIndex(int64_t index) override
   {
     if (index < -1 || index > INT32_MAX)
       throw FormatError("pointer out of the range of SAB");
-    m_out += char(kPointer);
-    raw(uint64_t(uint32_t(int32_t(index))), 4);
+    tagged32(kPointer, uint32_t(int32_t(index)));
   }
   void writeString(const std::string& s) override
   {
+    char* p = room(5);
     if (s.size() < 0x100)
     {
-      m_out += char(kString1);
-      raw(s.size(), 1);
+      *p++ = char(kString1);
+      *p++ = char(s.size());
     }
     else if (s.size() < 0x10000)
     {
-      m_out += char(kString2);
-      raw(s.size(), 2);
+      *p++ = char(kString2);
+      *p++ = char(s.size() & 0xFF);
+      *p++ = char(s.size() >> 8);
     }
     else
     {
       if (s.size() > UINT32_MAX)
         throw FormatError("string too long");
-      m_out += char(kString4);
-      raw(s.size(), 4);
+      *p++ = char(kString4);
+      p = putLe32(p, uint32_t(s.size()));
     }
-    m_out += s;
+    commit(p);
+    put(s);
   }
-  void writeLogical(bool v, const char*, const char*) override { m_out += char(v ? kTrue : kFalse); }
+  void writeLogical(bool v, const char*, const char*) override { put(char(v ? kTrue : kFalse)); }
   void writeEnum(int v, const char* const*, int count) override
   {
     if (v < 0 || v >= count)
       throw FormatError("enumeration value out of range");
-    m_out += char(kEnum);
-    raw(uint32_t(v), 4);
+    tagged32(kEnum, uint32_t(v));
   }
   void writeTriple(const double v[3], bool position) override
   {
-    m_out += char(position ? kPosition : kVector);
+    char* p = room(25);
+    *p++ = char(position ? kPosition : kVector);
     for (int i = 0; i < 3; ++i)
-      rawDouble(v[i]);
+      p = putLeDouble(p, v[i]);
+    commit(p);
   }
   void writeWord(const std::string& w) override { ident(kIdent, w); }
-  void writeSub(bool begin) override { m_out += char(begin ? kSubBegin : kSubEnd); }
+  void writeSub(bool begin) override { put(char(begin ? kSubBegin : kSubEnd)); }
   int64_t indexOf(const Entity* e) const override { return m_index(e, m_ctx); }
 
 private:
-  void raw(uint64_t v, size_t n)
+  void tagged32(Tag t, uint32_t v)
   {
-    for (size_t i = 0; i < n; ++i)
-      m_out += char((v >> (8 * i)) & 0xFF);
+    char* p = room(5);
+    *p = char(t);
+    commit(putLe32(p + 1, v));
   }
-  void rawDouble(double v)
-  {
-    uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    raw(bits, 8);
-  }
-  void ident(Tag t, const std::string& s)
+  void ident(Tag t, std::string_view s)
   {
     if (s.empty() || s.size() > 0xFF)
       throw FormatError("identifier cannot be written as SAB");
-    m_out += char(t);
-    raw(s.size(), 1);
-    m_out += s;
+    char* p = room(2 + s.size());
+    p[0] = char(t);
+    p[1] = char(s.size());
+    std::memcpy(p + 2, s.data(), s.size());
+    commit(p + 2 + s.size());
   }
   int64_t (*m_index)(const Entity*, const void*);
   const void* m_ctx;
@@ -459,12 +475,13 @@ private:
 
 void SabWriter::writeHeader(const Header& h)
 {
-  m_out.append(m_version >= kAsmHeader ? kAsmMagic : kSabMagic, 15);
+  put(m_version >= kAsmHeader ? kAsmMagic : kSabMagic, 15);
   for (int64_t v : {int64_t(m_version), h.recordCount, h.bodyCount, h.flags})
   {
     if (v < INT32_MIN || v > INT32_MAX)
       throw FormatError("header value out of the range of SAB");
-    raw(uint32_t(int32_t(v)), 4);
+    char* p = room(4);
+    commit(putLe32(p, uint32_t(int32_t(v))));
   }
   writeString(h.product);
   writeString(h.acisVersion);
@@ -474,19 +491,18 @@ void SabWriter::writeHeader(const Header& h)
   writeDouble(h.resnor);
 }
 
-void SabWriter::beginRecord(const std::string& typeName, int64_t)
+void SabWriter::beginRecord(std::string_view typeName, int64_t)
 {
-  size_t start = 0;
   for (;;)
   {
-    size_t dash = typeName.find('-', start);
-    if (dash == std::string::npos)
+    size_t dash = typeName.find('-');
+    if (dash == std::string_view::npos)
     {
-      ident(kIdent, typeName.substr(start));
+      ident(kIdent, typeName);
       return;
     }
-    ident(kSubIdent, typeName.substr(start, dash - start));
-    start = dash + 1;
+    ident(kSubIdent, typeName.substr(0, dash));
+    typeName.remove_prefix(dash + 1);
   }
 }
 

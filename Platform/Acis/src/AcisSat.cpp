@@ -583,7 +583,7 @@ bool SatReader::beginRecord(std::string_view& typeName)
 // ---------------------------------------------------------------------------------------------
 
 // A word that reads back as a word: no separators, not taken for a number, pointer, string or brace.
-bool isPlainWord(const std::string& w)
+bool isPlainWord(std::string_view w)
 {
   bool real;
   if (w.empty() || std::strchr("#$@{}", w[0]) ||
@@ -595,6 +595,20 @@ bool isPlainWord(const std::string& w)
   return true;
 }
 
+// The shortest text that reads back as the same double, as std::to_chars gives it. Whole numbers below 10^5 take
+// the short way: for them the fixed form is never longer than the exponent form, so to_chars writes their digits.
+inline char* putDouble(char* p, double v)
+{
+  if (!std::isfinite(v))
+    throw FormatError("number cannot be written: not finite");
+  // "-0" would read back as the integer 0: write the zero that reads back.
+  if (v == 0)
+    v = 0;
+  if (v > -1e5 && v < 1e5 && v == double(int32_t(v)))
+    return std::to_chars(p, p + 8, int32_t(v)).ptr;
+  return std::to_chars(p, p + 32, v).ptr;
+}
+
 class SatWriter : public Writer
 {
 public:
@@ -603,76 +617,86 @@ public:
   {
   }
   void writeHeader(const Header& h) override;
-  void beginRecord(const std::string& typeName, int64_t) override
+  void beginRecord(std::string_view typeName, int64_t) override
   {
     // Types read from SAB may hold any bytes; SAT takes only what its reader reads as a type.
     if (!isPlainWord(typeName) || !startsTypeName(typeName))
       throw FormatError("entity type cannot be written as SAT");
-    m_out += typeName;
+    put(typeName);
   }
-  void endRecord() override { m_out += " #\n"; }
+  void endRecord() override { put(" #\n", 3); }
   void writeEndMarker() override
   {
     if (m_version >= kAsmHeader)
-      m_out += "End-of-ASM-data\n";
+      put("End-of-ASM-data\n");
     else if (m_version >= kEndMarker)
-      m_out += "End-of-ACIS-data\n";
+      put("End-of-ACIS-data\n");
   }
   void writeInteger(int64_t v) override
   {
-    m_out += ' ';
-    m_out += std::to_string(v);
+    char* p = room(24);
+    *p++ = ' ';
+    commit(std::to_chars(p, p + 22, v).ptr);
   }
   void writeDouble(double v) override
   {
-    m_out += ' ';
-    appendDouble(v);
+    char* p = room(40);
+    *p++ = ' ';
+    commit(putDouble(p, v));
   }
   void writePointerIndex(int64_t index) override
   {
-    m_out += " $";
-    m_out += std::to_string(index);
+    char* p = room(24);
+    *p++ = ' ';
+    *p++ = '$';
+    commit(std::to_chars(p, p + 21, index).ptr);
   }
   void writeString(const std::string& s) override
   {
-    m_out += m_version >= kAtStrings ? " @" : " ";
-    m_out += std::to_string(s.size());
-    m_out += ' ';
-    m_out += s;
+    put(m_version >= kAtStrings ? " @" : " ");
+    char* p = room(24);
+    p = std::to_chars(p, p + 22, s.size()).ptr;
+    *p++ = ' ';
+    commit(p);
+    put(s);
   }
   void writeLogical(bool v, const char* falseWord, const char* trueWord) override
   {
-    m_out += ' ';
     if (m_version >= kLogicalWords)
-      m_out += v ? trueWord : falseWord;
+      writeLogicalWord(v, falseWord, trueWord);
     else
-      m_out += v ? '1' : '0';
+      put(v ? " 1" : " 0", 2);
   }
   void writeLogicalWord(bool v, const char* falseWord, const char* trueWord) override
   {
-    m_out += ' ';
-    m_out += v ? trueWord : falseWord;
+    put(' ');
+    put(std::string_view(v ? trueWord : falseWord));
   }
   void writeEnum(int v, const char* const* words, int count) override
   {
     if (v < 0 || v >= count)
       throw FormatError("enumeration value out of range");
-    m_out += ' ';
-    m_out += words[v];
+    put(' ');
+    put(std::string_view(words[v]));
   }
   void writeTriple(const double v[3], bool) override
   {
+    char* p = room(120);
     for (int i = 0; i < 3; ++i)
-      writeDouble(v[i]);
+    {
+      *p++ = ' ';
+      p = putDouble(p, v[i]);
+    }
+    commit(p);
   }
   void writeWord(const std::string& w) override
   {
     if (!isPlainWord(w))
       throw FormatError("word cannot be written as SAT");
-    m_out += ' ';
-    m_out += w;
+    put(' ');
+    put(w);
   }
-  void writeSub(bool begin) override { m_out += begin ? " {" : " }"; }
+  void writeSub(bool begin) override { put(begin ? " {" : " }", 2); }
   void writeTokenString(const std::string& s) override
   {
     // Before "@" strings a string is "len text", which reads back as a number and words.
@@ -685,21 +709,20 @@ public:
 private:
   void appendDouble(double v)
   {
-    if (!std::isfinite(v))
-      throw FormatError("number cannot be written: not finite");
-    // "-0" would read back as the integer 0: write the zero that reads back.
-    if (v == 0)
-      v = 0;
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof(buf), v);
-    m_out.append(buf, r.ptr);
+    char* p = room(40);
+    commit(putDouble(p, v));
+  }
+  void appendNumber(int64_t v)
+  {
+    char* p = room(24);
+    commit(std::to_chars(p, p + 22, v).ptr);
   }
   void appendCounted(const std::string& s)
   {
-    m_out += std::to_string(s.size());
-    m_out += ' ';
-    m_out += s;
-    m_out += ' ';
+    appendNumber(int64_t(s.size()));
+    put(' ');
+    put(s);
+    put(' ');
   }
   int64_t (*m_index)(const Entity*, const void*);
   const void* m_ctx;
@@ -707,20 +730,25 @@ private:
 
 void SatWriter::writeHeader(const Header& h)
 {
-  m_out += std::to_string(m_version) + ' ' + std::to_string(h.recordCount) + ' ' +
-           std::to_string(h.bodyCount) + ' ' + std::to_string(h.flags) + " \n";
+  appendNumber(m_version);
+  for (int64_t v : {h.recordCount, h.bodyCount, h.flags})
+  {
+    put(' ');
+    appendNumber(v);
+  }
+  put(" \n");
   if (m_version < kLogicalWords)
     return;
   appendCounted(h.product);
   appendCounted(h.acisVersion);
   appendCounted(h.date);
-  m_out += '\n';
+  put('\n');
   appendDouble(h.mmPerUnit);
-  m_out += ' ';
+  put(' ');
   appendDouble(h.resabs);
-  m_out += ' ';
+  put(' ');
   appendDouble(h.resnor);
-  m_out += " \n";
+  put(" \n");
 }
 
 } // namespace
