@@ -20,6 +20,13 @@ public:
   OdResult acisOut(OdStreamBuf* pStream, int typeVer) const;
   // Moves the shape; an entity without one is left as it is.
   OdResult transformBy(const OdGeMatrix3d& xform) override;
+  // The Br view of the shape; false without one.
+  bool brep(OdBrBrep& brep) const;
+  // True without a shape or when the geometry holds no body (its body kind is 0).
+  bool isNull() const;
+  // The plane of a planar shape (kPlanar), from the geometry; eInvalidInput without a shape, else the geometry's
+  // answer.
+  OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
 
 private:
   OdModelerGeometryPtr m_pBody;

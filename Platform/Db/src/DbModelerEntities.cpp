@@ -1,6 +1,7 @@
 // The entities whose shape is solid-modeler geometry, and the isolines of surfaces.
 #include "DbClassMembers.h"
 #include "DbModelerEntities.h"
+
 #include "OdError.h"
 
 DB_CONS_DEFINE_MEMBERS(OdDb3dSolid, OdDbEntity)
@@ -58,4 +59,26 @@ void OdDbSurface::setVIsolineDensity(OdUInt16 numIsolines)
 {
   assertWriteEnabled();
   m_vIsolines = numIsolines;
+}
+
+bool OdDbModelerGeometryEntity::brep(OdBrBrep& brep) const
+{
+  assertReadEnabled();
+  return !m_pBody.isNull() && m_pBody->brep(brep);
+}
+
+bool OdDbModelerGeometryEntity::isNull() const
+{
+  assertReadEnabled();
+  return m_pBody.isNull() || m_pBody->bodyType() == 0;
+}
+
+OdResult OdDbModelerGeometryEntity::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
+{
+  assertReadEnabled();
+  if (m_pBody.isNull())
+    return eInvalidInput;
+  OdResult res = m_pBody->getPlane(plane);
+  planarity = res == eOk ? OdDb::kPlanar : OdDb::kNonPlanar;
+  return res;
 }

@@ -17,6 +17,8 @@ public:
                             int otherKind) override;
   OdResult generateSectionGeometry(SectionGeometryRequest& request, OdDbEntity* pEntity,
                                    bool* pFlag = nullptr) override;
+  // The area of a region (body kind 3) from its loops; 3 for other bodies.
+  OdResult getRegionProperties(double& area) const override;
 };
 
 #endif
