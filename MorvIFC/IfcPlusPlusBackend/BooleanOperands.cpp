@@ -1,12 +1,26 @@
 // Face sets used as operands of Boolean results turned into faceted breps.
 #include "IfcPlusPlusBackend/BooleanOperands.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <ifcpp/IFC4/include/IfcBoolean.h>
+#include <ifcpp/IFC4/include/IfcReal.h>
+#include <ifcpp/IFC4/include/IfcRepresentation.h>
+#include <ifcpp/IFC4/include/IfcProduct.h>
+#include <ifcpp/IFC4/include/IfcPolyline.h>
+#include <ifcpp/IFC4/include/IfcPolygonalBoundedHalfSpace.h>
+#include <ifcpp/IFC4/include/IfcPlane.h>
+#include <ifcpp/IFC4/include/IfcHalfSpaceSolid.h>
+#include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcBooleanOperator.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
 #include <ifcpp/IFC4/include/IfcBooleanResult.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcCartesianPointList3D.h>
@@ -22,6 +36,7 @@
 #include <ifcpp/IFC4/include/IfcPolygonalFaceSet.h>
 #include <ifcpp/IFC4/include/IfcPositiveInteger.h>
 #include <ifcpp/IFC4/include/IfcTriangulatedFaceSet.h>
+#include <ifcpp/geometry/Carve/GeometryInputData.h>
 #include <ifcpp/model/BuildingModel.h>
 
 namespace IFCPP {
@@ -150,6 +165,177 @@ std::wstring FaceSetOperandsAsBreps(BuildingModel& model) {
   const std::string text = std::to_string(refused) +
                            " face set(s) used as Boolean operands are not closed or refer to points they lack and "
                            "cut nothing; the first " + first;
+  return std::wstring(text.begin(), text.end());
+}
+
+namespace {
+
+using Vec3 = std::array<double, 3>;
+
+Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec3 cross(const Vec3& a, const Vec3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vec3 unit(const Vec3& a) {
+  const double length = std::sqrt(dot(a, a));
+  return length > 0 ? Vec3{a[0] / length, a[1] / length, a[2] / length} : Vec3{0, 0, 0};
+}
+
+// A placement's origin and axes, lengths scaled.
+struct Frame {
+  Vec3 origin{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+};
+
+std::optional<Vec3> pointOf(const shared_ptr<IfcCartesianPoint>& point, double factor) {
+  if (!point || point->m_Coordinates.size() < 2 || point->m_Coordinates.size() > 3) return std::nullopt;
+  Vec3 p{0, 0, 0};
+  for (size_t i = 0; i < point->m_Coordinates.size(); ++i) {
+    if (!point->m_Coordinates[i]) return std::nullopt;
+    p[i] = point->m_Coordinates[i]->m_value * factor;
+  }
+  return p;
+}
+
+std::optional<Vec3> directionOf(const shared_ptr<IfcDirection>& direction, const Vec3& otherwise) {
+  if (!direction) return otherwise;
+  Vec3 d{0, 0, 0};
+  if (direction->m_DirectionRatios.size() < 2 || direction->m_DirectionRatios.size() > 3) return std::nullopt;
+  for (size_t i = 0; i < direction->m_DirectionRatios.size(); ++i) {
+    if (!direction->m_DirectionRatios[i]) return std::nullopt;
+    d[i] = direction->m_DirectionRatios[i]->m_value;
+  }
+  d = unit(d);
+  if (dot(d, d) == 0) return std::nullopt;
+  return d;
+}
+
+std::optional<Frame> frameOf(const shared_ptr<IfcAxis2Placement3D>& placement, double factor) {
+  if (!placement) return std::nullopt;
+  Frame frame;
+  const auto origin = placement->m_Location ? pointOf(placement->m_Location, factor) : Vec3{0, 0, 0};
+  const auto z = directionOf(placement->m_Axis, {0, 0, 1});
+  const auto x = directionOf(placement->m_RefDirection, {1, 0, 0});
+  if (!origin || !z || !x) return std::nullopt;
+  frame.origin = *origin;
+  frame.z = *z;
+  frame.x = unit(sub(*x, Vec3{frame.z[0] * dot(*x, frame.z), frame.z[1] * dot(*x, frame.z), frame.z[2] * dot(*x, frame.z)}));
+  if (dot(frame.x, frame.x) == 0) frame.x = unit(cross(std::abs(frame.z[0]) < 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0}, frame.z));
+  frame.y = cross(frame.z, frame.x);
+  return frame;
+}
+
+// What a half space cuts away, as far as it can be told: beyond its plane and, for a polygonal bounded one,
+// inside its boundary's prism.
+struct CutAway {
+  Vec3 point, normal;  // the plane, its normal pointing into what is cut away
+  bool bounded = false;
+  Frame boundaryFrame;
+  std::vector<std::array<double, 2>> boundary;
+
+  // How far inside what is cut away p lies; negative outside.
+  double depth(const Vec3& p) const {
+    double inside = dot(sub(p, point), normal);
+    if (!bounded) return inside;
+    const Vec3 local = sub(p, boundaryFrame.origin);
+    const double u = dot(local, boundaryFrame.x), v = dot(local, boundaryFrame.y);
+    // Distance to the boundary, negative outside it.
+    bool in = false;
+    double nearest = 1e300;
+    for (size_t i = 0, j = boundary.size() - 1; i < boundary.size(); j = i++) {
+      const auto& a = boundary[j];
+      const auto& b = boundary[i];
+      if ((a[1] > v) != (b[1] > v) && u < (b[0] - a[0]) * (v - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+      const double ex = b[0] - a[0], ey = b[1] - a[1];
+      const double t = std::clamp(((u - a[0]) * ex + (v - a[1]) * ey) / std::max(ex * ex + ey * ey, 1e-300), 0.0, 1.0);
+      nearest = std::min(nearest, std::hypot(u - a[0] - t * ex, v - a[1] - t * ey));
+    }
+    return std::min(inside, in ? nearest : -nearest);
+  }
+};
+
+std::optional<CutAway> cutAwayBy(const IfcHalfSpaceSolid& halfSpace, double factor) {
+  if (halfSpace.className() == std::string_view("IfcBoxedHalfSpace")) return std::nullopt;
+  auto plane = dynamic_pointer_cast<IfcPlane>(halfSpace.m_BaseSurface);
+  const auto planeFrame = plane ? frameOf(plane->m_Position, factor) : std::nullopt;
+  if (!planeFrame || !halfSpace.m_AgreementFlag) return std::nullopt;
+  CutAway cut;
+  cut.point = planeFrame->origin;
+  // Agreement: the normal points away from the half space's material, which is what is cut away.
+  const double sense = halfSpace.m_AgreementFlag->m_value ? -1 : 1;
+  cut.normal = {planeFrame->z[0] * sense, planeFrame->z[1] * sense, planeFrame->z[2] * sense};
+  if (auto polygonal = dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(&halfSpace)) {
+    auto polyline = dynamic_pointer_cast<IfcPolyline>(polygonal->m_PolygonalBoundary);
+    const auto frame = frameOf(polygonal->m_Position, factor);
+    if (!polyline || !frame) return std::nullopt;
+    cut.bounded = true;
+    cut.boundaryFrame = *frame;
+    for (const auto& point : polyline->m_Points) {
+      const auto p = pointOf(point, factor);
+      if (!p) return std::nullopt;
+      cut.boundary.push_back({(*p)[0], (*p)[1]});
+    }
+    if (cut.boundary.size() < 3) return std::nullopt;
+  }
+  return cut;
+}
+
+// The half spaces a chain of Boolean results cuts away, first operands followed down; nothing when the chain
+// holds anything else (unions, intersections, solids cut away), which this check does not judge.
+std::optional<std::vector<CutAway>> cutsOf(const shared_ptr<IfcRepresentationItem>& item, double factor) {
+  std::vector<CutAway> cuts;
+  auto result = dynamic_pointer_cast<IfcBooleanResult>(item);
+  if (!result) return std::nullopt;
+  for (int depth = 0; result; ++depth) {
+    if (depth > 1000 || !result->m_Operator ||
+        result->m_Operator->m_enum != IfcBooleanOperator::ENUM_DIFFERENCE)
+      return std::nullopt;
+    auto halfSpace = dynamic_pointer_cast<IfcHalfSpaceSolid>(result->m_SecondOperand);
+    const auto cut = halfSpace ? cutAwayBy(*halfSpace, factor) : std::nullopt;
+    if (!cut) return std::nullopt;
+    cuts.push_back(*cut);
+    result = dynamic_pointer_cast<IfcBooleanResult>(result->m_FirstOperand);
+  }
+  return cuts;
+}
+
+}  // namespace
+
+std::wstring FindUncutClippings(const std::map<int, shared_ptr<ProductShapeData>>& products, double lengthFactor) {
+  size_t uncut = 0;
+  std::string first;
+  for (const auto& [id, data] : products) {
+    auto product = data ? dynamic_pointer_cast<IfcProduct>(data->m_ifc_object_definition.lock()) : nullptr;
+    if (!product) continue;
+    for (const auto& representation : data->m_vec_representations) {
+      auto ifcRepresentation = representation ? representation->m_ifc_representation.lock() : nullptr;
+      // One item, a chain of clippings: its meshes are all the chain's.
+      if (!ifcRepresentation || ifcRepresentation->m_Items.size() != 1) continue;
+      const auto cuts = cutsOf(ifcRepresentation->m_Items.front(), lengthFactor);
+      if (!cuts) continue;
+      // Points of the result may lie on a cut's plane; beyond it by more than a ten-thousandth of the shape's
+      // size they were not cut away.
+      double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+      std::vector<Vec3> points;
+      for (const auto& item : representation->m_vec_item_data)
+        for (const auto& meshSet : item ? item->m_meshsets : std::vector<shared_ptr<carve::mesh::MeshSet<3>>>())
+          for (const auto& vertex : meshSet ? meshSet->vertex_storage : std::vector<carve::mesh::Vertex<3>>()) {
+            points.push_back({vertex.v.x, vertex.v.y, vertex.v.z});
+            for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], vertex.v[k]), high[k] = std::max(high[k], vertex.v[k]);
+          }
+      if (points.empty()) continue;
+      const double tolerance = 1e-4 * std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]) + 1e-9;
+      const bool left = std::any_of(cuts->begin(), cuts->end(), [&](const CutAway& cut) {
+        return std::any_of(points.begin(), points.end(), [&](const Vec3& p) { return cut.depth(p) > tolerance; });
+      });
+      if (left && !uncut++) first = "#" + std::to_string(id) + "=" + product->className();
+      if (left) break;
+    }
+  }
+  if (!uncut) return {};
+  const std::string text = std::to_string(uncut) +
+                           " product(s) keep their shape uncut where half spaces should clip them (carve could not "
+                           "compute the cut); the first " + first;
   return std::wstring(text.begin(), text.end());
 }
 

@@ -3,7 +3,11 @@
 
 #include <string>
 
+#include <map>
+#include <memory>
+
 class BuildingModel;
+class ProductShapeData;
 
 namespace IFCPP {
 
@@ -12,5 +16,11 @@ namespace IFCPP {
 // cuts with it instead of leaving the other operand whole. Answers one line for the error text naming those
 // that cannot stand in for a solid (not closed, or with indices out of range), empty when there is none.
 std::wstring FaceSetOperandsAsBreps(BuildingModel& model);
+
+// The products whose body, a chain of Boolean results cutting away half spaces, came out of the conversion with
+// points still inside what a half space cuts away: carve failed the cut and IFC++ kept the uncut shape without a
+// word. Looked at before the geometry is placed, in the products' own coordinates; lengthFactor turns the file's
+// lengths into the geometry's. One line for the error text with their number and the first, empty for none.
+std::wstring FindUncutClippings(const std::map<int, std::shared_ptr<ProductShapeData>>& products, double lengthFactor);
 
 }  // namespace IFCPP

@@ -121,6 +121,9 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
     data.appendError(L"\"" + filePath + L"\": " + refused);
 
   converter->convertGeometryParallel(threads);
+  const double lengthFactor = model->getUnitConverter() ? model->getUnitConverter()->getLengthInMeterFactor() : 1.0;
+  if (const std::wstring uncut = FindUncutClippings(converter->getShapeInputData(), lengthFactor); !uncut.empty())
+    data.appendError(L"\"" + filePath + L"\": " + uncut);
   converter->placeGeometryOnce(threads);
   if (const std::wstring undrawn = converter->undrawnProducts(); !undrawn.empty())
     data.appendError(L"\"" + filePath + L"\": " + undrawn);
