@@ -1,5 +1,9 @@
 // The backend on the IFC SDK: handles, loading, progress and the context class.
 #include <stdexcept>
+#include <vector>
+
+#include "IfcDrawing.h"
+#include "OdaIfcBackend/UnderlayDevice.h"
 
 #include "OdaIfcBackend/MyServices.h"
 #include "OdaIfcBackend/Queries.h"
@@ -47,7 +51,38 @@ bool GetError(void*, std::wstring&) { return false; }
 
 double GetIFCProgress(void* handle) { return handle ? Percent(*static_cast<MyServices*>(handle)) : 0.0; }
 
-void ExportIFC(void*, IFCDATA::MeshCallback, void*) {}
+void ExportIFC(void* handle, IFCDATA::MeshCallback callback, void* user) {
+  auto* services = static_cast<MyServices*>(handle);
+  if (!services || services->ifcFile.isNull()) return;
+  OdSmartPtr<IfcUnderlayDevice> device(new OdRxObjectImpl<IfcUnderlayDevice>, kOdRxObjAttach);
+  // Throws OdError 255 before the SDK is started: the class is registered by the start.
+  OdGiContextForIfcDatabasePtr context = OdGiContextForIfcDatabase::createObject();
+  context->setDatabase(services->ifcFile.get());
+  context->enableGsModel(true);
+  const ODCOLORREF* palette = odcmAcadPalette(0xFFFFFF);
+  device->setBackgroundColor(0xC0C0C0);
+  context->setPaletteBackground(0xC0C0C0);
+  const std::vector<ODCOLORREF> colors(palette, palette + 256);
+  device->setLogicalPalette(colors.data(), 256);
+
+  const OdRxObjectPtr layout = OdIfcGsManager::setupActiveLayoutViews(device.get(), context.get());
+  OdGsDevicePtr layoutDevice = OdGsDevice::cast(layout.get());
+  if (layoutDevice.isNull()) throw OdError_NotThatKindOfClass(layout.isNull() ? nullptr : layout->isA(), OdGsDevice::desc());
+  auto* view = dynamic_cast<OdGsViewImpl*>(layoutDevice->viewAt(0));
+  if (!view) throw OdError_NotThatKindOfClass(nullptr, OdGsView::desc());
+  services->ifcFile->setContextSelection(
+      OdIfc::Utils::getDefaultRepresentationContextsSelection(services->ifcFile.get(), true));
+  view->setMode(OdGsViewImpl::kGouraudShaded);
+  view->setView(OdGePoint3d::kOrigin, OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 1000.0, 1000.0);
+  view->invalidate();
+  layoutDevice->invalidate();
+  device->invalidate();
+  layoutDevice->onSize(OdGsDCRect(0, 1920, 0, 1080));
+  device->callback = callback;
+  device->capturing = true;
+  device->user = user;
+  layoutDevice->update();
+}
 
 std::shared_ptr<IFC::Context> MakeContext() {
   return std::make_shared<Context>(static_cast<MyServices*>(CreateIFCContext()));

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "IfcEntity.h"
+#include "RxObjectImpl.h"
+
 namespace ODAIFC {
 
 IFCDATA::material MaterialOf(const OdGiSubEntityTraitsData& traits) {
@@ -16,6 +19,46 @@ IFCDATA::material MaterialOf(const OdGiSubEntityTraitsData& traits) {
   material.a = (t >> 24) == OdCmTransparency::kByAlpha ? (t & 0xFF) / 255.0 : 255.0 / 255.0;
   material.id = 0;
   return material;
+}
+
+OdGsBaseVectorizeViewDefPtr IfcUnderlayDevice::makeUnderlayView() {
+  OdSmartPtr<IfcUnderlayView> view(new OdRxObjectImpl<IfcUnderlayView>, kOdRxObjAttach);
+  currentView = view.get();
+  view->init(this);
+  view->setDestGeometry(this);
+  view->viewDivisor = viewDivisor;
+  return OdGsBaseVectorizeViewDefPtr(view.get());
+}
+
+IfcUnderlayView::IfcUnderlayView() {
+  setViewport(OdGsDCRectDouble(OdGePoint2d(0, 0), OdGePoint2d(1920, 1080)));
+}
+
+IfcUnderlayDevice* IfcUnderlayView::underlay() const { return dynamic_cast<IfcUnderlayDevice*>(device()); }
+
+void IfcUnderlayView::setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& upVector,
+                              double width, double height, Projection projection) {
+  fieldWidth = width;
+  fieldHeight = height;
+  OdGsBaseVectorizeViewDef::setView(position, target, upVector, width / viewDivisor, height / viewDivisor,
+                                    projection);
+}
+
+void IfcUnderlayView::updateViewport() {
+  if (IfcUnderlayDevice* device = underlay()) device->setDrawContext(this);
+  setEyeToOutputTransform(eyeToScreenMatrix());
+  OdGsBaseVectorizeViewDef::updateViewport();
+}
+
+void IfcUnderlayView::draw(const OdGiDrawable* drawable) {
+  IfcUnderlayDevice* device = underlay();
+  // The product is not reset when its drawing ends: what is drawn later without an entity of its own goes with it.
+  if (auto* entity = dynamic_cast<const OdIfc::OdIfcEntity*>(drawable))
+    if (device && device->capturing) device->currentProductId = entity->id().getHandle();
+  try {
+    OdGsBaseVectorizeViewDef::draw(drawable);
+  } catch (...) {
+  }
 }
 
 void IfcUnderlayDevice::polylineProc(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d*,

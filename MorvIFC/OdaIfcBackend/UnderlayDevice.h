@@ -3,17 +3,25 @@
 #pragma once
 
 #include "GiGeometrySimplifier.h"
+#include "GsBaseVectorize.h"
 #include "IfcData/IfcData.h"
 
 namespace ODAIFC {
 
-class IfcUnderlayDevice : public OdGiGeometrySimplifier {
+class IfcUnderlayView;
+
+class IfcUnderlayDevice : public OdGsBaseVectorizeDevice, public OdGiGeometrySimplifier {
  public:
+  IfcUnderlayView* currentView = nullptr;  // the view made last; not owned
   IFCDATA::MeshCallback callback = nullptr;
   bool capturing = false;
   void* user = nullptr;
   OdUInt64 currentProductId = 0;  // handle of the entity whose drawing began last
   double viewDivisor = 1.0;
+
+  OdGsBaseVectorizeViewDefPtr createView() override { return makeUnderlayView(); }
+  // The view factory: a view whose output is this device's simplifier.
+  OdGsBaseVectorizeViewDefPtr makeUnderlayView();
 
   void polylineProc(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d* normal = nullptr,
                     const OdGeVector3d* extrusion = nullptr, OdGsMarker baseSubEntMarker = -1) override;
@@ -23,6 +31,26 @@ class IfcUnderlayDevice : public OdGiGeometrySimplifier {
   // Lines and polygons are not captured.
   void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList) override;
   void polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d* normal = nullptr) override;
+};
+
+// The view of the capturing device: a 1920 by 1080 viewport; the field given to setView is divided by the
+// divisor; each drawable that is an IFC entity becomes the current product while the device captures, and
+// whatever a drawable throws is dropped.
+class IfcUnderlayView : public OdGsBaseVectorizeViewDef {
+ public:
+  IfcUnderlayView();
+  double viewDivisor = 50.0;
+  double fieldWidth = 1.0;
+  double fieldHeight = 1.0;
+
+  void setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& upVector,
+               double fieldWidth, double fieldHeight, Projection projection = kParallel) override;
+  void updateViewport() override;
+  void draw(const OdGiDrawable* drawable) override;
+  void onTraitsModified() override {}
+
+ private:
+  IfcUnderlayDevice* underlay() const;
 };
 
 // The material of a shell from the traits in effect: colour bytes / 256, opacity alpha / 255 only for a

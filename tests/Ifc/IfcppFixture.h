@@ -62,9 +62,11 @@ inline OdIfcFilePtr loadFile(const std::string& path) {
   return OdIfcStandIn::makeFile(parsed.model, {}, parsed.schema);
 }
 
-// A file over a model that another load made (the IFC++ backend's, with its front end's fittings).
-inline OdIfcFilePtr fileOverModel(std::shared_ptr<BuildingModel> model, const std::string& path) {
-  return OdIfcStandIn::makeFile(std::move(model), {}, schemaOf(readText(path)));
+// A file over a model that another load made (the IFC++ backend's, with its front end's fittings), with the
+// geometry that load composed, when given.
+inline OdIfcFilePtr fileOverModel(std::shared_ptr<BuildingModel> model, const std::string& path,
+                                  std::shared_ptr<GeometryConverter> geometry = nullptr) {
+  return OdIfcStandIn::makeFile(std::move(model), {}, schemaOf(readText(path)), std::move(geometry));
 }
 
 }  // namespace ifctest

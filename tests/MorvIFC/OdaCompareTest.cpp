@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
@@ -91,6 +92,71 @@ TEST(IfcBackends, EveryQueryOnEveryInstanceAnswersWithFiniteNumbers) {
     }
     std::printf("%s: %zu walls, %zu slabs, %zu openings answered\n", file.c_str(), walls, slabs, openings);
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct Figures {
+  size_t meshes = 0, triangles = 0;
+  double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+};
+
+// Per product: meshes, triangles and box, points taken through `undo`.
+std::map<int, Figures> figuresOf(const morvtest::Meshes& meshes, double scale, double dx, double dy) {
+  std::map<int, Figures> figures;
+  for (const auto& mesh : meshes.meshes) {
+    Figures& f = figures[mesh.productId];
+    ++f.meshes;
+    for (size_t i = 0; i < mesh.faces.size(); i += static_cast<size_t>(std::labs(mesh.faces[i])) + 1)
+      if (mesh.faces[i] >= 3) f.triangles += static_cast<size_t>(mesh.faces[i]) - 2;
+    for (const auto& v : mesh.vertices) {
+      const double p[3] = {(v[0] - dx) / scale, (v[1] - dy) / scale, v[2] / scale};
+      for (int k = 0; k < 3; ++k) {
+        f.low[k] = std::min(f.low[k], p[k]);
+        f.high[k] = std::max(f.high[k], p[k]);
+      }
+    }
+  }
+  return figures;
+}
+
+// The IFC SDK backend draws what the IFC++ backend exports: the same products, as many meshes each, the same
+// triangles and boxes once the view's set-up (1.08 p + (960, 540, 0)) is undone.
+TEST(IfcBackends, ExportTheSameMeshes) {
+  IFC::Init();
+  for (const std::string& file : comparedFiles()) {
+    SCOPED_TRACE(file);
+    IFCPP::ContextData ifcpp;
+    int units = 0;
+    ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(file).c_str(), ifcpp, units, 0));
+    morvtest::Meshes ifcppMeshes, odaMeshes;
+    IFCPP::ExportIFC(&ifcpp, &morvtest::Meshes::collect, &ifcppMeshes);  // places the geometry once
+
+    auto* services = static_cast<ODAIFC::MyServices*>(ODAIFC::CreateIFCContext());
+    services->ifcFile = ifctest::fileOverModel(ifcpp.model, file, ifcpp.converter);
+    ODAIFC::ExportIFC(services, &morvtest::Meshes::collect, &odaMeshes);
+    ODAIFC::FreeIFC(services);
+
+    const auto expected = figuresOf(ifcppMeshes, 1.0, 0.0, 0.0);
+    const auto drawn = figuresOf(odaMeshes, 1.08, 960.0, 540.0);
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (const auto& [id, e] : expected) {
+      SCOPED_TRACE(id);
+      ASSERT_EQ(drawn.count(id), 1u);
+      const Figures& d = drawn.at(id);
+      EXPECT_EQ(d.meshes, e.meshes);
+      EXPECT_NEAR(static_cast<double>(d.triangles), static_cast<double>(e.triangles), 0.005 * e.triangles);
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(d.low[k], e.low[k], 1e-6 * (1 + std::abs(e.low[k])));
+        EXPECT_NEAR(d.high[k], e.high[k], 1e-6 * (1 + std::abs(e.high[k])));
+      }
+    }
+    std::printf("%s: %zu products, %zu meshes, %zu triangles through both\n", file.c_str(), drawn.size(),
+                odaMeshes.meshes.size(), odaMeshes.triangles());
+  }
+  IFC::Uninit();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "CmPalette.h"
 #include "IfcTestSupport.h"
 #include "OdaIfcBackend/UnderlayDevice.h"
+#include "RxObjectImpl.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct DeviceFixture {
   morvtest::Meshes meshes;
   std::vector<morvtest::Mesh>& captured = meshes.meshes;
   Traits traits;
-  IfcUnderlayDevice device;
+  OdStaticRxObject<IfcUnderlayDevice> device;
   OdGiEdgeData edges;
   OdGiFaceData faces;
   DeviceFixture() {

@@ -6,6 +6,7 @@
 
 #include "DaiObjectId.h"
 #include "DaiValue.h"
+#include "GiDrawable.h"
 #include "OdAnsiString.h"
 #include "RxObject.h"
 
@@ -36,8 +37,9 @@ private:
   std::vector<OdAnsiString> m_inverse;
 };
 
-// One instance of the model. Attributes are read by their lower-case names.
-class ApplicationInstance : public OdRxObject
+// One instance of the model, drawable (a plain instance draws nothing). Attributes are read by their
+// lower-case names.
+class ApplicationInstance : public OdGiDrawable
 {
 public:
   ODRX_DECLARE_MEMBERS(ApplicationInstance);

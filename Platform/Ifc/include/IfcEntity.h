@@ -33,6 +33,10 @@ public:
   OdRxValue getAttr(OdIfcAttribute code) const;
   // The code of the instance's exact entity.
   OdIfcEntityType type() const;
+  // Draws the composed geometry of a product: one shell per mesh (vertices in first-use order, the mesh's
+  // faces with their normals, edges between coplanar faces hidden) with its colour and transparency, and its
+  // curves as polylines; representations of contexts the file does not select are left out.
+  bool worldDraw(OdGiWorldDraw* worldDraw) const override;
 };
 typedef OdSmartPtr<OdIfcEntity> OdIfcEntityPtr;
 }

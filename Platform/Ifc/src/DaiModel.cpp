@@ -16,7 +16,7 @@
 #include "IfcppSchema.h"
 #include "RxObjectImpl.h"
 
-ODRX_PLATFORM_NO_CONS_DEFINE_MEMBERS(OdDAI::ApplicationInstance, OdRxObject)
+ODRX_PLATFORM_NO_CONS_DEFINE_MEMBERS(OdDAI::ApplicationInstance, OdGiDrawable)
 ODRX_PLATFORM_NO_CONS_DEFINE_MEMBERS(OdDAI::Model, OdRxObject)
 ODRX_PLATFORM_NO_CONS_DEFINE_MEMBERS(OdIfc::OdIfcEntity, OdDAI::ApplicationInstance)
 

@@ -13,9 +13,11 @@ ODRX_PLATFORM_NO_CONS_DEFINE_MEMBERS(OdIfcFile, OdRxObject)
 ODRX_PLATFORM_NO_CONS_DEFINE_MEMBERS(OdIfcHostAppServices, OdRxObject)
 
 OdIfcFilePtr OdIfcStandIn::makeFile(std::shared_ptr<BuildingModel> model,
-                                    std::unordered_map<int, std::string> fileClasses, const std::string& schema) {
+                                    std::unordered_map<int, std::string> fileClasses, const std::string& schema,
+                                    std::shared_ptr<GeometryConverter> geometry) {
   OdIfcFilePtr file(new OdRxObjectImpl<OdIfcFile>, kOdRxObjAttach);
   file->data().model = makeModel(std::move(model), std::move(fileClasses), schema);
+  const_cast<ModelData&>(file->data().model->data()).geometry = std::move(geometry);
   return file;
 }
 
@@ -41,7 +43,13 @@ OdDAIObjectId OdIfcFile::getProjectId() const {
   return project ? m_data->model->getEntityInstance(static_cast<OdUInt32>(project->m_entity_id)) : OdDAIObjectId();
 }
 
-void OdIfcFile::setContextSelection(const OdArray<OdDAIObjectId>& contexts) { m_data->contexts = contexts; }
+void OdIfcFile::setContextSelection(const OdArray<OdDAIObjectId>& contexts) {
+  m_data->contexts = contexts;
+  if (m_data->model.isNull()) return;
+  auto& selected = const_cast<OdIfcStandIn::ModelData&>(m_data->model->data()).contexts;
+  selected.clear();
+  for (const OdDAIObjectId& id : contexts) selected.push_back(static_cast<int>(id.getHandle()));
+}
 
 const OdArray<OdDAIObjectId>& OdIfcFile::contextSelection() const { return m_data->contexts; }
 

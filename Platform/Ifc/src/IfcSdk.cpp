@@ -1,23 +1,30 @@
-// Start-up state of the IFC SDK stand-in: a nesting count, as the real SDK's modules are loaded once and shared.
+// Start-up state of the IFC SDK stand-in: a nesting count, as the real SDK's modules are loaded once and shared;
+// the first start registers the drawing context's class and the last shut-down removes it.
 #include "IfcSdk.h"
 
-#include <atomic>
+#include <mutex>
+
+#include "IfcDrawing.h"
 
 namespace {
-std::atomic<int> startCount{0};
+std::mutex startLock;
+int startCount = 0;
 }
 
 int odIfcInitialize(bool, bool, int) {
-  ++startCount;
+  std::lock_guard<std::mutex> guard(startLock);
+  if (startCount++ == 0) OdGiContextForIfcDatabase::rxInit();
   return 0;
 }
 
-bool odIfcIsInitialized() { return startCount.load() > 0; }
+bool odIfcIsInitialized() {
+  std::lock_guard<std::mutex> guard(startLock);
+  return startCount > 0;
+}
 
 int odIfcUninitialize() {
-  int count = startCount.load();
-  while (count > 0) {
-    if (startCount.compare_exchange_weak(count, count - 1)) return 0;
-  }
-  return 1;
+  std::lock_guard<std::mutex> guard(startLock);
+  if (startCount == 0) return 1;
+  if (--startCount == 0) OdGiContextForIfcDatabase::rxUninit();
+  return 0;
 }

@@ -15,11 +15,16 @@
 #include "IfcFile.h"
 
 class BuildingModel;
+class GeometryConverter;
 
 namespace OdIfcStandIn {
 
 struct ModelData {
   std::shared_ptr<BuildingModel> model;
+  // The composed geometry of the products, placed in model coordinates; null before the compose.
+  std::shared_ptr<GeometryConverter> geometry;
+  // The representation contexts drawn (their STEP numbers); empty: all.
+  std::vector<int> contexts;
   // Curves the load rewrote: their id and the class the file gave them.
   std::unordered_map<int, std::string> fileClasses;
   OdAnsiString schema;
@@ -41,7 +46,7 @@ OdDAI::ModelPtr makeModel(std::shared_ptr<BuildingModel> model, std::unordered_m
 
 // A file over IFC++'s model, as a reading leaves it (not composed).
 OdIfcFilePtr makeFile(std::shared_ptr<BuildingModel> model, std::unordered_map<int, std::string> fileClasses,
-                      const std::string& schema);
+                      const std::string& schema, std::shared_ptr<GeometryConverter> geometry = nullptr);
 
 // Turns a value of a defined type into an OdRxValue carrying the type's lower-case name.
 using ValueReaderFunction = OdRxValue (*)(const BuildingObject& value, const OdAnsiString& typeName,

@@ -1,0 +1,204 @@
+// Drawing an IFC file: each product with composed geometry draws its carve meshes as shells, with the colour
+// and transparency its appearances give; the layout set-up hands the products to the device.
+#include "IfcDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include <ifcpp/geometry/Carve/GeometryConverter.h>
+#include <ifcpp/IFC4/include/IfcGeometricRepresentationContext.h>
+#include <ifcpp/IFC4/include/IfcGeometricRepresentationSubContext.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcRepresentationContext.h>
+#include <ifcpp/model/BuildingModel.h>
+
+#include "IfcEntity.h"
+#include "IfcFaultHooks.h"
+#include "IfcppSchema.h"
+#include "RxObjectImpl.h"
+
+ODRX_CONS_DEFINE_MEMBERS(OdGiContextForIfcDatabase, OdRxObject, RXIMPL_CONSTR)
+
+namespace {
+
+using Mesh = carve::mesh::Mesh<3>;
+using Face = carve::mesh::Face<3>;
+using Edge = carve::mesh::Edge<3>;
+using Vertex = carve::mesh::Vertex<3>;
+
+constexpr double kCoplanarDot = 0.9995;
+
+struct PairHash {
+  size_t operator()(const std::pair<const Vertex*, const Vertex*>& p) const {
+    return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+  }
+};
+
+// The colour and opacity an appearance that applies to surfaces gives; false for none.
+bool appearanceOf(const std::vector<shared_ptr<AppearanceData>>& appearances, OdCmEntityColor& color, double& opacity) {
+  for (const auto& appearance : appearances) {
+    if (!appearance || (appearance->m_apply_to_geometry_type != AppearanceData::GEOM_TYPE_SURFACE &&
+                        appearance->m_apply_to_geometry_type != AppearanceData::GEOM_TYPE_ANY))
+      continue;
+    auto byte = [](double c) { return OdUInt8(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); };
+    const vec4& c = appearance->m_color_diffuse;
+    color = OdCmEntityColor(byte(c.r()), byte(c.g()), byte(c.b()));
+    opacity = appearance->m_transparency;
+    return true;
+  }
+  return false;
+}
+
+struct Material {
+  OdCmEntityColor color = OdCmEntityColor(199, 199, 199);  // 0.78 grey, as the IFC++ backend's default
+  double opacity = 1.0;
+};
+
+// An item whose colour is black keeps the colour it inherits and takes only the opacity.
+Material inherit(const Material& outer, const std::vector<shared_ptr<AppearanceData>>& appearances, bool item) {
+  Material material = outer;
+  OdCmEntityColor color;
+  double opacity = 1.0;
+  if (!appearanceOf(appearances, color, opacity)) return material;
+  if (!item || color.red() + color.green() + color.blue() > 0) material.color = color;
+  material.opacity = opacity;
+  return material;
+}
+
+// One carve mesh as a shell: vertices in first-use order, faces with their normals, an edge shared by two
+// faces that are coplanar and face the same way hidden on both sides.
+void drawMesh(const Mesh& mesh, OdGiWorldDraw& draw) {
+  std::unordered_map<const Vertex*, OdInt32> index;
+  std::vector<OdGePoint3d> points;
+  std::vector<OdInt32> faces;
+  std::vector<OdGeVector3d> normals;
+  std::vector<OdUInt8> visible;
+  std::unordered_map<std::pair<const Vertex*, const Vertex*>, size_t, PairHash> edgeAt;  // half-edge -> its flag
+  std::unordered_map<const Face*, size_t> faceOf;
+  for (const Face* face : mesh.faces) {
+    faceOf[face] = normals.size();
+    faces.push_back(static_cast<OdInt32>(face->n_edges));
+    normals.emplace_back(face->plane.N.x, face->plane.N.y, face->plane.N.z);
+    const Edge* edge = face->edge;
+    for (size_t k = 0; k < face->n_edges; ++k, edge = edge->next) {
+      auto [slot, fresh] = index.emplace(edge->vert, static_cast<OdInt32>(points.size()));
+      if (fresh) points.emplace_back(edge->vert->v.x, edge->vert->v.y, edge->vert->v.z);
+      faces.push_back(slot->second);
+      edgeAt[{edge->v1(), edge->v2()}] = visible.size();
+      visible.push_back(1);
+    }
+  }
+  // Each shared edge once, from its half in the closed-edge list.
+  for (const Edge* closed : mesh.closed_edges) {
+    const Edge* other = closed ? closed->rev : nullptr;
+    if (!other || !closed->face || !other->face) continue;
+    auto self = edgeAt.find({closed->v1(), closed->v2()});
+    auto reverse = edgeAt.find({other->v1(), other->v2()});
+    if (self == edgeAt.end() || reverse == edgeAt.end()) continue;
+    if (carve::geom::dot(closed->face->plane.N, other->face->plane.N) > kCoplanarDot) {
+      visible[self->second] = 0;
+      visible[reverse->second] = 0;
+    }
+  }
+  OdGiEdgeData edgeData;
+  edgeData.setVisibility(visible.data());
+  OdGiFaceData faceData;
+  faceData.setNormals(normals.data());
+  draw.geometry().shell(static_cast<OdInt32>(points.size()), points.data(), static_cast<OdInt32>(faces.size()),
+                        faces.data(), &edgeData, &faceData);
+}
+
+bool selected(const std::vector<int>& contexts, const RepresentationData& representation) {
+  if (contexts.empty()) return true;
+  const shared_ptr<IfcRepresentationContext> context = representation.m_ifc_representation_context.lock();
+  return context && std::find(contexts.begin(), contexts.end(), context->m_entity_id) != contexts.end();
+}
+
+}  // namespace
+
+bool OdIfc::OdIfcEntity::worldDraw(OdGiWorldDraw* worldDraw) const {
+  if (odIfcFaultHooks().drawableThrows) throw OdError(eInvalidInput);
+  const OdDAIObjectId self = id();
+  if (!worldDraw || self.isNull()) return true;
+  const OdIfcStandIn::ModelData& data = self.model()->data();
+  if (!data.geometry) return true;
+  const auto& products = data.geometry->getShapeInputData();
+  auto found = products.find(static_cast<int>(self.getHandle()));
+  if (found == products.end() || !found->second) return true;
+  ProductShapeData& product = *found->second;
+  const Material productMaterial = inherit(Material(), product.getAppearances(), false);
+  for (const auto& representation : product.m_vec_representations) {
+    if (!representation || !selected(data.contexts, *representation)) continue;
+    const Material representationMaterial =
+        inherit(productMaterial, representation->m_vec_representation_appearances, false);
+    for (const auto& item : representation->m_vec_item_data) {
+      if (!item) continue;
+      const Material material = inherit(representationMaterial, item->m_vec_item_appearances, true);
+      worldDraw->subEntityTraits().setTrueColor(material.color);
+      worldDraw->subEntityTraits().setTransparency(
+          OdCmTransparency(OdUInt8(std::lround(std::clamp(material.opacity, 0.0, 1.0) * 255.0))));
+      for (const auto* sets : {&item->m_meshsets, &item->m_meshsets_open})
+        for (const auto& meshSet : *sets)
+          if (meshSet)
+            for (const Mesh* mesh : meshSet->meshes)
+              if (mesh) drawMesh(*mesh, *worldDraw);
+      for (const auto& polylines : item->m_polylines) {
+        if (!polylines) continue;
+        for (const auto& line : polylines->polylines) {
+          std::vector<OdGePoint3d> points;
+          for (int i : line.second)
+            if (i >= 0 && static_cast<size_t>(i) < polylines->points.size())
+              points.emplace_back(polylines->points[i].x, polylines->points[i].y, polylines->points[i].z);
+          if (points.size() >= 2)
+            worldDraw->geometry().polyline(static_cast<OdInt32>(points.size()), points.data());
+        }
+      }
+    }
+  }
+  return true;
+}
+
+OdRxObjectPtr OdIfcGsManager::setupActiveLayoutViews(OdGsDevice* device, OdGiContextForIfcDatabase* context) {
+  auto* vectorizing = dynamic_cast<OdGsBaseVectorizeDevice*>(device);
+  if (!vectorizing || !context)
+    throw OdError_NotThatKindOfClass(device ? device->isA() : nullptr, OdGsDevice::desc());
+  OdGsBaseVectorizeViewDefPtr view = vectorizing->createView();
+  view->setContext(context);
+  vectorizing->addView(view.get());
+  if (auto* file = dynamic_cast<OdIfcFile*>(context->database())) {
+    OdDAI::ModelPtr model = file->getModel(1);
+    const auto* geometry = model.isNull() ? nullptr : model->data().geometry.get();
+    if (geometry)
+      for (const auto& [id, product] : const_cast<GeometryConverter*>(geometry)->getShapeInputData()) {
+        OdDAI::ApplicationInstancePtr instance = model->getEntityInstance(static_cast<OdUInt32>(id)).openObject();
+        if (!instance.isNull()) vectorizing->addDrawable(instance.get());
+      }
+  }
+  if (odIfcFaultHooks().layoutHelperNoDevice) return OdRxObjectPtr(view.get());
+  OdSmartPtr<OdRxObjectImpl<OdGsIfcLayoutHelper>> helper(new OdRxObjectImpl<OdGsIfcLayoutHelper>, kOdRxObjAttach);
+  helper->attach(vectorizing);
+  return OdRxObjectPtr(helper.get());
+}
+
+OdArray<OdDAIObjectId> OdIfc::Utils::getDefaultRepresentationContextsSelection(const OdIfcFile* file, bool) {
+  OdArray<OdDAIObjectId> contexts;
+  if (!file) return contexts;
+  OdDAI::ModelPtr model = file->getModel(1);
+  if (model.isNull() || !model->data().model) return contexts;
+  std::vector<int> models;
+  for (const auto& [id, entity] : model->data().model->getMapIfcEntities()) {
+    auto context = dynamic_pointer_cast<IfcGeometricRepresentationContext>(entity);
+    if (!context || dynamic_pointer_cast<IfcGeometricRepresentationSubContext>(entity)) continue;
+    const bool isModel = context->m_ContextType && context->m_ContextType->m_value == L"Model";
+    if (isModel) models.push_back(id);
+  }
+  for (const auto& [id, entity] : model->data().model->getMapIfcEntities()) {
+    bool take = std::find(models.begin(), models.end(), id) != models.end();
+    if (auto sub = dynamic_pointer_cast<IfcGeometricRepresentationSubContext>(entity))
+      take = sub->m_ParentContext && std::find(models.begin(), models.end(), sub->m_ParentContext->m_entity_id) != models.end();
+    if (take) contexts.push_back(model->getEntityInstance(static_cast<OdUInt32>(id)));
+  }
+  return contexts;
+}
