@@ -179,6 +179,41 @@ TEST(AcisStream, StaticReadGivesOneFilePerBodyAndStopsAfterTheBlock)
   EXPECT_EQ(bodies, 3u);
 }
 
+// The text a refused read reports to the audit info.
+std::string refusal(const std::string& data)
+{
+  RecordingAuditInfo info;
+  try
+  {
+    readAll(data, &info);
+  }
+  catch (const ACIS::ABException&)
+  {
+    if (!info.reports.empty())
+      return std::string(info.reports[0].text[1].begin(), info.reports[0].text[1].end());
+  }
+  return "read";
+}
+
+// Errors in the second block of a stream name lines (of SAT) and bytes (of SAB) counted from the start of the
+// stream; the first block has 9 lines.
+TEST(AcisStream, ErrorsInALaterBlockCountFromTheStartOfTheStream)
+{
+  const std::string first = kSmallSat;
+  EXPECT_NE(refusal(first + replaced(kSmallSat, "body $-1 -1 $-1 $1 $-1 $-1", "body $-1 -1 $-1 $1 $1 $-1"))
+                .find("line 13, body record: pointer $1 refers to a lump where a wire is expected"),
+            std::string::npos);
+  EXPECT_NE(refusal(first + replaced(kSmallSat, "forward double", "sideways double")).find("line 16, face record"),
+            std::string::npos);
+  auto f = readAll(kSmallSat);
+  ASSERT_TRUE(f);
+  const std::string sab = writeAll(*f, 0x020002BC);
+  const std::string text = refusal(sab + sab.substr(0, sab.size() - 20));
+  const size_t at = text.find("byte ");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_GE(std::stoul(text.substr(at + 5)), sab.size()) << text;
+}
+
 TEST(AcisStream, VersionOnlyReadAnswersTheHeldVersion)
 {
   auto f = readAll(kSmallSat);

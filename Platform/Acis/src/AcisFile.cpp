@@ -680,7 +680,7 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, ABAuditInfo* pAud
     } guard{loaded};
     while (pos < data.size())
     {
-      std::unique_ptr<io::Reader> r(io::newReader(data.data() + pos, data.size() - pos));
+      std::unique_ptr<io::Reader> r(io::newReader(data.data(), data.size(), pos));
       io::Header h;
       if (!FileImpl::readBlock(*r, h, loaded, &m_refEntities, dropped, &arena))
       {

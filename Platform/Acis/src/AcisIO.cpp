@@ -542,13 +542,15 @@ void TokenReader::expectSubEnd()
   }
 }
 
-Reader* newReader(const unsigned char* data, size_t size)
+Reader* newReader(const unsigned char* data, size_t size, size_t start)
 {
   static const char sab1[] = "ACIS BinaryFile";
   static const char sab2[] = "ASM BinaryFile";
-  if (size >= 15 && (std::memcmp(data, sab1, 15) == 0 || std::memcmp(data, sab2, 14) == 0))
-    return newSabReader(data, size);
-  return newSatReader(reinterpret_cast<const char*>(data), size);
+  const unsigned char* block = data + start;
+  const size_t left = size - start;
+  if (left >= 15 && (std::memcmp(block, sab1, 15) == 0 || std::memcmp(block, sab2, 14) == 0))
+    return newSabReader(data, size, start);
+  return newSatReader(reinterpret_cast<const char*>(data), size, start);
 }
 
 // ---------------------------------------------------------------------------------------------

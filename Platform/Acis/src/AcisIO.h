@@ -400,10 +400,12 @@ private:
   size_t m_pos = 0;
 };
 
-Reader* newSatReader(const char* data, size_t size);
-Reader* newSabReader(const unsigned char* data, size_t size);
+// Readers of the block that starts `start` bytes into a stream of `size` bytes; places in errors (lines of SAT,
+// bytes of SAB) count from the start of the stream.
+Reader* newSatReader(const char* data, size_t size, size_t start = 0);
+Reader* newSabReader(const unsigned char* data, size_t size, size_t start = 0);
 // SAT or SAB by the first bytes; null when neither.
-Reader* newReader(const unsigned char* data, size_t size);
+Reader* newReader(const unsigned char* data, size_t size, size_t start = 0);
 
 // Sequential writer of one block.
 class Writer

@@ -41,7 +41,10 @@ const char kAsmMagic[] = "ASM BinaryFile4";
 class SabReader : public Reader
 {
 public:
-  SabReader(const unsigned char* data, size_t size) : Reader(size), m_begin(data), m_p(data), m_end(data + size) {}
+  SabReader(const unsigned char* data, size_t size, size_t start)
+    : Reader(size - start), m_origin(data), m_begin(data + start), m_p(data + start), m_end(data + size)
+  {
+  }
 
   bool readHeader(Header& h) override;
   bool beginRecord(std::string_view& typeName) override;
@@ -58,7 +61,7 @@ public:
   void readTriple(double v[3]) override;
   Token readToken() override;
   void endRecord() override;
-  std::string where() const override { return "byte " + std::to_string(m_p - m_begin); }
+  std::string where() const override { return placeOf(size_t(m_p - m_begin)); }
 
 private:
   void need(size_t n) const
@@ -112,7 +115,12 @@ private:
   std::string rawText(size_t n) { return std::string(rawView(n)); }
   std::string readTagged(unsigned char t);
 
-  const unsigned char* m_begin;
+protected:
+  std::string placeOf(size_t offset) const override { return "byte " + std::to_string(m_begin - m_origin + offset); }
+
+private:
+  const unsigned char* m_origin;  // the start of the stream
+  const unsigned char* m_begin;   // the start of the block
   const unsigned char* m_p;
   const unsigned char* m_end;
   std::string m_name;  // a type name of several parts
@@ -508,9 +516,9 @@ void SabWriter::beginRecord(std::string_view typeName, int64_t)
 
 } // namespace
 
-Reader* newSabReader(const unsigned char* data, size_t size)
+Reader* newSabReader(const unsigned char* data, size_t size, size_t start)
 {
-  return new SabReader(data, size);
+  return new SabReader(data, size, start);
 }
 
 Writer* newSabWriter(int version, int64_t (*indexOf)(const Entity*, const void*), const void* ctx)

@@ -144,7 +144,10 @@ inline bool isWord(const char* b, const char* e, const char* w)
 class SatReader : public Reader
 {
 public:
-  SatReader(const char* data, size_t size) : Reader(size), m_begin(data), m_p(data), m_end(data + size) {}
+  SatReader(const char* data, size_t size, size_t start)
+    : Reader(size - start), m_origin(data), m_begin(data + start), m_p(data + start), m_end(data + size)
+  {
+  }
 
   bool readHeader(Header& h) override;
   bool beginRecord(std::string_view& typeName) override;
@@ -200,7 +203,8 @@ private:
   std::string readCounted(size_t n);
   bool readHeaderLine1(Header& h);
 
-  const char* m_begin;
+  const char* m_origin;  // the start of the stream
+  const char* m_begin;   // the start of the block
   const char* m_p;
   const char* m_end;
 };
@@ -487,8 +491,10 @@ std::string SatReader::where() const
 
 std::string SatReader::placeOf(size_t offset) const
 {
+  // Lines count from the start of the stream, through the blocks before this one.
+  const char* at = m_begin + offset < m_end ? m_begin + offset : m_end;
   size_t line = 1;
-  for (const char* q = m_begin; q < m_begin + offset && q < m_end; ++q)
+  for (const char* q = m_origin; q < at; ++q)
     line += *q == '\n';
   return "line " + std::to_string(line);
 }
@@ -753,9 +759,9 @@ void SatWriter::writeHeader(const Header& h)
 
 } // namespace
 
-Reader* newSatReader(const char* data, size_t size)
+Reader* newSatReader(const char* data, size_t size, size_t start)
 {
-  return new SatReader(data, size);
+  return new SatReader(data, size, start);
 }
 
 Writer* newSatWriter(int version, int64_t (*indexOf)(const Entity*, const void*), const void* ctx)
