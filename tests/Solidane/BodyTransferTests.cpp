@@ -5,6 +5,7 @@
 
 #include "AcisFile.h"
 #include "BrBrep.h"
+#include "DbFace.h"
 #include "DbLine.h"
 #include "DbPolyline.h"
 #include "MdBodyProcessor.h"
@@ -229,4 +230,45 @@ TEST_F(BodyTransfer, WireBodiesOfCurves)
   OdGePoint3dArray points;
   EXPECT_TRUE(appendUniquePoint(OdGePoint3d(1, 1, 1), points));
   EXPECT_FALSE(appendUniquePoint(OdGePoint3d(1, 1, 1 + 1e-12), points));
+}
+
+TEST_F(BodyTransfer, WireBodiesOfOutlines)
+{
+  // Corners in the order of each kind: a face as given, a 2D solid and a trace 0, 1, 3, 2.
+  const OdGePoint3d corners[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(0, 2, 0), OdGePoint3d(2, 2, 0)};
+  OdDbSolidPtr solid = odDbCreateObject<OdDbSolid>();
+  OdDbTracePtr trace = odDbCreateObject<OdDbTrace>();
+  OdDbFacePtr face = odDbCreateObject<OdDbFace>();
+  OdDbFacePtr triangle = odDbCreateObject<OdDbFace>();
+  for (OdUInt16 i = 0; i < 4; ++i)
+  {
+    solid->setPointAt(i, corners[i]);
+    trace->setPointAt(i, corners[i]);
+    face->setVertexAt(i, corners[i == 2 ? 3 : i == 3 ? 2 : i]);
+    triangle->setVertexAt(i, corners[i == 3 ? 2 : i]);
+  }
+  struct Case
+  {
+    const char* name;
+    const OdDbEntity* entity;
+    unsigned vertices;
+  } cases[] = {{"2d solid", solid.get(), 4}, {"trace", trace.get(), 4}, {"3d face", face.get(), 4},
+               {"triangle", triangle.get(), 3}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdMdBody* raw = nullptr;
+    ASSERT_EQ(eOk, createBodyFromOutlineEntity(c.entity, raw));
+    std::unique_ptr<OdMdBody> wire(raw);
+    ASSERT_EQ(c.vertices, wire->getVertices().size());
+    ASSERT_EQ(c.vertices, wire->getFreeEdges().size());
+    // The outline runs around the square, not across it.
+    double length = 0;
+    for (const OdMdEdge* e : wire->getEdges())
+      length += e->startVertex()->point().distanceTo(e->endVertex()->point());
+    EXPECT_NEAR(c.vertices == 4 ? 8.0 : 4 + std::sqrt(8.0), length, 1e-9);
+  }
+  OdMdBody* raw = nullptr;
+  EXPECT_EQ(eInvalidInput, createBodyFromOutlineEntity(odDbCreateObject<OdDbLine>().get(), raw));
+  EXPECT_EQ(nullptr, raw);
 }

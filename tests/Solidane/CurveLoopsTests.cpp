@@ -9,6 +9,9 @@
 #include "DbEllipse.h"
 #include "DbLine.h"
 #include "DbPolyline.h"
+#include "DbSpline.h"
+#include "Ge/GeKnotVector.h"
+#include "Ge/GeNurbCurve3d.h"
 #include "Ge/GeCircArc3d.h"
 #include "Ge/GeCurve3d.h"
 #include "Ge/GePlane.h"
@@ -254,4 +257,35 @@ TEST(CurveLoops, PlaneTests)
   ASSERT_TRUE(getEntityPlane(circle(OdGePoint3d(1, 2, 3), 1, OdGeVector3d(0, 1, 0)), p));
   EXPECT_TRUE(p.isOn(OdGePoint3d(7, 2, -4)));
   EXPECT_TRUE(p.normal().isParallelTo(OdGeVector3d(0, 1, 0)));
+}
+
+TEST(CurveLoops, SplinesBecomeTheirNurbsCurve)
+{
+  // A quadratic spline from (0,0) over (1,2) to (2,0), closed by a line back.
+  OdDbSplinePtr spline = odDbCreateObject<OdDbSpline>();
+  OdGePoint3dArray points;
+  points.push_back(OdGePoint3d(0, 0, 0));
+  points.push_back(OdGePoint3d(1, 2, 0));
+  points.push_back(OdGePoint3d(2, 0, 0));
+  OdGeKnotVector knots;
+  for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0})
+    knots.append(k);
+  spline->dataObject()->m_curve = OdGeNurbCurve3d(2, knots, points);
+  CurveStore s;
+  OdGePoint3d start, end;
+  ASSERT_EQ(eOk, entityToCurves(s, OdDbEntityPtr(spline.get()), start, end));
+  ASSERT_EQ(1u, s.size());
+  EXPECT_EQ(OdGe::kNurbCurve3d, s[0]->type());
+  EXPECT_TRUE(end.isEqualTo(OdGePoint3d(2, 0, 0)));
+  OdGePlane xy(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1));
+  EXPECT_TRUE(isEntityOnPlane(OdDbEntityPtr(spline.get()), xy, OdGeContext::gTol));
+  EXPECT_FALSE(isEntityOnPlane(OdDbEntityPtr(spline.get()), OdGePlane(OdGePoint3d(0, 0, 1), OdGeVector3d(0, 0, 1)),
+                               OdGeContext::gTol));
+  LoopStore loops;
+  std::vector<OdDbEntityPtr> entities = {OdDbEntityPtr(spline.get()), line(2, 0, 0, 0)};
+  EXPECT_EQ(eOk, collect(loops, entities));
+  ASSERT_EQ(1u, loops.size());
+  expectClosedChains(loops);
+  // A spline without control points does not convert.
+  EXPECT_EQ(eInvalidInput, entityToCurves(s, OdDbEntityPtr(odDbCreateObject<OdDbSpline>().get()), start, end));
 }

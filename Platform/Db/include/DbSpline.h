@@ -38,6 +38,8 @@ public:
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   // The curve and settings of the data object, with the entity's properties.
   void copyFrom(const OdRxObject* pSource) override;
+  // A copy of the NURBS curve; eDegenerateGeometry for a spline without data or control points.
+  OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
 
   // The data object that holds the curve; null for a spline without one. What the platform's internals give.
   OdDbSplineData* dataObject() const { return m_pData; }

@@ -255,3 +255,13 @@ void OdDbHelix::makeCurve()
     }
   }
 }
+
+OdResult OdDbSpline::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
+{
+  assertReadEnabled();
+  pGeCurve = nullptr;
+  if (!m_pData || m_pData->m_curve.numControlPoints() == 0)
+    return eDegenerateGeometry;
+  pGeCurve = static_cast<OdGeCurve3d*>(m_pData->m_curve.copy());
+  return eOk;
+}

@@ -3,6 +3,7 @@
 
 #include "ABBCommon/AcisBrepBuilderTD.h"
 #include "BrBrep.h"
+#include "DbFace.h"
 #include "DebugStuff.h"
 #include "Ge/GeCompositeCurve3d.h"
 #include "Ge/GeCurve3d.h"
@@ -234,5 +235,30 @@ OdResult createBodyFromCurveEntity(const OdDbCurve* ipCurve, OdMdBody*& pBody)
     intervals.push_back(iv);
   }
   pBody = OdMdSimpleBodyGenerator::createBodyFromSplitCurve(curve.release(), intervals, false, 1e-10);
+  return eOk;
+}
+
+OdResult createBodyFromOutlineEntity(const OdDbEntity* pEntity, OdMdBody*& pBody)
+{
+  pBody = nullptr;
+  int order[4] = {0, 1, 2, 3};
+  if (!OdDbFace::cast(pEntity).get())
+    std::swap(order[2], order[3]);
+  OdGePoint3dArray points;
+  for (int i = 0; i < 4; ++i)
+  {
+    OdGePoint3d p;
+    if (const OdDbTrace* trace = OdDbTrace::cast(pEntity).get())
+      trace->getPointAt(order[i], p);
+    else if (const OdDbFace* face = OdDbFace::cast(pEntity).get())
+      face->getVertexAt(i, p);
+    else if (const OdDbSolid* solid = OdDbSolid::cast(pEntity).get())
+      solid->getPointAt(order[i], p);
+    else
+      return eInvalidInput;
+    appendUniquePoint(p, points);
+  }
+  OdGeIntersectionUtils::fixSelfIntersectingPolyline3d(points, true, OdGeContext::gTol);
+  pBody = OdMdSimpleBodyGenerator::createWireBodyFromPoints(points, true);
   return eOk;
 }

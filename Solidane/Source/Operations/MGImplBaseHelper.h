@@ -70,4 +70,8 @@ bool appendUniquePoint(const OdGePoint3d& point, OdGePoint3dArray& points);
 // ends.
 OdResult createBodyFromCurveEntity(const OdDbCurve* ipCurve, OdMdBody*& pBody);
 
+// A closed wire through the distinct corners of a trace, 3D face or 2D solid (corners 0, 1, 2, 3 of a face;
+// 0, 1, 3, 2 of the others); 5 for any other entity.
+OdResult createBodyFromOutlineEntity(const OdDbEntity* pEntity, OdMdBody*& pBody);
+
 #endif

@@ -9,10 +9,12 @@
 #include "DbEllipse.h"
 #include "DbLine.h"
 #include "DbPolyline.h"
+#include "DbSpline.h"
 #include "DebugStuff.h"
 #include "Ge/GeCircArc3d.h"
 #include "Ge/GeEllipArc3d.h"
 #include "Ge/GeLineSeg3d.h"
+#include "Ge/GeNurbCurve3d.h"
 #include "Ge/GePlane.h"
 #include "Ge/GeUtils.h"
 
@@ -180,7 +182,23 @@ OdResult entityToCurves(CurveStore& store, const OdDbEntityPtr& pEntity, OdGePoi
     lwPolylineToCurves(store, *p);
     return eOk;
   }
-  if (OdDbEllipsePtr p = OdDbEllipse::cast(e))
+  if (OdDbSplinePtr p = OdDbSpline::cast(e))
+  {
+    if (!p->dataObject())
+      return eInvalidInput;
+    // The spline's NURBS data: degree, knots, control points, weights and the periodic flag.
+    int degree;
+    bool rational, periodic;
+    OdGeKnotVector knots;
+    OdGePoint3dArray points;
+    OdGeDoubleArray weights;
+    p->dataObject()->m_curve.getDefinitionData(degree, rational, periodic, knots, points, weights);
+    if (points.isEmpty())
+      return eInvalidInput;
+    store.push_back(weights.isEmpty() ? new OdGeNurbCurve3d(degree, knots, points, periodic)
+                                      : new OdGeNurbCurve3d(degree, knots, points, weights, periodic));
+  }
+  else if (OdDbEllipsePtr p = OdDbEllipse::cast(e))
   {
     OdGeVector3d major = p->majorAxis(), minor = p->minorAxis();
     store.push_back(new OdGeEllipArc3d(p->center(), major, minor, major.length(), minor.length(), p->startAngle(),
@@ -232,6 +250,16 @@ bool isEntityOnPlane(const OdDbEntityPtr& pEntity, const OdGePlanarEnt& plane, c
     if (!plane.normal().isEqualTo(p->normal(), tol))
       return false;
     return plane.isOn(OdGeMatrix3d::planeToWorld(p->normal()) * OdGePoint3d(0.0, 0.0, p->elevation()), tol);
+  }
+  if (OdDbSplinePtr p = OdDbSpline::cast(e))
+  {
+    if (!p->dataObject())
+      return false;
+    const OdGeNurbCurve3d& c = p->dataObject()->m_curve;
+    for (int i = 0; i < c.numControlPoints(); ++i)
+      if (!plane.isOn(c.controlPointAt(i), tol))
+        return false;
+    return true;
   }
   if (OdDbLinePtr p = OdDbLine::cast(e))
     return plane.isOn(p->startPoint(), tol) && plane.isOn(p->endPoint(), tol);
