@@ -1,6 +1,7 @@
 // The object map: one entry per co-class the server serves.
 #include "Acad3DPolyline.h"
 #include "AcadAcCmColor.h"
+#include "AcadBlockReference.h"
 #include "AcadCurves.h"
 #include "AcadDatabase.h"
 #include "AcadEntity.h"
@@ -20,6 +21,7 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
   OBJECT_ENTRY(CLSID_AcadAcCmColor, CAxAcadAcCmColor)
   OBJECT_ENTRY(CLSID_AcadAttribute, CAxAcadAttribute)
   OBJECT_ENTRY(CLSID_AcadAttributeReference, CAxAcadAttributeReference)
+  OBJECT_ENTRY(CLSID_AcadBlockReference, CAxAcadBlockReference)
   OBJECT_ENTRY(CLSID_AcadDatabase, CAxAcadDatabase)
   OBJECT_ENTRY(CLSID_AcadDatabasePreferences, CAxAcadDatabasePreferences)
   OBJECT_ENTRY(CLSID_AcadDocument, CAxAcadDocument)

@@ -22,6 +22,8 @@
 #include "AcadCurves.h"
 #include "AcadTexts.h"
 #include "Db3dPolyline.h"
+#include "DbAttribute.h"
+#include "DbBlockReference.h"
 #include "DbLayerTable.h"
 #include "DbModelerEntities.h"
 #include "DbViewport.h"
@@ -293,6 +295,28 @@ class DispatchSweep : public Drawing {
         {"SubEntSolidFace", &CLSID_AcadSubEntSolidFace}, {"SubEntSolidVertex", &CLSID_AcadSubEntSolidVertex},
         {"MLeaderLeader", &CLSID_AcadMLeaderLeader}};
     for (const auto& [label, clsid] : subEntities) t.push_back({label, CComQIPtr<IDispatch>(create(*clsid))});
+    // A block reference to a block with a line, with one attribute.
+    {
+      OdDbBlockTablePtr blocks = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+      block->setName(OdString().format(L"Sweep%d", ++layers));
+      const OdDbObjectId blockId = blocks->add(block.get());
+      OdDbLinePtr leaf = OdDbLine::createObject();
+      leaf->setEndPoint(OdGePoint3d(1, 0, 0));
+      block->appendOdDbEntity(leaf.get());
+      OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+      reference->setBlockTableRecord(blockId);
+      OdDbAttributePtr attribute = OdDbAttribute::createObject();
+      attribute->setTag(L"TAG");
+      attribute->setTextString(L"value");
+      reference->appendAttribute(attribute.get());
+      const AcDbObjectId referenceId = append(OdDbEntityPtr(reference.get()));
+      watched.push_back(referenceId);
+      watched.push_back(convertAdOc(reference->attributeIterator()->objectId()));
+      reference.release();
+      t.push_back({"BlockReference", wrapped(referenceId)});
+      t.push_back({"NewBlockReference", CComQIPtr<IDispatch>(create(CLSID_AcadBlockReference))});
+    }
     // The record and collection wrappers, bound to objects of their class and as a client makes them.
     for (const auto& [coclass, object] : recordObjects()) {
       if (std::string(coclass) == "AcadObject") continue;  // the plain object above
@@ -697,7 +721,7 @@ INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
                                          "NewDocuments", "NewPreferences", "NewHyperlinks", "NewHyperlink",
                                          "Application", "UnbridgedApplication", "SubEntity", "SubEntSolidEdge",
                                          "SubEntSolidFace", "SubEntSolidVertex", "MLeaderLeader",
-                                         "Blocks", "NewBlocks", "Dictionaries", "NewDictionaries", "Dictionary",
+                                         "BlockReference", "NewBlockReference", "Blocks", "NewBlocks", "Dictionaries", "NewDictionaries", "Dictionary",
                                          "NewDictionary", "Group", "NewGroup", "Groups", "NewGroups", "Layers",
                                          "NewLayers", "Layout", "NewLayout", "Layouts", "NewLayouts", "LineTypes",
                                          "NewLineTypes", "Material", "NewMaterial", "Materials", "NewMaterials",

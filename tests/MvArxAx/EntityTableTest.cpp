@@ -100,7 +100,8 @@ const CLSID* coClassOf(const std::wstring& interfaceName) {
       {L"IAcad3DPolyline", &CLSID_Acad3DPolyline}, {L"IAcadXline", &CLSID_AcadXline},
       {L"IAcadText", &CLSID_AcadText},             {L"IAcadMText", &CLSID_AcadMText},
       {L"IAcadLine", &CLSID_AcadLine},             {L"IAcadAttribute", &CLSID_AcadAttribute},
-      {L"IAcadAttributeReference", &CLSID_AcadAttributeReference}};
+      {L"IAcadAttributeReference", &CLSID_AcadAttributeReference},
+      {L"IAcadBlockReference", &CLSID_AcadBlockReference}};
   const auto it = coClasses.find(interfaceName);
   return it == coClasses.end() ? nullptr : it->second;
 }

@@ -1,0 +1,139 @@
+// The block-reference accessors: insertion data read and changed on the bound reference, its attributes carried
+// along by every change of its block transform.
+#include "AcadBlockReference.h"
+
+#include "AcAxBoundObject.h"
+#include "AcAxPoint.h"
+#include "DbBlockReference.h"
+#include "DbDatabase.h"
+
+namespace
+{
+OdDbBlockReferencePtr openReference(const AcDbObjectId& id, OdDb::OpenMode mode)
+{
+  return AcAxOpenBound<OdDbBlockReference>(id, mode);
+}
+
+// Each attribute transformed by the change: a uniform change directly (its answer not looked at), another through
+// the attribute's transformed copy, which it then takes; an attribute whose copy cannot be made stays as it is.
+void carryAttributes(const OdDbBlockReference& reference, const OdGeMatrix3d& change)
+{
+  const bool uniform = change.isUniScaledOrtho(OdGeContext::gTol);
+  for (OdDbObjectIteratorPtr it = reference.attributeIterator(); !it->done(); it->step())
+  {
+    OdDbEntityPtr attribute = it->entity(OdDb::kForWrite);
+    if (uniform)
+    {
+      attribute->transformBy(change);
+      continue;
+    }
+    OdDbEntityPtr copy;
+    if (attribute->getTransformedCopy(change, copy) == eOk)
+      attribute->copyFrom(copy.get());
+  }
+}
+
+// A change of the reference that moves its attributes with the block transform. The change throws when the
+// reference refuses the value, before anything changed.
+template <class Change>
+HRESULT changeCarryingAttributes(const AcDbObjectId& id, Change change)
+{
+  return runInCatchChain([&] {
+    OdDbBlockReferencePtr reference = openReference(id, OdDb::kForWrite);
+    const OdGeMatrix3d before = reference->blockTransform();
+    change(*reference);
+    carryAttributes(*reference, reference->blockTransform() * before.inverse());
+    return S_OK;
+  });
+}
+
+}  // namespace
+
+HRESULT AcAxGetBlockRefInsertionPoint(const AcDbObjectId& objId, VARIANT* pPoint)
+{
+  return AcAxGetBoundPoint<OdDbBlockReference>(objId, pPoint, [](const OdDbBlockReference& r) { return r.position(); });
+}
+
+HRESULT AcAxPutBlockRefInsertionPoint(const AcDbObjectId& objId, const VARIANT& point)
+{
+  return runInCatchChain([&] {
+    const AcAxPoint3d position(point);
+    return changeCarryingAttributes(objId, [&](OdDbBlockReference& r) { r.setPosition(position); });
+  });
+}
+
+HRESULT AcAxGetBlockRefName(const AcDbObjectId& objId, BSTR* pName)
+{
+  if (!pName)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    OdDbBlockReferencePtr reference = openReference(objId, OdDb::kForRead);
+    OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
+    *pName = SysAllocString(block->getName().c_str());
+    return S_OK;
+  });
+}
+
+HRESULT AcAxPutBlockRefName(const AcDbObjectId& objId, BSTR name)
+{
+  return runInCatchChain([&] {
+    OdDbBlockReferencePtr reference = openReference(objId, OdDb::kForWrite);
+    OdDbDatabase* db = reference->database();
+    if (!db)
+      throw OdError(eNoDatabase);
+    OdDbObjectId blockId;
+    {
+      OdDbSymbolTablePtr blocks = db->getBlockTableId().safeOpenObject();
+      if (name)
+        blockId = blocks->getAt(OdString(name));
+    }
+    if (blockId.isNull())
+      throw OdError(eKeyNotFound);
+    reference->setBlockTableRecord(blockId);
+    return S_OK;
+  });
+}
+
+HRESULT AcAxGetBlockRefNormal(const AcDbObjectId& objId, VARIANT* pNormal)
+{
+  return AcAxGetBoundPoint<OdDbBlockReference>(objId, pNormal, [](const OdDbBlockReference& r) { return r.normal(); });
+}
+
+HRESULT AcAxPutBlockRefNormal(const AcDbObjectId& objId, const VARIANT& normal)
+{
+  return runInCatchChain([&] {
+    const AcAxPoint3d value(normal);
+    return changeCarryingAttributes(objId, [&](OdDbBlockReference& r) { r.setNormal(value.asVector()); });
+  });
+}
+
+HRESULT AcAxGetBlockRefRotation(const AcDbObjectId& objId, ACAD_ANGLE* pRotation)
+{
+  return AcAxGetBound<OdDbBlockReference>(objId, pRotation, [](const OdDbBlockReference& r) { return r.rotation(); });
+}
+
+HRESULT AcAxPutBlockRefRotation(const AcDbObjectId& objId, ACAD_ANGLE rotation)
+{
+  return changeCarryingAttributes(objId, [&](OdDbBlockReference& r) { r.setRotation(rotation); });
+}
+
+HRESULT AcAxGetBlockRefScaleFactor(const AcDbObjectId& objId, int axis, ACAD_NOUNITS* pFactor)
+{
+  return AcAxGetBound<OdDbBlockReference>(objId, pFactor, [&](const OdDbBlockReference& r) {
+    return r.scaleFactors()[static_cast<unsigned int>(axis)];
+  });
+}
+
+HRESULT AcAxApplyScaleFactors(const AcDbObjectId& objId, int axis, ACAD_NOUNITS factor)
+{
+  return changeCarryingAttributes(objId, [&](OdDbBlockReference& r) {
+    OdGeScale3d scale = r.scaleFactors();
+    scale[static_cast<unsigned int>(axis)] = factor;
+    r.setScaleFactors(scale);
+  });
+}
+
+HRESULT AcAxCreateBlockReference(AcDbObjectId& objId, const AcDbObjectId* pOwnerId)
+{
+  return AcAxCreateEntity<OdDbBlockReference>(objId, pOwnerId);
+}
