@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "IfcPlusPlusBackend/ContextData.h"
+#include "Context/IfcContext.h"
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
 #include "IfcPlusPlusBackend/Load.h"
 #include "IfcPlusPlusBackend/ModelConverter.h"
@@ -125,8 +126,32 @@ void OdaWallSlabOpeningQueries(benchmark::State& state) {
   state.counters["products"] = static_cast<double>(duplex().products.size());
 }
 
+void countFaces(long, std::vector<std::vector<double>>&, std::vector<long>& faces, std::vector<unsigned char>&,
+                std::vector<std::vector<double>>&, const IFCDATA::material&, int, void* user) {
+  *static_cast<size_t*>(user) += faces.size();
+}
+
+// The mesh export alone, on geometry placed once: range(0) 0 the IFC++ backend, 1 the backend on the IFC SDK
+// (drawn through its device and view).
+void ExportOnly(benchmark::State& state) {
+  if (!duplex().ok) return state.SkipWithError("duplex.ifc missing");
+  size_t faces = 0;
+  IFCPP::ExportIFC(&duplex().data, &countFaces, &faces);
+  IFC::Init();
+  auto* services = static_cast<ODAIFC::MyServices*>(ODAIFC::CreateIFCContext());
+  services->ifcFile = ifctest::fileOverModel(duplex().data.model, duplexPath(), duplex().data.converter);
+  for (auto _ : state) {
+    if (state.range(0) == 0) IFCPP::ExportIFC(&duplex().data, &countFaces, &faces);
+    else ODAIFC::ExportIFC(services, &countFaces, &faces);
+    benchmark::DoNotOptimize(faces);
+  }
+  ODAIFC::FreeIFC(services);
+  IFC::Uninit();
+}
+
 BENCHMARK(TreeAndAllGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(WallAndSlabQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExportOnly)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OdaTreeAndAllGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(OdaWallSlabOpeningQueries)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
 #include "IfcPlusPlusBackend/Load.h"
+#include "IfcFaultHooks.h"
 #include "IfcTestSupport.h"
 #include "IfcppFixture.h"
 #include "OdaIfcBackend/MyServices.h"
@@ -156,6 +157,46 @@ TEST(IfcBackends, ExportTheSameMeshes) {
     std::printf("%s: %zu products, %zu meshes, %zu triangles through both\n", file.c_str(), drawn.size(),
                 odaMeshes.meshes.size(), odaMeshes.triangles());
   }
+  IFC::Uninit();
+}
+
+}  // namespace
+
+namespace {
+
+// The export's failure paths: before the SDK is started, a layout helper that is no device, drawables that
+// throw (each is dropped and the export goes on), a handle without a file.
+TEST(IfcBackends, OdaExportFaults) {
+  const std::string file = morvtest::dataPath("ifc4/queries.ifc");
+  IFCPP::ContextData ifcpp;
+  int units = 0;
+  ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(file).c_str(), ifcpp, units, 0));
+  morvtest::Meshes placed;
+  IFCPP::ExportIFC(&ifcpp, &morvtest::Meshes::collect, &placed);
+  auto* services = static_cast<ODAIFC::MyServices*>(ODAIFC::CreateIFCContext());
+  services->ifcFile = ifctest::fileOverModel(ifcpp.model, file, ifcpp.converter);
+  morvtest::Meshes meshes;
+  try {
+    ODAIFC::ExportIFC(services, &morvtest::Meshes::collect, &meshes);
+    ADD_FAILURE() << "no throw before the SDK is started";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eNotInitializedYet);
+  }
+  IFC::Init();
+  odIfcFaultHooks().layoutHelperNoDevice = true;
+  EXPECT_THROW(ODAIFC::ExportIFC(services, &morvtest::Meshes::collect, &meshes), OdError_NotThatKindOfClass);
+  odIfcFaultHooks() = OdIfcFaultHooks();
+  odIfcFaultHooks().drawableThrows = true;
+  ODAIFC::ExportIFC(services, &morvtest::Meshes::collect, &meshes);
+  odIfcFaultHooks() = OdIfcFaultHooks();
+  EXPECT_TRUE(meshes.meshes.empty());
+  ODAIFC::ExportIFC(services, &morvtest::Meshes::collect, &meshes);
+  EXPECT_EQ(meshes.meshes.size(), placed.meshes.size());
+  ODAIFC::FreeIFC(services);
+  void* empty = ODAIFC::CreateIFCContext();
+  ODAIFC::ExportIFC(empty, &morvtest::Meshes::collect, &meshes);
+  ODAIFC::FreeIFC(empty);
+  EXPECT_EQ(meshes.meshes.size(), placed.meshes.size());
   IFC::Uninit();
 }
 
