@@ -13,6 +13,7 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
@@ -146,6 +147,12 @@ TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
           }
       if (flip)
         F.Reverse();
+      // Planes need no healing: no seams, no poles, and OpenCASCADE projects edges onto them as it needs.
+      if (s->IsKind(STANDARD_TYPE(Geom_Plane)) && !f->getLoops().isEmpty())
+      {
+        faces[f] = F;
+        continue;
+      }
       // Parameter curves, seams of periodic surfaces, degenerate edges at poles, the natural bounds of closed
       // surfaces without loops.
       Handle(ShapeFix_Face) fix = new ShapeFix_Face;
