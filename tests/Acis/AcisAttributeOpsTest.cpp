@@ -1,4 +1,5 @@
 // Colours, materials and mappings of bodies, faces and edges: setting, clearing, querying, and keeping them in streams.
+#include "AcisAttribs.h"
 #include "AcisTestSupport.h"
 
 #include "BrTraversers.h"
@@ -52,9 +53,18 @@ TEST(AcisAttributeOps, BodyColourReachesEveryFaceAndSurvivesStreams)
     EXPECT_TRUE(c.isByACI());
     EXPECT_EQ(c.colorIndex(), 5);
   }
+  // A new whole-body colour reaches the faces that showed the old one; a face's own colour stays.
   f.SetColor(0, 7, 1, true);
-  ASSERT_TRUE(face(f, 2)->getColorIndex(index));
+  ASSERT_TRUE(face(f, 1)->getColorIndex(index));
   EXPECT_EQ(index, 7);
+  EXPECT_FALSE(face(f, 1)->getTrueColor(color));
+  ASSERT_TRUE(face(f, 2)->getColorIndex(index));
+  EXPECT_EQ(index, 5);
+  OdUInt32 bodyColor = 0;
+  int bodyIndex = 0, bodyType = 0;
+  ASSERT_TRUE(ACIS::colorAttribute(*f.GetBody(), bodyColor, bodyIndex, bodyType));
+  EXPECT_EQ(bodyIndex, 7);
+  EXPECT_EQ(bodyType, 1);
   f.ClearColorAttributes();
   EXPECT_FALSE(face(f, 1)->getColorIndex(index));
   EXPECT_EQ(f.entities().size(), bare);

@@ -12,7 +12,9 @@
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
@@ -296,12 +298,37 @@ OcctCheck checkWithOcct(const ACIS::File& file)
     Converter conv;
     BRepBuilderAPI_Sewing sewing(1e-6);
     int faces = 0;
+    std::vector<TopoDS_Face> faceShapes;
+    std::vector<const ACIS::Edge*> edgeOrder;
+    std::map<const ACIS::Edge*, int> edgeIndex;
     for (const ACIS::Lump* l = body->GetLump(); l; l = l->GetNext())
       for (const ACIS::Shell* s = l->GetShell(); s; s = s->GetNext())
         for (const ACIS::Face* f = s->GetFace(); f; f = f->GetNext())
         {
-          sewing.Add(conv.face(f));
+          faceShapes.push_back(conv.face(f));
+          sewing.Add(faceShapes.back());
           ++faces;
+          std::vector<int> used;
+          for (const ACIS::Loop* loop = f->GetLoop(); loop; loop = loop->GetNext())
+          {
+            const ACIS::Coedge* start = loop->GetStart();
+            const ACIS::Coedge* c = start;
+            int guard = 0;
+            while (c && guard++ < 1000000)
+            {
+              if (const ACIS::Edge* e = c->GetEdge())
+              {
+                auto found = edgeIndex.emplace(e, int(edgeOrder.size()) + 1);
+                if (found.second)
+                  edgeOrder.push_back(e);
+                used.push_back(found.first->second);
+              }
+              c = c->GetNext();
+              if (c == start)
+                break;
+            }
+          }
+          out.faceEdges.push_back(used);
         }
     out.converted = true;
     if (faces == 0)
@@ -331,6 +358,8 @@ OcctCheck checkWithOcct(const ACIS::File& file)
         out.solid = shape.ShapeType() == TopAbs_SOLID;
       }
     }
+    gp_Trsf placement;
+    bool placed = false;
     if (const ACIS::Transform* t = body->GetTransform())
     {
       gp_Trsf trsf;
@@ -344,7 +373,33 @@ OcctCheck checkWithOcct(const ACIS::File& file)
       trsf.SetValues(m[0][0], m[0][1], m[0][2], m[0][3], m[1][0], m[1][1], m[1][2], m[1][3], m[2][0], m[2][1],
                      m[2][2], m[2][3]);
       shape = BRepBuilderAPI_Transform(shape, trsf, true).Shape();
+      for (TopoDS_Face& f : faceShapes)
+        f = TopoDS::Face(BRepBuilderAPI_Transform(f, trsf, true).Shape());
+      placement = trsf;
+      placed = true;
     }
+    for (const TopoDS_Face& f : faceShapes)
+    {
+      GProp_GProps props;
+      BRepGProp::SurfaceProperties(f, props);
+      out.faceAreas.push_back(props.Mass());
+    }
+    for (const ACIS::Edge* e : edgeOrder)
+    {
+      GProp_GProps props;
+      if (e->GetCurve())
+      {
+        TopoDS_Shape edge = conv.edge(e);
+        if (placed)
+          edge = BRepBuilderAPI_Transform(edge, placement, true).Shape();
+        BRepGProp::LinearProperties(edge, props);
+      }
+      out.edgeLengths.push_back(e->GetCurve() ? props.Mass() : 0.0);
+    }
+    Bnd_Box bounds;
+    BRepBndLib::AddOptimal(shape, bounds, false, false);
+    if (!bounds.IsVoid())
+      bounds.Get(out.box[0], out.box[1], out.box[2], out.box[3], out.box[4], out.box[5]);
     out.valid = BRepCheck_Analyzer(shape).IsValid();
     GProp_GProps vol, area;
     if (out.solid)

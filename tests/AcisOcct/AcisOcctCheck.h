@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ACIS
 {
@@ -18,6 +19,14 @@ struct OcctCheck
   bool solid = false;      // the faces closed into a solid
   double volume = 0;
   double area = 0;
+  // Faces in the order of their sub-entity indices (lumps, shells, faces), edges in the order the faces' loops
+  // reach them first; measures in the body's placement.
+  std::vector<double> faceAreas;
+  std::vector<double> edgeLengths;
+  // For each face, the indices (from 1) of the edges of its loops in loop order, once per use.
+  std::vector<std::vector<int>> faceEdges;
+  // The tightest box around the shape: minimum x, y, z, then maximum x, y, z; all zero without one.
+  double box[6] = {0, 0, 0, 0, 0, 0};
   std::string problem;
 };
 

@@ -53,4 +53,9 @@ protected:
   void writeData(io::Writer& w) const override;
 };
 
+// The colour attribute of any entity, made when it has none; bodies keep their whole-body colour this way.
+void setColorAttribute(Entity& owner, OdUInt32 trueColor, int colorIndex, int colorType);
+// The entity's colour attribute: false when it has none.
+bool colorAttribute(const Entity& owner, OdUInt32& trueColor, int& colorIndex, int& colorType);
+
 } // namespace ACIS

@@ -7,6 +7,7 @@
 #include "AcisGeometry.h"
 #include "AcisTopology.h"
 #include "DbSubentId.h"
+#include "Ge/GeExtents3d.h"
 #include "Ge/GePoint3d.h"
 #include "OdResult.h"
 #include "OdArray.h"
@@ -70,6 +71,13 @@ public:
   Entity* GetEntityByIndex(int index) const;
   Entity* GetEntBySubId(int type, OdInt64 index) const;
 
+  // The box around the bodies in their placement: their vertices and edges (curves other than lines sampled and
+  // their extremes refined, to 1e-9 of the curve's size), their faces without loops (whole spheres and tori
+  // exactly, other surfaces sampled over their bounded range) and the apexes of cone faces that reach them. Any
+  // other face whose extremes lie inside it, away from its edges (a hemisphere's pole), counts by its edges only.
+  // False when there is nothing to bound.
+  bool getExtents(OdGeExtents3d& extents) const;
+
   double getMMPerUnit() const { return m_mmPerUnit; }
   void setMMPerUnit(double mm) { m_mmPerUnit = mm; }
 
@@ -84,8 +92,11 @@ public:
   // Regular pyramid along Z with the given number of sides and circumradii (top 0: an apex); 0 or 5.
   int CreatePyramid(double height, int sides, double radius, double topRadius);
 
-  // Colours, materials and material mappings. The whole-body setters give every face the value; with
-  // bOverride false a face that has its own keeps it. Colour types: 3 true colour, 1 colour index.
+  // Colours, materials and material mappings. Colour types: 3 true colour, 1 colour index. SetColor gives the
+  // bodies their colour (kept as their own attribute) and every face without a colour of its own takes it; with
+  // bOverride set, faces that showed the bodies' previous colour take the new one as well, and a face whose own
+  // colour differs keeps it (our rule: colours set on faces survive whole-body colours). The material and mapper
+  // setters give every face the value; with bOverride false a face that has its own keeps it.
   enum MaterialState
   {
     kNoMaterials = 0,
@@ -101,7 +112,9 @@ public:
   void ClearMaterialAttributes(const OdArray<OdDbSubentId>* pFaces);
   void ClearMaterialMapperAttributes();
   MaterialState hasMaterials() const;
-  // The colour of one face or edge of this file; false for another kind of entity.
+  // The colour of one face or edge of this file, replacing the one it had (the flag is taken and has no effect);
+  // a packed colour of type 3 whose method is not by colour (by ACI, layer, block, ...) is kept as the index it
+  // stands for. False for another kind of entity or an entity of another file.
   bool SetSubentColor(Entity* pEntity, OdUInt32 color, int colorIndex, int colorType, bool bOverride);
   // Face ids only (type 1, index from 1); false when there is no such face.
   bool SetSubentMaterial(int type, OdGsMarker index, OdUInt64 materialId);

@@ -4,11 +4,13 @@
 #include "AcisColoredEntity.h"
 #include "AcisEntity.h"
 #include "IBrEntities.h"
+#include "OdResult.h"
 #include "OdaCommon.h"
 
 #include <memory>
 
 class OdGeCurve3d;
+class OdGeKnotVector;
 class OdGeMatrix3d;
 class OdGePoint3d;
 class OdGeSurface;
@@ -191,6 +193,22 @@ public:
   void setColor(OdUInt32 trueColor, int colorIndex, int colorType);
   void setMaterial(OdUInt64 materialId);
   void setMaterialMapper(const OdGeMatrix3d& transform, OdUInt8 projection, OdUInt8 tiling, OdUInt8 autoTransform);
+
+  // Queries of a face on a spline surface, over its exact NURBS data; a face on another surface answers 5 and
+  // leaves the outputs as they were. Selectors of singleFaceInteger (our choice): 0 and 1 the degrees in u and
+  // v, 2 and 3 the control-point counts, 4 and 5 the knot counts, 6 rational (1) or not (0), 7 periodic in
+  // either direction (1) or not (0); other selectors answer 5.
+  virtual OdResult singleFaceInteger(int selector, int& value) const;
+  // Whether the surface is periodic in u (inU) or in v, and its period there (0 when it is not).
+  virtual OdResult singleFacePeriod(bool& periodic, double& period, bool inU) const;
+  // The knots in u (inU) or in v.
+  virtual OdResult singleFaceKnots(OdGeKnotVector& knots, bool inU) const;
+  // The control net: counts in u and v, the points with u varying slowest, the weights (empty unless rational).
+  virtual OdResult singleFaceControlNet(int& numU, int& numV, OdArray<OdGePoint3d>& points,
+                                        OdArray<double>& weights) const;
+  virtual OdResult singleFaceSurfaceData(int& degreeU, int& degreeV, bool& rational, int& numU, int& numV,
+                                         OdArray<OdGePoint3d>& points, OdArray<double>& weights,
+                                         OdGeKnotVector& uKnots, OdGeKnotVector& vKnots) const;
 
   void read(io::Reader& r) override;
   void write(io::Writer& w) const override;

@@ -2,6 +2,7 @@
 #include "AcisAttribChain.h"
 #include "AcisAttribs.h"
 #include "AcisFileImpl.h"
+#include "CmColorBase.h"
 
 #include "Ge/GeCurve3d.h"
 #include "Ge/GeMatrix3d.h"
@@ -86,9 +87,21 @@ bool Edge::getColorIndex(OdUInt16& index) const
 
 void File::SetColor(OdUInt32 color, int colorIndex, int colorType, bool bOverride)
 {
+  // The colour the bodies had as a whole, which faces showing it follow when it changes.
+  const std::vector<Body*> bodies = FileImpl::bodies(*this);
+  OdUInt32 oldColor = 0;
+  int oldIndex = 0, oldType = 0;
+  const bool hadColor = !bodies.empty() && colorAttribute(*bodies.front(), oldColor, oldIndex, oldType);
   for (Face* f : facesOf(*this))
-    if (bOverride || !attribOf<ColorAttrib>(f))
+  {
+    ColorAttrib* own = attribOf<ColorAttrib>(f);
+    const bool showsBodyColor = own && hadColor && own->trueColor == oldColor && own->colorIndex == oldIndex &&
+                                own->colorType == oldType;
+    if (!own || (bOverride && showsBodyColor))
       f->setColor(color, colorIndex, colorType);
+  }
+  for (Body* b : bodies)
+    setColorAttribute(*b, color, colorIndex, colorType);
 }
 
 void File::SetMaterial(OdUInt64 materialId, bool bOverride)
@@ -154,12 +167,20 @@ File::MaterialState File::hasMaterials() const
   return kNoMaterials;
 }
 
-bool File::SetSubentColor(Entity* pEntity, OdUInt32 color, int colorIndex, int colorType, bool bOverride)
+bool File::SetSubentColor(Entity* pEntity, OdUInt32 color, int colorIndex, int colorType, bool)
 {
   if (!pEntity || pEntity->file() != this)
     return false;
-  if (!bOverride && attribOf<ColorAttrib>(pEntity))
-    return true;
+  // A packed colour of another method than by colour is kept as the index it stands for.
+  const OdUInt32 method = color >> 24;
+  if (colorType == 3 && method != 0 && method != OdUInt32(OdCmEntityColor::kByColor))
+  {
+    OdCmEntityColor packed;
+    packed.setColor(color);
+    colorIndex = packed.colorIndex();
+    color = 0;
+    colorType = 1;
+  }
   if (Face* f = dynamic_cast<Face*>(pEntity))
     f->setColor(color, colorIndex, colorType);
   else if (Edge* e = dynamic_cast<Edge*>(pEntity))

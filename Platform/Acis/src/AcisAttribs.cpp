@@ -83,6 +83,22 @@ void MapperAttrib::writeData(Writer& w) const
   w.writeInteger(autoTransform);
 }
 
+void setColorAttribute(Entity& owner, OdUInt32 trueColor, int colorIndex, int colorType)
+{
+  setColorOf(owner, trueColor, colorIndex, colorType);
+}
+
+bool colorAttribute(const Entity& owner, OdUInt32& trueColor, int& colorIndex, int& colorType)
+{
+  const ColorAttrib* a = dynamic_cast<const ColorAttrib*>(owner.findAttrib(ColorAttrib::typeName()));
+  if (!a)
+    return false;
+  trueColor = a->trueColor;
+  colorIndex = a->colorIndex;
+  colorType = a->colorType;
+  return true;
+}
+
 void Face::setColor(OdUInt32 trueColor, int colorIndex, int colorType)
 {
   setColorOf(*this, trueColor, colorIndex, colorType);

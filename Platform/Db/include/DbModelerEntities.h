@@ -6,6 +6,11 @@
 #include "DbEntity.h"
 #include "ModelerGeometry.h"
 
+// How the extents of a modeler geometry are found, given by the library that reads its body (the ACIS library
+// when it is loaded); without one, modeler entities have no extents.
+typedef OdResult (*OdModelerGeometryExtentsFunc)(const OdModelerGeometry& geometry, OdGeExtents3d& extents);
+void odDbSetModelerGeometryExtentsFunc(OdModelerGeometryExtentsFunc func);
+
 // What the four classes share: the geometry that is their shape, shared with whoever handed it over. Not a class of
 // the drawing itself: the runtime classes below have OdDbEntity as their parent.
 class OdDbModelerGeometryEntity : public OdDbEntity
@@ -27,6 +32,8 @@ public:
   // The plane of a planar shape (kPlanar), from the geometry; eInvalidInput without a shape, else the geometry's
   // answer.
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  // The extents of the shape; eInvalidExtents without one.
+  OdResult getGeomExtents(OdGeExtents3d& extents) const override;
 
 private:
   OdModelerGeometryPtr m_pBody;

@@ -9,6 +9,28 @@ DB_CONS_DEFINE_MEMBERS(OdDbRegion, OdDbEntity)
 DB_CONS_DEFINE_MEMBERS(OdDbBody, OdDbEntity)
 DB_CONS_DEFINE_MEMBERS(OdDbSurface, OdDbEntity)
 
+namespace
+{
+OdModelerGeometryExtentsFunc& extentsFunc()
+{
+  static OdModelerGeometryExtentsFunc func = nullptr;
+  return func;
+}
+}  // namespace
+
+void odDbSetModelerGeometryExtentsFunc(OdModelerGeometryExtentsFunc func)
+{
+  extentsFunc() = func;
+}
+
+OdResult OdDbModelerGeometryEntity::getGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  if (m_pBody.isNull() || !extentsFunc())
+    return eInvalidExtents;
+  return extentsFunc()(*m_pBody, extents);
+}
+
 void OdDbModelerGeometryEntity::setBody(const OdModelerGeometryPtr& pGeometry)
 {
   assertWriteEnabled();

@@ -165,16 +165,6 @@ bool OdModelerGeometryNRImpl::brep(OdBrBrep& brep) const
   }
 }
 
-OdResult OdModelerGeometryNRImpl::getEdgeSubentityGeometry(OdArray<OdUInt32>, OdGeCurve3d*&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::setSubentPath(OdBrEntity&, OdDbBaseFullSubentPath&) const
-{
-  return eInvalidInput;
-}
-
 bool OdModelerGeometryNRImpl::setDeviation(double)
 {
   return false;
@@ -223,36 +213,6 @@ void OdModelerGeometryNRImpl::transformBy(const OdGeMatrix3d& xform)
   }
 }
 
-void OdModelerGeometryNRImpl::createBox(double, double, double)
-{
-  purgeCacheData();
-  setAcisFile(nullptr);
-}
-
-void OdModelerGeometryNRImpl::createFrustum(double, double, double, double)
-{
-  purgeCacheData();
-  setAcisFile(nullptr);
-}
-
-void OdModelerGeometryNRImpl::createSphere(double)
-{
-  purgeCacheData();
-  setAcisFile(nullptr);
-}
-
-void OdModelerGeometryNRImpl::createTorus(double, double)
-{
-  purgeCacheData();
-  setAcisFile(nullptr);
-}
-
-void OdModelerGeometryNRImpl::createWedge(double, double, double)
-{
-  purgeCacheData();
-  setAcisFile(nullptr);
-}
-
 OdResult OdModelerGeometryNRImpl::extrude(const OdDbRegion*, double, double, bool)
 {
   return eNotImplemented;
@@ -261,37 +221,6 @@ OdResult OdModelerGeometryNRImpl::extrude(const OdDbRegion*, double, double, boo
 OdResult OdModelerGeometryNRImpl::revolve(const OdDbRegion*, const OdGePoint3d&, const OdGeVector3d&, double, bool)
 {
   return eNotImplemented;
-}
-
-void OdModelerGeometryNRImpl::clearColorAttributes() {}
-
-void OdModelerGeometryNRImpl::clearMaterialAttributes(const OdArray<OdDbSubentId>*) {}
-
-void OdModelerGeometryNRImpl::clearMaterialMapperAttributes() {}
-
-OdModelerGeometry::MaterialState OdModelerGeometryNRImpl::hasMaterials() const
-{
-  return kUnknownMaterials;
-}
-
-bool OdModelerGeometryNRImpl::hasColorAttributes() const
-{
-  return false;
-}
-
-OdResult OdModelerGeometryNRImpl::getPlane(OdGePlane&) const
-{
-  return eDegenerateGeometry;
-}
-
-bool OdModelerGeometryNRImpl::setMMPerUnit(double)
-{
-  return false;
-}
-
-bool OdModelerGeometryNRImpl::getMMPerUnit(double&) const
-{
-  return false;
 }
 
 int OdModelerGeometryNRImpl::bodyType() const
@@ -308,21 +237,9 @@ int OdModelerGeometryNRImpl::bodyType() const
   }
 }
 
-OdResult OdModelerGeometryNRImpl::checkInterference(OdRxObject*, OdModelerGeometry*, bool, bool&, OdDb3dSolidPtr&)
-{
-  // Only two solids can interfere, and an object without a body is none.
-  return eInvalidInput;
-}
-
 OdResult OdModelerGeometryNRImpl::getRegionProperties(double&) const
 {
   return eNotImplemented;
-}
-
-OdResult OdModelerGeometryNRImpl::getPerimeter(double& perimeter) const
-{
-  perimeter = 0.0;
-  return eOk;
 }
 
 OdResult OdModelerGeometryNRImpl::clearBody()
@@ -355,13 +272,6 @@ OdResult OdModelerGeometryNRImpl::sliceByPlane(const OdGePlane&, bool, OdDb3dSol
 OdResult OdModelerGeometryNRImpl::createExtrudedSolid(OdDbEntity*, const OdGeVector3d&, OdDbSweepOptions&, bool)
 {
   return eNotImplemented;
-}
-
-OdResult OdModelerGeometryNRImpl::createPyramid(double, int, double, double)
-{
-  purgeCacheData();
-  setAcisFile(nullptr);
-  return eInvalidContext;
 }
 
 OdResult OdModelerGeometryNRImpl::createRevolvedSolid(OdDbEntity*, const OdGePoint3d&, const OdGeVector3d&, double,
@@ -397,20 +307,6 @@ OdResult OdModelerGeometryNRImpl::copySubentity(const OdDbSubentId&, OdDbEntityP
   return eInvalidInput;
 }
 
-OdResult OdModelerGeometryNRImpl::getSubentPathsAtGsMarker(OdDb::SubentType type, OdGsMarker, const OdGePoint3d&,
-                                                           const OdGeMatrix3d&, OdArray<OdDbBaseFullSubentPath>&,
-                                                           const OdArray<OdDbObjectId>*) const
-{
-  if (type < OdDb::kFaceSubentType || type > OdDb::kVertexSubentType)
-    return eWrongSubentityType;
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getGsMarkersAtSubentPath(const OdDbBaseFullSubentPath&, OdArray<OdGsMarker>&) const
-{
-  return eInvalidInput;
-}
-
 OdDbSubentId OdModelerGeometryNRImpl::reserved84() const
 {
   return OdDbSubentId();
@@ -421,46 +317,9 @@ OdResult OdModelerGeometryNRImpl::reserved85() const
   return eOk;
 }
 
-bool OdModelerGeometryNRImpl::getEdgeCurves(OdArray<OdSharedPtr<OdGeCurve3d> >&) const
-{
-  return true;
-}
-
 ACIS::Body* OdModelerGeometryNRImpl::body() const
 {
   return m_pAcisFile ? m_pAcisFile->GetBody() : nullptr;
-}
-
-OdResult OdModelerGeometryNRImpl::setSubentColor(const OdDbSubentId&, const OdCmColor&)
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSubentColor(const OdDbSubentId&, OdCmColor&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::setSubentMaterial(const OdDbSubentId&, OdDbObjectId)
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSubentMaterial(const OdDbSubentId&, OdUInt64&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::setSubentMaterialMapper(const OdDbSubentId&, const OdGeMatrix3d&, const OdUInt8&,
-                                                          const OdUInt8&, const OdUInt8&)
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSubentMaterialMapper(const OdDbSubentId&, OdGeMatrix3d&, OdUInt8&, OdUInt8&,
-                                                          OdUInt8&) const
-{
-  return eInvalidInput;
 }
 
 OdResult OdModelerGeometryNRImpl::sliceByPlaneBothSides(const OdGePlane&, OdDbSurfacePtr&, OdDbSurfacePtr&, bool)
@@ -473,126 +332,12 @@ OdResult OdModelerGeometryNRImpl::sliceBySurfaceBothSides(OdDbSurfacePtr, OdDbSu
   return eNotImplemented;
 }
 
-OdResult OdModelerGeometryNRImpl::changeFacesDoubleSidedParam(bool)
-{
-  return eInvalidContext;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceSurfaceData(int&, int&, bool&, int&, int&, OdArray<OdGePoint3d>&,
-                                                           OdArray<double>&, OdGeKnotVector&, OdGeKnotVector&) const
-{
-  return eInvalidInput;
-}
-
 OdResult OdModelerGeometryNRImpl::createNurbSurface(int, int, bool rational, int, int, const OdArray<OdGePoint3d>&,
                                                     const OdArray<double>& weights, const OdGeKnotVector&,
                                                     const OdGeKnotVector&)
 {
   MV_ASSERT_AT(rational == !weights.empty(), "ModelerGeometryNRImpl");
   return takeResultBodies(OdRxObjectPtr());
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceFirstInteger(int&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceSecondInteger(int&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceThirdInteger(int&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceFourthInteger(int&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceFirstDirectionData(OdGeKnotVector&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceSecondDirectionData(OdGeKnotVector&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceFifthInteger(int&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceSixthInteger(int&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceSeventhFlag(bool&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceEighthFlag(bool&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceFirstDirectionFlag(bool&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceSecondDirectionFlag(bool&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceFirstDirectionValue(double&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceSecondDirectionValue(double&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceControlPointFlag(bool&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceControlPoints(int&, int&, OdArray<OdGePoint3d>&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::getSingleFaceControlPointAt(int, int, OdGePoint3d&, double&, bool&) const
-{
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::setColor(const OdCmColor& color)
-{
-  if (isNull())
-    return eInvalidInput;
-  purgeCacheData();
-  setAcisBodyColor(m_pAcisFile, color, true);
-  return eOk;
-}
-
-OdResult OdModelerGeometryNRImpl::setMaterial(OdDbObjectId materialId)
-{
-  if (isNull())
-    return eInvalidInput;
-  purgeCacheData();
-  setAcisBodyMaterial(m_pAcisFile, materialId, true);
-  return eOk;
 }
 
 OdResult OdModelerGeometryNRImpl::setMaterialResolver(const OdMaterialResolver* pResolver)
@@ -607,16 +352,6 @@ OdResult OdModelerGeometryNRImpl::setMaterialResolver(const OdMaterialResolver* 
     m_materialResolver.m_pResolutionTable = nullptr;
     m_materialResolver.m_materialMap.clear();
   }
-  return eOk;
-}
-
-OdResult OdModelerGeometryNRImpl::setMaterialMapper(const OdGeMatrix3d& mx, OdUInt8& projection, OdUInt8& tiling,
-                                                    OdUInt8& autoTransform)
-{
-  if (isNull())
-    return eInvalidInput;
-  purgeCacheData();
-  setAcisBodyMaterialMapper(m_pAcisFile, mx, projection, tiling, autoTransform, true);
   return eOk;
 }
 
@@ -639,12 +374,6 @@ OdResult OdModelerGeometryNRImpl::generateSectionGeometry(SectionGeometryRequest
 OdResult OdModelerGeometryNRImpl::reloadWithSourceFile(const OdModelerGeometry*)
 {
   return eNotImplemented;
-}
-
-OdResult OdModelerGeometryNRImpl::evaluateAttributeIDs(AcisDataType, AcisDataTypeArrFirst, const OdDbSubentId&,
-                                                       OdArray<OdUInt32>&) const
-{
-  return eInvalidInput;
 }
 
 OdResult OdModelerGeometryNRImpl::convertTo(const OdArray<OdArray<EdgeCurvePair> >&, const OdArray<OdGeNurbSurface>&,
@@ -821,53 +550,6 @@ OdUInt32 colorByte(double component)
 }
 
 }  // namespace
-
-void setAcisBodyColor(ACIS::File* pFile, const OdCmColor& color, bool flag)
-{
-  if (!pFile)
-    return;
-  try
-  {
-    if (color.isByColor())
-      pFile->SetColor(color.color(), color.colorIndex(), 3, flag);
-    else if (color.isByLayer())
-      pFile->SetColor(0, OdCmEntityColor::kACIbyLayer, 1, flag);
-    else if (color.isByBlock())
-      pFile->SetColor(0, OdCmEntityColor::kACIbyBlock, 1, flag);
-    else if (color.isByACI() || color.isByDgnIndex())
-      pFile->SetColor(0, color.colorIndex(), 1, flag);
-  }
-  catch (...)
-  {
-  }
-}
-
-void setAcisBodyMaterial(ACIS::File* pFile, OdDbObjectId materialId, bool flag)
-{
-  if (!pFile || materialId.isNull())
-    return;
-  try
-  {
-    pFile->SetMaterial(materialId.getHandle().value(), flag);
-  }
-  catch (...)
-  {
-  }
-}
-
-void setAcisBodyMaterialMapper(ACIS::File* pFile, const OdGeMatrix3d& transform, OdUInt8& projection,
-                               OdUInt8& tiling, OdUInt8& autoTransform, bool flag)
-{
-  if (!pFile)
-    return;
-  try
-  {
-    pFile->SetMaterialMapper(transform, projection, tiling, autoTransform, flag);
-  }
-  catch (...)
-  {
-  }
-}
 
 void upgradeAcisColorAttributes(ACIS::File* pFile, bool flag)
 {

@@ -7,6 +7,7 @@
 
 namespace ACIS
 {
+class Face;
 class File;
 }
 class ABAuditInfoImpl;
@@ -172,6 +173,10 @@ protected:
   ACIS::File* m_pSourceFile = nullptr;
 
 private:
+  // Drops the body for a new empty file; false when none could be made.
+  bool replaceBody();
+  // The one face of a body with exactly one face; null otherwise.
+  ACIS::Face* singleFace() const;
   OdResult restore(OdStreamBuf* pStream, int* pTypeVer, bool standardSaveFlag, ABAuditInfoImpl& auditRecord);
 };
 
