@@ -123,8 +123,8 @@ TEST(PlanarBase, RegionAreaOfASolidIsNotOffered)
 
 TEST(PlanarBase, RegionEntities)
 {
-  // Loops come from the region's brep; the region's plane query answers for the plane (the geometry here has none:
-  // its answer passes through).
+  // Loops come from the region's brep; the region's plane query answers for the plane (the box's faces lie in no
+  // one plane: the geometry's 5 passes through).
   OdSmartPtr<PlainNrGeometry> geometry = OdRxObjectImpl<PlainNrGeometry>::createObject();
   geometry->setAcisFile(newBox());
   OdDbRegionPtr region = odDbCreateObject<OdDbRegion>();
@@ -134,7 +134,7 @@ TEST(PlanarBase, RegionEntities)
   OdBrBrep brep;
   EXPECT_TRUE(region->brep(brep));
   MGImplPlanarBaseHelper h;
-  EXPECT_EQ(eDegenerateGeometry, h.initFromEntity(region.get()));
+  EXPECT_EQ(eInvalidInput, h.initFromEntity(region.get()));
   EXPECT_EQ(6u, h.m_loops.size());
 
   OdDbRegionPtr empty = odDbCreateObject<OdDbRegion>();
