@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "AcadBaseObject.h"
+#include "DbAttribute.h"
+#include "DbBlockReference.h"
+#include "DbBlockTable.h"
 #include "DbLine.h"
+#include "MorvCore.h"
 #include "HostDoubles.h"
 
 namespace {
@@ -320,4 +324,65 @@ TEST(HostIds, ThirtyTwoBitIdsRoundTrip) {
   EXPECT_EQ(acutGetObjectId64(small), big);
   EXPECT_EQ(acutGetObjectId64(99999), 0);
 }
+}  // namespace
+
+namespace {
+
+// A block "DOOR" with a leaf, the definition of its width and a constant definition of its maker.
+OdDbObjectId addDoor(OdDbDatabase* db) {
+  OdDbBlockTablePtr blocks = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr door = OdDbBlockTableRecord::createObject();
+  door->setName(L"DOOR");
+  const OdDbObjectId id = blocks->add(door.get());
+  OdDbLinePtr leaf = OdDbLine::createObject();
+  leaf->setEndPoint(OdGePoint3d(1, 0, 0));
+  door->appendOdDbEntity(leaf.get());
+  for (const wchar_t* tag : {L"WIDTH", L"MAKER"}) {
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+    definition->setDatabaseDefaults(db);
+    definition->setTag(tag);
+    definition->setTextString(tag == std::wstring(L"WIDTH") ? L"900" : L"Morvane");
+    definition->setConstant(tag != std::wstring(L"WIDTH"));
+    definition->setPosition(OdGePoint3d(1, 0, 0));
+    door->appendOdDbEntity(definition.get());
+  }
+  return id;
+}
+
+TEST(HostInsert, MakesAReferenceWithAnAttributePerDefinitionThatIsNotConstant) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  const OdDbObjectId door = addDoor(db.get());
+  OdDbObjectId id;
+  ASSERT_EQ(mvdbInsertBlock(db->getModelSpaceId(), L"door", OdGePoint3d(10, 5, 0), 1.5707963267948966,
+                            OdGeScale3d(2, 1, 1), id),
+            Morv::eOk);
+  OdDbBlockReferencePtr reference = id.safeOpenObject();
+  EXPECT_EQ(reference->blockTableRecord(), door);
+  EXPECT_EQ(reference->ownerId(), db->getModelSpaceId());
+  EXPECT_EQ(reference->layerId(), db->getCLAYER());
+  std::vector<OdString> tags;
+  for (OdDbObjectIteratorPtr it = reference->attributeIterator(); !it->done(); it->step()) {
+    OdDbAttributePtr attribute = it->entity();
+    tags.push_back(attribute->tag());
+    EXPECT_EQ(attribute->textString(), OdString(L"900"));
+    EXPECT_TRUE(attribute->position().isEqualTo(OdGePoint3d(10, 7, 0), OdGeTol(1e-9, 1e-9)));
+    EXPECT_EQ(attribute->ownerId(), id);
+  }
+  EXPECT_EQ(tags, std::vector<OdString>{L"WIDTH"});
+}
+
+TEST(HostInsert, RefusesWhatItCannotInsertAndAppendsNothing) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  addDoor(db.get());
+  OdDbObjectId id;
+  EXPECT_EQ(mvdbInsertBlock(db->getModelSpaceId(), L"WINDOW", OdGePoint3d(), 0, OdGeScale3d(), id),
+            static_cast<Morv::ErrorStatus>(eKeyNotFound));
+  EXPECT_EQ(mvdbInsertBlock(db->getModelSpaceId(), L"DOOR", OdGePoint3d(), 0, OdGeScale3d(0, 1, 1), id),
+            static_cast<Morv::ErrorStatus>(eInvalidInput));
+  EXPECT_EQ(mvdbInsertBlock(db->getLayerZeroId(), L"DOOR", OdGePoint3d(), 0, OdGeScale3d(), id),
+            static_cast<Morv::ErrorStatus>(eNotThatKindOfClass));
+  EXPECT_TRUE(id.isNull());
+  EXPECT_TRUE(OdDbBlockTableRecordPtr(db->getModelSpaceId().safeOpenObject())->newIterator()->done());
+}
+
 }  // namespace

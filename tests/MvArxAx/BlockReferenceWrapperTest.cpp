@@ -7,6 +7,7 @@
 #include "DbBlockReference.h"
 #include "DbCircle.h"
 #include "EntityFixture.h"
+#include "MorvCore.h"
 
 namespace {
 
@@ -51,23 +52,13 @@ class BlockReferenceWrapper : public Drawing {
     return door;
   }
 
-  // A reference to the block in model space with one attribute from each definition that is not constant.
+  // The host's insert into model space: one attribute from each definition that is not constant.
   AcDbObjectId insert(const OdDbObjectId& blockId, const OdGePoint3d& position, double rotation = 0.0,
                       const OdGeScale3d& scale = OdGeScale3d()) {
-    OdDbBlockReferencePtr reference = make<OdDbBlockReference>();
-    reference->setBlockTableRecord(blockId);
-    reference->setPosition(position);
-    reference->setRotation(rotation);
-    reference->setScaleFactors(scale);
-    OdDbBlockTableRecordPtr block = blockId.safeOpenObject();
-    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step()) {
-      OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::cast(it->entity().get());
-      if (definition.isNull() || definition->isConstant()) continue;
-      OdDbAttributePtr attribute = make<OdDbAttribute>();
-      attribute->setAttributeFromBlock(definition.get(), reference->blockTransform());
-      reference->appendAttribute(attribute.get());
-    }
-    return convertAdOc(append(db->getModelSpaceId(), reference.get()));
+    const OdString name = OdDbBlockTableRecordPtr(blockId.safeOpenObject())->getName();
+    OdDbObjectId id;
+    EXPECT_EQ(mvdbInsertBlock(db->getModelSpaceId(), name, position, rotation, scale, id), Morv::eOk);
+    return convertAdOc(id);
   }
 
   OdDbBlockReferencePtr reference(const AcDbObjectId& id) { return convertAdOc(id).safeOpenObject(); }

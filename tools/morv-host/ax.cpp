@@ -12,7 +12,10 @@
 #include "Db3dPolyline.h"
 #include "DbBlockTable.h"
 #include "DbLine.h"
+#include "DbAttribute.h"
+#include "DbBlockReference.h"
 #include "DbField.h"
+#include "DbLayerTable.h"
 #include "DbMText.h"
 #include "DbTextStyleTable.h"
 #include "DbViewport.h"
@@ -673,11 +676,217 @@ int partLine(Session& session) {
   return 0;
 }
 
+// The wrapper of a drawing object as the server's lookup gives it; null when that fails.
+IDispatch* wrapperOf(const OdDbObjectId& id) {
+  IUnknown* unk = nullptr;
+  AcDbObjectId hostId = convertAdOc(id);
+  const HRESULT hr = AcAxGetIUnknownOfObject(&unk, hostId, AcadGetIDispatch(false));
+  expect(SUCCEEDED(hr), "a drawing object has no wrapper");
+  IDispatch* wrapper = query<IDispatch>(unk);
+  if (unk) unk->Release();
+  return wrapper;
+}
+
+// A new wrapper of the co-class bound by the host to the null id with the owner: the create routine's answer, and
+// whether the wrapper holds an object afterwards.
+void bindNew(Session& session, const wchar_t* coClass, const OdDbObjectId& owner, HRESULT expected) {
+  IUnknown* wrapper = nullptr;
+  CoCreateInstance(session.coClasses[coClass], nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                   reinterpret_cast<void**>(&wrapper));
+  IAcadBaseObject* base = query<IAcadBaseObject>(wrapper);
+  AcDbObjectId id;
+  const HRESULT hr = base ? base->BindObjectId(id, convertAdOc(owner), nullptr) : E_NOINTERFACE;
+  expect(hr == expected, "a bind of a new wrapper answered otherwise");
+  AcDbObjectId bound;
+  if (base) base->GetBoundObjectId(&bound);
+  std::printf("  new %s bound to the null id -> %s, %s\n", narrow(coClass).c_str(),
+              hr == S_OK ? "S_OK" : hex(hr).c_str(), bound.isNull() ? "unbound" : "bound to a new object");
+  if (!bound.isNull()) {
+    OdDbObjectPtr made = convertAdOc(bound).openObject();
+    std::printf("    a new %s owned by %s\n", narrow(made->isA()->name().c_str()).c_str(),
+                made->ownerId() == owner ? "the named-objects dictionary" : "another object");
+  }
+  if (base) base->Release();
+  if (wrapper) wrapper->Release();
+}
+
+// The layer table and its records through their wrappers; the create routines of some collections; the layer
+// table cannot be deleted.
+int partTables(Session& session) {
+  OdDbDatabase* db = session.db.get();
+  for (const wchar_t* name : {L"Walls", L"Doors"}) {
+    OdDbLayerTablePtr layers = db->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    if (layers->has(name)) continue;
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+    layer->setName(name);
+    layers->add(layer.get());
+  }
+  std::printf("host: layers \"Walls\" and \"Doors\" added\n");
+  IDispatch* table = wrapperOf(db->getLayerTableId());
+  if (!table) return 1;
+  std::printf("the layer table's wrapper:\n");
+  Client layers(table);
+  layers.show(L"ObjectName");
+  layers.show(L"Handle");
+  layers.show(L"ObjectID");
+  layers.show(L"Count", true);
+  std::printf("the host walks the layer table; the client reads each record:\n");
+  OdDbLayerTablePtr records = db->getLayerTableId().safeOpenObject();
+  for (OdDbSymbolTableIteratorPtr it = records->newIterator(); !it->done(); it->step()) {
+    std::printf(" layer \"%s\":\n", narrow(it->getRecord()->getName().c_str()).c_str());
+    IDispatch* record = wrapperOf(it->getRecordId());
+    if (!record) continue;
+    Client r(record);
+    r.show(L"Handle");
+    r.show(L"OwnerID");
+    record->Release();
+  }
+  records.release();
+  std::printf("a line drawn by the host, put on a layer by its name in other case:\n");
+  OdDbLinePtr line = OdDbLine::createObject();
+  const AcDbObjectId lineId = appendEntity(db, line.get());
+  line.release();
+  IDispatch* lineWrapper = wrapperOf(convertAdOc(lineId));
+  if (lineWrapper) {
+    Client l(lineWrapper);
+    l.set(L"Layer", textValue(L"walls"), "\"walls\"");
+    l.show(L"Layer");
+    lineWrapper->Release();
+  }
+  std::printf("new collection wrappers a client makes, bound by the host:\n");
+  bindNew(session, L"AcadBlocks", db->getModelSpaceId(), S_OK);
+  bindNew(session, L"AcadTextStyles", db->getModelSpaceId(), E_FAIL);
+  bindNew(session, L"AcadGroups", db->getModelSpaceId(), E_NOTIMPL);
+  bindNew(session, L"AcadDictionary", db->getNamedObjectsDictionaryId(), S_OK);
+  std::printf("the layer table is kept:\n");
+  layers.run(L"Delete", {}, "", true);
+  std::printf("  host: the layer table is %s\n", db->getLayerTableId().isErased() ? "erased" : "still there");
+  expect(!db->getLayerTableId().isErased(), "the layer table was erased");
+  table->Release();
+  return 0;
+}
+
+// A block of the name with the entities the host draws into it; the block's id.
+OdDbObjectId hostBlock(OdDbDatabase* db, const wchar_t* name, const std::vector<OdDbEntityPtr>& entities) {
+  OdDbBlockTablePtr blocks = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+  block->setName(name);
+  const OdDbObjectId id = blocks->add(block.get());
+  for (const OdDbEntityPtr& entity : entities) block->appendOdDbEntity(entity.get());
+  return id;
+}
+
+OdDbEntityPtr hostLine(OdDbDatabase* db, const OdGePoint3d& from, const OdGePoint3d& to) {
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setDatabaseDefaults(db);
+  line->setStartPoint(from);
+  line->setEndPoint(to);
+  return OdDbEntityPtr(line.get());
+}
+
+OdDbEntityPtr hostDefinition(OdDbDatabase* db, const wchar_t* tag, const wchar_t* value, const OdGePoint3d& at,
+                             bool constant) {
+  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+  definition->setDatabaseDefaults(db);
+  definition->setTag(tag);
+  definition->setTextString(value);
+  definition->setPosition(at);
+  definition->setHeight(0.1);
+  definition->setConstant(constant);
+  return OdDbEntityPtr(definition.get());
+}
+
+VARIANT outVariant(VARIANT* target) {
+  VARIANT ref;
+  VariantInit(&ref);
+  ref.vt = VT_BYREF | VT_VARIANT;
+  ref.pvarVal = target;
+  return ref;
+}
+
+// A reference made by its co-class inside a block and named by the client; the host's insert of "DOOR" with its
+// attributes, turned and stretched by the client, its attributes read back by their wrappers.
+int partInserts(Session& session) {
+  OdDbDatabase* db = session.db.get();
+  const OdDbObjectId door =
+      hostBlock(db, L"DOOR",
+                {hostLine(db, OdGePoint3d(0, 0, 0), OdGePoint3d(0.9, 0, 0)),
+                 hostDefinition(db, L"NUMBER", L"101", OdGePoint3d(0.45, 0.1, 0), false),
+                 hostDefinition(db, L"MAKER", L"Morvane", OdGePoint3d(0, -0.2, 0), true)});
+  hostBlock(db, L"HANDLE", {hostLine(db, OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0.1, 0))});
+  std::printf("host: block \"DOOR\" (a leaf, the definition NUMBER \"101\", the constant MAKER), block \"HANDLE\"\n");
+  std::printf("a block reference made by its co-class, bound by the host inside \"DOOR\":\n");
+  IDispatch* made = nullptr;
+  HRESULT hr = CoCreateInstance(session.coClasses[L"AcadBlockReference"], nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IDispatch, reinterpret_cast<void**>(&made));
+  IAcadBaseObject* base = query<IAcadBaseObject>(made);
+  AcDbObjectId madeId;
+  if (SUCCEEDED(hr) && base) hr = base->BindObjectId(madeId, convertAdOc(door), nullptr);
+  if (base) base->Release();
+  expect(SUCCEEDED(hr), "a block reference could not be made by its co-class");
+  if (FAILED(hr)) {
+    if (made) made->Release();
+    return 1;
+  }
+  Client inner(made);
+  inner.show(L"Name", true);
+  inner.set(L"Name", textValue(L"handle"), "\"handle\"");
+  inner.show(L"Name");
+  inner.set(L"Name", textValue(L"DOOR"), "\"DOOR\" (its own block)", true);
+  made->Release();
+
+  OdDbObjectId insertedId;
+  const Morv::ErrorStatus es =
+      mvdbInsertBlock(db->getModelSpaceId(), L"DOOR", OdGePoint3d(10, 5, 0), 0.0, OdGeScale3d(), insertedId);
+  expect(es == Morv::eOk, "the host could not insert the block");
+  std::printf("\nhost: \"DOOR\" inserted at (10, 5, 0) with its attributes -> %d\n", static_cast<int>(es));
+  IDispatch* inserted = es == Morv::eOk ? wrapperOf(insertedId) : nullptr;
+  if (!inserted) return 1;
+  Client r(inserted);
+  r.set(L"Rotation", real(3.14159265358979323846 / 2), "pi/2");
+  r.set(L"XScaleFactor", real(2), "2");
+  for (const wchar_t* name : {L"Name", L"InsertionPoint", L"XScaleFactor", L"YScaleFactor", L"ZScaleFactor"})
+    r.show(name);
+  VARIANT low, high;
+  VariantInit(&low);
+  VariantInit(&high);
+  hr = r.method(L"GetBoundingBox", {outVariant(&low), outVariant(&high)});
+  expect(hr == S_OK, "the bounding box failed");
+  std::printf("  GetBoundingBox -> %s to %s\n", text(low).c_str(), text(high).c_str());
+  VariantClear(&low);
+  VariantClear(&high);
+  r.run(L"GetAttributes", {}, "", true);
+  std::printf("the host walks the reference's attributes; the client reads each by its wrapper:\n");
+  {
+    OdDbBlockReferencePtr reference = insertedId.safeOpenObject();
+    const OdGeMatrix3d xform = reference->blockTransform();
+    std::vector<OdDbObjectId> attributes;
+    for (OdDbObjectIteratorPtr it = reference->attributeIterator(); !it->done(); it->step())
+      attributes.push_back(it->objectId());
+    reference.release();
+    const OdGePoint3d expected = xform * OdGePoint3d(0.45, 0.1, 0);
+    std::printf(" the definition's place under the block transform: (%s, %s, %s)\n", number(expected.x).c_str(),
+                number(expected.y).c_str(), number(expected.z).c_str());
+    for (const OdDbObjectId& attributeId : attributes) {
+      IDispatch* attribute = wrapperOf(attributeId);
+      if (!attribute) continue;
+      Client a(attribute);
+      for (const wchar_t* name : {L"TagString", L"TextString", L"InsertionPoint"}) a.show(name);
+      const OdGePoint3d at = OdDbAttributePtr(attributeId.safeOpenObject())->position();
+      expect(at.isEqualTo(expected, OdGeTol(1e-9, 1e-9)), "an attribute was left behind by its block");
+      attribute->Release();
+    }
+  }
+  inserted->Release();
+  return 0;
+}
+
 // The parts of the session, in the order a bare `morv-host ax` runs them.
 const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
   static const std::vector<std::pair<std::string, int (*)(Session&)>> all = {
       {"line", partLine},   {"application", partApplication}, {"explode", partExplode},
-      {"subentities", partSubEntities}, {"text", partText}, {"mtext", partMText}, {"attributes", partAttributes}};
+      {"subentities", partSubEntities}, {"text", partText}, {"mtext", partMText}, {"attributes", partAttributes},
+      {"tables", partTables}, {"inserts", partInserts}};
   return all;
 }
 
@@ -723,4 +932,4 @@ int runAx(const std::vector<std::string>& args) {
 
 }  // namespace
 
-MORV_HOST_SUBCOMMAND("ax", "ax [line|application|explode|subentities|text|mtext|attributes]", runAx);
+MORV_HOST_SUBCOMMAND("ax", "ax [line|application|explode|subentities|text|mtext|attributes|tables|inserts]", runAx);

@@ -3,6 +3,7 @@
 
 #include "DbDatabase.h"
 #include "Ge/GePoint3d.h"
+#include "Ge/GeScale3d.h"
 
 namespace Morv
 {
@@ -47,3 +48,10 @@ public:
 MvApDocManager* mvDocManagerPtr();
 OdDbObjectId mvedActiveViewportId();
 Morv::ErrorStatus mvdbWcs2Ucs(const OdGePoint3d& wcs, OdGePoint3d& ucs);
+
+// The host's insert (ours): a reference to the block of the name, appended to the space (a block record), at the
+// position, turned and scaled, with one attribute per definition of the block that is not constant, placed as the
+// reference places the definition and holding its default text. A drawing result otherwise (the name of no block:
+// eKeyNotFound; a refused rotation or factor: eInvalidInput), nothing appended.
+Morv::ErrorStatus mvdbInsertBlock(const OdDbObjectId& spaceId, const OdString& blockName, const OdGePoint3d& position,
+                                  double rotation, const OdGeScale3d& scale, OdDbObjectId& referenceId);
