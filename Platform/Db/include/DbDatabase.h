@@ -23,7 +23,8 @@ public:
 };
 
 // A new database holds the block table with model space and paper space, the layer table with layer "0", the
-// linetype table with ByBlock, ByLayer and Continuous, the text style table with "Standard", and header
+// linetype table with ByBlock, ByLayer and Continuous, the text style and dimension style tables with "Standard"
+// each, and header
 // variables that name them; the UCS and view
 // tables (empty), the viewport table with "*Active", the registered application table with "ACAD"; the
 // named-objects dictionary with the group dictionary, the layout dictionary ("Model", "Layout1"), the plot
@@ -56,6 +57,8 @@ public:
   OdDbObjectId getLinetypeContinuousId() const { return m_linetypeContinuousId; }
   OdDbObjectId getTextStyleTableId() const { return m_textStyleTableId; }
   OdDbObjectId getTextStyleStandardId() const { return m_textStyleStandardId; }
+  OdDbObjectId getDimStyleTableId() const { return m_dimStyleTableId; }
+  OdDbObjectId getDimStyleStandardId() const { return m_dimStyleStandardId; }
 
   // The tables of drawing settings and the named-objects dictionary with the standard dictionaries it holds.
   OdDbObjectId getUCSTableId() const { return m_settings.ucsTable; }
@@ -95,6 +98,10 @@ public:
   void setTEXTSTYLE(const OdDbObjectId& styleId);
   double getTEXTSIZE() const { return m_textsize; }
   void setTEXTSIZE(double size);
+  // The dimension style of new dimensions (a record of the dimension style table, OdError(eInvalidInput)
+  // otherwise).
+  OdDbObjectId getDIMSTYLE() const { return m_dimstyle; }
+  void setDIMSTYLE(const OdDbObjectId& styleId);
   // The measurement system of the drawing: English (0) in a new database, or metric (1).
   OdDb::MeasurementValue getMEASUREMENT() const { return m_measurement; }
   void setMEASUREMENT(OdDb::MeasurementValue value) { m_measurement = value; }
@@ -127,6 +134,8 @@ private:
   OdDbObjectId m_linetypeContinuousId;
   OdDbObjectId m_textStyleTableId;
   OdDbObjectId m_textStyleStandardId;
+  OdDbObjectId m_dimStyleTableId;
+  OdDbObjectId m_dimStyleStandardId;
   struct SettingsIds
   {
     OdDbObjectId ucsTable, viewTable, viewportTable, regAppTable;
@@ -144,6 +153,7 @@ private:
   OdGeVector3d m_ucsydir{0.0, 1.0, 0.0};
   OdDbObjectId m_textstyle;
   double m_textsize = 0.2;
+  OdDbObjectId m_dimstyle;
   OdDb::MeasurementValue m_measurement = OdDb::kEnglish;
 };
 

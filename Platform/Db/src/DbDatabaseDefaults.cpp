@@ -4,6 +4,7 @@
 #include "DbBlockTable.h"
 #include "DbDatabase.h"
 #include "DbDictionary.h"
+#include "DbDimStyleTable.h"
 #include "DbLayerTable.h"
 #include "DbLinetypeTable.h"
 #include "DbNamedObjects.h"
@@ -42,9 +43,14 @@ void OdDbDatabase::createDefaultObjects()
   m_textStyleTableId = addOdDbObject(styles.get());
   m_textStyleStandardId = addRecord<OdDbTextStyleTableRecord>(styles.get(), L"Standard");
 
+  OdDbDimStyleTablePtr dimStyles = odDbCreateObject<OdDbDimStyleTable>();
+  m_dimStyleTableId = addOdDbObject(dimStyles.get());
+  m_dimStyleStandardId = addRecord<OdDbDimStyleTableRecord>(dimStyles.get(), L"Standard");
+
   m_clayer = m_layerZeroId;
   m_celtype = m_linetypeByLayerId;
   m_textstyle = m_textStyleStandardId;
+  m_dimstyle = m_dimStyleStandardId;
   createSettingsObjects();
 }
 
@@ -116,7 +122,8 @@ bool OdDbDatabase::isPermanent(const OdDbObjectId& id) const
       m_settings.ucsTable, m_settings.viewTable, m_settings.viewportTable, m_settings.regAppTable,
       m_settings.namedObjects, m_settings.groups, m_settings.layouts, m_settings.plotSettings,
       m_settings.materials, m_settings.mleaderStyles, m_settings.tableStyles, m_settings.mleaderStandard,
-      m_settings.tableStandard, m_textStyleTableId, m_textStyleStandardId};
+      m_settings.tableStandard, m_textStyleTableId, m_textStyleStandardId,
+      m_dimStyleTableId, m_dimStyleStandardId, m_dimstyle};
   for (const OdDbObjectId& p : permanent)
     if (p == id)
       return true;
@@ -150,6 +157,13 @@ void OdDbDatabase::setTEXTSTYLE(const OdDbObjectId& styleId)
   if (!isRecordOf(styleId, m_textStyleTableId))
     throw OdError(eInvalidInput);
   m_textstyle = styleId;
+}
+
+void OdDbDatabase::setDIMSTYLE(const OdDbObjectId& styleId)
+{
+  if (!isRecordOf(styleId, m_dimStyleTableId))
+    throw OdError(eInvalidInput);
+  m_dimstyle = styleId;
 }
 
 void OdDbDatabase::setTEXTSIZE(double size)
