@@ -34,9 +34,18 @@ public:
   // Entities in the order they were appended; `sorted` (a draw order) is accepted and has no effect.
   OdDbObjectIteratorPtr newIterator(bool atBeginning = true, bool skipErased = true, bool sorted = false) const;
 
+  // An external reference: a block that stands for another drawing, marked so by the host that attaches it (the
+  // drawing is neither loaded nor resolved here), and the path of that drawing as given.
+  bool isFromExternalReference() const;
+  void setIsFromExternalReference(bool isXref);
+  OdString pathName() const;
+  void setPathName(const OdString& pathName);
+
 private:
   OdGePoint3d m_origin;
   std::vector<OdDbObjectId> m_entities;
+  bool m_isXref = false;
+  OdString m_pathName;
 };
 
 typedef OdSmartPtr<OdDbBlockTableRecord> OdDbBlockTableRecordPtr;

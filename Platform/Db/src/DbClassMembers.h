@@ -17,8 +17,12 @@ OdRxClass* dbClassDesc(DbClassSlot& slot, const char* name, OdRxClass* (*parentD
 void dbClassUnload(DbClassSlot& slot);
 void dbClassLoad(DbClassSlot& slot);
 
-#define DB_LOADABLE_MEMBERS(ClassName, ParentClass, Constructor)                                    \
-  static DbClassSlot ClassName##_slot;                                                              \
+#define DB_LOADABLE_MEMBERS(ClassName, ParentClass, Constructor) \
+  DB_SLOT_MEMBERS(ClassName, ParentClass, Constructor, false)
+
+// A class of a module (unloaded until the module's initApp runs rxInit) or of the database library itself.
+#define DB_SLOT_MEMBERS(ClassName, ParentClass, Constructor, startsUnloaded)                        \
+  static DbClassSlot ClassName##_slot{nullptr, startsUnloaded};                                     \
   OdRxClass* ClassName::g_pDesc = nullptr;                                                          \
   OdRxClass* ClassName::desc()                                                                      \
   {                                                                                                 \
@@ -45,6 +49,11 @@ void dbClassLoad(DbClassSlot& slot);
 #define DB_CONS_DEFINE_MEMBERS(ClassName, ParentClass)                                              \
   OdRxObjectPtr ClassName::pseudoConstructor() { return OdRxObjectPtr(odDbCreateObject<ClassName>()); } \
   DB_LOADABLE_MEMBERS(ClassName, ParentClass, &ClassName::pseudoConstructor)
+
+// A class that objects are made of, registered when its module is loaded.
+#define DB_MODULE_CONS_DEFINE_MEMBERS(ClassName, ParentClass)                                      \
+  OdRxObjectPtr ClassName::pseudoConstructor() { return OdRxObjectPtr(odDbCreateObject<ClassName>()); } \
+  DB_SLOT_MEMBERS(ClassName, ParentClass, &ClassName::pseudoConstructor, true)
 
 // An abstract class: createObject answers null.
 #define DB_NO_CONS_DEFINE_MEMBERS(ClassName, ParentClass)                                           \

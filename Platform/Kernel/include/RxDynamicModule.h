@@ -38,6 +38,10 @@ OdRxDynamicLinker* odrxDynamicLinker();
 // The module of the host application itself: the owner of classes registered outside a module load.
 OdRxModule* odrxApplicationModule();
 
+// Makes a module of a platform library known by name: loading it calls initApp (which registers its classes),
+// unloading it uninitApp. A name registered before keeps its first functions.
+void odrxRegisterStaticModule(const OdString& moduleName, void (*initApp)(), void (*uninitApp)());
+
 // Asked before each load; answering true makes the load fail as for an unknown module.
 typedef bool (*OdModuleLoadFailHook)(const OdString& moduleName);
 OdModuleLoadFailHook odrxSetModuleLoadFailHook(OdModuleLoadFailHook hook);

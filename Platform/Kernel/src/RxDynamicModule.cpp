@@ -16,26 +16,61 @@ const wchar_t* const kKnownModules[] = {L"TD_DynBlocks"};
 
 std::atomic<OdModuleLoadFailHook> g_loadFailHook{nullptr};
 
+struct ModuleFunctions
+{
+  void (*initApp)() = nullptr;
+  void (*uninitApp)() = nullptr;
+};
+
+// The modules that platform libraries made known, by name.
+std::map<std::wstring, ModuleFunctions>& staticModules()
+{
+  static std::map<std::wstring, ModuleFunctions> modules;
+  return modules;
+}
+
+std::mutex& staticModulesMutex()
+{
+  static std::mutex mutex;
+  return mutex;
+}
+
 class OdRxModuleImpl : public OdRxModule
 {
 public:
-  explicit OdRxModuleImpl(const OdString& name) : m_name(name) {}
+  explicit OdRxModuleImpl(const OdString& name, ModuleFunctions functions = {}) : m_name(name), m_functions(functions)
+  {
+  }
   OdString moduleName() const override { return m_name; }
-  void initApp() override {}
-  void uninitApp() override {}
+  void initApp() override
+  {
+    if (m_functions.initApp)
+      m_functions.initApp();
+  }
+  void uninitApp() override
+  {
+    if (m_functions.uninitApp)
+      m_functions.uninitApp();
+  }
 
 private:
   OdString m_name;
+  ModuleFunctions m_functions;
 };
 
-bool isKnownModule(const OdString& name)
+bool isKnownModule(const OdString& name, ModuleFunctions& functions)
 {
   for (const wchar_t* known : kKnownModules)
   {
     if (name == known)
       return true;
   }
-  return false;
+  std::lock_guard<std::mutex> lock(staticModulesMutex());
+  auto it = staticModules().find(name.str());
+  if (it == staticModules().end())
+    return false;
+  functions = it->second;
+  return true;
 }
 
 class OdRxDynamicLinkerImpl : public OdRxDynamicLinker
@@ -48,13 +83,14 @@ public:
     if (it != m_loaded.end())
       return it->second;
     OdModuleLoadFailHook hook = g_loadFailHook.load();
-    if (!isKnownModule(moduleName) || (hook && hook(moduleName)))
+    ModuleFunctions functions;
+    if (!isKnownModule(moduleName, functions) || (hook && hook(moduleName)))
     {
       if (silent)
         return OdRxModulePtr();
       throw OdError(eKeyNotFound, OdString().format(L"Module %ls not found.", moduleName.c_str()));
     }
-    OdRxModulePtr module(new OdRxObjectImpl<OdRxModuleImpl, OdRxModule>(moduleName), kOdRxObjAttach);
+    OdRxModulePtr module(new OdRxObjectImpl<OdRxModuleImpl, OdRxModule>(moduleName, functions), kOdRxObjAttach);
     m_loaded[moduleName.str()] = module;
     module->initApp();
     return module;
@@ -107,6 +143,12 @@ OdRxModule* odrxApplicationModule()
 {
   static OdRxModule* application = new OdRxObjectImpl<OdRxModuleImpl, OdRxModule>(OdString(L"Application"));
   return application;
+}
+
+void odrxRegisterStaticModule(const OdString& moduleName, void (*initApp)(), void (*uninitApp)())
+{
+  std::lock_guard<std::mutex> lock(staticModulesMutex());
+  staticModules().emplace(moduleName.str(), ModuleFunctions{initApp, uninitApp});
 }
 
 OdModuleLoadFailHook odrxSetModuleLoadFailHook(OdModuleLoadFailHook hook)
