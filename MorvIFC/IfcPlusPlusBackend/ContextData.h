@@ -13,9 +13,13 @@ class BuildingModel;
 class ReaderSTEP;
 class GeometryConverter;
 
+namespace IfcFrontEnd {
+class ModelConverter;
+}
+
 namespace IFCPP {
 
-class ModelConverter;
+using IfcFrontEnd::ModelConverter;
 
 struct ContextData {
   std::shared_ptr<BuildingModel> model;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "IfcPlusPlusBackend/ContextData.h"
-#include "IfcPlusPlusBackend/ModelConverter.h"
+#include "frontend/ModelConverter.h"
 
 namespace IFCPP {
 

@@ -7,17 +7,17 @@
 #include <ifcpp/model/UnitConverter.h>
 #include <ifcpp/reader/ReaderSTEP.h>
 
-#include "IfcPlusPlusBackend/AdvancedBreps.h"
-#include "IfcPlusPlusBackend/BooleanOperands.h"
+#include "frontend/AdvancedBreps.h"
+#include "frontend/BooleanOperands.h"
 #include "IfcPlusPlusBackend/ContextData.h"
-#include "IfcPlusPlusBackend/CurveRewriting.h"
+#include "frontend/CurveRewriting.h"
 #include "IfcPlusPlusBackend/Load.h"
 #include "IfcPlusPlusBackend/Messages.h"
-#include "IfcPlusPlusBackend/ModelChecks.h"
-#include "IfcPlusPlusBackend/ModelConverter.h"
-#include "IfcPlusPlusBackend/SchemaFitting.h"
-#include "IfcPlusPlusBackend/StepFile.h"
-#include "IfcPlusPlusBackend/StepReader.h"
+#include "frontend/ModelChecks.h"
+#include "frontend/ModelConverter.h"
+#include "frontend/SchemaFitting.h"
+#include "frontend/StepFile.h"
+#include "frontend/StepReader.h"
 #include "IfcPlusPlusBackend/Units.h"
 
 namespace IFCPP {
@@ -55,30 +55,30 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
   std::string content;
   std::wstring problem;
   std::string schema;
-  StepLayout layout;
-  if (!ReadFileContent(filePath, content, problem)) {
+  IfcFrontEnd::StepLayout layout;
+  if (!IfcFrontEnd::ReadFileContent(filePath, content, problem)) {
     data.appendError(problem);
     return false;
   }
-  if (!CheckStepContent(content, schema, problem, &layout)) {
+  if (!IfcFrontEnd::CheckStepContent(content, schema, problem, &layout)) {
     data.appendError(L"Cannot load \"" + filePath + L"\": " + problem);
     return false;
   }
   // The instances are found once; the steps that rewrite the text find them anew.
-  std::vector<StepInstance> instances = ReadStepInstances(content, layout);
-  if (const std::wstring bad = FindBadReferences(content, layout, &instances, threads); !bad.empty()) {
+  std::vector<IfcFrontEnd::StepInstance> instances = IfcFrontEnd::ReadStepInstances(content, layout);
+  if (const std::wstring bad = IfcFrontEnd::FindBadReferences(content, layout, &instances, threads); !bad.empty()) {
     data.appendError(L"Cannot load \"" + filePath + L"\": " + bad);
     return false;
   }
-  if (const std::wstring fitting = FitSchema(content, layout, schema, &instances); !fitting.empty())
+  if (const std::wstring fitting = IfcFrontEnd::FitSchema(content, layout, schema, &instances); !fitting.empty())
     data.appendError(L"\"" + filePath + L"\" " + fitting);
   std::unordered_map<int, std::string> rewrittenClasses;
-  RewriteCurvesAsPolylines(content, layout, &rewrittenClasses, &instances);
+  IfcFrontEnd::RewriteCurvesAsPolylines(content, layout, &rewrittenClasses, &instances);
 
   auto model = std::make_shared<BuildingModel>();
-  auto converter = std::make_shared<ModelConverter>(model);
+  auto converter = std::make_shared<IfcFrontEnd::ModelConverter>(model);
   converter->setRewrittenClasses(std::move(rewrittenClasses));
-  auto reader = std::make_shared<StepReader>(threads);
+  auto reader = std::make_shared<IfcFrontEnd::StepReader>(threads);
   auto wrapper = std::make_shared<MessageWrapper>(MessageWrapper{&data});
 
   converter->resetModel();
@@ -95,7 +95,7 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
   instances.clear();
   instances.shrink_to_fit();
 
-  const std::wstring damage = FindDamage(*model, threads);
+  const std::wstring damage = IfcFrontEnd::FindDamage(*model, threads);
   if (!damage.empty()) {
     data.appendError(L"Cannot load \"" + filePath + L"\": " + damage);
     return false;
@@ -113,16 +113,16 @@ bool LoadModel(const wchar_t* path, ContextData& data, int& units, unsigned thre
     unitConverter->setLengthInMeterFactor(modelMetres / hostMetres);
   }
 
-  if (const std::wstring undrawn = TriangulateAdvancedBreps(*model, threads); !undrawn.empty())
+  if (const std::wstring undrawn = IfcFrontEnd::TriangulateAdvancedBreps(*model, threads); !undrawn.empty())
     data.appendError(L"\"" + filePath + L"\": " + undrawn);
-  if (const std::wstring undrawn = TriangulateFaceRepresentations(*model); !undrawn.empty())
+  if (const std::wstring undrawn = IfcFrontEnd::TriangulateFaceRepresentations(*model); !undrawn.empty())
     data.appendError(L"\"" + filePath + L"\": " + undrawn);
-  if (const std::wstring refused = FaceSetOperandsAsBreps(*model); !refused.empty())
+  if (const std::wstring refused = IfcFrontEnd::FaceSetOperandsAsBreps(*model); !refused.empty())
     data.appendError(L"\"" + filePath + L"\": " + refused);
 
   converter->convertGeometryParallel(threads);
   const double lengthFactor = model->getUnitConverter() ? model->getUnitConverter()->getLengthInMeterFactor() : 1.0;
-  if (const std::wstring uncut = FindUncutClippings(converter->getShapeInputData(), lengthFactor); !uncut.empty())
+  if (const std::wstring uncut = IfcFrontEnd::FindUncutClippings(converter->getShapeInputData(), lengthFactor); !uncut.empty())
     data.appendError(L"\"" + filePath + L"\": " + uncut);
   converter->placeGeometryOnce(threads);
   if (const std::wstring undrawn = converter->undrawnProducts(); !undrawn.empty())

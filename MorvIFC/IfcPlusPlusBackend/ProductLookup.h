@@ -6,9 +6,13 @@
 class IfcProduct;
 class ProductShapeData;
 
+namespace IfcFrontEnd {
+class ModelConverter;
+}
+
 namespace IFCPP {
 
-class ModelConverter;
+using IfcFrontEnd::ModelConverter;
 
 struct ProductLookup {
   // False for a null handle, a handle without a model or project, or an id the product map does not hold.

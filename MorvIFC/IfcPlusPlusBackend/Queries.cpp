@@ -28,7 +28,7 @@
 #include <ifcpp/model/BuildingModel.h>
 
 #include "IfcPlusPlusBackend/ContextData.h"
-#include "IfcPlusPlusBackend/ModelConverter.h"
+#include "frontend/ModelConverter.h"
 #include "IfcPlusPlusBackend/ProductLookup.h"
 
 namespace IFCPP {

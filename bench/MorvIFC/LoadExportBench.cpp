@@ -17,9 +17,9 @@
 
 #include "IfcPlusPlusBackend/ContextData.h"
 #include "IfcPlusPlusBackend/Load.h"
-#include "IfcPlusPlusBackend/ModelChecks.h"
-#include "IfcPlusPlusBackend/ModelConverter.h"
-#include "IfcPlusPlusBackend/StepFile.h"
+#include "frontend/ModelChecks.h"
+#include "frontend/ModelConverter.h"
+#include "frontend/StepFile.h"
 #include "ModelGenerator.h"
 
 namespace {
@@ -125,29 +125,29 @@ void GeneratedLoadExport(benchmark::State& state) {
 }
 
 // The text of duplex.ifc and where its parts lie; false when the corpus is missing.
-bool checkedDuplex(std::string& text, IFCPP::StepLayout& layout) {
+bool checkedDuplex(std::string& text, IfcFrontEnd::StepLayout& layout) {
   text = readAll(corpusPath(0));
   std::string schema;
   std::wstring error;
-  return IFCPP::CheckStepContent(text, schema, error, &layout);
+  return IfcFrontEnd::CheckStepContent(text, schema, error, &layout);
 }
 
 // Steps of the load on duplex.ifc, each on its own.
 void StepInstances(benchmark::State& state) {
   std::string text;
-  IFCPP::StepLayout layout;
+  IfcFrontEnd::StepLayout layout;
   if (!checkedDuplex(text, layout)) return state.SkipWithError("file missing");
   for (auto _ : state)
-    benchmark::DoNotOptimize(IFCPP::ReadStepInstances(text, layout, static_cast<unsigned>(state.range(0))));
+    benchmark::DoNotOptimize(IfcFrontEnd::ReadStepInstances(text, layout, static_cast<unsigned>(state.range(0))));
 }
 
 void StepBadReferences(benchmark::State& state) {
   std::string text;
-  IFCPP::StepLayout layout;
+  IfcFrontEnd::StepLayout layout;
   if (!checkedDuplex(text, layout)) return state.SkipWithError("file missing");
-  const auto instances = IFCPP::ReadStepInstances(text, layout);
+  const auto instances = IfcFrontEnd::ReadStepInstances(text, layout);
   for (auto _ : state)
-    benchmark::DoNotOptimize(IFCPP::FindBadReferences(text, layout, &instances, static_cast<unsigned>(state.range(0))));
+    benchmark::DoNotOptimize(IfcFrontEnd::FindBadReferences(text, layout, &instances, static_cast<unsigned>(state.range(0))));
 }
 
 void StepDamage(benchmark::State& state) {
@@ -156,7 +156,7 @@ void StepDamage(benchmark::State& state) {
   IFCPP::ContextData data;
   int units = 0;
   if (!IFCPP::LoadModel(wide.c_str(), data, units, 0)) return state.SkipWithError("load failed");
-  for (auto _ : state) benchmark::DoNotOptimize(IFCPP::FindDamage(*data.model, static_cast<unsigned>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(IfcFrontEnd::FindDamage(*data.model, static_cast<unsigned>(state.range(0))));
 }
 
 // The geometry conversion alone, on a model parsed once, over range(1) threads.
@@ -166,7 +166,7 @@ void Conversion(benchmark::State& state) {
   IFCPP::ContextData data;
   int units = 0;
   if (!IFCPP::LoadModel(wide.c_str(), data, units, 1)) return state.SkipWithError("load failed");
-  auto* converter = static_cast<IFCPP::ModelConverter*>(data.converter.get());
+  auto* converter = static_cast<IfcFrontEnd::ModelConverter*>(data.converter.get());
   for (auto _ : state) converter->convertGeometryParallel(static_cast<unsigned>(state.range(1)));
   state.SetLabel(kFiles[state.range(0)]);
 }

@@ -12,7 +12,7 @@
 #include "Context/IfcContext.h"
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
 #include "IfcPlusPlusBackend/Load.h"
-#include "IfcPlusPlusBackend/ModelConverter.h"
+#include "frontend/ModelConverter.h"
 #include "IfcppFixture.h"
 #include "OdaIfcBackend/MyServices.h"
 
@@ -35,7 +35,7 @@ struct Loaded {
     int units = 0;
     ok = IFCPP::LoadModel(wide.c_str(), data, units, 0);
     if (!ok) return;
-    for (const auto& [id, product] : static_cast<IFCPP::ModelConverter*>(data.converter.get())->getShapeInputData())
+    for (const auto& [id, product] : static_cast<IfcFrontEnd::ModelConverter*>(data.converter.get())->getShapeInputData())
       products.push_back(id);
   }
 };

@@ -3,7 +3,7 @@
 
 #include <tuple>
 
-#include "IfcPlusPlusBackend/CurveRewriting.h"
+#include "frontend/CurveRewriting.h"
 
 namespace {
 
@@ -17,11 +17,11 @@ std::pair<std::string, size_t> rewrite(const std::string& data) {
   std::string content = stepFile(data);
   std::string schema;
   std::wstring error;
-  IFCPP::StepLayout layout;
-  EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout));
-  const size_t count = IFCPP::RewriteCurvesAsPolylines(content, layout);
-  const IFCPP::StepLayout followed = layout;
-  EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout));
+  IfcFrontEnd::StepLayout layout;
+  EXPECT_TRUE(IfcFrontEnd::CheckStepContent(content, schema, error, &layout));
+  const size_t count = IfcFrontEnd::RewriteCurvesAsPolylines(content, layout);
+  const IfcFrontEnd::StepLayout followed = layout;
+  EXPECT_TRUE(IfcFrontEnd::CheckStepContent(content, schema, error, &layout));
   EXPECT_EQ(std::make_tuple(followed.dataBegin, followed.dataEnd), std::make_tuple(layout.dataBegin, layout.dataEnd));
   return {content.substr(layout.dataBegin + 1, layout.dataEnd - layout.dataBegin - 1), count};
 }

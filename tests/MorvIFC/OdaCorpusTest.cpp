@@ -11,7 +11,7 @@
 
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
 #include "IfcPlusPlusBackend/Load.h"
-#include "IfcPlusPlusBackend/ModelConverter.h"
+#include "frontend/ModelConverter.h"
 #include "IfcTestSupport.h"
 #include "IfcppFixture.h"
 #include "OdaIfcBackend/MyServices.h"
@@ -56,7 +56,7 @@ TEST(OdaCorpus, DuplexWallsEndWhereTheIfcPlusPlusBackendPutsThem) {
   IFCPP::ContextData ifcpp;
   int units = 0;
   ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(path).c_str(), ifcpp, units, 0));
-  auto& products = static_cast<IFCPP::ModelConverter*>(ifcpp.converter.get())->getShapeInputData();
+  auto& products = static_cast<IfcFrontEnd::ModelConverter*>(ifcpp.converter.get())->getShapeInputData();
   OdaCorpus oda(path);
   size_t compared = 0;
   for (const auto& [id, product] : products) {

@@ -8,7 +8,7 @@
 
 #include "IfcPlusPlusBackend/ContextData.h"
 #include "IfcPlusPlusBackend/Load.h"
-#include "IfcPlusPlusBackend/ModelConverter.h"
+#include "frontend/ModelConverter.h"
 #include "IfcTestSupport.h"
 
 // carve's global tag epoch; every carve routine that marks visited elements advances it.
@@ -85,7 +85,7 @@ TEST(ParallelConversion, NeverAdvancesCarvesSharedTagEpoch) {
 namespace {
 
 TEST(ParallelConversion, SmallModelsStayOnOneThread) {
-  using IFCPP::ModelConverter;
+  using IfcFrontEnd::ModelConverter;
   EXPECT_EQ(ModelConverter::defaultThreadCount(0), 1u);
   EXPECT_EQ(ModelConverter::defaultThreadCount(ModelConverter::kProductsPerThread * 2 - 1), 1u);
   const unsigned many = ModelConverter::defaultThreadCount(ModelConverter::kProductsPerThread * 1000);

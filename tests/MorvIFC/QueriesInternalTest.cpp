@@ -34,7 +34,7 @@
 #include "IfcPlusPlusBackend/ContextData.h"
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
 #include "IfcPlusPlusBackend/Load.h"
-#include "IfcPlusPlusBackend/ModelConverter.h"
+#include "frontend/ModelConverter.h"
 #include "IfcPlusPlusBackend/Properties.h"
 #include "IfcTestSupport.h"
 
@@ -109,7 +109,7 @@ TEST(IfcCorpusQueries, TheTreeHoldsEveryDrawnProductInTheSpatialStructure) {
     IFCPP::ExportHierarchy(&data, &collectIds, &tree);
     morvtest::Meshes meshes;
     IFCPP::ExportIFC(&data, &morvtest::Meshes::collect, &meshes);
-    auto& outside = static_cast<IFCPP::ModelConverter*>(data.converter.get())->getObjectsOutsideSpatialStructure();
+    auto& outside = static_cast<IfcFrontEnd::ModelConverter*>(data.converter.get())->getObjectsOutsideSpatialStructure();
     std::set<int> missing;
     for (const auto& mesh : meshes.meshes)
       if (!tree.count(mesh.productId) && !outside.count(mesh.productId)) missing.insert(mesh.productId);

@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-#include "IfcPlusPlusBackend/SchemaFitting.h"
+#include "frontend/SchemaFitting.h"
 
 namespace {
 
@@ -23,13 +23,13 @@ Fitted fit(const std::string& data, const std::string& declared = "IFC4X3_ADD2")
   std::string content = stepFile(declared, data);
   std::string schema;
   std::wstring error;
-  IFCPP::StepLayout layout;
-  EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout)) << std::string(error.begin(), error.end());
+  IfcFrontEnd::StepLayout layout;
+  EXPECT_TRUE(IfcFrontEnd::CheckStepContent(content, schema, error, &layout)) << std::string(error.begin(), error.end());
   Fitted fitted;
-  fitted.summary = IFCPP::FitSchema(content, layout, schema);
+  fitted.summary = IfcFrontEnd::FitSchema(content, layout, schema);
   // The result is a complete file again, and the layout followed the change.
-  const IFCPP::StepLayout followed = layout;
-  EXPECT_TRUE(IFCPP::CheckStepContent(content, fitted.schema, error, &layout));
+  const IfcFrontEnd::StepLayout followed = layout;
+  EXPECT_TRUE(IfcFrontEnd::CheckStepContent(content, fitted.schema, error, &layout));
   EXPECT_EQ(std::make_tuple(followed.schemaBegin, followed.schemaEnd, followed.dataBegin, followed.dataEnd),
             std::make_tuple(layout.schemaBegin, layout.schemaEnd, layout.dataBegin, layout.dataEnd));
   fitted.data = content.substr(layout.dataBegin + 1, layout.dataEnd - layout.dataBegin - 1);
@@ -134,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SchemaFitting, OnlyTheLaterIfc4SchemasAreReadAsIfc4) {
   for (const char* later : {"IFC4X1", "IFC4X2", "IFC4X3", "IFC4X3_ADD2", "ifc4x3_tc1"})
-    EXPECT_TRUE(IFCPP::IsLaterIfc4Schema(later)) << later;
+    EXPECT_TRUE(IfcFrontEnd::IsLaterIfc4Schema(later)) << later;
   for (const char* own : {"IFC4", "IFC2X3", "IFC2X3_TC1", "IFC4_ADD2", ""})
-    EXPECT_FALSE(IFCPP::IsLaterIfc4Schema(own)) << own;
+    EXPECT_FALSE(IfcFrontEnd::IsLaterIfc4Schema(own)) << own;
 }
 
 TEST(SchemaFitting, UnclosedInstanceAtTheEndOfTheDataDoesNotOverrun) {

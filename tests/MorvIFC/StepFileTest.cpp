@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "IfcPlusPlusBackend/StepFile.h"
+#include "frontend/StepFile.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class StepCheck : public ::testing::TestWithParam<Case> {};
 TEST_P(StepCheck, AcceptsCompleteIfcFilesAndNamesWhyOthersAreRefused) {
   std::string schema;
   std::wstring error;
-  EXPECT_EQ(IFCPP::CheckStepContent(GetParam().content, schema, error), GetParam().accepted);
+  EXPECT_EQ(IfcFrontEnd::CheckStepContent(GetParam().content, schema, error), GetParam().accepted);
   if (!GetParam().accepted) {
     EXPECT_NE(error.find(GetParam().reason), std::wstring::npos);
   }
@@ -55,12 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PlainText", "hello world", false, L"ISO-10303-21"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::vector<IFCPP::StepInstance> instancesOf(const std::string& content, unsigned threads) {
+std::vector<IfcFrontEnd::StepInstance> instancesOf(const std::string& content, unsigned threads) {
   std::string schema;
   std::wstring error;
-  IFCPP::StepLayout layout;
-  EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout)) << std::string(error.begin(), error.end());
-  return IFCPP::ReadStepInstances(content, layout, threads);
+  IfcFrontEnd::StepLayout layout;
+  EXPECT_TRUE(IfcFrontEnd::CheckStepContent(content, schema, error, &layout)) << std::string(error.begin(), error.end());
+  return IfcFrontEnd::ReadStepInstances(content, layout, threads);
 }
 
 // The argument counts the scan gives are those of SplitStepValues.
@@ -77,7 +77,7 @@ TEST(StepInstances, CountTheirArgumentsAsTheyAreSplit) {
     EXPECT_EQ(instance.id, static_cast<long long>(i + 1));
     EXPECT_EQ(instance.argumentCount, expected[i]) << instance.type;
     EXPECT_EQ(instance.argumentCount,
-              IFCPP::SplitStepValues(std::string_view(content).substr(
+              IfcFrontEnd::SplitStepValues(std::string_view(content).substr(
                                          instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin))
                   .size())
         << instance.type;
@@ -109,8 +109,8 @@ TEST(StepInstances, PiecesScannedSideBySideJoinAsOneScan) {
 }
 
 TEST(StepFilePath, WideNamesBecomeUtf8) {
-  EXPECT_EQ(IFCPP::PathToUtf8(L"a/b.ifc"), "a/b.ifc");
-  EXPECT_EQ(IFCPP::PathToUtf8(L"Stra\u00dfe/\u6587\U0001F3E0.ifc"), "Stra\xC3\x9F" "e/\xE6\x96\x87\xF0\x9F\x8F\xA0.ifc");
+  EXPECT_EQ(IfcFrontEnd::PathToUtf8(L"a/b.ifc"), "a/b.ifc");
+  EXPECT_EQ(IfcFrontEnd::PathToUtf8(L"Stra\u00dfe/\u6587\U0001F3E0.ifc"), "Stra\xC3\x9F" "e/\xE6\x96\x87\xF0\x9F\x8F\xA0.ifc");
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include <ifcpp/model/BuildingModel.h>
 
-#include "IfcPlusPlusBackend/StepFile.h"
-#include "IfcPlusPlusBackend/StepReader.h"
+#include "frontend/StepFile.h"
+#include "frontend/StepReader.h"
 
 namespace {
 
@@ -34,11 +34,11 @@ Read read(const std::string& text, unsigned threads) {
   std::string content = text;
   std::string schema;
   std::wstring error;
-  IFCPP::StepLayout layout;
-  EXPECT_TRUE(IFCPP::CheckStepContent(content, schema, error, &layout));
-  const auto instances = IFCPP::ReadStepInstances(content, layout);
+  IfcFrontEnd::StepLayout layout;
+  EXPECT_TRUE(IfcFrontEnd::CheckStepContent(content, schema, error, &layout));
+  const auto instances = IfcFrontEnd::ReadStepInstances(content, layout);
   auto model = std::make_shared<BuildingModel>();
-  IFCPP::StepReader reader(threads);
+  IfcFrontEnd::StepReader reader(threads);
   Read out;
   reader.setMessageCallBack(&out.errors, &keepErrors);
   if (threads) reader.setInstances(&instances, layout.dataBegin);

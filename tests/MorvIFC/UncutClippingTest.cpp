@@ -5,16 +5,16 @@
 #include <sstream>
 #include <string>
 
-#include "IfcPlusPlusBackend/BooleanOperands.h"
+#include "frontend/BooleanOperands.h"
 #include "IfcPlusPlusBackend/ContextData.h"
 #include "IfcPlusPlusBackend/Load.h"
-#include "IfcPlusPlusBackend/ModelConverter.h"
+#include "frontend/ModelConverter.h"
 #include "IfcTestSupport.h"
 
 namespace {
 
 std::map<int, shared_ptr<ProductShapeData>>& shapesOf(IFCPP::ContextData& data) {
-  return static_cast<IFCPP::ModelConverter*>(data.converter.get())->getShapeInputData();
+  return static_cast<IfcFrontEnd::ModelConverter*>(data.converter.get())->getShapeInputData();
 }
 
 TEST(UncutClippings, AreToldWhereTheUncutShapeReachesIntoWhatIsCutAway) {
@@ -23,7 +23,7 @@ TEST(UncutClippings, AreToldWhereTheUncutShapeReachesIntoWhatIsCutAway) {
   IFCPP::ContextData cut;
   int units = 0;
   ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(clipped).c_str(), cut, units, 1));
-  EXPECT_EQ(IFCPP::FindUncutClippings(shapesOf(cut), 0.001), L"");
+  EXPECT_EQ(IfcFrontEnd::FindUncutClippings(shapesOf(cut), 0.001), L"");
 
   // The same wall without its clippings stands in for a cut carve could not compute.
   std::ifstream in(clipped, std::ios::binary);
@@ -40,7 +40,7 @@ TEST(UncutClippings, AreToldWhereTheUncutShapeReachesIntoWhatIsCutAway) {
   ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(wholePath).c_str(), uncut, units, 1));
   auto& clippedWall = shapesOf(cut).at(50)->m_vec_representations.front()->m_vec_item_data.front()->m_meshsets;
   clippedWall = shapesOf(uncut).at(50)->m_vec_representations.front()->m_vec_item_data.front()->m_meshsets;
-  EXPECT_EQ(IFCPP::FindUncutClippings(shapesOf(cut), 0.001),
+  EXPECT_EQ(IfcFrontEnd::FindUncutClippings(shapesOf(cut), 0.001),
             L"1 product(s) keep their shape uncut where half spaces should clip them (carve could not compute the "
             L"cut); the first #50=IfcWallStandardCase");
   std::remove(wholePath.c_str());

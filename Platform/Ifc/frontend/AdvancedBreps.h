@@ -5,7 +5,7 @@
 
 class BuildingModel;
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 // Replaces every IfcAdvancedBrep (with its voids, if any) of a read model by an IfcTriangulatedFaceSet of its
 // faces, in every shape representation that holds it; the face sets get fresh ids above the model's largest.
@@ -22,4 +22,4 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model, unsigned threads = 0
 // between vertices). Answers one line naming how many could not be drawn and the first with its reason.
 std::wstring TriangulateFaceRepresentations(BuildingModel& model);
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "IfcPlusPlusBackend/StepFile.h"
+#include "frontend/StepFile.h"
 
 class BuildingModel;
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 // A cycle of references among the instances of a checked file, or a chain of references nested deeper than
 // IFC++'s recursion over them survives, named by one instance on it; empty when there is none. IFC++ would
@@ -23,4 +23,4 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
 // The entities are checked on `threads` threads (0: one per core).
 std::wstring FindDamage(const BuildingModel& model, unsigned threads = 0);
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

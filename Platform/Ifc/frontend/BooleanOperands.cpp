@@ -1,5 +1,5 @@
 // Face sets used as operands of Boolean results turned into faceted breps.
-#include "IfcPlusPlusBackend/BooleanOperands.h"
+#include "frontend/BooleanOperands.h"
 
 #include <algorithm>
 #include <array>
@@ -39,7 +39,7 @@
 #include <ifcpp/geometry/Carve/GeometryInputData.h>
 #include <ifcpp/model/BuildingModel.h>
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 namespace {
 
@@ -339,4 +339,4 @@ std::wstring FindUncutClippings(const std::map<int, shared_ptr<ProductShapeData>
   return std::wstring(text.begin(), text.end());
 }
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

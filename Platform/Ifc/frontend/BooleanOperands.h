@@ -9,7 +9,7 @@
 class BuildingModel;
 class ProductShapeData;
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 // Replaces each closed IfcTriangulatedFaceSet or IfcPolygonalFaceSet that is an operand of an IfcBooleanResult
 // of a read model by an IfcFacetedBrep of the same faces (holes of faces kept as inner bounds), so that IFC++
@@ -23,4 +23,4 @@ std::wstring FaceSetOperandsAsBreps(BuildingModel& model);
 // lengths into the geometry's. One line for the error text with their number and the first, empty for none.
 std::wstring FindUncutClippings(const std::map<int, std::shared_ptr<ProductShapeData>>& products, double lengthFactor);
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

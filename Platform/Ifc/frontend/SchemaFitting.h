@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "IfcPlusPlusBackend/StepFile.h"
+#include "frontend/StepFile.h"
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 // True for the schemas that are read as IFC4 after fitting: IFC4X1, IFC4X2, IFC4X3 and their addenda.
 bool IsLaterIfc4Schema(const std::string& schema);
@@ -29,4 +29,4 @@ bool IsLaterIfc4Schema(const std::string& schema);
 std::wstring FitSchema(std::string& content, StepLayout& layout, const std::string& schema,
                        std::vector<StepInstance>* instances = nullptr);
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

@@ -6,9 +6,9 @@
 // cache) and reads the model, which nothing writes during the conversion. carve's one piece of global mutable
 // state, the tag epoch of carve::tagable, is advanced only by carve's old polyhedron API, which this
 // conversion does not reach (a test checks that the epoch stays put).
-#include "IfcPlusPlusBackend/ModelConverter.h"
+#include "frontend/ModelConverter.h"
 
-#include "IfcPlusPlusBackend/Parallel.h"
+#include "frontend/Parallel.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -25,7 +25,7 @@
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
 #include <ifcpp/IFC4/include/IfcRepresentation.h>
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 namespace {
 
@@ -207,4 +207,4 @@ std::wstring ModelConverter::undrawnProducts() {
   return std::wstring(text.begin(), text.end());
 }
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

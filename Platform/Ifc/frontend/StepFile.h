@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 // The path as UTF-8, the form the file system takes.
 std::string PathToUtf8(const std::wstring& path);
@@ -62,4 +62,4 @@ std::string_view TrimStepSpace(std::string_view text);
 // The id of a reference such as #12; -1 for anything else.
 long long StepReferenceId(std::string_view value);
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

@@ -1,7 +1,7 @@
 // Advanced breps built as OpenCASCADE solids, meshed, and put into the model as triangulated face sets.
-#include "IfcPlusPlusBackend/AdvancedBreps.h"
+#include "frontend/AdvancedBreps.h"
 
-#include "IfcPlusPlusBackend/Parallel.h"
+#include "frontend/Parallel.h"
 
 #include <algorithm>
 #include <array>
@@ -102,7 +102,7 @@
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 namespace {
 
@@ -819,4 +819,4 @@ std::wstring TriangulateFaceRepresentations(BuildingModel& model) {
   return std::wstring(text.begin(), text.end());
 }
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

@@ -1,6 +1,6 @@
 // Curves that IFC++ misreads rewritten as polylines: indexed poly curves with their arcs divided into short
 // lines, B-spline curves sampled.
-#include "IfcPlusPlusBackend/CurveRewriting.h"
+#include "frontend/CurveRewriting.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 namespace {
 
@@ -440,4 +440,4 @@ size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout,
   return replaced;
 }
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

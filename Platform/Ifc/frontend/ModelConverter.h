@@ -8,7 +8,7 @@
 
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 class ModelConverter : public GeometryConverter {
  public:
@@ -44,4 +44,4 @@ class ModelConverter : public GeometryConverter {
   std::unordered_map<int, std::string> rewrittenClasses_;
 };
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 // Calls work(worker, i) for every i below count on `threads` threads, worker being the thread's number from 0;
 // with one thread everything runs on the calling thread as worker 0. Items are handed out one at a time. The
@@ -39,4 +39,4 @@ void ForEachOnThreads(size_t count, unsigned threads, Work&& work) {
   if (failure) std::rethrow_exception(failure);
 }
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

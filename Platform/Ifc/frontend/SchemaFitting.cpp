@@ -1,5 +1,5 @@
 // Fitting files of the later IFC4 schemas to the IFC4 classes of IFC++.
-#include "IfcPlusPlusBackend/SchemaFitting.h"
+#include "frontend/SchemaFitting.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +13,7 @@
 #include <ifcpp/IFC4/EntityFactory.h>
 #include <ifcpp/model/BuildingObject.h>
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 namespace {
 
@@ -312,4 +312,4 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
   return said;
 }
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

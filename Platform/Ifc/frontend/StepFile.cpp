@@ -1,7 +1,7 @@
 // Reading an IFC file into memory and checking its STEP envelope and schema.
-#include "IfcPlusPlusBackend/StepFile.h"
+#include "frontend/StepFile.h"
 
-#include "IfcPlusPlusBackend/Parallel.h"
+#include "frontend/Parallel.h"
 
 #include <sys/stat.h>
 
@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 namespace {
 
@@ -407,4 +407,4 @@ std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepL
   return instances;
 }
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

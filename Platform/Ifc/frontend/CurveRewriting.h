@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "IfcPlusPlusBackend/StepFile.h"
+#include "frontend/StepFile.h"
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 // Rewrites curves of a checked file, in place, each as an IfcPolyline under the same id through new
 // IfcCartesianPoint instances:
@@ -27,4 +27,4 @@ size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout,
                                 std::unordered_map<int, std::string>* fileClasses = nullptr,
                                 std::vector<StepInstance>* instances = nullptr);
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

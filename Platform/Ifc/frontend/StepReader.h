@@ -7,9 +7,9 @@
 
 #include <ifcpp/reader/ReaderSTEP.h>
 
-#include "IfcPlusPlusBackend/StepFile.h"
+#include "frontend/StepFile.h"
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 // Reads a checked file through IFC++ (loadModelFromString), taking the DATA section from the instances
 // already found in the file's text instead of splitting it again: the entities are made and then their
@@ -44,4 +44,4 @@ class StepReader : public ReaderSTEP {
   unsigned threads_;
 };
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

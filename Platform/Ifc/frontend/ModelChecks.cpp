@@ -1,8 +1,8 @@
 // Input that IFC++ would not survive: damaged files and nesting deeper than its recursion goes. A valid file
 // has no such damage; IFC++ reads the entities named here without checking, or recurses over them.
-#include "IfcPlusPlusBackend/ModelChecks.h"
+#include "frontend/ModelChecks.h"
 
-#include "IfcPlusPlusBackend/Parallel.h"
+#include "frontend/Parallel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,7 +37,7 @@
 #include <ifcpp/model/AttributeObject.h>
 #include <ifcpp/model/BuildingModel.h>
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 namespace {
 
@@ -429,4 +429,4 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
   return {};
 }
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd

@@ -1,5 +1,5 @@
 // IFC++'s STEP reader with its DATA section read on several threads.
-#include "IfcPlusPlusBackend/StepReader.h"
+#include "frontend/StepReader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,9 +12,9 @@
 #include <ifcpp/model/BuildingException.h>
 #include <ifcpp/reader/ReaderUtil.h>
 
-#include "IfcPlusPlusBackend/Parallel.h"
+#include "frontend/Parallel.h"
 
-namespace IFCPP {
+namespace IfcFrontEnd {
 
 namespace {
 
@@ -156,4 +156,4 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   }
 }
 
-}  // namespace IFCPP
+}  // namespace IfcFrontEnd
