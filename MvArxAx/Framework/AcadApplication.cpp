@@ -9,6 +9,7 @@
 #include "AbstractViewPE.h"
 #include "AcAxBoundObject.h"
 #include "AcAxPoint.h"
+#include "AcAxVariant.h"
 #include "Afx.h"
 #include "ComApi.h"
 #include "DbViewport.h"
@@ -20,16 +21,6 @@
 namespace
 {
 constexpr double kZoomWindowMargin = 1.02;
-
-// A VARIANT cleared when it goes.
-struct OwnedVariant
-{
-  OwnedVariant() { VariantInit(&v); }
-  ~OwnedVariant() { VariantClear(&v); }
-  OwnedVariant(const OwnedVariant&) = delete;
-  OwnedVariant& operator=(const OwnedVariant&) = delete;
-  VARIANT v;
-};
 
 // The caller's array, locked while the zoom reads it.
 class LockedArray

@@ -1,6 +1,7 @@
 // The object map: one entry per co-class the server serves.
 #include "Acad3DPolyline.h"
 #include "AcadAcCmColor.h"
+#include "AcadBlock.h"
 #include "AcadBlockReference.h"
 #include "AcadCurves.h"
 #include "AcadDatabase.h"
@@ -9,6 +10,7 @@
 #include "AcadHyperlinks.h"
 #include "AcadLayer.h"
 #include "AcadLine.h"
+#include "AcadSolids.h"
 #include "AcadSubEntity.h"
 #include "AcadTexts.h"
 #include "MvArxAxModule.h"
@@ -18,9 +20,11 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
 {
   BEGIN_OBJECT_MAP(map)
   OBJECT_ENTRY(CLSID_Acad3DPolyline, CAxAcad3DPolyline)
+  OBJECT_ENTRY(CLSID_Acad3DSolid, CAxAcad3DSolid)
   OBJECT_ENTRY(CLSID_AcadAcCmColor, CAxAcadAcCmColor)
   OBJECT_ENTRY(CLSID_AcadAttribute, CAxAcadAttribute)
   OBJECT_ENTRY(CLSID_AcadAttributeReference, CAxAcadAttributeReference)
+  OBJECT_ENTRY(CLSID_AcadBlock, CAxAcadBlock)
   OBJECT_ENTRY(CLSID_AcadBlockReference, CAxAcadBlockReference)
   OBJECT_ENTRY(CLSID_AcadDatabase, CAxAcadDatabase)
   OBJECT_ENTRY(CLSID_AcadDatabasePreferences, CAxAcadDatabasePreferences)
@@ -34,7 +38,11 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
   OBJECT_ENTRY(CLSID_AcadLine, CAxAcadLine)
   OBJECT_ENTRY(CLSID_AcadMLeaderLeader, CAxAcadMLeaderLeader)
   OBJECT_ENTRY(CLSID_AcadMText, CAxAcadMText)
+  OBJECT_ENTRY(CLSID_AcadModelSpace, CAxAcadModelSpace)
+  OBJECT_ENTRY(CLSID_AcadPaperSpace, CAxAcadPaperSpace)
+  OBJECT_ENTRY(CLSID_AcadPolygonMesh, CAxAcadPolygonMesh)
   OBJECT_ENTRY(CLSID_AcadPreferences, CAxAcadPreferences)
+  OBJECT_ENTRY(CLSID_AcadRegion, CAxAcadRegion)
   OBJECT_ENTRY(CLSID_AcadSectionTypeSettings, CAxAcadSectionTypeSettings)
   OBJECT_ENTRY(CLSID_AcadSubEntity, CAxAcadSubEntity)
   OBJECT_ENTRY(CLSID_AcadSubEntSolidEdge, CAxAcadSubEntSolidEdge)

@@ -6,8 +6,8 @@
 #include "AcadBaseDatabase.h"
 #include "EntityFixture.h"
 #include "MvArxMorvBridge.h"
+#include "OwnMembers.h"
 #include "RecordObjects.h"
-#include "TypeLibDesc.h"
 
 namespace {
 
@@ -27,6 +27,7 @@ struct Row {
   HRESULT create = E_FAIL;            // binding a new wrapper to the null id
   bool createBinds = false;           // the routine makes an object and binds it
   ObjectOf object;                    // a drawing object of the class, for the lookup
+  bool ownMembersNotImplemented = true;
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.coclass; }
@@ -57,6 +58,15 @@ Row other(const char* coclass, const CLSID* clsid, const IID* iid, Shape shape, 
              false, nullptr};
 }
 
+// A block container: its own members have bodies (tested with the class), the create routine makes nothing.
+Row block(const char* coclass, const CLSID* clsid, const IID* iid, ObjectOf object) {
+  Row r = databaseObject(coclass, clsid, iid, {&IID_IAcadObject, iid}, S_OK, std::move(object));
+  r.answers.push_back(&IID_IAcadBlock);
+  if (*iid == IID_IAcadBlock) r.refuses.insert(r.refuses.end(), {&IID_IAcadModelSpace, &IID_IAcadPaperSpace});
+  r.ownMembersNotImplemented = false;
+  return r;
+}
+
 Row unserved(const char* coclass, const CLSID* clsid, const IID* iid) {
   return Row{coclass, clsid, iid, Shape::DatabaseObject, false, {}, {}, {}, E_FAIL, false, nullptr};
 }
@@ -69,7 +79,7 @@ const std::vector<Row>& catalogue() {
                       {&IID_IDispatch, &IID_IMvArxMorvBridge, &IID_ISupportErrorInfo}, {&IID_IAcadBaseObject},
                       {&IID_IAcadAcCmColor}));
     r.push_back(unserved("AcadApplication", &CLSID_AcadApplication, &IID_IAcadApplication));
-    r.push_back(unserved("AcadBlock", &CLSID_AcadBlock, &IID_IAcadBlock));
+    r.push_back(block("AcadBlock", &CLSID_AcadBlock, &IID_IAcadBlock, record<OdDbBlockTableRecord>(&D::getBlockTableId)));
     r.push_back(databaseObject("AcadBlocks", &CLSID_AcadBlocks, &IID_IAcadBlocks, {&IID_IAcadObject, &IID_IAcadBlocks},
                                S_OK, the(&D::getBlockTableId)));
     r.push_back(other("AcadDatabase", &CLSID_AcadDatabase, &IID_IAcadDatabase, Shape::Plain,
@@ -131,10 +141,10 @@ const std::vector<Row>& catalogue() {
     r.push_back(databaseObject("AcadMLeaderStyle", &CLSID_AcadMLeaderStyle, &IID_IAcadMLeaderStyle,
                                {&IID_IAcadObject, &IID_IAcadMLeaderStyle}, E_FAIL,
                                entry(&D::getMLeaderStyleDictionaryId, L"Standard")));
-    r.push_back(unserved("AcadModelSpace", &CLSID_AcadModelSpace, &IID_IAcadModelSpace));
+    r.push_back(block("AcadModelSpace", &CLSID_AcadModelSpace, &IID_IAcadModelSpace, the(&D::getModelSpaceId)));
     r.push_back(
         databaseObject("AcadObject", &CLSID_AcadObject, &IID_IAcadObject, {&IID_IAcadObject}, E_FAIL, &plainObject));
-    r.push_back(unserved("AcadPaperSpace", &CLSID_AcadPaperSpace, &IID_IAcadPaperSpace));
+    r.push_back(block("AcadPaperSpace", &CLSID_AcadPaperSpace, &IID_IAcadPaperSpace, the(&D::getPaperSpaceId)));
     r.push_back(databaseObject("AcadPlotConfiguration", &CLSID_AcadPlotConfiguration, &IID_IAcadPlotConfiguration,
                                {&IID_IAcadObject, &IID_IAcadPlotConfiguration}, E_FAIL,
                                added<OdDbPlotSettings>(&D::getPlotSettingsDictionaryId)));
@@ -193,43 +203,7 @@ const std::vector<Row>& catalogue() {
   return rows;
 }
 
-class Catalogue : public Drawing, public testing::WithParamInterface<Row> {
- protected:
-  // Calls every member that the class's interface adds to IAcadObject (or to IDispatch) through the vtable,
-  // with null and empty arguments; the answers by member name.
-  std::vector<std::pair<std::wstring, HRESULT>> ownMembers(IUnknown* object, const IID& iid) {
-    std::vector<std::pair<std::wstring, HRESULT>> answers;
-    void* self = nullptr;
-    EXPECT_EQ(object->QueryInterface(iid, &self), S_OK);
-    const OleTypeLib::LibDesc& lib = AutoCADTypeLibDesc();
-    auto find = [&](auto match) -> const OleTypeLib::TypeDesc* {
-      for (UINT i = 0; i < lib.cTypes; ++i)
-        if (match(lib.types[i])) return &lib.types[i];
-      return nullptr;
-    };
-    const OleTypeLib::TypeDesc* desc = find([&](const OleTypeLib::TypeDesc& t) { return t.guid && *t.guid == iid; });
-    void* at = self;
-    while (desc && std::wstring(desc->name) != L"IAcadObject") {
-      for (USHORT f = 0; f < desc->cFuncs; ++f) {
-        const OleTypeLib::FuncDesc& fn = desc->funcs[f];
-        std::vector<VARIANT> values(static_cast<size_t>(fn.cParams));
-        std::vector<VARIANT*> args;
-        for (VARIANT& v : values) {
-          VariantInit(&v);
-          args.push_back(&v);
-        }
-        for (SHORT p = 0; p < fn.cParams; ++p) values[static_cast<size_t>(p)].vt = fn.params[p].vt;
-        answers.emplace_back(fn.name, fn.thunk(at, args.data()));
-      }
-      if (!desc->toBase) break;
-      at = desc->toBase(at);
-      const std::wstring base = desc->baseName;
-      desc = find([&](const OleTypeLib::TypeDesc& t) { return t.name && base == t.name; });
-    }
-    static_cast<IUnknown*>(self)->Release();
-    return answers;
-  }
-};
+class Catalogue : public Drawing, public testing::WithParamInterface<Row> {};
 
 TEST_P(Catalogue, RowAsServed) {
   const Row& row = GetParam();
@@ -266,8 +240,8 @@ TEST_P(Catalogue, RowAsServed) {
   }
 
   // Own members.
-  if (row.shape != Shape::HostLinked) {
-    for (const auto& [name, hr] : ownMembers(made, *row.iid))
+  if (row.shape != Shape::HostLinked && row.ownMembersNotImplemented) {
+    for (const auto& [name, hr] : callOwnMembers(made, *row.iid, L"IAcadObject"))
       EXPECT_EQ(hr, E_NOTIMPL) << std::string(name.begin(), name.end());
   }
 

@@ -26,6 +26,7 @@
 #include "DbBlockReference.h"
 #include "DbLayerTable.h"
 #include "DbModelerEntities.h"
+#include "DbPolygonMesh.h"
 #include "DbViewport.h"
 #include "DbAttribute.h"
 #include "DbXline.h"
@@ -99,7 +100,9 @@ std::string narrow(const std::wstring& w) { return std::string(w.begin(), w.end(
 // Members whose VARIANT parameters are points or a matrix: nothing but an array of doubles of the right shape may
 // pass.
 bool takesGeometry(const Member& m) {
-  static const std::set<std::wstring> names = {L"Move",        L"Rotate",      L"Rotate3D",   L"Mirror",
+  static const std::set<std::wstring> names = {L"Origin",      L"AddBox",      L"AddCone",    L"AddCylinder",
+                                               L"AddEllipticalCone",       L"AddEllipticalCylinder",
+                                               L"Move",        L"Rotate",      L"Rotate3D",   L"Mirror",
                                                L"Mirror3D",    L"ScaleEntity", L"TransformBy", L"ArrayPolar",
                                                L"StartPoint",  L"EndPoint",    L"Normal",      L"ZoomCenter",
                                                L"ZoomWindow",  L"InsertionPoint", L"TextAlignmentPoint"};
@@ -188,6 +191,9 @@ const std::vector<EntityKind>& entityKinds() {
          return OdDbEntityPtr(reference);
        }},
       {"Xline", &CLSID_AcadXline, [] { return OdDbEntityPtr(OdDbXline::createObject()); }},
+      {"3DSolid", &CLSID_Acad3DSolid, [] { return OdDbEntityPtr(OdDb3dSolid::createObject()); }},
+      {"Region", &CLSID_AcadRegion, [] { return OdDbEntityPtr(OdDbRegion::createObject()); }},
+      {"PolygonMesh", &CLSID_AcadPolygonMesh, [] { return OdDbEntityPtr(OdDbPolygonMesh::createObject()); }},
   };
   return kinds;
 }
@@ -224,14 +230,14 @@ class DispatchSweep : public Drawing {
     return CComQIPtr<IDispatch>(unk);
   }
 
-  // Every served object, made fresh over a drawing with one line, a 3D polyline, a region and a plain object.
+  // Every served object, made fresh over a drawing with one line, a 3D polyline, a body and a plain object.
   std::vector<Target> targets() {
     std::vector<Target> t;
     const AcDbObjectId lineId = addLine(OdGePoint3d(1, 0, 0), OdGePoint3d(3, 0, 0));
     CComPtr<IDispatch> line = wrapped(lineId);
     t.push_back({"Line", line});
     const AcDbObjectId polylineId = append(OdDb3dPolyline::createObject());
-    const AcDbObjectId regionId = append(OdDbRegion::createObject());
+    const AcDbObjectId regionId = append(OdDbBody::createObject());  // a class that names no co-class
     const AcDbObjectId objectId = addObject();
     const AcDbObjectId layerId = addLayer();
     watched = {lineId, polylineId, regionId, objectId, layerId};
@@ -282,6 +288,21 @@ class DispatchSweep : public Drawing {
       watched.push_back(id);
       t.push_back({kind.label, wrapped(id)});
       t.push_back({std::string("New") + kind.label, CComQIPtr<IDispatch>(create(*kind.clsid))});
+    }
+    // The block containers: the spaces and a block of its own, and as a client makes them.
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    block->setName(OdString().format(L"SweepBlock%d", ++layers));
+    const AcDbObjectId blockId =
+        convertAdOc(OdDbBlockTablePtr(db->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block.get()));
+    block.release();
+    for (const auto& [label, id] :
+         {std::pair<const char*, AcDbObjectId>{"Block", blockId}, {"ModelSpace", convertAdOc(db->getModelSpaceId())},
+          {"PaperSpace", convertAdOc(db->getPaperSpaceId())}}) {
+      watched.push_back(id);
+      t.push_back({label, wrapped(id)});
+      CLSID clsid = GUID_NULL;
+      CComQIPtr<IAcadBaseObject>(t.back().object)->GetClassId(clsid);
+      t.push_back({std::string("New") + label, CComQIPtr<IDispatch>(create(clsid))});
     }
     // The Application object over the host's working application and without one.
     MORV_AUTOMATION::IMorvApplication* hostApplication = MORV_AUTOMATION::newApplication();
@@ -735,7 +756,10 @@ INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
                                          "UCSs", "NewUCSs", "View", "NewView", "Viewport", "NewViewport",
                                          "Viewports", "NewViewports", "Views", "NewViews", "XRecord", "NewXRecord",
                                          "Text", "NewText", "MText", "NewMText", "Attribute", "NewAttribute",
-                                         "AttributeReference", "NewAttributeReference", "Xline", "NewXline"),
+                                         "AttributeReference", "NewAttributeReference", "Xline", "NewXline",
+                                         "3DSolid", "New3DSolid", "Region", "NewRegion", "PolygonMesh",
+                                         "NewPolygonMesh", "Block", "NewBlock", "ModelSpace", "NewModelSpace",
+                                         "PaperSpace", "NewPaperSpace"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that

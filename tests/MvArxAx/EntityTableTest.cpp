@@ -29,6 +29,9 @@ const Identity kIdentities[] = {
     {"Attribute", &CLSID_AcadAttribute, &IID_IAcadAttribute, true, L"OdDbAttributeDefinition"},
     {"AttributeReference", &CLSID_AcadAttributeReference, &IID_IAcadAttributeReference, true, L"OdDbAttribute"},
     {"Xline", &CLSID_AcadXline, &IID_IAcadXline, true, L"OdDbXline"},
+    {"3DSolid", &CLSID_Acad3DSolid, &IID_IAcad3DSolid, true, L"OdDb3dSolid"},
+    {"Region", &CLSID_AcadRegion, &IID_IAcadRegion, true, L"OdDbRegion"},
+    {"PolygonMesh", &CLSID_AcadPolygonMesh, &IID_IAcadPolygonMesh, true, L"OdDbPolygonMesh"},
 };
 
 class EntityIdentity : public Drawing, public testing::WithParamInterface<Identity> {};

@@ -1,7 +1,13 @@
 // The host's modeler geometry: keeps the body that Solidane hands over as stream data in memory, counts the calls of
-// the stream protocol, and has a switch that makes each host call fail. The host stand-in and the tests use it.
+// the stream protocol, and has a switch that makes each host call fail. Primitives, moves and extrusions go to the
+// implementation, or, while recording, into a log. The host stand-in and the tests use it.
 #pragma once
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Ge/GeMatrix3d.h"
 #include "MemoryStream.h"
 #include "ModelerGeometry/MvModelerGeometry.h"
 #include "ModelerGeometry/MvModelerGeometryImpl.h"
@@ -38,6 +44,23 @@ public:
   bool setFlagOnStreamData = false;
   bool giveNoStreamData = false;
   bool edgeCurvesAnswer = true;
+
+  // Recording (process-wide): primitives, moves and extrusions are logged with their values (one line each,
+  // numbers as %g) instead of run, and answer what is programmed; a primitive, or an extrusion answering eOk,
+  // leaves a body of the programmed type, which bodyType answers.
+  struct Recording
+  {
+    bool on = false;
+    std::vector<std::string> calls;
+    int bodyType = 2;
+    OdResult extrudeAnswer = eOk;
+    OdResult extrudeAlongPathAnswer = eOk;
+  };
+  static Recording& recording()
+  {
+    static Recording r;
+    return r;
+  }
 
   // What the host saw of the protocol.
   int setStreamDataCalls = 0;
@@ -89,13 +112,38 @@ public:
   OdResult getCachedSilhouettes(OdArray<OdSharedPtr<OdGeCurve3d> >&) const override { return eOk; }
   bool explode(OdArray<OdDbEntityPtr>&) const override { return false; }
   bool getTransformation(OdGeMatrix3d&) const override { return false; }
-  void transformBy(const OdGeMatrix3d&) override {}
-  void createBox(double, double, double) override {}
-  void createFrustum(double, double, double, double) override {}
+  void transformBy(const OdGeMatrix3d& xform) override
+  {
+    if (record("transformBy", {xform(0, 0), xform(0, 1), xform(0, 2), xform(0, 3), xform(1, 0), xform(1, 1),
+                               xform(1, 2), xform(1, 3), xform(2, 0), xform(2, 1), xform(2, 2), xform(2, 3)}))
+      return;
+    if (OdModelerGeometry* impl = modeler())
+      impl->transformBy(xform);
+  }
+  void createBox(double xLen, double yLen, double zLen) override
+  {
+    if (record("createBox", {xLen, yLen, zLen}, eOk))
+      return;
+    if (OdModelerGeometry* impl = modeler())
+      impl->createBox(xLen, yLen, zLen);
+  }
+  void createFrustum(double height, double xRadius, double yRadius, double topXRadius) override
+  {
+    if (record("createFrustum", {height, xRadius, yRadius, topXRadius}, eOk))
+      return;
+    if (OdModelerGeometry* impl = modeler())
+      impl->createFrustum(height, xRadius, yRadius, topXRadius);
+  }
   void createSphere(double) override {}
   void createTorus(double, double) override {}
   void createWedge(double, double, double) override {}
-  OdResult extrude(const OdDbRegion*, double, double, bool) override { return eOk; }
+  OdResult extrude(const OdDbRegion* pRegion, double height, double taperAngle, bool isSolid) override
+  {
+    if (record("extrude", {height, taperAngle}, recording().extrudeAnswer))
+      return recording().extrudeAnswer;
+    OdModelerGeometry* impl = modeler();
+    return impl ? impl->extrude(pRegion, height, taperAngle, isSolid) : eNotImplemented;
+  }
   OdResult revolve(const OdDbRegion*, const OdGePoint3d&, const OdGeVector3d&, double, bool) override { return eOk; }
   void clearColorAttributes() override {}
   void clearMaterialAttributes(const OdArray<OdDbSubentId>*) override {}
@@ -106,6 +154,8 @@ public:
   bool getMMPerUnit(double&) const override { return false; }
   int bodyType() const override
   {
+    if (recordedBody)
+      return recordedBody;
     const OdModelerGeometry* body = modeler();
     return body ? body->bodyType() : 0;
   }
@@ -119,7 +169,14 @@ public:
   OdResult getRegionProperties(double&) const override { return eOk; }
   OdResult getPerimeter(double&) const override { return eOk; }
   OdResult clearBody() override { return eOk; }
-  OdResult extrudeAlongPath(const OdDbRegion*, const OdDbEntity*, double, bool) override { return eOk; }
+  OdResult extrudeAlongPath(const OdDbRegion* pRegion, const OdDbEntity* pPath, double draftAngle,
+                            bool isSolid) override
+  {
+    if (record("extrudeAlongPath", {draftAngle}, recording().extrudeAlongPathAnswer))
+      return recording().extrudeAlongPathAnswer;
+    OdModelerGeometry* impl = modeler();
+    return impl ? impl->extrudeAlongPath(pRegion, pPath, draftAngle, isSolid) : eNotImplemented;
+  }
   OdResult imprintEntity(const OdDbEntity*) override { return eOk; }
   OdResult sliceBySurface(OdDbSurface*, bool, OdDb3dSolidPtr&) override { return eOk; }
   OdResult sliceByPlane(const OdGePlane&, bool, OdDb3dSolidPtr&) override { return eOk; }
@@ -205,6 +262,30 @@ public:
   bool forwardToRenderer(void*, void*, void*) override { return false; }
   void setAuditFixOnRead(bool) override {}
 
+  // The body type a recorded operation left; 0 when none did.
+  int recordedBody = 0;
+
+private:
+  // Logs the call when recording (a body of the programmed type is left when the answer is eOk) and says so.
+  bool record(const char* name, std::initializer_list<double> values, OdResult answer = eNotApplicable)
+  {
+    Recording& r = recording();
+    if (!r.on)
+      return false;
+    std::string line = name;
+    char number[32];
+    for (double v : values)
+    {
+      std::snprintf(number, sizeof number, " %g", v);
+      line += number;
+    }
+    r.calls.push_back(line);
+    if (answer == eOk)
+      recordedBody = r.bodyType;
+    return true;
+  }
+
+public:
 #define HOST_RESERVED_RESULT(n) \
   OdResult reserved##n() override { return eOk; }
   ODMG_PURE_RESERVED_RESULT_SLOTS(HOST_RESERVED_RESULT)

@@ -1,8 +1,15 @@
 // The host's modeler-geometry creator: makes HostModelerGeometry objects, registered as the creator service
 // "OdModelerGeometryCreator". Process-wide switches make it fail, append two geometries or one of another class
-// (made by a function the caller gives), so that the callers' checks show. The host stand-in and the tests use it.
+// (made by a function the caller gives), so that the callers' checks show. Regions from curves are the host's own.
+// The host stand-in and the tests use it.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "AcisFile.h"
+#include "DbCurve.h"
+#include "Ge/GeCurve3d.h"
 #include "HostModelerGeometry.h"
 #include "ModelerGeometry/MvModelerGeometryCreator.h"
 #include "OdAlloc.h"
@@ -85,9 +92,67 @@ public:
       return eOk;
     }
   }
-  OdResult createFromCurves(const OdArray<OdDbCurve*>&, OdArray<OdModelerGeometryPtr>&) override
+  // Our choice: the curves' Ge curves chained end to start (either way round, within 1e-6) into closed loops, each
+  // made a planar region by the ACIS library and handed over as SAT, one geometry per loop in the order the loops
+  // start. 5 for a curve without a Ge curve, a chain that does not close or does not lie in one plane, or no loop
+  // at all; nothing is appended then.
+  OdResult createFromCurves(const OdArray<OdDbCurve*>& curves, OdArray<OdModelerGeometryPtr>& models) override
   {
-    return eNotImplemented;
+    const double tol = 1e-6;
+    struct Piece
+    {
+      std::unique_ptr<OdGeCurve3d> curve;
+      OdGePoint3d start, end;
+      bool used = false;
+    };
+    std::vector<Piece> pieces(curves.size());
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+      OdGeCurve3d* curve = nullptr;
+      if (!curves[i] || curves[i]->getOdGeCurve(curve) != eOk || !curve)
+        return eInvalidInput;
+      pieces[i].curve.reset(curve);
+      if (!curve->hasStartPoint(pieces[i].start) || !curve->hasEndPoint(pieces[i].end))
+        return eInvalidInput;
+    }
+    OdArray<OdModelerGeometryPtr> made;
+    for (Piece& first : pieces)
+    {
+      if (first.used)
+        continue;
+      first.used = true;
+      OdArray<OdGeCurve3d*> loop;
+      loop.push_back(first.curve.get());
+      OdGePoint3d here = first.end;
+      while (here.distanceTo(first.start) >= tol)
+      {
+        Piece* next = nullptr;
+        for (Piece& p : pieces)
+          if (!p.used && (p.start.distanceTo(here) < tol || p.end.distanceTo(here) < tol))
+          {
+            next = &p;
+            break;
+          }
+        if (!next)
+          return eInvalidInput;
+        next->used = true;
+        loop.push_back(next->curve.get());
+        here = next->start.distanceTo(here) < tol ? next->end : next->start;
+      }
+      ACIS::File region;
+      if (!region.CreateFromCurves(loop, false))
+        return eInvalidInput;
+      OdMemoryStreamPtr sat = OdMemoryStream::createNew();
+      region.Out(sat.get(), ACIS::makeTypeAndVersion(ACIS::kAcisFormSat, 0), true, nullptr);
+      sat->rewind();
+      const OdResult res = createModeler(made, sat.get(), nullptr, true, false, 0);
+      if (res != eOk)
+        return res;
+    }
+    if (made.isEmpty())
+      return eInvalidInput;
+    models.append(made);
+    return eOk;
   }
   using MvModelerGeometryCreator::createModeler;
 

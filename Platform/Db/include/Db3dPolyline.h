@@ -44,6 +44,8 @@ public:
 
 protected:
   void addedToDatabase() override;
+  // The vertices are erased and unerased with the polyline.
+  OdResult subErase(bool erasing) override;
 
 private:
   std::unique_ptr<OdDbVertexList> m_pVertices;

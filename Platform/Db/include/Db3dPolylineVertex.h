@@ -12,6 +12,7 @@ public:
   ODRX_DECLARE_MEMBERS(OdDb3dPolylineVertex);
 
   OdGePoint3d position() const;
+  // A point that is not finite throws OdError(eInvalidInput).
   void setPosition(const OdGePoint3d& position);
 
   OdResult transformBy(const OdGeMatrix3d& xform) override;

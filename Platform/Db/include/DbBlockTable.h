@@ -22,13 +22,14 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord
 public:
   ODRX_DECLARE_MEMBERS(OdDbBlockTableRecord);
 
-  // The base point of the block.
+  // The base point of the block; a point that is not finite throws OdError(eInvalidInput).
   OdGePoint3d origin() const;
   void setOrigin(const OdGePoint3d& origin);
 
   // Makes the entity resident in the record's database, owned by the record, and answers its id; the entity
   // stays open for write for the references its caller holds. The record must be open for write and in a
   // database (eNotInDatabase); the entity must not be null (eNullEntityPointer) nor resident (eAlreadyInDb).
+  // An entity still without layer or linetype is put on layer "0" and ByLayer.
   OdDbObjectId appendOdDbEntity(OdDbEntity* pEntity);
 
   // Entities in the order they were appended; `sorted` (a draw order) is accepted and has no effect.
@@ -40,6 +41,9 @@ public:
   void setIsFromExternalReference(bool isXref);
   OdString pathName() const;
   void setPathName(const OdString& pathName);
+
+  // The co-class of the record's place: model space, paper space, or a block.
+  OdResult getClassID(void* pClsid) const override;
 
 private:
   OdGePoint3d m_origin;

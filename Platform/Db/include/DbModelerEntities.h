@@ -5,6 +5,7 @@
 
 #include "DbEntity.h"
 #include "ModelerGeometry.h"
+#include "ModelerGeometryCreator.h"
 
 // How the extents of a modeler geometry are found, given by the library that reads its body (the ACIS library
 // when it is loaded); without one, modeler entities have no extents.
@@ -23,7 +24,8 @@ public:
   // The shape as an ACIS stream in the form and version of the type-and-version word (0: as the geometry holds
   // it): what the geometry's out answers; eInvalidInput without a shape.
   OdResult acisOut(OdStreamBuf* pStream, int typeVer) const;
-  // Moves the shape; an entity without one is left as it is.
+  // Moves the shape; an entity without one is left as it is. A matrix with a number that is not finite answers
+  // eInvalidInput.
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   // The Br view of the shape; false without one.
   bool brep(OdBrBrep& brep) const;
@@ -39,16 +41,36 @@ private:
   OdModelerGeometryPtr m_pBody;
 };
 
+class OdDbCurve;
+
+// The creating operations make a new geometry through the modeler-geometry creator service (eNoService
+// without one; the creator's status when it makes none) and run their operation on it; a geometry left without
+// a body (bodyType 0) answers eInvalidInput. The solid takes the new geometry only when all went well: on any
+// failure it keeps its shape. Sizes and angles that are not finite answer eInvalidInput before anything is made.
 class OdDb3dSolid : public OdDbModelerGeometryEntity
 {
 public:
   ODRX_DECLARE_MEMBERS(OdDb3dSolid);
+
+  // Lengths along X, Y and Z, centred on the origin as the geometry builds them.
+  OdResult createBox(double xLen, double yLen, double zLen);
+  // Along Z: base radii along X and Y, top radius along X (0 makes a cone).
+  OdResult createFrustum(double height, double xRadius, double yRadius, double topXRadius);
+  // The region (open for read) extruded along its normal; the geometry's status when it refuses.
+  OdResult extrude(const OdDbRegion* pRegion, double height, double taperAngle = 0.0);
+  // The region (open for read) swept along the path (open for read).
+  OdResult extrudeAlongPath(const OdDbRegion* pRegion, const OdDbCurve* pPath, double taperAngle = 0.0);
 };
 
 class OdDbRegion : public OdDbModelerGeometryEntity
 {
 public:
   ODRX_DECLARE_MEMBERS(OdDbRegion);
+
+  // New regions (not in a database, one per geometry the creator service makes of the curves) appended to
+  // `regions`. Every segment must be a curve (eInvalidInput otherwise, nothing made); no segments make no regions.
+  // The creator's status when it refuses; the curves are not changed.
+  static OdResult createFromCurves(const OdRxObjectPtrArray& curveSegments, OdRxObjectPtrArray& regions);
 };
 
 class OdDbBody : public OdDbModelerGeometryEntity

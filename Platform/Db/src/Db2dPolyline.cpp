@@ -220,12 +220,7 @@ void OdDb2dPolyline::copyFrom(const OdRxObject* pSource)
   OdDbCurve::copyFrom(pSource);
   const auto* source = static_cast<const OdDb2dPolyline*>(pSource);
   std::unique_ptr<OdDbVertexList> copies(new OdDbVertexList);
-  for (const OdDbVertexPtr& vertex : source->m_pVertices->open(OdDb::kForRead))
-  {
-    OdDb2dVertexPtr copy = odDbCreateObject<OdDb2dVertex>();
-    copy->copyFrom(vertex.get());
-    copies->append(*this, copy.get());
-  }
+  source->m_pVertices->copyInto<OdDb2dVertex>(*copies, *this);
   m_pVertices = std::move(copies);
   m_closed = source->m_closed;
   m_normal = source->m_normal;
@@ -233,3 +228,5 @@ void OdDb2dPolyline::copyFrom(const OdRxObject* pSource)
 }
 
 void OdDb2dPolyline::addedToDatabase() { m_pVertices->makeResident(*this); }
+
+OdResult OdDb2dPolyline::subErase(bool erasing) { return m_pVertices->erase(erasing); }

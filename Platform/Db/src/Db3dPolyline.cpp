@@ -1,6 +1,7 @@
 // 3D polylines and their vertices.
 #include "Db3dPolyline.h"
 
+#include "DbChecks.h"
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
 #include "DbLine.h"
@@ -21,6 +22,7 @@ OdGePoint3d OdDb3dPolylineVertex::position() const
 void OdDb3dPolylineVertex::setPosition(const OdGePoint3d& position)
 {
   assertWriteEnabled();
+  DbChecks::input(DbChecks::isFinite(position));
   m_position = position;
 }
 
@@ -135,14 +137,11 @@ void OdDb3dPolyline::copyFrom(const OdRxObject* pSource)
   OdDbCurve::copyFrom(pSource);
   const auto* source = static_cast<const OdDb3dPolyline*>(pSource);
   std::unique_ptr<OdDbVertexList> copies(new OdDbVertexList);
-  for (const OdDbVertexPtr& vertex : source->m_pVertices->open(OdDb::kForRead))
-  {
-    OdDb3dPolylineVertexPtr copy = odDbCreateObject<OdDb3dPolylineVertex>();
-    copy->copyFrom(vertex.get());
-    copies->append(*this, copy.get());
-  }
+  source->m_pVertices->copyInto<OdDb3dPolylineVertex>(*copies, *this);
   m_pVertices = std::move(copies);
   m_closed = source->m_closed;
 }
 
 void OdDb3dPolyline::addedToDatabase() { m_pVertices->makeResident(*this); }
+
+OdResult OdDb3dPolyline::subErase(bool erasing) { return m_pVertices->erase(erasing); }

@@ -319,33 +319,10 @@ void OdDbBlockReference::copyFrom(const OdRxObject* pSource)
   m_normal = source->m_normal;
   m_scale = source->m_scale;
   std::unique_ptr<Attributes> copies(new Attributes);
-  for (const OdSmartPtr<OdDbAttribute>& attribute : source->m_pAttributes->open(OdDb::kForRead))
-  {
-    OdSmartPtr<OdDbAttribute> copy = odDbCreateObject<OdDbAttribute>();
-    copy->copyFrom(attribute.get());
-    copies->append(*this, copy.get());
-  }
+  source->m_pAttributes->copyInto<OdDbAttribute>(*copies, *this);
   m_pAttributes = std::move(copies);
 }
 
 void OdDbBlockReference::addedToDatabase() { m_pAttributes->makeResident(*this); }
 
-OdResult OdDbBlockReference::subErase(bool erasing)
-{
-  std::vector<OdSmartPtr<OdDbAttribute>> attributes;
-  try
-  {
-    attributes = m_pAttributes->open(OdDb::kForWrite, true);
-  }
-  catch (const OdError& e)
-  {
-    return e.code();
-  }
-  for (const OdSmartPtr<OdDbAttribute>& attribute : attributes)
-  {
-    const OdResult res = attribute->erase(erasing);
-    if (res != eOk)
-      return res;
-  }
-  return eOk;
-}
+OdResult OdDbBlockReference::subErase(bool erasing) { return m_pAttributes->erase(erasing); }

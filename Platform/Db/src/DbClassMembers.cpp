@@ -1,5 +1,6 @@
 // Registration of the drawing database's loadable classes.
 #include <mutex>
+#include <vector>
 
 #include "DbClassMembers.h"
 
@@ -11,7 +12,26 @@ std::recursive_mutex& classMutex()
   static std::recursive_mutex mutex;
   return mutex;
 }
+
+std::vector<OdRxClass* (*)()>& listedClasses()
+{
+  static std::vector<OdRxClass* (*)()> classes;
+  return classes;
+}
 }  // namespace
+
+bool dbClassListed(OdRxClass* (*desc)())
+{
+  listedClasses().push_back(desc);
+  return true;
+}
+
+void dbRegisterClasses()
+{
+  std::lock_guard<std::recursive_mutex> lock(classMutex());
+  for (OdRxClass* (*desc)() : listedClasses())
+    desc();
+}
 
 OdRxClass* dbClassDesc(DbClassSlot& slot, const char* name, OdRxClass* (*parentDesc)(),
                        OdPseudoConstructorType constructor)

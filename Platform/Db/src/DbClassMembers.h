@@ -3,9 +3,9 @@
 
 #include "RxObject.h"
 
-// A loadable class registers on its first desc() and can be unloaded with rxUninit: until rxInit loads it
-// again, desc() answers null and createObject throws OdError(eNotInitializedYet), as for a class whose
-// module is not loaded.
+// A loadable class registers when the first database is made, or on its first desc() before that, and can be
+// unloaded with rxUninit: until rxInit loads it again, desc() answers null and createObject throws
+// OdError(eNotInitializedYet), as for a class whose module is not loaded.
 struct DbClassSlot
 {
   OdRxClass* desc = nullptr;
@@ -16,6 +16,10 @@ OdRxClass* dbClassDesc(DbClassSlot& slot, const char* name, OdRxClass* (*parentD
                        OdPseudoConstructorType constructor);
 void dbClassUnload(DbClassSlot& slot);
 void dbClassLoad(DbClassSlot& slot);
+// Lists the class for dbRegisterClasses (at static initialisation); answers true.
+bool dbClassListed(OdRxClass* (*desc)());
+// Registers every listed class that is not unloaded.
+void dbRegisterClasses();
 
 #define DB_LOADABLE_MEMBERS(ClassName, ParentClass, Constructor) \
   DB_SLOT_MEMBERS(ClassName, ParentClass, Constructor, false)
@@ -23,6 +27,7 @@ void dbClassLoad(DbClassSlot& slot);
 // A class of a module (unloaded until the module's initApp runs rxInit) or of the database library itself.
 #define DB_SLOT_MEMBERS(ClassName, ParentClass, Constructor, startsUnloaded)                        \
   static DbClassSlot ClassName##_slot{nullptr, startsUnloaded};                                     \
+  [[maybe_unused]] static const bool ClassName##_listed = dbClassListed(&ClassName::desc);          \
   OdRxClass* ClassName::g_pDesc = nullptr;                                                          \
   OdRxClass* ClassName::desc()                                                                      \
   {                                                                                                 \
@@ -37,8 +42,12 @@ void dbClassLoad(DbClassSlot& slot);
       throw OdError(eNotInitializedYet, odrxNotInitializedText(#ClassName));                        \
     return OdSmartPtr<ClassName>(cls->create());                                                    \
   }                                                                                                 \
-  void ClassName::rxInit() { dbClassLoad(ClassName##_slot); }                                       \
-  void ClassName::rxInit(AppNameChangeFuncPtr) { dbClassLoad(ClassName##_slot); }                   \
+  void ClassName::rxInit()                                                                          \
+  {                                                                                                 \
+    dbClassLoad(ClassName##_slot);                                                                  \
+    ClassName::desc();                                                                              \
+  }                                                                                                 \
+  void ClassName::rxInit(AppNameChangeFuncPtr) { ClassName::rxInit(); }                             \
   void ClassName::rxUninit()                                                                        \
   {                                                                                                 \
     dbClassUnload(ClassName##_slot);                                                                \

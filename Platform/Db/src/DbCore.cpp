@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "DbClassMembers.h"
 #include "DbDatabase.h"
 #include "OdError.h"
 
@@ -258,6 +259,8 @@ void OdDbObject::removeReactor(OdDbObjectReactor* pReactor)
 
 OdDbDatabase::OdDbDatabase()
 {
+  // Drawing classes are known by name from the first drawing on, whether or not code has touched them.
+  dbRegisterClasses();
   {
     DatabaseTable& t = databases();
     std::lock_guard<std::mutex> lock(t.mutex);

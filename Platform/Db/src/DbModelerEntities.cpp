@@ -1,5 +1,7 @@
 // The entities whose shape is solid-modeler geometry, and the isolines of surfaces.
+#include "DbChecks.h"
 #include "DbClassMembers.h"
+#include "DbCurve.h"
 #include "DbModelerEntities.h"
 
 #include "OdError.h"
@@ -54,10 +56,139 @@ OdResult OdDbModelerGeometryEntity::acisOut(OdStreamBuf* pStream, int typeVer) c
 OdResult OdDbModelerGeometryEntity::transformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column)
+      if (!DbChecks::isFinite(xform(row, column)))
+        return eInvalidInput;
   if (!m_pBody.isNull())
     m_pBody->transformBy(xform);
   return eOk;
 }
+
+// ---- creating operations
+
+namespace
+{
+OdModelerGeometryCreatorPtr creatorService()
+{
+  OdRxClass* pService = odrxGetModelerGeometryCreatorService();
+  if (!pService)
+    throw OdError(eNoService);
+  OdRxObjectPtr object = pService->create();
+  OdRxObject* creator = object.isNull() ? nullptr : object->queryX(OdModelerGeometryCreator::desc());
+  if (!creator)
+    throw OdError(eNoService);
+  return OdModelerGeometryCreatorPtr(static_cast<OdModelerGeometryCreator*>(creator), kOdRxObjAttach);
+}
+
+// A new, empty geometry of the creator service.
+OdModelerGeometryPtr newGeometry()
+{
+  OdArray<OdModelerGeometryPtr> models;
+  const OdResult res = creatorService()->createModeler(models, nullptr);
+  if (res != eOk)
+    throw OdError(res);
+  if (models.isEmpty() || models.first().isNull())
+    throw OdError(eNullResult);
+  return models.first();
+}
+
+// Runs the operation on a new geometry and gives it to the solid when it leaves a body.
+template <class Operation>
+OdResult createShape(OdDbModelerGeometryEntity& solid, bool finite, Operation operation)
+{
+  if (!finite)
+    return eInvalidInput;
+  try
+  {
+    OdModelerGeometryPtr geometry = newGeometry();
+    const OdResult res = operation(*geometry);
+    if (res != eOk)
+      return res;
+    if (geometry->bodyType() == 0)
+      return eInvalidInput;
+    solid.setBody(geometry);
+    return eOk;
+  }
+  catch (const OdError& e)
+  {
+    return e.code();
+  }
+}
+}  // namespace
+
+OdResult OdDb3dSolid::createBox(double xLen, double yLen, double zLen)
+{
+  assertWriteEnabled();
+  using DbChecks::isFinite;
+  return createShape(*this, isFinite(xLen) && isFinite(yLen) && isFinite(zLen), [&](OdModelerGeometry& g) {
+    g.createBox(xLen, yLen, zLen);
+    return eOk;
+  });
+}
+
+OdResult OdDb3dSolid::createFrustum(double height, double xRadius, double yRadius, double topXRadius)
+{
+  assertWriteEnabled();
+  using DbChecks::isFinite;
+  const bool finite = isFinite(height) && isFinite(xRadius) && isFinite(yRadius) && isFinite(topXRadius);
+  return createShape(*this, finite, [&](OdModelerGeometry& g) {
+    g.createFrustum(height, xRadius, yRadius, topXRadius);
+    return eOk;
+  });
+}
+
+OdResult OdDb3dSolid::extrude(const OdDbRegion* pRegion, double height, double taperAngle)
+{
+  assertWriteEnabled();
+  if (!pRegion)
+    return eNullEntityPointer;
+  using DbChecks::isFinite;
+  return createShape(*this, isFinite(height) && isFinite(taperAngle),
+                     [&](OdModelerGeometry& g) { return g.extrude(pRegion, height, taperAngle, true); });
+}
+
+OdResult OdDb3dSolid::extrudeAlongPath(const OdDbRegion* pRegion, const OdDbCurve* pPath, double taperAngle)
+{
+  assertWriteEnabled();
+  if (!pRegion || !pPath)
+    return eNullEntityPointer;
+  return createShape(*this, DbChecks::isFinite(taperAngle),
+                     [&](OdModelerGeometry& g) { return g.extrudeAlongPath(pRegion, pPath, taperAngle, true); });
+}
+
+OdResult OdDbRegion::createFromCurves(const OdRxObjectPtrArray& curveSegments, OdRxObjectPtrArray& regions)
+{
+  OdArray<OdDbCurve*> curves;
+  for (const OdRxObjectPtr& segment : curveSegments)
+  {
+    if (segment.isNull() || !segment->isKindOf(OdDbCurve::desc()))
+      return eInvalidInput;
+    curves.push_back(static_cast<OdDbCurve*>(segment.get()));
+  }
+  if (curves.isEmpty())
+    return eOk;
+  try
+  {
+    OdArray<OdModelerGeometryPtr> models;
+    const OdResult res = creatorService()->createFromCurves(curves, models);
+    if (res != eOk)
+      return res;
+    for (const OdModelerGeometryPtr& model : models)
+    {
+      OdDbRegionPtr region = OdDbRegion::createObject();
+      region->setBody(model);
+      regions.push_back(OdRxObjectPtr(region.get()));
+    }
+    return eOk;
+  }
+  catch (const OdError& e)
+  {
+    return e.code();
+  }
+}
+
+// ---- surfaces
 
 OdUInt16 OdDbSurface::uIsolineDensity() const
 {

@@ -69,6 +69,37 @@ public:
     return opened;
   }
 
+  // Copies of these entities (new objects of the class, not in a database) kept by `owner` in `target`.
+  template <class Copy>
+  void copyInto(DbOwnedEntities& target, const OdDbObject& owner) const
+  {
+    for (const EntityPtr& entity : open(OdDb::kForRead))
+    {
+      OdSmartPtr<Copy> copy = odDbCreateObject<Copy>();
+      copy->copyFrom(entity.get());
+      target.append(owner, copy.get());
+    }
+  }
+
+  // Erases every entity (or unerases it) with its owner; all are opened first, so that none changes when one cannot
+  // be opened.
+  OdResult erase(bool erasing) const
+  {
+    std::vector<EntityPtr> entities;
+    try
+    {
+      entities = open(OdDb::kForWrite, true);
+    }
+    catch (const OdError& e)
+    {
+      return e.code();
+    }
+    for (const EntityPtr& entity : entities)
+      if (const OdResult res = entity->erase(erasing); res != eOk)
+        return res;
+    return eOk;
+  }
+
 private:
   // Walks resident entities by id and kept ones by pointer (their id is null).
   class Iterator : public DbWalker<OdDbObjectIterator>

@@ -1,5 +1,6 @@
 // Symbol tables and their records: the block, layer and linetype tables; block table records with entities.
 #include "DbBlockTable.h"
+#include "DbChecks.h"
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
 #include "DbEntity.h"
@@ -87,6 +88,10 @@ void OdDbSymbolTableRecord::setName(const OdString& name)
   assertWriteEnabled();
   if (!validName(name))
     throw OdError(eInvalidInput);
+  // The two spaces are found by their names.
+  if (const OdDbDatabase* db = database())
+    if (objectId() == db->getModelSpaceId() || objectId() == db->getPaperSpaceId())
+      throw OdError(eInvalidInput);
   // A resident record's table may be open in any mode: a notification open reads it alongside.
   OdDbObjectPtr owner = ownerId().openObject(OdDb::kForNotify, true);
   auto* table = dynamic_cast<OdDbSymbolTable*>(owner.get());
@@ -193,6 +198,7 @@ OdGePoint3d OdDbBlockTableRecord::origin() const
 void OdDbBlockTableRecord::setOrigin(const OdGePoint3d& origin)
 {
   assertWriteEnabled();
+  DbChecks::input(DbChecks::isFinite(origin));
   m_origin = origin;
 }
 
@@ -205,6 +211,11 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
     throw OdError(eNullEntityPointer);
   if (pEntity->isDBRO())
     throw OdError(eAlreadyInDb);
+  // Our choice: faces, 3D polylines, meshes and custom objects come without database defaults.
+  if (pEntity->layerId().isNull())
+    pEntity->setLayer(database()->getLayerZeroId());
+  if (pEntity->linetypeId().isNull())
+    pEntity->setLinetype(database()->getLinetypeByLayerId());
   const OdDbObjectId id = database()->addOdDbObject(pEntity, objectId());
   m_entities.push_back(id);
   return id;

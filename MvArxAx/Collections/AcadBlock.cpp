@@ -1,0 +1,376 @@
+// The members of the block containers: listing, name and base point, and the creation members.
+#include "AcadBlock.h"
+
+#include <cmath>
+#include <vector>
+
+#include "AcAxPoint.h"
+#include "AcAxVariant.h"
+#include "AcadApplication.h"
+#include "Db3dPolyline.h"
+#include "DbCurve.h"
+#include "DbModelerEntities.h"
+#include "DbPolygonMesh.h"
+#include "OleAuto.h"
+#include "RxDictionary.h"
+#include "SafeArrayPointRange.h"
+
+namespace
+{
+// The statuses a size check raises: a size of a solid, a radius of a circle.
+constexpr Acad::ErrorStatus kBadSolidSize = static_cast<Acad::ErrorStatus>(151);
+
+OdDbBlockTableRecordPtr openBlock(const AcDbObjectId& blockId, OdDb::OpenMode mode)
+{
+  return AcAxOpenBound<OdDbBlockTableRecord>(blockId, mode);
+}
+
+void check(OdResult res)
+{
+  if (res != eOk)
+    throw OdError(res);
+}
+
+// The position a client's index names: a 32-bit integer, converted from any type the conversion takes.
+HRESULT positionOf(const VARIANT& index, LONG& position)
+{
+  OwnedVariant copy;
+  OwnedVariant converted;
+  HRESULT hr = VariantCopy(&copy.v, &index);
+  if (SUCCEEDED(hr))
+    hr = copy.v.vt == VT_I4 ? VariantCopy(&converted.v, &copy.v) : VariantChangeType(&converted.v, &copy.v, 0, VT_I4);
+  if (FAILED(hr))
+    return hr == DISP_E_TYPEMISMATCH ? E_INVALIDARG : hr;
+  position = converted.v.lVal;
+  return S_OK;
+}
+
+// The drawing object bound to a wrapper of this library, open for read and of the class (the mapped
+// not-that-kind-of-class error otherwise); the query's or the binding's HRESULT is thrown.
+template <class DrawingClass>
+OdSmartPtr<DrawingClass> openBoundOf(IUnknown* wrapper)
+{
+  CComPtr<IAcadBaseObject> base;
+  HRESULT hr = wrapper->QueryInterface(IID_IAcadBaseObject, reinterpret_cast<void**>(&base.p));
+  if (FAILED(hr))
+    throw hr;
+  AcDbObjectId id;
+  hr = base->GetBoundObjectId(&id);
+  if (FAILED(hr))
+    throw hr;
+  return AcAxOpenBound<DrawingClass>(id, OdDb::kForRead);
+}
+
+// The region a profile names by its ObjectID, open for read; a null profile throws status 20.
+OdDbRegionPtr openProfile(IAcadRegion* profile)
+{
+  if (!profile)
+    throw OdError(eNullEntityPointer);
+  LONG_PTR value = 0;
+  const HRESULT hr = profile->get_ObjectID(&value);
+  if (FAILED(hr))
+    throw hr;
+  return AcAxOpenBound<OdDbRegion>(AcDbObjectId::fromValue(static_cast<OdUInt64>(value)), OdDb::kForRead);
+}
+
+bool solidSizes(std::initializer_list<double> sizes, double above)
+{
+  for (double size : sizes)
+    if (!(size > above) || !std::isfinite(size))
+      return false;
+  return true;
+}
+
+// A solid made by the operation and moved by the vector from the origin to the point.
+template <class Operation>
+HRESULT addSolid(const AcDbObjectId& blockId, const OdGePoint3d& at, IAcad3DSolid** ppSolid, Operation operation)
+{
+  return AcAxAddEntity<OdDb3dSolid>(blockId, ppSolid, true, [&](OdDb3dSolid& solid, OdDbDatabase&) {
+    check(operation(solid));
+    check(solid.transformBy(OdGeMatrix3d::translation(at.asVector())));
+  });
+}
+}  // namespace
+
+// ---- listing, name and base point
+
+HRESULT AcAxBlockItem(const AcDbObjectId& blockId, const VARIANT& index, IAcadEntity** ppItem)
+{
+  if (!ppItem)
+    return E_POINTER;
+  return runInCatchChain([&]() -> HRESULT {
+    LONG position = 0;
+    if (const HRESULT hr = positionOf(index, position); FAILED(hr))
+      return hr;
+    OdDbObjectId id;
+    {
+      OdDbObjectIteratorPtr it = openBlock(blockId, OdDb::kForRead)->newIterator(true, true, false);
+      if (position < 0)
+        return E_INVALIDARG;
+      for (LONG i = 0; i < position && !it->done(); ++i)
+        it->step(true, true);
+      if (it->done())
+        return E_INVALIDARG;
+      id = it->objectId();
+    }
+    return AcAxWrapObject(id, IID_IAcadEntity, reinterpret_cast<void**>(ppItem));
+  });
+}
+
+HRESULT AcAxBlockCount(const AcDbObjectId& blockId, LONG* pCount)
+{
+  if (!pCount)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    OdDbObjectIteratorPtr it = openBlock(blockId, OdDb::kForRead)->newIterator(true, true, false);
+    *pCount = 0;
+    for (; !it->done(); it->step(true, true))
+      ++*pCount;
+    return S_OK;
+  });
+}
+
+HRESULT AcAxGetBlockName(const AcDbObjectId& blockId, BSTR* pName)
+{
+  if (!pName)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    *pName = SysAllocString(openBlock(blockId, OdDb::kForRead)->getName().c_str());
+    return *pName ? S_OK : E_OUTOFMEMORY;
+  });
+}
+
+HRESULT AcAxPutBlockName(const AcDbObjectId& blockId, BSTR name)
+{
+  return runInCatchChain([&] {
+    openBlock(blockId, OdDb::kForWrite)->setName(OdString(name ? name : L""));
+    return S_OK;
+  });
+}
+
+HRESULT AcAxGetBlockOrigin(const AcDbObjectId& blockId, VARIANT* pOrigin)
+{
+  if (!pOrigin)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d origin(openBlock(blockId, OdDb::kForRead)->origin());
+    pOrigin->parray = origin.asSafeArrayPtr();
+    pOrigin->vt = VT_ARRAY | VT_R8;
+    return S_OK;
+  });
+}
+
+HRESULT AcAxPutBlockOrigin(const AcDbObjectId& blockId, const VARIANT& origin)
+{
+  return runInCatchChain([&] {
+    const AcAxPoint3d point(origin);
+    openBlock(blockId, OdDb::kForWrite)->setOrigin(point);
+    return S_OK;
+  });
+}
+
+HRESULT AcAxCreateBlockContainer(AcDbObjectId&, const AcDbObjectId* pOwnerId, bool checkOwner)
+{
+  if (!checkOwner)
+    return S_OK;
+  return runInCatchChain([&]() -> HRESULT {
+    if (!pOwnerId)
+      return E_INVALIDARG;
+    openBlock(*pOwnerId, OdDb::kForWrite);
+    return S_OK;
+  });
+}
+
+// ---- creation: any class, 3D polylines and meshes
+
+HRESULT AcAxAddCustomObject(const AcDbObjectId& blockId, BSTR className, IDispatch** ppObject)
+{
+  if (!ppObject)
+    return E_POINTER;
+  return runInCatchChain([&]() -> HRESULT {
+    if (!className)
+      return E_INVALIDARG;
+    OdRxObjectPtr entry = odrxClassDictionary()->getAt(OdString(className));
+    if (entry.isNull())
+      return E_INVALIDARG;
+    if (!entry->isKindOf(OdRxClass::desc()))
+      throw OdError_NotThatKindOfClass(entry->isA(), OdRxClass::desc());
+    OdRxObjectPtr made = static_cast<OdRxClass*>(entry.get())->create();
+    if (made.isNull() || !made->isKindOf(OdDbEntity::desc()))
+      throw OdError_NotThatKindOfClass(made.isNull() ? static_cast<OdRxClass*>(entry.get()) : made->isA(),
+                                       OdDbEntity::desc());
+    // The entity must be closed once appended, so no reference to it stays here.
+    auto take = [&] {
+      OdDbEntityPtr entity(static_cast<OdDbEntity*>(made.get()));
+      made.release();
+      return entity;
+    };
+    return AcAxAppendNewEntity<OdDbEntity>(blockId, ppObject, take, false, [](OdDbEntity&, OdDbDatabase&) {});
+  });
+}
+
+HRESULT AcAxAdd3DPoly(const AcDbObjectId& blockId, const VARIANT& points, IAcad3DPolyline** ppPolyline)
+{
+  if (!ppPolyline)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const SafeArrayPoint3dRange list(points);
+    return AcAxAddEntity<OdDb3dPolyline>(blockId, ppPolyline, false, [&](OdDb3dPolyline& polyline, OdDbDatabase& db) {
+      for (const AcGePoint3d* p = list.begin; p != list.end; ++p)
+      {
+        OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+        vertex->setDatabaseDefaults(&db, false);
+        polyline.appendVertex(vertex.get());
+        vertex->setPosition(*p);
+      }
+    });
+  });
+}
+
+HRESULT AcAxAdd3DMesh(const AcDbObjectId& blockId, INT m, INT n, const VARIANT& points, IAcadPolygonMesh** ppMesh)
+{
+  if (!ppMesh)
+    return E_POINTER;
+  if (m < 2 || m > 256 || n < 2 || n > 256)
+    return E_INVALIDARG;
+  return runInCatchChain([&] {
+    const SafeArrayPoint3dRange list(points);
+    return AcAxAddEntity<OdDbPolygonMesh>(blockId, ppMesh, false, [&](OdDbPolygonMesh& mesh, OdDbDatabase& db) {
+      mesh.setMSize(static_cast<OdInt16>(m));
+      mesh.setNSize(static_cast<OdInt16>(n));
+      for (const AcGePoint3d* p = list.begin; p != list.end; ++p)
+      {
+        OdDbPolygonMeshVertexPtr vertex = OdDbPolygonMeshVertex::createObject();
+        vertex->setDatabaseDefaults(&db, false);
+        mesh.appendVertex(vertex.get(), OdDb::k3dSimpleVertex);
+        vertex->setPosition(*p);
+      }
+    });
+  });
+}
+
+// ---- creation: solids
+
+HRESULT AcAxAddBox(const AcDbObjectId& blockId, const VARIANT& origin, double length, double width, double height,
+                   IAcad3DSolid** ppSolid)
+{
+  if (!ppSolid)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d at(origin);
+    if (!solidSizes({length, width, height}, 0.0))
+      return RaiseArxException(IID_IAcadBlock, S_OK, kBadSolidSize);
+    return addSolid(blockId, at, ppSolid, [&](OdDb3dSolid& s) { return s.createBox(length, width, height); });
+  });
+}
+
+HRESULT AcAxAddFrustum(const AcDbObjectId& blockId, const VARIANT& center, double height, double xRadius,
+                       double yRadius, double topXRadius, std::initializer_list<double> checked,
+                       IAcad3DSolid** ppSolid)
+{
+  if (!ppSolid)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d at(center);
+    if (!solidSizes(checked, 1e-10))
+      return RaiseArxException(IID_IAcadBlock, S_OK, kBadSolidSize);
+    return addSolid(blockId, at, ppSolid,
+                    [&](OdDb3dSolid& s) { return s.createFrustum(height, xRadius, yRadius, topXRadius); });
+  });
+}
+
+// Our choice: the profile (and path) are read and the extrusion run before anything is appended.
+HRESULT AcAxAddExtrudedSolid(const AcDbObjectId& blockId, IAcadRegion* profile, double height, double taperAngle,
+                             IAcad3DSolid** ppSolid)
+{
+  if (!ppSolid)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    OdDbRegionPtr region = openProfile(profile);
+    return AcAxAddEntity<OdDb3dSolid>(blockId, ppSolid, true, [&](OdDb3dSolid& solid, OdDbDatabase&) {
+      check(solid.extrude(region.get(), height, taperAngle));
+    });
+  });
+}
+
+HRESULT AcAxAddExtrudedSolidAlongPath(const AcDbObjectId& blockId, IAcadRegion* profile, IDispatch* path,
+                                      IAcad3DSolid** ppSolid)
+{
+  if (!ppSolid)
+    return E_POINTER;
+  return runInCatchChain([&]() -> HRESULT {
+    if (!profile)
+      throw OdError(eNullEntityPointer);
+    if (!path)
+      return E_POINTER;
+    OdDbRegionPtr region = openProfile(profile);
+    OdDbCurvePtr curve = openBoundOf<OdDbCurve>(path);
+    return AcAxAddEntity<OdDb3dSolid>(blockId, ppSolid, true, [&](OdDb3dSolid& solid, OdDbDatabase&) {
+      check(solid.extrudeAlongPath(region.get(), curve.get(), 0.0));
+    });
+  });
+}
+
+// ---- creation: regions
+
+HRESULT AcAxAddRegion(const AcDbObjectId& blockId, const VARIANT& curves, VARIANT* pRegions)
+{
+  if (!pRegions)
+    return E_POINTER;
+  return runInCatchChain([&]() -> HRESULT {
+    const VARIANT* list = &curves;
+    if (list->vt == (VT_BYREF | VT_VARIANT))
+      list = list->pvarVal;
+    if (!list || list->vt != (VT_ARRAY | VT_DISPATCH) || !list->parray || SafeArrayGetDim(list->parray) != 1)
+      return E_INVALIDARG;
+    SAFEARRAY* array = list->parray;
+    LONG lower = 0;
+    LONG upper = -1;
+    if (HRESULT hr = SafeArrayGetLBound(array, 1, &lower); FAILED(hr))
+      return hr;
+    if (HRESULT hr = SafeArrayGetUBound(array, 1, &upper); FAILED(hr))
+      return hr;
+    // The input curves stay open for read until the regions are made; they are not changed.
+    OdRxObjectPtrArray inputs;
+    {
+      IDispatch** elements = nullptr;
+      if (HRESULT hr = SafeArrayAccessData(array, reinterpret_cast<void**>(&elements)); FAILED(hr))
+        return hr;
+      struct Unaccess
+      {
+        SAFEARRAY* array;
+        ~Unaccess() { SafeArrayUnaccessData(array); }
+      } unaccess{array};
+      for (LONG i = 0; i <= upper - lower; ++i)
+      {
+        if (!elements[i])
+          return E_INVALIDARG;
+        inputs.push_back(OdRxObjectPtr(openBoundOf<OdDbObject>(elements[i]).get()));
+      }
+    }
+    OdRxObjectPtrArray made;
+    check(OdDbRegion::createFromCurves(inputs, made));
+    AcAxNewEntities appended;
+    std::vector<CComPtr<IDispatch>> wrappers(made.size());
+    {
+      OdDbBlockTableRecordPtr block = openBlock(blockId, OdDb::kForWrite);
+      for (const OdRxObjectPtr& object : made)
+      {
+        if (!object->isKindOf(OdDbEntity::desc()))
+          throw OdError_NotThatKindOfClass(object->isA(), OdDbEntity::desc());
+        auto* region = static_cast<OdDbEntity*>(object.get());
+        region->setDatabaseDefaults(block->database(), false);
+        appended.add(block->appendOdDbEntity(region));
+      }
+    }
+    made.clear();  // closes the new regions
+    for (size_t i = 0; i < wrappers.size(); ++i)
+      if (HRESULT hr = AcAxWrapObject(appended.ids()[i], IID_IDispatch, reinterpret_cast<void**>(&wrappers[i].p));
+          FAILED(hr))
+        return hr;
+    const HRESULT hr = AcAxAnswerDispatchArray(wrappers, pRegions);
+    if (SUCCEEDED(hr))
+      appended.keep();
+    return hr;
+  });
+}

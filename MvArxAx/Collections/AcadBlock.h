@@ -1,0 +1,149 @@
+// The block containers: CAxAcadBlock (a block definition), CAxAcadModelSpace and CAxAcadPaperSpace, with the
+// members that list a block's entities and the creation members that add entities to it.
+#pragma once
+
+#include "AcAxBoundObject.h"
+#include "AcadObjectDispatchImpl.h"
+
+// One body per member serves the three classes (AcadBlock.cpp); the members of two variants take the class's
+// normal rule. Every body opens the block anew and closes it before answering; nothing is cached.
+
+// The entity at the zero-based position among those not erased; the index is converted to a 32-bit integer
+// (a type mismatch is E_INVALIDARG, other conversion failures their own HRESULT), and one outside the list is
+// E_INVALIDARG.
+HRESULT AcAxBlockItem(const AcDbObjectId& blockId, const VARIANT& index, IAcadEntity** ppItem);
+HRESULT AcAxBlockCount(const AcDbObjectId& blockId, LONG* pCount);
+HRESULT AcAxGetBlockName(const AcDbObjectId& blockId, BSTR* pName);
+HRESULT AcAxPutBlockName(const AcDbObjectId& blockId, BSTR name);
+HRESULT AcAxGetBlockOrigin(const AcDbObjectId& blockId, VARIANT* pOrigin);
+HRESULT AcAxPutBlockOrigin(const AcDbObjectId& blockId, const VARIANT& origin);
+
+// Creation. Whatever fails leaves the block as it was: arguments are read and checked before anything is
+// appended, and an entity whose wrapper cannot be had is erased again.
+HRESULT AcAxAddCustomObject(const AcDbObjectId& blockId, BSTR className, IDispatch** ppObject);
+HRESULT AcAxAdd3DPoly(const AcDbObjectId& blockId, const VARIANT& points, IAcad3DPolyline** ppPolyline);
+HRESULT AcAxAdd3DMesh(const AcDbObjectId& blockId, INT m, INT n, const VARIANT& points, IAcadPolygonMesh** ppMesh);
+// Sizes of 0 or less (radii and heights of 1e-10 or less) and sizes that are no finite numbers are 0x80200097.
+HRESULT AcAxAddBox(const AcDbObjectId& blockId, const VARIANT& origin, double length, double width, double height,
+                   IAcad3DSolid** ppSolid);
+// The frustum of the cone and cylinder members: the radii checked are those the member was given.
+HRESULT AcAxAddFrustum(const AcDbObjectId& blockId, const VARIANT& center, double height, double xRadius,
+                       double yRadius, double topXRadius, std::initializer_list<double> checked,
+                       IAcad3DSolid** ppSolid);
+HRESULT AcAxAddExtrudedSolid(const AcDbObjectId& blockId, IAcadRegion* profile, double height, double taperAngle,
+                             IAcad3DSolid** ppSolid);
+HRESULT AcAxAddExtrudedSolidAlongPath(const AcDbObjectId& blockId, IAcadRegion* profile, IDispatch* path,
+                                      IAcad3DSolid** ppSolid);
+HRESULT AcAxAddRegion(const AcDbObjectId& blockId, const VARIANT& curves, VARIANT* pRegions);
+
+// The members of IAcadBlock with a body; the others answer E_NOTIMPL.
+template <class T, const CLSID* pclsid, class I, const IID* piid, AcAxNormalRule normalRule>
+class IAcadBlockDispatchImpl : public IAcadObjectDispatchImpl<T, pclsid, I, piid>
+{
+public:
+  HRESULT Item(VARIANT Index, IAcadEntity** pItem) override { return AcAxBlockItem(this->m_objId, Index, pItem); }
+  HRESULT get_Count(LONG* pVal) override { return AcAxBlockCount(this->m_objId, pVal); }
+  HRESULT get_Name(BSTR* bstrName) override { return AcAxGetBlockName(this->m_objId, bstrName); }
+  HRESULT put_Name(BSTR bstrName) override { return AcAxPutBlockName(this->m_objId, bstrName); }
+  HRESULT get_Origin(VARIANT* Origin) override { return AcAxGetBlockOrigin(this->m_objId, Origin); }
+  HRESULT put_Origin(VARIANT Origin) override { return AcAxPutBlockOrigin(this->m_objId, Origin); }
+
+  HRESULT AddCustomObject(BSTR ClassName, IDispatch** pObject) override
+  {
+    return AcAxAddCustomObject(this->m_objId, ClassName, pObject);
+  }
+  HRESULT Add3DPoly(VARIANT PointsArray, IAcad3DPolyline** pPoly3d) override
+  {
+    return AcAxAdd3DPoly(this->m_objId, PointsArray, pPoly3d);
+  }
+  HRESULT Add3DMesh(INT M, INT N, VARIANT PointsMatrix, IAcadPolygonMesh** pMesh3d) override
+  {
+    return AcAxAdd3DMesh(this->m_objId, M, N, PointsMatrix, pMesh3d);
+  }
+  HRESULT AddBox(VARIANT Origin, double Length, double Width, double Height, IAcad3DSolid** pBox) override
+  {
+    return AcAxAddBox(this->m_objId, Origin, Length, Width, Height, pBox);
+  }
+  HRESULT AddCone(VARIANT Center, double BaseRadius, double Height, IAcad3DSolid** pCone) override
+  {
+    return AcAxAddFrustum(this->m_objId, Center, Height, BaseRadius, BaseRadius, 0.0, {BaseRadius, Height}, pCone);
+  }
+  HRESULT AddCylinder(VARIANT Center, double Radius, double Height, IAcad3DSolid** pCyl) override
+  {
+    return AcAxAddFrustum(this->m_objId, Center, Height, Radius, Radius, Radius, {Radius, Height}, pCyl);
+  }
+  HRESULT AddEllipticalCone(VARIANT Center, double MajorRadius, double MinorRadius, double Height,
+                            IAcad3DSolid** pEllipCone) override
+  {
+    return AcAxAddFrustum(this->m_objId, Center, Height, MajorRadius, MinorRadius, 0.0,
+                          {MajorRadius, MinorRadius, Height}, pEllipCone);
+  }
+  HRESULT AddEllipticalCylinder(VARIANT Center, double MajorRadius, double MinorRadius, double Height,
+                                IAcad3DSolid** pEllipCyl) override
+  {
+    return AcAxAddFrustum(this->m_objId, Center, Height, MajorRadius, MinorRadius, MajorRadius,
+                          {MajorRadius, MinorRadius, Height}, pEllipCyl);
+  }
+  HRESULT AddExtrudedSolid(IAcadRegion* Profile, double Height, double TaperAngle, IAcad3DSolid** pExtrSolid) override
+  {
+    return AcAxAddExtrudedSolid(this->m_objId, Profile, Height, TaperAngle, pExtrSolid);
+  }
+  HRESULT AddExtrudedSolidAlongPath(IAcadRegion* Profile, IDispatch* Path, IAcad3DSolid** pExtrSolid) override
+  {
+    return AcAxAddExtrudedSolidAlongPath(this->m_objId, Profile, Path, pExtrSolid);
+  }
+  HRESULT AddRegion(VARIANT ObjectList, VARIANT* pRegions) override
+  {
+    return AcAxAddRegion(this->m_objId, ObjectList, pRegions);
+  }
+};
+
+// What binding a block container to the null id does: nothing is made and the wrapper stays unbound. A block's
+// routine first opens the owner for write, which must be a block table record (else the mapped open error).
+HRESULT AcAxCreateBlockContainer(AcDbObjectId& objId, const AcDbObjectId* pOwnerId, bool checkOwner);
+
+// The class of each container: its COM map answers I first, then IAcadBlock and the interfaces of every object
+// wrapper; error info for IAcadObject and I.
+template <class T, const CLSID* pclsid, class I, const IID* piid, AcAxNormalRule normalRule, bool checksOwner>
+class AcAxBlockContainer : public CComObjectRootEx<CComSingleThreadModel>,
+                           public CComCoClass<T, pclsid>,
+                           public ISupportErrorInfo,
+                           public IAcadBlockDispatchImpl<T, pclsid, I, piid, normalRule>
+{
+public:
+  BEGIN_COM_MAP(AcAxBlockContainer)
+  COM_INTERFACE_ENTRY(I)
+  COM_INTERFACE_ENTRY2(IAcadBlock, I)
+  COM_INTERFACE_ENTRY2(IDispatch, I)
+  COM_INTERFACE_ENTRY(ISupportErrorInfo)
+  COM_INTERFACE_ENTRY(IAcadBaseObject)
+  COM_INTERFACE_ENTRY2(IAcadObject, I)
+  COM_INTERFACE_ENTRY(IRetrieveApplication)
+  COM_INTERFACE_ENTRY(IConnectionPointContainer)
+  END_COM_MAP()
+
+  HRESULT InterfaceSupportsErrorInfo(REFIID riid) override
+  {
+    return riid == IID_IAcadObject || riid == *piid ? S_OK : S_FALSE;
+  }
+
+  HRESULT CreateObject(AcDbObjectId& objId, AcDbObjectId* pOwnerId, const wchar_t*) override
+  {
+    return AcAxCreateBlockContainer(objId, pOwnerId, checksOwner);
+  }
+};
+
+class CAxAcadBlock
+    : public AcAxBlockContainer<CAxAcadBlock, &CLSID_AcadBlock, IAcadBlock, &IID_IAcadBlock, &AcAxWorldZNormal, true>
+{
+};
+
+class CAxAcadModelSpace : public AcAxBlockContainer<CAxAcadModelSpace, &CLSID_AcadModelSpace, IAcadModelSpace,
+                                                    &IID_IAcadModelSpace, &AcAxCurrentUcsNormal, false>
+{
+};
+
+class CAxAcadPaperSpace : public AcAxBlockContainer<CAxAcadPaperSpace, &CLSID_AcadPaperSpace, IAcadPaperSpace,
+                                                    &IID_IAcadPaperSpace, &AcAxCurrentUcsNormal, false>
+{
+};

@@ -1,0 +1,638 @@
+// The creation members of the block containers: what each makes and where, the checks and orders of the solids on a
+// recording modeler geometry, regions from curves, and every failure leaving the block as it was.
+#include <cmath>
+#include <functional>
+
+#include "AcAxBoundObject.h"
+#include "AcadBlock.h"
+#include "AcisFile.h"
+#include "Db3dPolyline.h"
+#include "DbCircle.h"
+#include "DbLayerTable.h"
+#include "DbModelerEntities.h"
+#include "DbPolygonMesh.h"
+#include "DbText.h"
+#include "EntityFixture.h"
+#include "HostModelerGeometryCreator.h"
+#include "MemoryStream.h"
+#include "Solidane.h"
+#ifdef MORV_HAVE_OCCT_CHECK
+#include "AcisOcctCheck.h"
+#endif
+
+namespace {
+
+const HRESULT kInvalidInput = static_cast<HRESULT>(0x80200005);
+const HRESULT kNotImplemented = static_cast<HRESULT>(0x80200003);
+const HRESULT kBadSolidSize = static_cast<HRESULT>(0x80200097);
+const HRESULT kNotThatKind = static_cast<HRESULT>(0x8020012F);
+const HRESULT kNullEntity = static_cast<HRESULT>(0x80200014);
+
+// Model space of a drawing whose current layer is "Walls", with Solidane's geometry made by the host's creator;
+// the host's geometry records what it is asked unless a test turns recording off.
+class Creation : public Drawing {
+ protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    Solidane::initialize();
+    HostModelerGeometryCreator::registerService();
+    HostModelerGeometry::recording() = HostModelerGeometry::Recording();
+    HostModelerGeometry::recording().on = true;
+    OdDbLayerTableRecordPtr walls = OdDbLayerTableRecord::createObject();
+    walls->setName(L"Walls");
+    wallsId = OdDbLayerTablePtr(db->getLayerTableId().safeOpenObject(OdDb::kForWrite))->add(walls.get());
+    db->setCLAYER(wallsId);
+    space = wrapperOf<IAcadBlock>(convertAdOc(db->getModelSpaceId()));
+  }
+  void TearDown() override {
+    space.Release();
+    db.release();
+    HostModelerGeometry::recording() = HostModelerGeometry::Recording();
+    HostModelerGeometryCreator::unregisterService();
+    Solidane::uninitialize();
+    Drawing::TearDown();
+  }
+
+  LONG count() {
+    LONG n = -1;
+    EXPECT_EQ(space->get_Count(&n), S_OK);
+    return n;
+  }
+  static std::vector<std::string>& calls() { return HostModelerGeometry::recording().calls; }
+
+  // The drawing object behind a wrapper.
+  template <class T>
+  OdSmartPtr<T> drawingOf(IUnknown* wrapper) {
+    AcDbObjectId id;
+    EXPECT_EQ(CComQIPtr<IAcadBaseObject>(wrapper)->GetBoundObjectId(&id), S_OK);
+    return OdSmartPtr<T>(convertAdOc(id).safeOpenObject());
+  }
+
+  // The entity appended to model space with the drawing's defaults, closed again.
+  AcDbObjectId append(OdDbEntityPtr entity) {
+    entity->setDatabaseDefaults(db.get());
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return convertAdOc(ms->appendOdDbEntity(entity.get()));
+  }
+
+  // A circle of the radius at the centre, in model space.
+  AcDbObjectId addCircle(const OdGePoint3d& center, double radius) {
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->setCenter(center);
+    circle->setRadius(radius);
+    return append(circle);
+  }
+
+  // An array of the wrappers of the objects as a client passes it to AddRegion.
+  static VARIANT dispatchArray(const std::vector<IDispatch*>& objects) {
+    SAFEARRAYBOUND bound = {static_cast<ULONG>(objects.size()), 0};
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ARRAY | VT_DISPATCH;
+    v.parray = SafeArrayCreate(VT_DISPATCH, 1, &bound);
+    for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i) SafeArrayPutElement(v.parray, &i, objects[i]);
+    return v;
+  }
+
+  // The wrappers in an array of IDispatch, as AddRegion answers it.
+  static std::vector<CComPtr<IDispatch>> dispatchesOf(const VARIANT& v) {
+    std::vector<CComPtr<IDispatch>> out;
+    EXPECT_EQ(v.vt, VT_ARRAY | VT_DISPATCH);
+    if (v.vt != (VT_ARRAY | VT_DISPATCH)) return out;
+    LONG lower = 0, upper = -1;
+    SafeArrayGetLBound(v.parray, 1, &lower);
+    SafeArrayGetUBound(v.parray, 1, &upper);
+    EXPECT_EQ(lower, 0);
+    for (LONG i = lower; i <= upper; ++i) {
+      CComPtr<IDispatch> d;
+      SafeArrayGetElement(v.parray, &i, &d.p);
+      out.push_back(d);
+    }
+    return out;
+  }
+
+  // A region of a circle of the radius, made through AddRegion.
+  CComPtr<IAcadRegion> regionOfCircle(double radius) {
+    CComPtr<IDispatch> circle = wrapperOf<IDispatch>(addCircle(OdGePoint3d(0, 0, 0), radius));
+    Var list(dispatchArray({circle}));
+    Var made;
+    EXPECT_EQ(space->AddRegion(list, &made.v), S_OK);
+    std::vector<CComPtr<IDispatch>> regions = dispatchesOf(made);
+    return regions.size() == 1 ? CComQIPtr<IAcadRegion>(regions[0]) : CComPtr<IAcadRegion>();
+  }
+
+  OdDbObjectId wallsId;
+  CComPtr<IAcadBlock> space;
+};
+
+// ---- 3D polylines, any class, meshes
+
+TEST_F(Creation, A3DPolylineGetsItsPointsAsVerticesWithTheDefaultsAndItselfLayerZero) {
+  Var points(doubleArray({0, 0, 0, 1, 2, 3, 4, 5, 6}));
+  CComPtr<IAcad3DPolyline> made;
+  ASSERT_EQ(space->Add3DPoly(points, &made.p), S_OK);
+  EXPECT_EQ(count(), 1);
+  OdDb3dPolylinePtr polyline = drawingOf<OdDb3dPolyline>(made);
+  EXPECT_EQ(polyline->ownerId(), db->getModelSpaceId());
+  EXPECT_EQ(polyline->layerId(), db->getLayerZeroId());
+  EXPECT_EQ(polyline->linetypeId(), db->getLinetypeByLayerId());
+  std::vector<double> read;
+  for (OdDbObjectIteratorPtr it = polyline->vertexIterator(); !it->done(); it->step()) {
+    OdDb3dPolylineVertexPtr vertex = it->entity();
+    EXPECT_EQ(vertex->layerId(), wallsId);
+    read.insert(read.end(), {vertex->position().x, vertex->position().y, vertex->position().z});
+  }
+  EXPECT_EQ(read, (std::vector<double>{0, 0, 0, 1, 2, 3, 4, 5, 6}));
+}
+
+// Lists a member refuses: the answer, and nothing appended.
+struct ListCase {
+  const char* label;
+  std::function<VARIANT()> list;
+  HRESULT expected;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.label; }
+
+class PointLists : public Creation, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(PointLists, ArePolylineAndMeshVerticesOrARefusalThatAppendsNothing) {
+  Var list(GetParam().list());
+  CComPtr<IAcad3DPolyline> polyline;
+  EXPECT_EQ(space->Add3DPoly(list, &polyline.p), GetParam().expected);
+  CComPtr<IAcadPolygonMesh> mesh;
+  EXPECT_EQ(space->Add3DMesh(2, 2, list, &mesh.p), GetParam().expected);
+  EXPECT_EQ(count(), SUCCEEDED(GetParam().expected) ? 2 : 0);
+  EXPECT_EQ(polyline == nullptr, FAILED(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PointLists,
+    testing::Values(
+        ListCase{"Empty", [] { return doubles(std::vector<double>{}); }, S_OK},
+        ListCase{"ByReferenceVariant",
+                 [] {
+                   static Var held(doubleArray({0, 0, 0, 1, 1, 1}));
+                   return makeRef(VT_VARIANT, &held.v);
+                 },
+                 S_OK},
+        ListCase{"TwoDimensional", [] { return doubles({0, 0, 0, 1, 1, 1}, 2); }, E_INVALIDARG},
+        ListCase{"NotAMultipleOfThree", [] { return doubles({0, 0, 0, 1, 1}); }, E_INVALIDARG},
+        ListCase{"ByReferenceArray",
+                 [] {
+                   static SAFEARRAY* array = doubleArray({0, 0, 0, 1, 1, 1});
+                   return makeRef(VT_ARRAY | VT_R8, &array);
+                 },
+                 E_INVALIDARG},
+        ListCase{"Text", [] { return makeBstr(L"0,0,0"); }, E_INVALIDARG},
+        ListCase{"NotANumber", [] { return doubles({0, 0, 0, std::nan(""), 1, 1}); }, kInvalidInput},
+        ListCase{"Unbounded", [] { return doubles({0, 0, HUGE_VAL, 1, 1, 1}); }, kInvalidInput}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Creation, AMeshTakesItsSizesAndEveryPointInOrder) {
+  std::vector<double> grid;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) grid.insert(grid.end(), {double(i), double(j), double(i * j)});
+  Var points(doubleArray(grid));
+  CComPtr<IAcadPolygonMesh> made;
+  ASSERT_EQ(space->Add3DMesh(3, 3, points, &made.p), S_OK);
+  OdDbPolygonMeshPtr mesh = drawingOf<OdDbPolygonMesh>(made);
+  EXPECT_EQ(mesh->mSize(), 3);
+  EXPECT_EQ(mesh->nSize(), 3);
+  EXPECT_EQ(mesh->layerId(), db->getLayerZeroId());
+  std::vector<double> read;
+  for (OdDbObjectIteratorPtr it = mesh->vertexIterator(); !it->done(); it->step()) {
+    OdDbPolygonMeshVertexPtr vertex = it->entity();
+    EXPECT_EQ(vertex->layerId(), wallsId);
+    EXPECT_EQ(vertex->vertexType(), OdDb::k3dSimpleVertex);
+    read.insert(read.end(), {vertex->position().x, vertex->position().y, vertex->position().z});
+  }
+  EXPECT_EQ(read, grid);
+  // The number of points is not held to M x N.
+  Var three(doubleArray({0, 0, 0, 1, 0, 0, 1, 1, 0}));
+  CComPtr<IAcadPolygonMesh> short_;
+  ASSERT_EQ(space->Add3DMesh(256, 2, three, &short_.p), S_OK);
+  EXPECT_EQ(drawingOf<OdDbPolygonMesh>(short_)->mSize(), 256);
+}
+
+TEST_F(Creation, AMeshOfSizesOutsideTwoTo256IsRefusedBeforeTheBlockIsOpened) {
+  Var points(doubleArray({0, 0, 0}));
+  for (auto [m, n] : {std::pair<INT, INT>{1, 2}, {2, 1}, {257, 2}, {2, 257}, {-3, 2}}) {
+    CComPtr<IAcadPolygonMesh> made;
+    EXPECT_EQ(space->Add3DMesh(m, n, points, &made.p), E_INVALIDARG);
+  }
+  // Even on a wrapper bound to nothing, whose open would fail otherwise.
+  CComQIPtr<IAcadBlock> unbound(create(CLSID_AcadModelSpace));
+  EXPECT_EQ(unbound->Add3DMesh(1, 2, points, nullptr), E_POINTER);
+  IAcadPolygonMesh* none = nullptr;
+  EXPECT_EQ(unbound->Add3DMesh(1, 2, points, &none), E_INVALIDARG);
+  EXPECT_EQ(count(), 0);
+}
+
+struct ClassCase {
+  const char* label;
+  const wchar_t* name;  // null: a null BSTR
+  HRESULT expected;
+};
+
+void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.label; }
+
+class CustomObjects : public Creation, public testing::WithParamInterface<ClassCase> {};
+
+TEST_P(CustomObjects, AreAnyEntityClassByNameWithoutDefaults) {
+  CComBSTR name(GetParam().name);
+  CComPtr<IDispatch> made;
+  EXPECT_EQ(space->AddCustomObject(GetParam().name ? name.m_str : nullptr, &made.p), GetParam().expected);
+  EXPECT_EQ(count(), SUCCEEDED(GetParam().expected) ? 1 : 0);
+  if (FAILED(GetParam().expected)) return;
+  OdDbEntityPtr entity = drawingOf<OdDbEntity>(made);
+  EXPECT_EQ(entity->isA()->name(), OdString(GetParam().name));
+  EXPECT_EQ(entity->layerId(), db->getLayerZeroId());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CustomObjects,
+                         testing::Values(ClassCase{"Line", L"OdDbLine", S_OK},
+                                         ClassCase{"Mesh", L"OdDbPolygonMesh", S_OK},
+                                         ClassCase{"Unknown", L"NoSuchClass", E_INVALIDARG},
+                                         ClassCase{"Null", nullptr, E_INVALIDARG},
+                                         ClassCase{"Empty", L"", E_INVALIDARG},
+                                         ClassCase{"NotAnEntity", L"OdDbLayerTableRecord", kNotThatKind},
+                                         ClassCase{"MakesNothing", L"OdDbEntity", kNotThatKind}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Creation, AClassTakenOutOfTheDictionaryIsNotFoundAndBackOnceLoaded) {
+  CComPtr<IDispatch> made;
+  OdDb3dPolyline::rxUninit();
+  EXPECT_EQ(space->AddCustomObject(CComBSTR(L"OdDb3dPolyline"), &made.p), E_INVALIDARG);
+  Var points(doubleArray({0, 0, 0}));
+  CComPtr<IAcad3DPolyline> polyline;
+  EXPECT_EQ(space->Add3DPoly(points, &polyline.p), static_cast<HRESULT>(0x80200000 | eNotInitializedYet));
+  OdDb3dPolyline::rxInit();
+  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(space->AddCustomObject(CComBSTR(L"OdDb3dPolyline"), &made.p), S_OK);
+  EXPECT_EQ(count(), 1);
+}
+
+// ---- failures of the wrapping
+
+TEST_F(Creation, AnEntityWhoseWrapperCannotBeHadIsErasedAgain) {
+  Var points(doubleArray({0, 0, 0, 1, 1, 1}));
+  // Polylines name the line's co-class, whose wrapper does not answer IAcad3DPolyline.
+  HostDoubles::setClassId(OdDb3dPolyline::desc(), CLSID_AcadLine);
+  CComPtr<IAcad3DPolyline> polyline;
+  EXPECT_EQ(space->Add3DPoly(points, &polyline.p), E_NOINTERFACE);
+  EXPECT_EQ(polyline, nullptr);
+  EXPECT_EQ(count(), 0);
+  // A co-class no server serves.
+  HostDoubles::setClassId(OdDb3dPolyline::desc(), IID_IAcadBlock);
+  EXPECT_EQ(space->Add3DPoly(points, &polyline.p), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(count(), 0);
+}
+
+TEST_F(Creation, TheUcsNormalIsTheUcsAxesCrossedAndNotNormalised) {
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  db->setUCSYDIR(OdGeVector3d(0, c, s));
+  OdGeVector3d n = AcAxCurrentUcsNormal(*db);
+  EXPECT_NEAR(n.x, 0, 1e-15);
+  EXPECT_NEAR(n.y, -s, 1e-15);
+  EXPECT_NEAR(n.z, c, 1e-15);
+  db->setUCSXDIR(OdGeVector3d(2, 0, 0));
+  db->setUCSYDIR(OdGeVector3d(0, 3, 0));
+  EXPECT_EQ(AcAxCurrentUcsNormal(*db), OdGeVector3d(0, 0, 6));
+  EXPECT_EQ(AcAxWorldZNormal(*db), OdGeVector3d::kZAxis);
+}
+
+// ---- solids on the recording geometry
+
+struct SolidCase {
+  const char* label;
+  std::function<HRESULT(IAcadBlock*, IAcad3DSolid**)> add;
+  HRESULT expected;
+  std::vector<std::string> calls;
+};
+
+void PrintTo(const SolidCase& c, std::ostream* os) { *os << c.label; }
+
+class Primitives : public Creation, public testing::WithParamInterface<SolidCase> {};
+
+TEST_P(Primitives, RunThePrimitiveThenTheMoveOrRefuseBeforeAnything) {
+  CComPtr<IAcad3DSolid> made;
+  EXPECT_EQ(GetParam().add(space, &made.p), GetParam().expected);
+  EXPECT_EQ(calls(), GetParam().calls);
+  EXPECT_EQ(count(), SUCCEEDED(GetParam().expected) ? 1 : 0);
+  if (FAILED(GetParam().expected)) return;
+  OdDb3dSolidPtr solid = drawingOf<OdDb3dSolid>(made);
+  EXPECT_FALSE(solid->body().isNull());
+  EXPECT_EQ(solid->layerId(), wallsId);
+}
+
+const std::string kUnmoved = "transformBy 1 0 0 0 0 1 0 0 0 0 1 0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, Primitives,
+    testing::Values(
+        SolidCase{"Box",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddBox(Var(doubles({1, 2, 3})), 2, 4, 6, s); },
+                  S_OK,
+                  {"createBox 2 4 6", "transformBy 1 0 0 1 0 1 0 2 0 0 1 3"}},
+        SolidCase{"Cone", [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddCone(Var(doubles({0, 0, 0})), 2, 10, s); },
+                  S_OK, {"createFrustum 10 2 2 0", kUnmoved}},
+        SolidCase{"Cylinder",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddCylinder(Var(doubles({0, 0, -1})), 1e-9, 3, s); },
+                  S_OK, {"createFrustum 3 1e-09 1e-09 1e-09", "transformBy 1 0 0 0 0 1 0 0 0 0 1 -1"}},
+        SolidCase{"EllipticalCone",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddEllipticalCone(Var(doubles({0, 0, 0})), 3, 5, 2, s); },
+                  S_OK, {"createFrustum 2 3 5 0", kUnmoved}},
+        SolidCase{"EllipticalCylinder",
+                  [](IAcadBlock* b, IAcad3DSolid** s) {
+                    return b->AddEllipticalCylinder(Var(doubles({0, 0, 0})), 3, 1, 2, s);
+                  },
+                  S_OK, {"createFrustum 2 3 1 3", kUnmoved}},
+        SolidCase{"BoxOfNoWidth",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddBox(Var(doubles({0, 0, 0})), 2, 0, 6, s); },
+                  kBadSolidSize, {}},
+        SolidCase{"BoxOfNegativeHeight",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddBox(Var(doubles({0, 0, 0})), 2, 4, -6, s); },
+                  kBadSolidSize, {}},
+        SolidCase{"BoxNotANumber",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddBox(Var(doubles({0, 0, 0})), std::nan(""), 4, 6, s); },
+                  kBadSolidSize, {}},
+        SolidCase{"BoxUnbounded",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddBox(Var(doubles({0, 0, 0})), HUGE_VAL, 4, 6, s); },
+                  kBadSolidSize, {}},
+        SolidCase{"CylinderOfTenthOfANanometre",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddCylinder(Var(doubles({0, 0, 0})), 1e-10, 3, s); },
+                  kBadSolidSize, {}},
+        SolidCase{"ConeNotANumber",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddCone(Var(doubles({0, 0, 0})), 2, std::nan(""), s); },
+                  kBadSolidSize, {}},
+        SolidCase{"EllipticalConeOfNoMinorRadius",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddEllipticalCone(Var(doubles({0, 0, 0})), 3, 0, 2, s); },
+                  kBadSolidSize, {}},
+        SolidCase{"EllipticalCylinderUnbounded",
+                  [](IAcadBlock* b, IAcad3DSolid** s) {
+                    return b->AddEllipticalCylinder(Var(doubles({0, 0, 0})), 3, 1, -HUGE_VAL, s);
+                  },
+                  kBadSolidSize, {}},
+        SolidCase{"CentreOfTwoDoubles",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddCone(Var(doubles({0, 0})), 0, 10, s); },
+                  static_cast<HRESULT>(0x80210010), {}},
+        SolidCase{"CentreUnbounded",
+                  [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddBox(Var(doubles({HUGE_VAL, 0, 0})), 2, 4, 6, s); },
+                  static_cast<HRESULT>(0x80200000 | eInvalidInput), {"createBox 2 4 6"}},
+        SolidCase{"NullResult", [](IAcadBlock* b, IAcad3DSolid**) { return b->AddBox(Var(doubles({0, 0, 0})), 2, 4, 6, nullptr); },
+                  E_POINTER, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Creation, APrimitiveThatLeavesNoBodyIsRefusedAndNothingAppended) {
+  HostModelerGeometry::recording().bodyType = 0;
+  CComPtr<IAcad3DSolid> made;
+  EXPECT_EQ(space->AddBox(Var(doubles({0, 0, 0})), 2, 4, 6, &made.p), kInvalidInput);
+  EXPECT_EQ(space->AddCone(Var(doubles({0, 0, 0})), 2, 4, &made.p), kInvalidInput);
+  EXPECT_EQ(count(), 0);
+  EXPECT_EQ(made, nullptr);
+}
+
+TEST_F(Creation, WithoutACreatorServiceNoSolidIsMade) {
+  HostModelerGeometryCreator::unregisterService();
+  CComPtr<IAcad3DSolid> made;
+  EXPECT_EQ(space->AddBox(Var(doubles({0, 0, 0})), 2, 4, 6, &made.p), static_cast<HRESULT>(0x80200000 | eNoService));
+  HostModelerGeometryCreator::registerService();
+  EXPECT_EQ(count(), 0);
+}
+
+TEST_F(Creation, ExtrusionsRunOnTheProfileBeforeAnythingIsAppended) {
+  CComPtr<IAcadRegion> profile = regionOfCircle(1);
+  ASSERT_NE(profile, nullptr);
+  const LONG before = count();
+  CComPtr<IAcad3DSolid> made;
+  ASSERT_EQ(space->AddExtrudedSolid(profile, 5, 0.25, &made.p), S_OK);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"extrude 5 0.25"}));
+  EXPECT_EQ(count(), before + 1);
+  EXPECT_EQ(drawingOf<OdDb3dSolid>(made)->layerId(), wallsId);
+
+  // Along a path: a line of this library; the taper is 0.
+  CComPtr<IDispatch> line = wrapperOf<IDispatch>(addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 4)));
+  calls().clear();
+  CComPtr<IAcad3DSolid> swept;
+  ASSERT_EQ(space->AddExtrudedSolidAlongPath(profile, line, &swept.p), S_OK);
+  EXPECT_EQ(calls(), (std::vector<std::string>{"extrudeAlongPath 0"}));
+  EXPECT_EQ(count(), before + 3);  // the line too
+}
+
+struct ExtrusionCase {
+  const char* label;
+  std::function<HRESULT(Creation&, IAcadRegion*, IDispatch* line, IDispatch* text, IAcad3DSolid**)> add;
+  HRESULT expected;
+};
+
+void PrintTo(const ExtrusionCase& c, std::ostream* os) { *os << c.label; }
+
+class ExtrusionFailures : public Creation, public testing::WithParamInterface<ExtrusionCase> {
+ public:
+  IAcadBlock* block() { return space; }
+};
+
+TEST_P(ExtrusionFailures, AppendNothing) {
+  CComPtr<IAcadRegion> profile = regionOfCircle(1);
+  ASSERT_NE(profile, nullptr);
+  CComPtr<IDispatch> line = wrapperOf<IDispatch>(addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 4)));
+  const AcDbObjectId textId = append(OdDbText::createObject());
+  CComPtr<IDispatch> label = wrapperOf<IDispatch>(textId);
+  const LONG before = count();
+  CComPtr<IAcad3DSolid> made;
+  EXPECT_EQ(GetParam().add(*this, profile, line, label, &made.p), GetParam().expected);
+  EXPECT_EQ(made, nullptr);
+  EXPECT_EQ(count(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtrusionFailures,
+    testing::Values(
+        ExtrusionCase{"Refused",
+                      [](Creation& c, IAcadRegion* p, IDispatch*, IDispatch*, IAcad3DSolid** s) {
+                        HostModelerGeometry::recording().extrudeAnswer = eNotImplemented;
+                        return static_cast<ExtrusionFailures&>(c).block()->AddExtrudedSolid(p, 5, 0, s);
+                      },
+                      kNotImplemented},
+        ExtrusionCase{"NullProfile",
+                      [](Creation& c, IAcadRegion*, IDispatch*, IDispatch*, IAcad3DSolid** s) {
+                        return static_cast<ExtrusionFailures&>(c).block()->AddExtrudedSolid(nullptr, 5, 0, s);
+                      },
+                      kNullEntity},
+        ExtrusionCase{"ProfileThatIsALine",
+                      [](Creation& c, IAcadRegion*, IDispatch* line, IDispatch*, IAcad3DSolid** s) {
+                        // Any wrapper answers ObjectID in the same place.
+                        return static_cast<ExtrusionFailures&>(c).block()->AddExtrudedSolid(
+                            reinterpret_cast<IAcadRegion*>(line), 5, 0, s);
+                      },
+                      kNotThatKind},
+        ExtrusionCase{"AlongPathRefused",
+                      [](Creation& c, IAcadRegion* p, IDispatch* line, IDispatch*, IAcad3DSolid** s) {
+                        HostModelerGeometry::recording().extrudeAlongPathAnswer = eInvalidInput;
+                        return static_cast<ExtrusionFailures&>(c).block()->AddExtrudedSolidAlongPath(p, line, s);
+                      },
+                      kInvalidInput},
+        ExtrusionCase{"AlongAText",
+                      [](Creation& c, IAcadRegion* p, IDispatch*, IDispatch* text, IAcad3DSolid** s) {
+                        return static_cast<ExtrusionFailures&>(c).block()->AddExtrudedSolidAlongPath(p, text, s);
+                      },
+                      kNotThatKind},
+        ExtrusionCase{"AlongNothing",
+                      [](Creation& c, IAcadRegion* p, IDispatch*, IDispatch*, IAcad3DSolid** s) {
+                        return static_cast<ExtrusionFailures&>(c).block()->AddExtrudedSolidAlongPath(p, nullptr, s);
+                      },
+                      E_POINTER},
+        ExtrusionCase{"AlongAForeignObject",
+                      [](Creation& c, IAcadRegion* p, IDispatch*, IDispatch*, IAcad3DSolid** s) {
+                        CComPtr<IDispatch> foreign;
+                        foreign.Attach(new ValueObject(makeI4(1)));
+                        return static_cast<ExtrusionFailures&>(c).block()->AddExtrudedSolidAlongPath(p, foreign, s);
+                      },
+                      E_NOINTERFACE},
+        ExtrusionCase{"NullProfileAndPath",
+                      [](Creation& c, IAcadRegion*, IDispatch*, IDispatch*, IAcad3DSolid** s) {
+                        return static_cast<ExtrusionFailures&>(c).block()->AddExtrudedSolidAlongPath(nullptr, nullptr, s);
+                      },
+                      kNullEntity}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Creation, TheModelerGeometryOfThisBuildExtrudesOrRefusesWithNothingAppended) {
+  CComPtr<IAcadRegion> profile = regionOfCircle(1);
+  ASSERT_NE(profile, nullptr);
+  HostModelerGeometry::recording().on = false;
+  const LONG before = count();
+  CComPtr<IAcad3DSolid> made;
+  const HRESULT hr = space->AddExtrudedSolid(profile, 5, 0, &made.p);
+  if (hr == kNotImplemented) {
+    EXPECT_EQ(count(), before);
+    return;
+  }
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_EQ(count(), before + 1);
+}
+
+// ---- regions
+
+#ifdef MORV_HAVE_OCCT_CHECK
+double areaOf(const OdDbRegion& region) {
+  OdMemoryStreamPtr sat = OdMemoryStream::createNew();
+  EXPECT_EQ(region.acisOut(sat.get(), 0), eOk);
+  sat->rewind();
+  ACIS::File file;
+  int version = 0;
+  EXPECT_TRUE(file.In(sat.get(), &version, true, nullptr, true));
+  return acistest::checkWithOcct(file).area;
+}
+#endif
+
+TEST_F(Creation, TwoCirclesGiveTwoRegionsAndStayAsTheyWere) {
+  const AcDbObjectId first = addCircle(OdGePoint3d(0, 0, 0), 2);
+  const AcDbObjectId second = addCircle(OdGePoint3d(10, 0, 0), 3);
+  Var list(dispatchArray({wrapperOf<IDispatch>(first), wrapperOf<IDispatch>(second)}));
+  Var made;
+  ASSERT_EQ(space->AddRegion(list, &made.v), S_OK);
+  std::vector<CComPtr<IDispatch>> regions = dispatchesOf(made);
+  ASSERT_EQ(regions.size(), 2u);
+  EXPECT_EQ(count(), 4);
+  const double radii[] = {2, 3};
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_NE(CComQIPtr<IAcadRegion>(regions[i]), nullptr);
+    OdDbRegionPtr region = drawingOf<OdDbRegion>(regions[i]);
+    EXPECT_EQ(region->layerId(), wallsId);
+    ASSERT_FALSE(region->body().isNull());
+#ifdef MORV_HAVE_OCCT_CHECK
+    EXPECT_NEAR(areaOf(*region), M_PI * radii[i] * radii[i], 1e-6);
+#endif
+  }
+  OdDbCirclePtr circle = convertAdOc(first).safeOpenObject();
+  EXPECT_FALSE(circle->isErased());
+  EXPECT_EQ(circle->radius(), 2);
+  EXPECT_EQ(circle->center(), OdGePoint3d(0, 0, 0));
+}
+
+struct RegionCase {
+  const char* label;
+  std::function<VARIANT(Creation&, IDispatch* circle, IDispatch* line)> list;
+  HRESULT expected;
+};
+
+void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.label; }
+
+class RegionLists : public Creation, public testing::WithParamInterface<RegionCase> {
+ public:
+  static VARIANT of(const std::vector<IDispatch*>& objects) { return dispatchArray(objects); }
+  void spaceDispatch(IDispatch** out) { space->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out)); }
+};
+
+TEST_P(RegionLists, AreRefusedWithTheirAnswerAndAppendNothing) {
+  CComPtr<IDispatch> circle = wrapperOf<IDispatch>(addCircle(OdGePoint3d(0, 0, 0), 1));
+  CComPtr<IDispatch> line = wrapperOf<IDispatch>(addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)));
+  Var list(GetParam().list(*this, circle, line));
+  Var made;
+  EXPECT_EQ(space->AddRegion(list, &made.v), GetParam().expected);
+  EXPECT_EQ(count(), 2);
+  if (SUCCEEDED(GetParam().expected)) EXPECT_TRUE(dispatchesOf(made).empty());
+  else EXPECT_EQ(made.v.vt, VT_EMPTY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, RegionLists,
+    testing::Values(
+        RegionCase{"Empty", [](Creation&, IDispatch*, IDispatch*) { return RegionLists::of({}); }, S_OK},
+        RegionCase{"OfVariants",
+                   [](Creation&, IDispatch*, IDispatch*) {
+                     SAFEARRAYBOUND bound = {1, 0};
+                     VARIANT v;
+                     VariantInit(&v);
+                     v.vt = VT_ARRAY | VT_VARIANT;
+                     v.parray = SafeArrayCreate(VT_VARIANT, 1, &bound);
+                     return v;
+                   },
+                   E_INVALIDARG},
+        RegionCase{"TwoDimensional",
+                   [](Creation&, IDispatch*, IDispatch*) {
+                     SAFEARRAYBOUND bounds[2] = {{1, 0}, {1, 0}};
+                     VARIANT v;
+                     VariantInit(&v);
+                     v.vt = VT_ARRAY | VT_DISPATCH;
+                     v.parray = SafeArrayCreate(VT_DISPATCH, 2, bounds);
+                     return v;
+                   },
+                   E_INVALIDARG},
+        RegionCase{"NullElement", [](Creation&, IDispatch* c, IDispatch*) { return RegionLists::of({c, nullptr}); },
+                   E_INVALIDARG},
+        RegionCase{"ForeignObject",
+                   [](Creation&, IDispatch* c, IDispatch*) {
+                     ValueObject* foreign = new ValueObject(makeI4(1));
+                     VARIANT v = RegionLists::of({c, foreign});
+                     foreign->Release();
+                     return v;
+                   },
+                   E_NOINTERFACE},
+        RegionCase{"AnOpenLine", [](Creation&, IDispatch*, IDispatch* l) { return RegionLists::of({l}); },
+                   kInvalidInput},
+        RegionCase{"NotACurve",
+                   [](Creation& c, IDispatch*, IDispatch*) {
+                     IDispatch* space = nullptr;
+                     static_cast<RegionLists&>(c).spaceDispatch(&space);
+                     VARIANT v = RegionLists::of({space});
+                     space->Release();
+                     return v;
+                   },
+                   kInvalidInput},
+        RegionCase{"Text", [](Creation&, IDispatch*, IDispatch*) { return makeBstr(L"circle"); }, E_INVALIDARG}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Creation, RegionsWhoseWrappersCannotBeHadAreErasedAgain) {
+  CComPtr<IDispatch> one = wrapperOf<IDispatch>(addCircle(OdGePoint3d(0, 0, 0), 1));
+  CComPtr<IDispatch> two = wrapperOf<IDispatch>(addCircle(OdGePoint3d(5, 0, 0), 1));
+  Var list(dispatchArray({one, two}));
+  HostDoubles::setClassId(OdDbRegion::desc(), IID_IAcadBlock);
+  Var made;
+  EXPECT_EQ(space->AddRegion(list, &made.v), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(made.v.vt, VT_EMPTY);
+  EXPECT_EQ(count(), 2);
+}
+
+}  // namespace
