@@ -491,3 +491,28 @@ TEST_F(BlockReferenceWrapper, IsTheWrapperAReferenceIsLookedUpAs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlockReferenceWrapper, ACopyThatCannotBeHandedOutLeavesNeitherItNorItsAttributes) {
+  const AcDbObjectId id = insert(addDoor(), OdGePoint3d(10, 5, 0));
+  CComPtr<IAcadBlockReference> ref = wrapperOf<IAcadBlockReference>(id);
+  // Ids are given in order: the first the copy would take follows the last one there is.
+  OdDbObjectId firstNew = convertAdOc(id);
+  while (firstNew.isValid()) firstNew = OdDbObjectId(firstNew.value() + 1);
+  HostDoubles::failOpen(AcDb::kForRead, static_cast<Acad::ErrorStatus>(eWasOpenForWrite));
+  CComPtr<IDispatch> copy;
+  EXPECT_EQ(ref->Copy(&copy.p), static_cast<HRESULT>(0x80200000 | eWasOpenForWrite));
+  HostDoubles::failOpen(AcDb::kForRead, Acad::eOk);
+  EXPECT_EQ(copy, nullptr);
+  // Whatever the copy made is erased again: the reference and its attribute.
+  std::vector<OdString> made;
+  for (OdDbObjectId next = firstNew; next.isValid(); next = OdDbObjectId(next.value() + 1)) {
+    made.push_back(next.safeOpenObject(OdDb::kForRead, true)->isA()->name());
+    EXPECT_TRUE(next.isErased());
+  }
+  EXPECT_EQ(made, (std::vector<OdString>{L"OdDbBlockReference", L"OdDbAttribute"}));
+  EXPECT_FALSE(reference(id)->attributeIterator()->done());
+}
+
+}  // namespace
