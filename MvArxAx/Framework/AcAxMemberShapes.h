@@ -97,7 +97,8 @@ HRESULT AcAxPutValue(const AcDbObjectId& id, AcAxLock lock, Write write)
   });
 }
 
-// A point (or vector) of the object as a VARIANT of 3 doubles; Point is AcAxPoint3d or AcAxPoint2d (x, y, 0).
+// A point (or vector) of the object as a VARIANT of 3 doubles, Point being AcAxPoint3d or AcAxPoint2d (x, y, 0);
+// or a list of points as one array of their coordinates, Point being AcAxPoint3dArray or AcAxPoint2dArray.
 template <class Drawing, class Point, class Read>
 HRESULT AcAxGetPoint(const AcDbObjectId& id, VARIANT* out, AcAxOut policy, Read read)
 {

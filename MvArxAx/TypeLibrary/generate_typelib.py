@@ -469,7 +469,7 @@ class Served:
 
 
 def parse_members(path):
-    layers, served = {}, []
+    layers, served, includes = {}, [], []
     current = None
     for number, raw in enumerate(open(path, encoding='utf-8'), 1):
         line = raw.split('#', 1)[0].rstrip()
@@ -490,6 +490,10 @@ def parse_members(path):
                     else:
                         raise ValueError('a layer is a template or names its drawing class')
                     layers[current.name] = current
+                elif words[0] == 'include' and len(words) == 2:
+                    # include HEADER: helpers that the expressions of the rows call
+                    includes.append(words[1])
+                    current = None
                 elif words[0] == 'serve':
                     # serve INTERFACE by CLASS in HEADER [layers L...]
                     if words[2] != 'by' or words[4] != 'in':
@@ -511,7 +515,7 @@ def parse_members(path):
                 raise ValueError('indented line outside a declaration')
         except (ValueError, IndexError) as e:
             sys.exit(f'{where}: {e}: {raw.strip()}')
-    return layers, served
+    return layers, served, includes
 
 
 def kind_of(types, t):
@@ -603,14 +607,14 @@ def bound_member(types, binding, m):
             f'const auto v = {in_conversion(types, value, binding)}; {expr}; }}); }}')
 
 
-def write_members(lib, types, layers, served, out):
+def write_members(lib, types, layers, served, includes, out):
     w = out.append
     w('// Generated from EntityMembers.txt by generate_typelib.py: wrapper members bound to drawing-object accessors.')
     w('#pragma once')
     w('')
     w('#include "AcAxMemberShapes.h"')
     w('#include "AutoCAD.h"')
-    for header in sorted({layer.header for layer in layers.values() if layer.header}):
+    for header in sorted({layer.header for layer in layers.values() if layer.header} | set(includes)):
         w(f'#include "{header}"')
     w('')
     for layer in layers.values():
@@ -642,15 +646,20 @@ def write_members(lib, types, layers, served, out):
 
 
 def entity_members(lib, interface):
-    """The members an interface adds to IAcadEntity, by name."""
-    names, iface = [], lib.by_name[interface]
+    """The members an interface adds to IAcadEntity."""
+    members, iface = [], lib.by_name[interface]
     while iface and iface.name != 'IAcadEntity':
-        names.extend(m.name for m in iface.members if not m.name.startswith('Member'))
+        members.extend(m for m in iface.members if not m.name.startswith('Member'))
         iface = lib.by_name.get(iface.base)
-    return names
+    return members
 
 
-def write_member_checks(lib, types, layers, served, out):
+def listed(names, m):
+    """Whether a list names the member: by its name (get and put alike) or by one direction (get_X, put_X)."""
+    return m.name in names or m.cpp_name() in names
+
+
+def write_member_checks(lib, types, layers, served, includes, out):
     w = out.append
     w('// Generated from EntityMembers.txt by generate_typelib.py: every served member is bound, written by hand or')
     w('// left to the E_NOTIMPL stub as the table says; the build stops otherwise.')
@@ -670,25 +679,29 @@ def write_member_checks(lib, types, layers, served, out):
         for name in s.layers:
             if name not in layers:
                 sys.exit(f'{s.cls}: unknown layer {name}')
-            bound.update(b.member for b in layers[name].bindings)
-        listed = bound | set(s.hand) | set(s.shared) | set(s.notimpl)
-        missing = [n for n in entity_members(lib, s.interface) if n not in listed]
+            for b in layers[name].bindings:
+                bound.update(m.cpp_name() for m in own_members(lib, layers[name].over, b.member)
+                             if (b.getter if m.params and m.params[-1].out else b.setter) != '-')
+        written = set(s.hand) | set(s.shared)
+        members = entity_members(lib, s.interface)
+        for name in written | set(s.notimpl):
+            if not any(listed({name}, m) for m in members):
+                sys.exit(f'{s.cls}: {s.interface} has no member {name}')
+        checks, missing = [], []
+        for m in members:
+            implemented = m.cpp_name() in bound or listed(written, m)
+            if implemented and listed(s.notimpl, m):
+                sys.exit(f'{s.cls}: {m.cpp_name()} is both implemented and listed as not implemented')
+            if not implemented and not listed(s.notimpl, m):
+                missing.append(m.cpp_name())
+            checks.append((m, not implemented))
         if missing:
             sys.exit(f'{s.interface} served by {s.cls}: neither bound, written by hand nor listed as not '
-                     f'implemented: {", ".join(sorted(set(missing)))}')
-        checks = [(n, False) for n in sorted(bound | set(s.hand) | set(s.shared))] + [(n, True) for n in s.notimpl]
-        for name, stub in checks:
-            members = [m for m in lib.by_name[s.interface].members if m.name == name]
-            iface = lib.by_name[s.interface]
-            while not members and iface.base in lib.by_name:
-                iface = lib.by_name[iface.base]
-                members = [m for m in iface.members if m.name == name]
-            if not members:
-                sys.exit(f'{s.cls}: {s.interface} has no member {name}')
-            for m in members:
-                what = 'answers E_NOTIMPL' if not stub else 'is listed as not implemented but has a body'
-                w(f'static_assert({"" if stub else "!"}stub<&{s.cls}::{m.cpp_name()}>, '
-                  f'"{s.cls}::{m.cpp_name()} {what}");')
+                     f'implemented: {", ".join(sorted(missing))}')
+        for m, stub in checks:
+            what = 'answers E_NOTIMPL' if not stub else 'is listed as not implemented but has a body'
+            w(f'static_assert({"" if stub else "!"}stub<&{s.cls}::{m.cpp_name()}>, '
+              f'"{s.cls}::{m.cpp_name()} {what}");')
 
 
 def main():
@@ -705,10 +718,10 @@ def main():
         writer(lib, types, lines)
         write_if_changed(os.path.join(sys.argv[2], name), lines)
     if len(sys.argv) == 4:
-        layers, served = parse_members(sys.argv[3])
+        layers, served, includes = parse_members(sys.argv[3])
         for name, writer in (('AutoCADMembers.h', write_members), ('AutoCADMemberChecks.cpp', write_member_checks)):
             lines = []
-            writer(lib, types, layers, served, lines)
+            writer(lib, types, layers, served, includes, lines)
             write_if_changed(os.path.join(sys.argv[2], name), lines)
 
 

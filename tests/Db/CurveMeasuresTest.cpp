@@ -5,6 +5,7 @@
 
 #include "Db2dPolyline.h"
 #include "DbArc.h"
+#include "DbBlockTable.h"
 #include "DbCircle.h"
 #include "DbPolyline.h"
 #include "DbTestSupport.h"
@@ -213,3 +214,37 @@ TEST(CurveIntersection, CurvesMeetThroughTheirGeCurves) {
 }
 
 }  // namespace
+
+TEST(ArcAngles, AreKeptWithinOneTurnWhateverTheirSize) {
+  OdDbArcPtr a = arc(1, -M_PI / 2, 5 * M_PI);
+  EXPECT_NEAR(a->startAngle(), 1.5 * M_PI, 1e-12);
+  EXPECT_NEAR(a->endAngle(), M_PI, 1e-12);
+  a->setStartAngle(1e300);
+  EXPECT_GE(a->startAngle(), 0.0);
+  EXPECT_LT(a->startAngle(), 2 * M_PI);
+  OdGeExtents3d box;
+  EXPECT_EQ(a->getGeomExtents(box), eOk);
+}
+
+TEST(PolylineErasure, TheVerticesGoAndComeBackWithTheirPolyline) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  OdDbObjectId id;
+  std::vector<OdDbObjectId> vertices;
+  {
+    OdDb2dPolylinePtr p = OdDb2dPolyline::createObject();
+    for (double x : {0.0, 1.0, 2.0}) {
+      OdDb2dVertexPtr v = OdDb2dVertex::createObject();
+      v->setPosition(OdGePoint3d(x, 0, 0));
+      p->appendVertex(v.get());
+    }
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    id = space->appendOdDbEntity(p.get());
+    for (OdDbObjectIteratorPtr it = p->vertexIterator(); !it->done(); it->step()) vertices.push_back(it->objectId());
+  }
+  ASSERT_EQ(vertices.size(), 3u);
+  vertices[1].safeOpenObject(OdDb::kForWrite)->erase();
+  ASSERT_EQ(id.safeOpenObject(OdDb::kForWrite)->erase(), eOk);
+  for (const OdDbObjectId& v : vertices) EXPECT_TRUE(v.isErased());
+  ASSERT_EQ(id.safeOpenObject(OdDb::kForWrite, true)->erase(false), eOk);
+  for (const OdDbObjectId& v : vertices) EXPECT_FALSE(v.isErased());
+}

@@ -20,10 +20,13 @@
 #include "AcadHyperlinks.h"
 #include "AcadSubEntity.h"
 #include "AcadCurves.h"
+#include "AcadPolylines.h"
 #include "AcadTexts.h"
 #include "Db3dPolyline.h"
 #include "DbAttribute.h"
 #include "DbBlockReference.h"
+#include "DbArc.h"
+#include "DbSpline.h"
 #include "DbLayerTable.h"
 #include "DbModelerEntities.h"
 #include "DbPolygonMesh.h"
@@ -105,7 +108,8 @@ bool takesGeometry(const Member& m) {
                                                L"Move",        L"Rotate",      L"Rotate3D",   L"Mirror",
                                                L"Mirror3D",    L"ScaleEntity", L"TransformBy", L"ArrayPolar",
                                                L"StartPoint",  L"EndPoint",    L"Normal",      L"ZoomCenter",
-                                               L"ZoomWindow",  L"InsertionPoint", L"TextAlignmentPoint"};
+                                               L"ZoomWindow",  L"InsertionPoint", L"TextAlignmentPoint",
+                                               L"Center",      L"Coordinate",  L"AddVertex"};
   return names.count(m.name) > 0;
 }
 
@@ -194,6 +198,55 @@ const std::vector<EntityKind>& entityKinds() {
       {"3DSolid", &CLSID_Acad3DSolid, [] { return OdDbEntityPtr(OdDb3dSolid::createObject()); }},
       {"Region", &CLSID_AcadRegion, [] { return OdDbEntityPtr(OdDbRegion::createObject()); }},
       {"PolygonMesh", &CLSID_AcadPolygonMesh, [] { return OdDbEntityPtr(OdDbPolygonMesh::createObject()); }},
+      {"Arc", &CLSID_AcadArc,
+       [] {
+         OdDbArcPtr arc = OdDbArc::createObject();
+         arc->setRadius(2);
+         arc->setEndAngle(1);
+         return OdDbEntityPtr(arc);
+       }},
+      {"Circle", &CLSID_AcadCircle,
+       [] {
+         OdDbCirclePtr circle = OdDbCircle::createObject();
+         circle->setRadius(2);
+         return OdDbEntityPtr(circle);
+       }},
+      {"Ellipse", &CLSID_AcadEllipse,
+       [] {
+         OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
+         ellipse->set(OdGePoint3d(1, 1, 0), OdGeVector3d::kZAxis, OdGeVector3d(3, 0, 0), 0.5);
+         return OdDbEntityPtr(ellipse);
+       }},
+      {"Spline", &CLSID_AcadSpline,
+       [] {
+         OdDbSplinePtr spline = OdDbSpline::createObject();
+         OdGePoint3dArray points;
+         for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 2, 0),
+                                      OdGePoint3d(4, 0, 0)})
+           points.append(p);
+         OdGeKnotVector knots;
+         for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
+         spline->dataObject()->m_curve = OdGeNurbCurve3d(3, knots, points);
+         return OdDbEntityPtr(spline);
+       }},
+      {"LWPolyline", &CLSID_AcadLWPolyline,
+       [] {
+         OdDbPolylinePtr polyline = OdDbPolyline::createObject();
+         polyline->addVertexAt(0, OdGePoint2d(0, 0), 0.5);
+         polyline->addVertexAt(1, OdGePoint2d(4, 0));
+         polyline->addVertexAt(2, OdGePoint2d(4, 3));
+         return OdDbEntityPtr(polyline);
+       }},
+      {"Polyline", &CLSID_AcadPolyline,
+       [] {
+         OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
+         for (const OdGePoint3d& at : {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0)}) {
+           OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+           vertex->setPosition(at);
+           polyline->appendVertex(vertex.get());
+         }
+         return OdDbEntityPtr(polyline);
+       }},
   };
   return kinds;
 }
@@ -411,6 +464,21 @@ class DispatchSweep : public Drawing {
       if (OdDbXlinePtr x = OdDbXline::cast(o.get()); !x.isNull())
         s << " through " << x->basePoint().x << ',' << x->basePoint().y << ',' << x->basePoint().z << " along "
           << x->unitDir().x << ',' << x->unitDir().y << ',' << x->unitDir().z;
+      if (OdDbArcPtr a = OdDbArc::cast(o.get()); !a.isNull())
+        s << " arc " << a->center().x << ',' << a->center().y << ',' << a->center().z << " radius " << a->radius()
+          << " angles " << a->startAngle() << ',' << a->endAngle() << " thickness " << a->thickness() << " normal "
+          << a->normal().x << ',' << a->normal().y << ',' << a->normal().z;
+      if (OdDbPolylinePtr p = OdDbPolyline::cast(o.get()); !p.isNull()) {
+        s << " closed " << p->isClosed() << " plinegen " << p->hasPlinegen() << " width " << p->getConstantWidth()
+          << " elevation " << p->elevation() << " thickness " << p->thickness() << " normal " << p->normal().z;
+        for (unsigned i = 0; i < p->numVerts(); ++i) {
+          OdGePoint2d at;
+          double start = 0, end = 0;
+          p->getPointAt(i, at);
+          p->getWidthsAt(i, start, end);
+          s << " (" << at.x << ',' << at.y << ' ' << p->getBulgeAt(i) << ' ' << start << ',' << end << ')';
+        }
+      }
       if (OdDbLinePtr l = OdDbLine::cast(o.get()); !l.isNull())
         s << " from " << l->startPoint().x << ',' << l->startPoint().y << ',' << l->startPoint().z << " to "
           << l->endPoint().x << ',' << l->endPoint().y << ',' << l->endPoint().z << " normal " << l->normal().x << ','
@@ -759,7 +827,9 @@ INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
                                          "AttributeReference", "NewAttributeReference", "Xline", "NewXline",
                                          "3DSolid", "New3DSolid", "Region", "NewRegion", "PolygonMesh",
                                          "NewPolygonMesh", "Block", "NewBlock", "ModelSpace", "NewModelSpace",
-                                         "PaperSpace", "NewPaperSpace"),
+                                         "PaperSpace", "NewPaperSpace",
+                                         "Arc", "NewArc", "Circle", "NewCircle", "Ellipse", "NewEllipse", "Spline",
+                                         "NewSpline", "LWPolyline", "NewLWPolyline", "Polyline", "NewPolyline"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that

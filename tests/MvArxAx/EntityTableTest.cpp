@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "AcadCurves.h"
+#include "AcadPolylines.h"
 #include "AcadTexts.h"
+#include "DbSpline.h"
 #include "EntityFixture.h"
 #include "SweepValues.h"
 
@@ -32,9 +34,28 @@ const Identity kIdentities[] = {
     {"3DSolid", &CLSID_Acad3DSolid, &IID_IAcad3DSolid, true, L"OdDb3dSolid"},
     {"Region", &CLSID_AcadRegion, &IID_IAcadRegion, true, L"OdDbRegion"},
     {"PolygonMesh", &CLSID_AcadPolygonMesh, &IID_IAcadPolygonMesh, true, L"OdDbPolygonMesh"},
+    {"Arc", &CLSID_AcadArc, &IID_IAcadArc, true, L"OdDbArc"},
+    {"Circle", &CLSID_AcadCircle, &IID_IAcadCircle, true, L"OdDbCircle"},
+    {"Ellipse", &CLSID_AcadEllipse, &IID_IAcadEllipse, true, L"OdDbEllipse"},
+    {"Spline", &CLSID_AcadSpline, &IID_IAcadSpline, true, nullptr},
+    {"LWPolyline", &CLSID_AcadLWPolyline, &IID_IAcadLWPolyline, false, L"OdDbPolyline"},
+    {"Polyline", &CLSID_AcadPolyline, &IID_IAcadPolyline, false, L"OdDb2dPolyline"},
 };
 
-class EntityIdentity : public Drawing, public testing::WithParamInterface<Identity> {};
+// An object of the drawing class whose wrapper cannot make one.
+OdDbEntityPtr existing(const CLSID& clsid) {
+  EXPECT_EQ(clsid, CLSID_AcadSpline);
+  return OdDbSpline::createObject();
+}
+
+class EntityIdentity : public Drawing, public testing::WithParamInterface<Identity> {
+ protected:
+  AcDbObjectId append(OdDbEntityPtr entity) {
+    entity->setDatabaseDefaults(db.get());
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return convertAdOc(space->appendOdDbEntity(entity.get()));
+  }
+};
 
 TEST_P(EntityIdentity, AnswersItsInterfacesErrorInfoAndClassIdAndMakesItsDrawingObject) {
   const Identity& c = GetParam();
@@ -59,13 +80,17 @@ TEST_P(EntityIdentity, AnswersItsInterfacesErrorInfoAndClassIdAndMakesItsDrawing
   EXPECT_EQ(clsid, *c.clsid);
   // Bound with the null id in model space: a new object of the drawing class there, with the drawing's defaults.
   AcDbObjectId id;
-  ASSERT_EQ(base->BindObjectId(id, convertAdOc(db->getModelSpaceId()), nullptr), S_OK);
-  OdDbEntityPtr made = convertAdOc(id).safeOpenObject();
-  EXPECT_EQ(made->isA()->name(), OdString(c.drawingClass));
-  EXPECT_EQ(made->ownerId(), db->getModelSpaceId());
-  EXPECT_EQ(made->layerId(), db->getCLAYER());
+  if (!c.drawingClass) {
+    EXPECT_EQ(base->BindObjectId(id, convertAdOc(db->getModelSpaceId()), nullptr), E_FAIL);
+    id = append(existing(*c.clsid));
+  } else {
+    ASSERT_EQ(base->BindObjectId(id, convertAdOc(db->getModelSpaceId()), nullptr), S_OK);
+    OdDbEntityPtr made = convertAdOc(id).safeOpenObject();
+    EXPECT_EQ(made->isA()->name(), OdString(c.drawingClass));
+    EXPECT_EQ(made->ownerId(), db->getModelSpaceId());
+    EXPECT_EQ(made->layerId(), db->getCLAYER());
+  }
   // The lookup of a drawing object of the class gives a wrapper of this co-class.
-  made.release();
   CComPtr<IUnknown> looked = wrapperOf<IUnknown>(id);
   CComQIPtr<IAcadBaseObject> lookedBase(looked);
   ASSERT_EQ(lookedBase->GetClassId(clsid), S_OK);
@@ -104,7 +129,10 @@ const CLSID* coClassOf(const std::wstring& interfaceName) {
       {L"IAcadText", &CLSID_AcadText},             {L"IAcadMText", &CLSID_AcadMText},
       {L"IAcadLine", &CLSID_AcadLine},             {L"IAcadAttribute", &CLSID_AcadAttribute},
       {L"IAcadAttributeReference", &CLSID_AcadAttributeReference},
-      {L"IAcadBlockReference", &CLSID_AcadBlockReference}};
+      {L"IAcadBlockReference", &CLSID_AcadBlockReference},
+      {L"IAcadArc", &CLSID_AcadArc},               {L"IAcadCircle", &CLSID_AcadCircle},
+      {L"IAcadEllipse", &CLSID_AcadEllipse},       {L"IAcadSpline", &CLSID_AcadSpline},
+      {L"IAcadLWPolyline", &CLSID_AcadLWPolyline}, {L"IAcadPolyline", &CLSID_AcadPolyline}};
   const auto it = coClasses.find(interfaceName);
   return it == coClasses.end() ? nullptr : it->second;
 }
@@ -117,9 +145,16 @@ TEST_F(MemberTable, EveryMemberListedAsNotImplementedAnswersSoBoundOrNot) {
     const CLSID* clsid = coClassOf(interfaceName);
     ASSERT_NE(clsid, nullptr) << "no co-class for " << std::string(interfaceName.begin(), interfaceName.end());
     CComQIPtr<IDispatch> unbound(create(*clsid));
-    CComQIPtr<IDispatch> bound(create(*clsid));
+    CComPtr<IDispatch> bound = CComQIPtr<IDispatch>(create(*clsid));
     AcDbObjectId id;
-    ASSERT_EQ(CComQIPtr<IAcadBaseObject>(bound)->BindObjectId(id, convertAdOc(db->getModelSpaceId()), nullptr), S_OK);
+    if (FAILED(CComQIPtr<IAcadBaseObject>(bound)->BindObjectId(id, convertAdOc(db->getModelSpaceId()), nullptr))) {
+      {
+        OdDbEntityPtr entity = existing(*clsid);
+        OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+        id = convertAdOc(space->appendOdDbEntity(entity.get()));
+      }
+      bound = wrapperOf<IDispatch>(id);
+    }
     CComPtr<ITypeInfo> info;
     ASSERT_EQ(bound->GetTypeInfo(0, 1033, &info.p), S_OK);
     TYPEATTR* attr = nullptr;
@@ -132,8 +167,12 @@ TEST_F(MemberTable, EveryMemberListedAsNotImplementedAnswersSoBoundOrNot) {
       info->GetDocumentation(fd->memid, &name, nullptr, nullptr, nullptr);
       const std::wstring member = name ? name : L"";
       SysFreeString(name);
-      if (names.count(member)) {
-        seen.insert(member);
+      // A name stands for the get and the put, get_NAME and put_NAME for one of them.
+      const std::wstring direction =
+          (fd->invkind == INVOKE_PROPERTYGET ? L"get_" : fd->invkind == INVOKE_PROPERTYPUT ? L"put_" : L"") + member;
+      const std::wstring listed = names.count(member) ? member : direction;
+      if (names.count(listed)) {
+        seen.insert(listed);
         for (IDispatch* object : {unbound.p, bound.p}) {
           SweepValues values;
           std::vector<VARIANT> args;

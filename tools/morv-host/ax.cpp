@@ -9,7 +9,10 @@
 #include "AcAxObjectLookup.h"
 #include "AcadBaseObject.h"
 #include "ComApi.h"
+#include "Db2dPolyline.h"
 #include "Db3dPolyline.h"
+#include "DbArc.h"
+#include "DbCircle.h"
 #include "DbBlockTable.h"
 #include "DbLine.h"
 #include "DbAttribute.h"
@@ -19,6 +22,7 @@
 #include "DbMText.h"
 #include "DbTextStyleTable.h"
 #include "DbViewport.h"
+#include "DbXline.h"
 #include "HostDoubles.h"
 #include "MorvAutomation.h"
 #include "MorvCore.h"
@@ -591,6 +595,185 @@ int partAttributes(Session& session) {
   return 0;
 }
 
+// The wrapper of a drawing object the host drew; null when the lookup fails.
+IDispatch* wrapperOf(AcDbObjectId id) {
+  IUnknown* unk = nullptr;
+  AcAxGetIUnknownOfObject(&unk, id, AcadGetIDispatch(false));
+  IDispatch* wrapper = query<IDispatch>(unk);
+  if (unk) unk->Release();
+  expect(wrapper != nullptr, "a drawn entity has no wrapper");
+  return wrapper;
+}
+
+std::string point3(const OdGePoint3d& p) { return "(" + number(p.x) + ", " + number(p.y) + ", " + number(p.z) + ")"; }
+
+// The geometry of the drawing object a wrapper is bound to, where the wrapper itself cannot tell it.
+std::string described(IDispatch* wrapper) {
+  IAcadBaseObject* base = query<IAcadBaseObject>(wrapper);
+  AcDbObjectId id;
+  if (base) {
+    base->GetBoundObjectId(&id);
+    base->Release();
+  }
+  OdDbObjectPtr object = convertAdOc(id).openObject();
+  if (OdDbCirclePtr circle = OdDbCircle::cast(object.get()); !circle.isNull())
+    return ", centre " + point3(circle->center()) + ", radius " + number(circle->radius());
+  if (OdDbXlinePtr xline = OdDbXline::cast(object.get()); !xline.isNull())
+    return ", through " + point3(xline->basePoint()) + " along " + point3(OdGePoint3d::kOrigin + xline->unitDir());
+  return "";
+}
+
+// The objects of an Explode or Offset result: the class of each and the properties asked for.
+void showMade(const VARIANT& made, std::initializer_list<const wchar_t*> properties) {
+  if (made.vt != (VT_ARRAY | VT_DISPATCH)) return;
+  for (LONG i = 0; i < static_cast<LONG>(made.parray->rgsabound[0].cElements); ++i) {
+    IDispatch* object = nullptr;
+    SafeArrayGetElement(made.parray, &i, &object);
+    if (!object) continue;
+    Client c(object);
+    VARIANT name;
+    VariantInit(&name);
+    c.get(L"ObjectName", name);
+    std::printf("    %ld: %s%s\n", static_cast<long>(i), text(name).c_str(), described(object).c_str());
+    VariantClear(&name);
+    for (const wchar_t* property : properties) {
+      VARIANT value;
+      VariantInit(&value);
+      if (SUCCEEDED(c.get(property, value)))
+        std::printf("       %s = %s\n", narrow(property).c_str(), text(value).c_str());
+      VariantClear(&value);
+    }
+    object->Release();
+  }
+}
+
+// Explode or Offset (with its distance) run, answered and shown.
+void makeFrom(Client& c, const wchar_t* member, std::vector<VARIANT> args, const std::string& shown,
+              std::initializer_list<const wchar_t*> properties, bool refused = false) {
+  VARIANT made;
+  VariantInit(&made);
+  const HRESULT hr = c.method(member, std::move(args), &made);
+  expect(FAILED(hr) == refused, refused ? "a call that should be refused succeeded" : "a call failed");
+  std::printf("  %s(%s) -> %s%s\n", narrow(member).c_str(), shown.c_str(), hr == S_OK ? "S_OK" : hex(hr).c_str(),
+              hr == S_OK ? (", " + text(made)).c_str() : "");
+  showMade(made, properties);
+  VariantClear(&made);
+}
+
+// An arc made by its co-class: its points and measures, one over angle 0, refusals, its offset.
+int partArc(Session& session) {
+  IDispatch* arc = makeEntity(session, L"AcadArc");
+  if (!arc) return 1;
+  std::printf("an arc made by its co-class:\n");
+  Client a(arc);
+  a.set(L"Center", point({1, 1, 0}), "(1, 1, 0)");
+  a.set(L"Radius", real(2), "2");
+  a.set(L"StartAngle", real(0), "0");
+  a.set(L"EndAngle", real(M_PI / 2), "pi/2");
+  for (const wchar_t* name : {L"StartPoint", L"EndPoint", L"TotalAngle", L"ArcLength", L"Area", L"Normal"})
+    a.show(name);
+  a.set(L"StartAngle", real(350 * M_PI / 180), "350 degrees");
+  a.set(L"EndAngle", real(10 * M_PI / 180), "10 degrees");
+  for (const wchar_t* name : {L"TotalAngle", L"ArcLength"}) a.show(name);
+  a.set(L"Radius", real(-1), "-1", true);
+  a.set(L"Normal", point({0, 0, 0}), "(0, 0, 0)", true);
+  a.show(L"Radius");
+  makeFrom(a, L"Offset", {real(0.5)}, "0.5", {L"Radius", L"Center"});
+  makeFrom(a, L"Offset", {real(-3)}, "-3: nothing is left", {}, true);
+  a.set(L"Radius", real(0), "0");
+  a.show(L"Area", true);
+  arc->Release();
+  return 0;
+}
+
+// Curves the host draws, offset through their wrappers, whose other members are not implemented; a spline a
+// client would make by its co-class.
+int partCurves(Session& session) {
+  // Each with a member of its own that is not implemented.
+  struct Drawn {
+    const char* label;
+    AcDbObjectId id;
+    const wchar_t* notImplemented;
+  };
+  std::vector<Drawn> drawn;
+  {
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->setRadius(2);
+    drawn.push_back({"circle of radius 2 about the origin", appendEntity(session.db.get(), circle.get()), L"Center"});
+    OdDbXlinePtr xline = OdDbXline::createObject();
+    xline->setUnitDir(OdGeVector3d::kYAxis);
+    drawn.push_back({"construction line along y through the origin", appendEntity(session.db.get(), xline.get()),
+                     L"BasePoint"});
+  }
+  for (const Drawn& d : drawn) {
+    IDispatch* wrapper = wrapperOf(d.id);
+    std::printf("%s, drawn by the host:\n", d.label);
+    if (!wrapper) continue;
+    Client c(wrapper);
+    c.show(L"ObjectName");
+    makeFrom(c, L"Offset", {real(0.5)}, "0.5", {});
+    c.show(d.notImplemented, true);
+    wrapper->Release();
+  }
+  IDispatch* spline = nullptr;
+  HRESULT hr = CoCreateInstance(session.coClasses[L"AcadSpline"], nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                reinterpret_cast<void**>(&spline));
+  IAcadBaseObject* base = query<IAcadBaseObject>(spline);
+  AcDbObjectId id;
+  if (base) hr = base->BindObjectId(id, convertAdOc(session.db->getModelSpaceId()), nullptr);
+  expect(hr == E_FAIL, "a spline was made without a curve");
+  std::printf("a spline made by its co-class: %s (an empty spline is no spline)\n", hex(hr).c_str());
+  if (base) base->Release();
+  if (spline) spline->Release();
+  return 0;
+}
+
+// A lightweight polyline made by its co-class: coordinates, a bulge, widths, measures, explosion and offset.
+int partLWPolyline(Session& session) {
+  IDispatch* polyline = makeEntity(session, L"AcadLWPolyline");
+  if (!polyline) return 1;
+  std::printf("a lightweight polyline made by its co-class:\n");
+  Client p(polyline);
+  p.show(L"Coordinates");
+  p.set(L"Coordinates", point({0, 0, 4, 0, 4, 4, 0, 4}), "(0, 0, 4, 0, 4, 4, 0, 4)");
+  p.set(L"Closed", boolValue(true), "true");
+  p.run(L"SetBulge", {integer(1), real(1)}, "1, 1: a half circle out of the right side");
+  p.run(L"SetWidth", {integer(0), real(0.5), real(1)}, "0, 0.5, 1");
+  for (const wchar_t* name : {L"Coordinates", L"Closed", L"Area", L"Length"}) p.show(name);
+  p.set(L"Coordinates", point({0, 0, 4, 0, 4, 4, 0, 4, 2, 2}), "(0, 0, 4, 0, 4, 4, 0, 4, 2, 2)");
+  p.set(L"Coordinates", point({0, 0, 1}), "three doubles", true);
+  p.run(L"AddVertex", {integer(9), point({1, 1, 0})}, "9, (1, 1, 0): no such place", true);
+  p.run(L"AddVertex", {integer(0), point({1, 1})}, "0, two doubles", true);
+  p.show(L"Coordinates");
+  makeFrom(p, L"Explode", {}, "", {L"StartPoint", L"EndPoint"});
+  makeFrom(p, L"Offset", {real(-0.5)}, "-0.5: inwards", {L"Coordinates", L"Area"});
+  polyline->Release();
+  return 0;
+}
+
+// A polyline of vertex objects the host draws: its coordinates, explosion and offset; the rest not implemented.
+int partPolyline(Session& session) {
+  OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
+  for (const OdGePoint3d& at : {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0)}) {
+    OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+    vertex->setPosition(at);
+    polyline->appendVertex(vertex.get());
+  }
+  const AcDbObjectId id = appendEntity(session.db.get(), polyline.get());
+  polyline.release();
+  IDispatch* wrapper = wrapperOf(id);
+  if (!wrapper) return 1;
+  std::printf("a polyline of three vertex objects, drawn by the host:\n");
+  Client p(wrapper);
+  p.show(L"ObjectName");
+  p.show(L"Coordinates");
+  p.show(L"Closed", true);
+  makeFrom(p, L"Explode", {}, "", {L"StartPoint", L"EndPoint"});
+  makeFrom(p, L"Offset", {real(1)}, "1", {L"Coordinates"});
+  wrapper->Release();
+  return 0;
+}
+
 // A line made by its co-class and one drawn by the host: points, measures, lookups, the lock, the palette.
 int partLine(Session& session) {
   OdDbDatabase* db = session.db.get();
@@ -886,7 +1069,8 @@ const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
   static const std::vector<std::pair<std::string, int (*)(Session&)>> all = {
       {"line", partLine},   {"application", partApplication}, {"explode", partExplode},
       {"subentities", partSubEntities}, {"text", partText}, {"mtext", partMText}, {"attributes", partAttributes},
-      {"tables", partTables}, {"inserts", partInserts}};
+      {"tables", partTables}, {"inserts", partInserts},
+      {"arc", partArc}, {"curves", partCurves}, {"lwpolyline", partLWPolyline}, {"polyline", partPolyline}};
   return all;
 }
 
@@ -932,4 +1116,7 @@ int runAx(const std::vector<std::string>& args) {
 
 }  // namespace
 
-MORV_HOST_SUBCOMMAND("ax", "ax [line|application|explode|subentities|text|mtext|attributes|tables|inserts]", runAx);
+MORV_HOST_SUBCOMMAND("ax",
+                     "ax [line|application|explode|subentities|text|mtext|attributes|tables|inserts|arc|curves|"
+                     "lwpolyline|polyline]",
+                     runAx);

@@ -18,6 +18,7 @@ public:
   double radius() const;
   // A negative radius throws OdError(eInvalidInput).
   void setRadius(double radius);
+  // Angles are kept in [0, 2pi): a set angle is raised or lowered by whole turns.
   double startAngle() const;
   void setStartAngle(double angle);
   double endAngle() const;

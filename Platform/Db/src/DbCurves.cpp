@@ -53,6 +53,15 @@ OdGePoint3d checkedPoint(const OdGePoint3d& point)
   return point;
 }
 
+// The angle raised or lowered by whole turns into [from, from + 2pi), in one step whatever its size.
+double turnedInto(double angle, double from)
+{
+  double offset = std::fmod(angle - from, kTwoPi);
+  if (offset < 0.0)
+    offset += kTwoPi;
+  return offset < kTwoPi ? from + offset : from;
+}
+
 // Box of center + cos t * u + sin t * v for t in [t0, t1] (t1 above t0 by at most a turn).
 void conicExtents(const OdGePoint3d& c, const OdGeVector3d& u, const OdGeVector3d& v, double t0, double t1,
                   OdGeExtents3d& extents)
@@ -66,11 +75,7 @@ void conicExtents(const OdGePoint3d& c, const OdGeVector3d& u, const OdGeVector3
     double t = std::atan2(v[k], u[k]);
     for (int half = 0; half < 2; ++half, t += kTwoPi / 2)
     {
-      double s = t;
-      while (s < t0)
-        s += kTwoPi;
-      while (s > t0 + kTwoPi)
-        s -= kTwoPi;
+      const double s = turnedInto(t, t0);
       if (s <= t1)
         extents.addPoint(at(s));
     }
@@ -341,7 +346,7 @@ double OdDbArc::startAngle() const
 void OdDbArc::setStartAngle(double angle)
 {
   assertWriteEnabled();
-  m_startAngle = checkedValue(angle);
+  m_startAngle = turnedInto(checkedValue(angle), 0.0);
 }
 
 double OdDbArc::endAngle() const
@@ -353,7 +358,7 @@ double OdDbArc::endAngle() const
 void OdDbArc::setEndAngle(double angle)
 {
   assertWriteEnabled();
-  m_endAngle = checkedValue(angle);
+  m_endAngle = turnedInto(checkedValue(angle), 0.0);
 }
 
 OdGeVector3d OdDbArc::normal() const
@@ -428,9 +433,7 @@ OdResult OdDbArc::getGeomExtents(OdGeExtents3d& extents) const
 {
   assertReadEnabled();
   OdGeVector3d u = m_normal.perpVector(), v = m_normal.crossProduct(u);
-  double end = m_endAngle;
-  while (end < m_startAngle)
-    end += kTwoPi;
+  const double end = turnedInto(m_endAngle, m_startAngle);
   conicExtents(m_center, u * m_radius, v * m_radius, m_startAngle, end, extents);
   return eOk;
 }
@@ -549,9 +552,7 @@ OdResult OdDbEllipse::transformBy(const OdGeMatrix3d& xform)
 OdResult OdDbEllipse::getGeomExtents(OdGeExtents3d& extents) const
 {
   assertReadEnabled();
-  double end = m_end;
-  while (end < m_start)
-    end += kTwoPi;
+  double end = m_end < m_start ? turnedInto(m_end, m_start) : m_end;
   conicExtents(m_center, m_majorAxis, m_normal.crossProduct(m_majorAxis) * m_ratio, m_start, end, extents);
   return eOk;
 }

@@ -95,8 +95,9 @@ public:
       return e.code();
     }
     for (const EntityPtr& entity : entities)
-      if (const OdResult res = entity->erase(erasing); res != eOk)
-        return res;
+      if (entity->isErased() != erasing)
+        if (const OdResult res = entity->erase(erasing); res != eOk)
+          return res;
     return eOk;
   }
 
