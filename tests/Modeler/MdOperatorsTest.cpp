@@ -1,5 +1,6 @@
 // Extrusion, revolution and Booleans against closed forms; attributes following the pieces of each face and edge;
 // the test hooks' records and forced answers.
+#include "MdMeasure.h"
 #include "MdOcc.h"
 #include "MdOperators.h"
 #include "MdTestHooks.h"
@@ -21,20 +22,6 @@
 namespace
 {
 const double kPi = 3.14159265358979323846;
-
-double volumeOf(const OdMdBody& b)
-{
-  GProp_GProps p;
-  BRepGProp::VolumeProperties(mdBodyToOcc(b), p, 1e-9);
-  return p.Mass();
-}
-
-double areaOf(const OdMdBody& b)
-{
-  GProp_GProps p;
-  BRepGProp::SurfaceProperties(mdBodyToOcc(b), p, 1e-9);
-  return p.Mass();
-}
 
 // A w x h rectangle in the XY plane from the origin, as a loop of four segments (owned by the holder).
 struct Profile

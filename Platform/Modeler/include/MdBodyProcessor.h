@@ -9,6 +9,8 @@
 #include <vector>
 
 class OdGeCurve3d;
+class OdGeMatrix3d;
+class OdGeVector3d;
 
 // The options of a processing run, by number, with the tolerance.
 class OdMdBodyProcessorSettings
@@ -59,4 +61,7 @@ namespace OdMdSimpleBodyGenerator
   // One free edge per interval of the curve (taken over), consecutive edges sharing their vertices.
   OdMdBody* createBodyFromSplitCurve(OdGeCurve3d* pCurve, const OdArray<OdGeInterval>& intervals, bool flag,
                                      double tol);
+  // A solid box about the centre (a world point) reaching the half sizes along the frame's x, y and z axes (the
+  // frame's origin is not used); null when a half size is not positive or the axes are degenerate.
+  OdMdBody* createBox(const OdGePoint3d& centre, const OdGeVector3d& halfSizes, const OdGeMatrix3d& frame);
 }

@@ -6,6 +6,7 @@
 #include "GeOccConvert.h"
 #include "Ge/GeCurve3d.h"
 #include "Ge/GeSurface.h"
+#include "MdHistory.h"
 #include "MdOcc.h"
 #include "MdTestHooks.h"
 #include "OdError.h"
@@ -185,37 +186,6 @@ OdResult OdMdRevolution::makeRevolution(OdMdBody*& pBody)
                       pBody);
 }
 
-namespace
-{
-// The attributes of the operands' faces and edges on the pieces they became.
-void copyAttributesByHistory(const MdOccMap& input, BRepBuilderAPI_MakeShape& history, const MdOccMap& output)
-{
-  for (const auto& entry : input.toOcc)
-  {
-    const OdMdTopology* from = entry.first;
-    if (!(from->type() & (OdMdTopology::kFace | OdMdTopology::kEdge)) || from->attributes().isEmpty())
-      continue;
-    const TopoDS_Shape& shape = entry.second;
-    if (history.IsDeleted(shape))
-      continue;
-    TopTools_ListOfShape pieces = history.Modified(shape);
-    if (pieces.IsEmpty())
-      pieces.Append(shape);
-    int piece = 0;
-    for (const TopoDS_Shape& p : pieces)
-    {
-      OdMdTopology* to = output.find(p);
-      if (!to || to->type() != from->type())
-        continue;
-      for (const OdMdAttribPtr& a : from->attributes().all())
-        if (a->splitPolicy() == 0 || (a->splitPolicy() == 1 && piece == 0))
-          to->attributes().add(odMdCopyAttrib(a.get()));
-      ++piece;
-    }
-  }
-}
-}  // namespace
-
 bool OdMdBoolean::run()
 {
   const OdMdBooleanSettings& s = m_settings;
@@ -291,8 +261,8 @@ bool OdMdBoolean::run()
     }
     MdOccMap out;
     m_result = mdBodyFromOcc(result, &out);
-    copyAttributesByHistory(map0, *op, out);
-    copyAttributesByHistory(map1, *op, out);
+    mdCopyAttributesByHistory(map0, *op, out);
+    mdCopyAttributesByHistory(map1, *op, out);
     return true;
   }
   catch (const OdError&)

@@ -1,0 +1,89 @@
+// Imprinting on OpenCASCADE: the body split by the edges where the tool meets it (a tool with faces: the section
+// with the body; a wire: its own edges), which lays those edges into its faces and keeps every solid whole.
+#include "MdImprint.h"
+
+#include "MdHistory.h"
+#include "MdOcc.h"
+#include "MdTestHooks.h"
+#include "OdError.h"
+
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+
+bool OdMdImprint::run()
+{
+  MdTestHooks::record("imprint", {m_settings.tolerance().equalPoint(), m_settings.validation() ? 1.0 : 0.0,
+                                  m_dbMode ? 1.0 : 0.0});
+  m_result.reset();
+  m_error = 0;
+  int forced;
+  if (MdTestHooks::takeForcedCode("imprint", forced))
+  {
+    m_error = forced;
+    return false;
+  }
+  bool empty;
+  if (MdTestHooks::takeForcedBody("imprint", empty))
+  {
+    m_result.reset(empty ? new OdMdBody : nullptr);
+    return true;
+  }
+  if (!m_inputs[0] || !m_inputs[1] || m_inputs[0]->isEmpty() || m_inputs[1]->isEmpty())
+  {
+    m_error = 2;
+    return false;
+  }
+  const double tol = std::max(m_settings.tolerance().equalPoint(), 1e-7);
+  try
+  {
+    MdOccMap map;
+    TopoDS_Shape body = mdBodyToOcc(*m_inputs[0], &map, tol * 0.1);
+    TopoDS_Shape tool = mdBodyToOcc(*m_inputs[1], nullptr, tol * 0.1);
+    TopTools_ListOfShape objects, tools;
+    objects.Append(body);
+    if (TopExp_Explorer(tool, TopAbs_FACE).More())
+    {
+      BRepAlgoAPI_Section section(body, tool);
+      if (!section.IsDone())
+      {
+        m_error = 7;
+        return false;
+      }
+      tools.Append(section.Shape());
+    }
+    else
+      tools.Append(tool);
+    BRepAlgoAPI_Splitter split;
+    split.SetArguments(objects);
+    split.SetTools(tools);
+    split.SetFuzzyValue(tol * 0.1);
+    split.Build();
+    if (!split.IsDone() || split.HasErrors())
+    {
+      m_error = 7;
+      return false;
+    }
+    if (m_settings.validation() && !BRepCheck_Analyzer(split.Shape()).IsValid())
+    {
+      m_error = 8;
+      return false;
+    }
+    MdOccMap out;
+    m_result = mdBodyFromOcc(split.Shape(), &out);
+    mdCopyAttributesByHistory(map, split, out);
+    return true;
+  }
+  catch (const OdError&)
+  {
+    m_error = 5;
+  }
+  catch (const Standard_Failure&)
+  {
+    m_error = 7;
+  }
+  m_result.reset();
+  return false;
+}

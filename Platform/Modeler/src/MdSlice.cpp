@@ -1,0 +1,289 @@
+// Slicing on OpenCASCADE: by volume (cut and common with a solid cutter) or by the side of a sheet (the body split
+// by the sheet, each piece placed by where it lies against the sheet's normal).
+#include "MdSlice.h"
+
+#include "MdHistory.h"
+#include "MdOcc.h"
+#include "MdTestHooks.h"
+#include "OdError.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Section.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+
+namespace
+{
+bool hasSolid(const TopoDS_Shape& s)
+{
+  return TopExp_Explorer(s, TopAbs_SOLID).More();
+}
+
+// The pieces a split gives: its solids, or its faces (and edges) where the body has no solid.
+std::vector<TopoDS_Shape> pieces(const TopoDS_Shape& split, bool solids)
+{
+  std::vector<TopoDS_Shape> out;
+  for (TopExp_Explorer ex(split, solids ? TopAbs_SOLID : TopAbs_FACE); ex.More(); ex.Next())
+    out.push_back(ex.Current());
+  if (!solids)
+    for (TopExp_Explorer ex(split, TopAbs_EDGE, TopAbs_FACE); ex.More(); ex.Next())
+      out.push_back(ex.Current());
+  return out;
+}
+
+// +1 when the piece lies on the side the sheet's normal points to, -1 on the other, 0 when it cannot be told (the
+// piece lies in the sheet). Judged at the point of the piece farthest from the sheet.
+int sideOf(const TopoDS_Shape& piece, const TopoDS_Shape& sheet, double tol)
+{
+  std::vector<gp_Pnt> samples;
+  for (TopExp_Explorer ex(piece, TopAbs_VERTEX); ex.More(); ex.Next())
+    samples.push_back(BRep_Tool::Pnt(TopoDS::Vertex(ex.Current())));
+  for (TopExp_Explorer ex(piece, TopAbs_EDGE); ex.More(); ex.Next())
+  {
+    const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+    if (BRep_Tool::Degenerated(e))
+      continue;
+    BRepAdaptor_Curve c(e);
+    for (double f : {0.25, 0.5, 0.75})
+      samples.push_back(c.Value(c.FirstParameter() + f * (c.LastParameter() - c.FirstParameter())));
+  }
+  // Points inside the faces: a curved piece may have all its edges in the sheet.
+  for (TopExp_Explorer ex(piece, TopAbs_FACE); ex.More(); ex.Next())
+  {
+    const TopoDS_Face& f = TopoDS::Face(ex.Current());
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(f, u0, u1, v0, v1);
+    BRepTopAdaptor_FClass2d inside(f, 1e-9);
+    BRepAdaptor_Surface s(f, false);
+    for (double fu : {0.3, 0.5, 0.7})
+      for (double fv : {0.3, 0.5, 0.7})
+      {
+        gp_Pnt2d uv(u0 + fu * (u1 - u0), v0 + fv * (v1 - v0));
+        if (inside.Perform(uv) == TopAbs_IN)
+          samples.push_back(s.Value(uv.X(), uv.Y()));
+      }
+  }
+  double best = tol;
+  int side = 0;
+  for (const gp_Pnt& p : samples)
+  {
+    BRepExtrema_DistShapeShape dist(BRepBuilderAPI_MakeVertex(p).Vertex(), sheet);
+    if (!dist.IsDone() || dist.NbSolution() == 0 || dist.Value() <= best)
+      continue;
+    gp_Pnt q = dist.PointOnShape2(1);
+    gp_Vec n;
+    if (dist.SupportTypeShape2(1) == BRepExtrema_IsInFace)
+    {
+      double u, v;
+      dist.ParOnFaceS2(1, u, v);
+      BRepGProp_Face face(TopoDS::Face(dist.SupportOnShape2(1)));
+      gp_Pnt at;
+      face.Normal(u, v, at, n);
+    }
+    else
+    {
+      // Nearest to the sheet's boundary: the normal of a face there.
+      for (TopExp_Explorer fx(sheet, TopAbs_FACE); fx.More() && n.SquareMagnitude() == 0; fx.Next())
+      {
+        BRepExtrema_DistShapeShape onFace(BRepBuilderAPI_MakeVertex(q).Vertex(), fx.Current());
+        if (!onFace.IsDone() || onFace.NbSolution() == 0 || onFace.Value() > tol ||
+            onFace.SupportTypeShape2(1) != BRepExtrema_IsInFace)
+          continue;
+        double u, v;
+        onFace.ParOnFaceS2(1, u, v);
+        gp_Pnt at;
+        BRepGProp_Face(TopoDS::Face(fx.Current())).Normal(u, v, at, n);
+      }
+    }
+    if (n.SquareMagnitude() == 0)
+      continue;
+    double d = gp_Vec(q, p).Dot(n);
+    if (std::abs(d) <= tol)
+      continue;
+    best = dist.Value();
+    side = d > 0 ? 1 : -1;
+  }
+  return side;
+}
+
+// A sheet that meets no face of the body yet lies in its volume.
+bool insideSolid(const TopoDS_Shape& sheet, const TopoDS_Shape& body, double tol)
+{
+  TopExp_Explorer v(sheet, TopAbs_VERTEX);
+  if (!v.More())
+    return false;
+  gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(v.Current()));
+  for (TopExp_Explorer ex(body, TopAbs_SOLID); ex.More(); ex.Next())
+  {
+    BRepClass3d_SolidClassifier c(ex.Current(), p, tol);
+    if (c.State() == TopAbs_IN)
+      return true;
+  }
+  return false;
+}
+
+TopoDS_Compound compoundOf(const std::vector<TopoDS_Shape>& shapes)
+{
+  TopoDS_Compound c;
+  BRep_Builder bb;
+  bb.MakeCompound(c);
+  for (const TopoDS_Shape& s : shapes)
+    bb.Add(c, s);
+  return c;
+}
+
+bool valid(const TopoDS_Shape& s)
+{
+  return !TopExp_Explorer(s, TopAbs_EDGE).More() || BRepCheck_Analyzer(s).IsValid();
+}
+}  // namespace
+
+OdMdSlice::OdMdSlice(const OdMdSliceSettings& settings) : m_pImpl(new OdMdSliceImpl)
+{
+  m_pImpl->m_settings = settings;
+}
+
+OdMdSlice::~OdMdSlice() = default;
+
+void OdMdSlice::setInputBodies(OdMdBody* pBody, OdMdBody* pCutter, bool takeBody, bool takeCutter)
+{
+  m_pImpl->m_pBody = pBody;
+  m_pImpl->m_pCutter = pCutter;
+  m_pImpl->m_ownBody.reset(takeBody ? pBody : nullptr);
+  m_pImpl->m_ownCutter.reset(takeCutter ? pCutter : nullptr);
+}
+
+int OdMdSlice::run()
+{
+  return m_pImpl->run();
+}
+
+OdMdBody* OdMdSlice::releasePositiveResult()
+{
+  return m_pImpl->m_positive.release();
+}
+
+OdMdBody* OdMdSlice::releaseNegativeResult()
+{
+  return m_pImpl->m_negative.release();
+}
+
+int OdMdSliceImpl::run()
+{
+  m_positive.reset();
+  m_negative.reset();
+  const bool negative = m_settings.negativeResult();
+  bool solidCutter = false;
+  if (m_pCutter)
+    for (const OdMdShell* s : m_pCutter->getShells())
+      solidCutter = solidCutter || s->isClosed();
+  MdTestHooks::record("slice", {m_settings.tolerance().equalPoint(), m_settings.validation() ? 1.0 : 0.0,
+                                negative ? 1.0 : 0.0, m_dbMode ? 1.0 : 0.0, solidCutter ? 1.0 : 0.0});
+  int forced;
+  if (MdTestHooks::takeForcedCode("slice", forced))
+    return forced;
+  bool forcedEmpty;
+  const bool forceBody = MdTestHooks::takeForcedBody("slice", forcedEmpty);
+  if (!m_pBody || !m_pCutter || m_pBody->isEmpty() || m_pCutter->getFaces().isEmpty())
+    return SliceErrorCode::eInvalidInput;
+  const double tol = std::max(m_settings.tolerance().equalPoint(), 1e-7);
+  try
+  {
+    MdOccMap bodyMap;
+    TopoDS_Shape body = mdBodyToOcc(*m_pBody, &bodyMap, tol * 0.1);
+    TopoDS_Shape cutter = mdBodyToOcc(*m_pCutter, nullptr, tol * 0.1);
+    TopoDS_Shape pos, neg;
+    MdOccMap posMap, negMap;
+    if (solidCutter)
+    {
+      BRepAlgoAPI_Cut cut(body, cutter);
+      if (!cut.IsDone() || cut.HasErrors())
+        return SliceErrorCode::eFailed;
+      pos = cut.Shape();
+      if (!valid(pos) && m_settings.validation())
+        return SliceErrorCode::eInvalidResult;
+      m_positive = mdBodyFromOcc(pos, &posMap);
+      mdCopyAttributesByHistory(bodyMap, cut, posMap);
+      if (negative)
+      {
+        BRepAlgoAPI_Common common(body, cutter);
+        if (!common.IsDone() || common.HasErrors())
+          return SliceErrorCode::eFailed;
+        neg = common.Shape();
+        if (!valid(neg) && m_settings.validation())
+          return SliceErrorCode::eInvalidResult;
+        m_negative = mdBodyFromOcc(neg, &negMap);
+        mdCopyAttributesByHistory(bodyMap, common, negMap);
+      }
+    }
+    else
+    {
+      BRepAlgoAPI_Section section(body, cutter);
+      if (!section.IsDone())
+        return SliceErrorCode::eFailed;
+      if (!TopExp_Explorer(section.Shape(), TopAbs_EDGE).More())
+        return insideSolid(cutter, body, tol) ? SliceErrorCode::eNotDivided : SliceErrorCode::eNoIntersections;
+      BRepAlgoAPI_Splitter split;
+      TopTools_ListOfShape objects, tools;
+      objects.Append(body);
+      tools.Append(cutter);
+      split.SetArguments(objects);
+      split.SetTools(tools);
+      split.SetFuzzyValue(tol * 0.1);
+      split.Build();
+      if (!split.IsDone() || split.HasErrors())
+        return SliceErrorCode::eFailed;
+      std::vector<TopoDS_Shape> sides[2];
+      for (const TopoDS_Shape& p : pieces(split.Shape(), hasSolid(body)))
+      {
+        int side = sideOf(p, cutter, tol);
+        if (side == 0)
+          return SliceErrorCode::eNotDivided;
+        sides[side > 0 ? 0 : 1].push_back(p);
+      }
+      if (sides[0].empty() || sides[1].empty())
+        return SliceErrorCode::eNotDivided;
+      pos = compoundOf(sides[0]);
+      neg = compoundOf(sides[1]);
+      if (m_settings.validation() && (!valid(pos) || !valid(neg)))
+        return SliceErrorCode::eInvalidResult;
+      m_positive = mdBodyFromOcc(pos, &posMap);
+      mdCopyAttributesByHistory(bodyMap, split, posMap);
+      if (negative)
+      {
+        m_negative = mdBodyFromOcc(neg, &negMap);
+        mdCopyAttributesByHistory(bodyMap, split, negMap);
+      }
+    }
+  }
+  catch (const OdError&)
+  {
+    m_positive.reset();
+    m_negative.reset();
+    return SliceErrorCode::eInvalidInput;
+  }
+  catch (const Standard_Failure&)
+  {
+    m_positive.reset();
+    m_negative.reset();
+    return SliceErrorCode::eFailed;
+  }
+  if (forceBody)
+    m_positive.reset(forcedEmpty ? new OdMdBody : nullptr);
+  return SliceErrorCode::eOk;
+}
