@@ -4,7 +4,7 @@
 #define SOLIDANE_STATICS_H
 
 #include "Ge/GeTol.h"
-#include "ModelerGeometryNR/TessellationParams.h"
+#include "TessellationParams.h"
 
 // Point tolerance 1e-6, vector tolerance 1e-10.
 extern OdGeTol gModelerTol;

@@ -419,7 +419,7 @@ TEST(NrGeometryBody, TheMaterialResolverIsCopiedAndANullOneClearsIt)
     const OdMaterialResolver& resolver() const { return m_materialResolver; }
   };
   OdStaticRxObject<OdRxObjectImpl<Probe> > geometry;
-  int table = 0;
+  OdMaterialResolutionTable table;
   OdMaterialResolver resolver;
   resolver.m_pResolutionTable = &table;
   resolver.m_materialMap[7] = 70;

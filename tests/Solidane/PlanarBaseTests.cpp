@@ -113,6 +113,7 @@ TEST(PlanarBase, LoopsOfABrepRunWithTheirLoopsInWorldCoordinates)
 
 TEST(PlanarBase, RegionAreaOfASolidIsNotOffered)
 {
+  ImplClassRegistered registered;
   OdRxObjectImpl<OdModelerGeometryImpl> g;
   g.setAcisFile(newBox());
   double area = -1;

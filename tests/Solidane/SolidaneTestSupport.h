@@ -4,6 +4,7 @@
 
 #include "AcisTestSupport.h"
 #include "HostModelerGeometryCreator.h"
+#include "ModelerGeometryNR/ModelerGeometryImpl.h"
 #include "ModelerGeometryNR/ModelerGeometryNRImpl.h"
 #include "OdAuditInfo.h"
 #include "RxObjectImpl.h"
@@ -54,6 +55,16 @@ public:
   std::string cacheLog;
 };
 typedef OdStaticRxObject<OdRxObjectImpl<NrGeometry> > NrGeometryObject;
+
+// The B-rep modeler geometry's class registered for the scope, as a host registers it before making objects.
+class ImplClassRegistered
+{
+public:
+  ImplClassRegistered() { OdModelerGeometryImpl::rxInit(); }
+  ~ImplClassRegistered() { OdModelerGeometryImpl::rxUninit(); }
+  ImplClassRegistered(const ImplClassRegistered&) = delete;
+  ImplClassRegistered& operator=(const ImplClassRegistered&) = delete;
+};
 
 // A new ACIS file holding what the builder makes.
 inline ACIS::File* newFile(const std::function<void(ACIS::File&)>& build)

@@ -14,6 +14,7 @@
 #include "OdStreamBuf.h"
 #include "RxObjectImpl.h"
 
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -80,6 +81,10 @@ public:
 
   double getMMPerUnit() const { return m_mmPerUnit; }
   void setMMPerUnit(double mm) { m_mmPerUnit = mm; }
+  // Material ids of the bodies and the drawing material ids they stand for, as the drawing resolves them; kept in
+  // memory only.
+  std::map<OdUInt64, OdUInt64>& materialMap() { return m_materialMap; }
+  const std::map<OdUInt64, OdUInt64>& materialMap() const { return m_materialMap; }
 
   // Primitives, centred on the origin, replacing what the file holds. Invalid sizes raise ABException 5.
   void CreateBox(double xLen, double yLen, double zLen);
@@ -179,6 +184,7 @@ private:
   int m_version = 700;
   int m_form = kAcisFormSat;
   double m_mmPerUnit = 1.0;
+  std::map<OdUInt64, OdUInt64> m_materialMap;
   double m_resabs = 1e-6;
   double m_resnor = 1e-10;
   OdInt64 m_flags = 0;

@@ -105,6 +105,10 @@ public:
   // The measurement system of the drawing: English (0) in a new database, or metric (1).
   OdDb::MeasurementValue getMEASUREMENT() const { return m_measurement; }
   void setMEASUREMENT(OdDb::MeasurementValue value) { m_measurement = value; }
+  // The facet resolution of shaded bodies (0.5 in a new database); a finite value is brought into 0.01 to 10, so
+  // that nothing divides by 0; others throw OdError(eInvalidInput).
+  double getFACETRES() const { return m_facetres; }
+  void setFACETRES(double resolution);
 
 private:
   friend class OdDbObjectId;
@@ -155,6 +159,7 @@ private:
   double m_textsize = 0.2;
   OdDbObjectId m_dimstyle;
   OdDb::MeasurementValue m_measurement = OdDb::kEnglish;
+  double m_facetres = 0.5;
 };
 
 typedef OdSmartPtr<OdDbDatabase> OdDbDatabasePtr;

@@ -1,4 +1,5 @@
 // What a new drawing database holds, what it keeps, and the header variables that must name its records.
+#include <algorithm>
 #include <cmath>
 
 #include "DbBlockTable.h"
@@ -171,6 +172,13 @@ void OdDbDatabase::setTEXTSIZE(double size)
   if (!(size > 0.0) || !std::isfinite(size))
     throw OdError(eInvalidInput);
   m_textsize = size;
+}
+
+void OdDbDatabase::setFACETRES(double resolution)
+{
+  if (!std::isfinite(resolution))
+    throw OdError(eInvalidInput);
+  m_facetres = std::min(10.0, std::max(0.01, resolution));
 }
 
 void OdDbDatabase::setCELTSCALE(double scale)

@@ -2,23 +2,91 @@
 #ifndef MODELER_GEOMETRY_IMPL_H
 #define MODELER_GEOMETRY_IMPL_H
 
+#include "BrBrep.h"
+#include "RxDynamicModule.h"
 #include "ModelerGeometryNR/ModelerGeometryNRImpl.h"
+#include "SharedPtr.h"
+#include "SolidaneExport.h"
+#include "TessellationParams.h"
 
+class OdBrepRendererImpl;
+class OdRxModule;
+class OdGeNurbCurve3d;
+
+// The module does not register the class: a host (or a test) runs rxInit before it makes the first object and
+// rxUninit after the last one is gone, so the registration members are exported.
 class OdModelerGeometryImpl : public OdModelerGeometryNRImpl
 {
 public:
-  ODRX_DECLARE_MEMBERS(OdModelerGeometryImpl);
+  static OdSmartPtr<OdModelerGeometryImpl> cast(const OdRxObject* pObject)
+  {
+    if (!pObject)
+      return OdSmartPtr<OdModelerGeometryImpl>();
+    return OdSmartPtr<OdModelerGeometryImpl>(
+        static_cast<OdModelerGeometryImpl*>(pObject->queryX(OdModelerGeometryImpl::desc())), kOdRxObjAttach);
+  }
+  static OdRxClass* g_pDesc;
+  SOLIDANE_EXPORT static OdRxClass* desc();
+  OdRxClass* isA() const override;
+  OdRxObject* queryX(const OdRxClass* pClass) const override;
+  SOLIDANE_EXPORT static OdRxObjectPtr pseudoConstructor();
+  SOLIDANE_EXPORT static OdSmartPtr<OdModelerGeometryImpl> createObject();
+  SOLIDANE_EXPORT static void rxInit();
+  // The callback goes to the new class, whose init callback is then not run.
+  SOLIDANE_EXPORT static void rxInit(AppNameChangeFuncPtr pAppNameChangeCallback);
+  SOLIDANE_EXPORT static void rxUninit();
 
+  // Holds a reference on the module of the registered class while it lives: made only while the class is
+  // registered (OdError 255 otherwise).
+  OdModelerGeometryImpl();
+  ~OdModelerGeometryImpl() override;
+
+  bool setDeviation(double deviation) override;
+  bool worldDraw(OdGiCommonDraw* pWd, OdUInt32 geomType, const NumIsolines* pNumIsolines = nullptr) override;
   OdResult getCachedSilhouettes(OdArray<OdSharedPtr<OdGeCurve3d> >& silhouettes) const override;
+  void transformBy(const OdGeMatrix3d& xform) override;
   OdResult booleanOperationToResult(OdRxObject* pDb, int operation, OdModelerGeometry* pOther, int kind,
                                     int otherKind, OdSmartPtr<OdModelerGeometry>& pResult,
                                     OdArray<OdDbEntityPtr>* pResultEntities) override;
   OdResult booleanOperation(OdRxObject* pDb, int operation, OdModelerGeometry* pOther, int kind,
                             int otherKind) override;
-  OdResult generateSectionGeometry(SectionGeometryRequest& request, OdDbEntity* pEntity,
-                                   bool* pFlag = nullptr) override;
   // The area of a region (body kind 3) from its loops; 3 for other bodies.
   OdResult getRegionProperties(double& area) const override;
+  OdResult setMaterialResolver(const OdMaterialResolver* pResolver) override;
+  OdResult generateSectionGeometry(SectionGeometryRequest& request, OdDbEntity* pEntity,
+                                   bool* pFlag = nullptr) override;
+  OdResult reloadWithSourceFile(const OdModelerGeometry* pSource) override;
+  bool forwardToRenderer(void* pArg1, void* pArg2, void* pArg3) override;
+
+  void purgeCacheData() override;
+  void enableCache() override;
+  void disableCache(bool clear) override;
+  bool isCacheEnabled() const override;
+  // Takes the body of a result object of this class: 303 for another class, 5 when it holds no body.
+  OdResult takeResultBodies(OdRxObjectPtr pResult) override;
+
+  // The renderer, made to see the body first; null without one.
+  OdBrepRendererImpl* getBrepRenderer();
+  // The surface deviation of a draw (its facet deviation near the renderer's reference point, or the origin,
+  // divided by the facet resolution) into the record; a deviation of 0 leaves the record as it was.
+  void calcDeviation(OdGiCommonDraw* pDraw, TessellationParams* pParams, bool useReferencePoint);
+  static OdBrepRendererImpl* createRenderer();
+  // Copies of the module's whole tessellation record, out and in (null changes nothing).
+  static void getTessellationParams(TessellationParams& params);
+  static void setTessellationParams(const TessellationParams* pParams);
+
+protected:
+  OdBrepRendererImpl* m_pRenderer = nullptr;
+  OdBrBrep m_brep;
+  // The silhouettes of the last computation.
+  OdArray<OdSharedPtr<OdGeNurbCurve3d> > m_silhouettes;
+
+private:
+  // The module of the class, held while the object lives (the class may be unregistered before it goes).
+  OdSmartPtr<OdRxModule> m_pModule;
 };
+
+// The facet resolution of the draw's drawing (1.0 when it draws no drawing database).
+double drawFacetResolution(const OdGiCommonDraw* pDraw);
 
 #endif
