@@ -1,33 +1,12 @@
 // The IFC++ backend's handle record: making, copying and freeing it, its messages, errors and progress.
 #include "IfcPlusPlusBackend/ContextData.h"
 
-#include "IfcPlusPlusBackend/Messages.h"
-
 namespace IFCPP {
 
 void ContextData::appendError(const std::wstring& text) {
   std::lock_guard<std::mutex> lock(messageLock);
   if (!errorText.empty()) errorText += L"\n";
   errorText += text;
-}
-
-void OnMessage(void* user, std::shared_ptr<StatusCallback::Message> message) {
-  auto* wrapper = static_cast<MessageWrapper*>(user);
-  if (!message || !wrapper || !wrapper->context) return;
-  ContextData& data = *wrapper->context;
-  switch (message->m_message_type) {
-    case StatusCallback::MESSAGE_TYPE_ERROR:
-      data.appendError(message->m_message_text);
-      break;
-    case StatusCallback::MESSAGE_TYPE_PROGRESS_VALUE:
-      // Only the parse counts, as the first 80 %; the geometry conversion and the export share the rest.
-      if (message->m_progress_type == "parse" && message->m_progress_value >= 0.0)
-        data.progress = message->m_progress_value * 0.8;
-      break;
-    default:
-      // Other reports would go to a debugger's output window; this platform has none.
-      break;
-  }
 }
 
 void* CreateIFCContext() { return new ContextData(); }

@@ -1,4 +1,4 @@
-// The record behind an IFCPP handle, the message wrapper, and the context class over the record.
+// The record behind an IFCPP handle, the reports of a load into it, and the context class over the record.
 #pragma once
 
 #include <atomic>
@@ -8,6 +8,7 @@
 
 #include "Context/IfcContext.h"
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
+#include "frontend/Reading.h"
 
 class BuildingModel;
 class ReaderSTEP;
@@ -35,8 +36,16 @@ struct ContextData {
   void appendError(const std::wstring& text);
 };
 
-struct MessageWrapper {
-  ContextData* context;
+// The load's reports into the record: error lines, and the parse as the first 80 % of the progress (the
+// geometry conversion and the export share the rest).
+class ContextReports final : public IfcFrontEnd::Reports {
+ public:
+  explicit ContextReports(ContextData& data) : data_(data) {}
+  void error(const std::wstring& line) override { data_.appendError(line); }
+  void parsed(double fraction) override { data_.progress = fraction * 0.8; }
+
+ private:
+  ContextData& data_;
 };
 
 class Context final : public IFC::Context {

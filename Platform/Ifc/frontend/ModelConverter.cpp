@@ -9,6 +9,7 @@
 #include "frontend/ModelConverter.h"
 
 #include "frontend/Parallel.h"
+#include "frontend/Reading.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -89,7 +90,7 @@ unsigned ModelConverter::defaultThreadCount(size_t productCount) {
   return static_cast<unsigned>(std::min<size_t>(cores, useful));
 }
 
-void ModelConverter::convertGeometryParallel(unsigned threadCount) {
+void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* reports) {
   progressTextCallback(L"Creating geometry...");
   progressValueCallback(0, "geometry");
   m_product_shape_data.clear();
@@ -138,12 +139,24 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount) {
   }
   m_ifc_model->setMessageTarget(this);
 
+  // Products are counted as the threads finish them and told from the calling thread, worker 0.
+  std::atomic<size_t> converted{0};
+  size_t told = 0;
+  auto tell = [&] {
+    const size_t now = converted.load();
+    if (now > told) reports->converted(now - told);
+    told = now;
+  };
+  if (reports) reports->converting(products.size());
   ForEachOnThreads(products.size(), threadCount, [&](unsigned worker, size_t i) {
     GeometryConverter& converter = workers.empty() ? *this : *workers[worker];
     shared_ptr<ProductShapeData> product = products[i];
     reportingFailures(converter, [&] { converter.convertIfcProductShape(product); }, product->m_entity_id);
+    ++converted;
+    if (reports && worker == 0) tell();
   });
   workers.clear();
+  if (reports) tell();
 
   for (auto& data : products) m_product_shape_data.insert(std::make_pair(data->m_entity_id, data));
   progressValueCallback(0.9, "geometry");

@@ -10,6 +10,8 @@
 
 namespace IfcFrontEnd {
 
+class Reports;
+
 class ModelConverter : public GeometryConverter {
  public:
   explicit ModelConverter(shared_ptr<BuildingModel>& model) : GeometryConverter(model) {}
@@ -17,7 +19,8 @@ class ModelConverter : public GeometryConverter {
   // Does what GeometryConverter::convertGeometry does, with the products spread over threadCount threads
   // (0: chosen from the cores and the number of products). Each thread converts with a converter of its own over the shared, read-only model;
   // the results are merged here, and the steps that link products to each other run afterwards on this thread.
-  void convertGeometryParallel(unsigned threadCount);
+  // reports, when given, hears the number of products and then, on this thread, how many were converted.
+  void convertGeometryParallel(unsigned threadCount, Reports* reports = nullptr);
 
   // Moves every product's item geometry by its placement into model coordinates, once for this converter's
   // geometry, whichever handle sharing it asks first; later calls find it done. The load asks, on threadCount

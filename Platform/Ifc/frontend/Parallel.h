@@ -11,8 +11,8 @@
 namespace IfcFrontEnd {
 
 // Calls work(worker, i) for every i below count on `threads` threads, worker being the thread's number from 0;
-// with one thread everything runs on the calling thread as worker 0. Items are handed out one at a time. The
-// first exception a call throws stops the handing out and is rethrown once every thread has stopped.
+// the calling thread is worker 0, so with one thread everything runs on it. Items are handed out one at a time.
+// The first exception a call throws stops the handing out and is rethrown once every thread has stopped.
 template <typename Work>
 void ForEachOnThreads(size_t count, unsigned threads, Work&& work) {
   std::atomic<size_t> next{0};
@@ -32,8 +32,9 @@ void ForEachOnThreads(size_t count, unsigned threads, Work&& work) {
     run(0);
   } else {
     std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (unsigned worker = 0; worker < threads; ++worker) pool.emplace_back(run, worker);
+    pool.reserve(threads - 1);
+    for (unsigned worker = 1; worker < threads; ++worker) pool.emplace_back(run, worker);
+    run(0);
     for (auto& thread : pool) thread.join();
   }
   if (failure) std::rethrow_exception(failure);

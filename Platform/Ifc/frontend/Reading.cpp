@@ -1,0 +1,153 @@
+// Reading an IFC file with IFC++ and composing its geometry.
+#include "frontend/Reading.h"
+
+#include <clocale>
+#include <unordered_map>
+#include <vector>
+
+#include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/model/UnitConverter.h>
+
+#include "frontend/AdvancedBreps.h"
+#include "frontend/BooleanOperands.h"
+#include "frontend/CurveRewriting.h"
+#include "frontend/ModelChecks.h"
+#include "frontend/ModelConverter.h"
+#include "frontend/SchemaFitting.h"
+#include "frontend/StepFile.h"
+#include "frontend/StepReader.h"
+
+namespace IfcFrontEnd {
+
+namespace {
+
+// IFC++'s parser switches the process's numeric locale while it reads; this puts back whatever the host had,
+// also when the parser leaves early through an exception.
+class LocaleGuard {
+ public:
+  LocaleGuard() {
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    saved_ = current ? current : "C";
+  }
+  ~LocaleGuard() { std::setlocale(LC_ALL, saved_.c_str()); }
+  LocaleGuard(const LocaleGuard&) = delete;
+  LocaleGuard& operator=(const LocaleGuard&) = delete;
+
+ private:
+  std::string saved_;
+};
+
+// Points IFC++'s reports of one object at the load's Reports for as long as it lives.
+class Listening {
+ public:
+  Listening(StatusCallback& source, Reports& reports) : source_(source) { source_.setMessageCallBack(&reports, &OnMessage); }
+  ~Listening() { source_.unsetMessageCallBack(); }
+  Listening(const Listening&) = delete;
+  Listening& operator=(const Listening&) = delete;
+
+ private:
+  StatusCallback& source_;
+};
+
+}  // namespace
+
+void OnMessage(void* user, std::shared_ptr<StatusCallback::Message> message) {
+  auto* reports = static_cast<Reports*>(user);
+  if (!message || !reports) return;
+  switch (message->m_message_type) {
+    case StatusCallback::MESSAGE_TYPE_ERROR:
+      reports->error(message->m_message_text);
+      break;
+    case StatusCallback::MESSAGE_TYPE_PROGRESS_VALUE:
+      if (message->m_progress_type == "parse" && message->m_progress_value >= 0.0)
+        reports->parsed(message->m_progress_value);
+      break;
+    default:
+      // Other reports would go to a debugger's output window; this platform has none.
+      break;
+  }
+}
+
+bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, ReadModel& read) {
+  // IFC++'s own file loader sets a named locale that a fresh system lacks and never restores it; so the file is
+  // read and checked here and handed to the parser as text.
+  std::string content;
+  std::wstring problem;
+  std::string schema;
+  StepLayout layout;
+  if (!ReadFileContent(path, content, problem)) {
+    reports.error(problem);
+    return false;
+  }
+  const std::wstring refused = L"Cannot load \"" + path + L"\": ";
+  if (!CheckStepContent(content, schema, problem, &layout)) {
+    reports.error(refused + problem);
+    return false;
+  }
+  // The instances are found once; the steps that rewrite the text find them anew.
+  std::vector<StepInstance> instances = ReadStepInstances(content, layout);
+  if (const std::wstring bad = FindBadReferences(content, layout, &instances, threads); !bad.empty()) {
+    reports.error(refused + bad);
+    return false;
+  }
+  if (const std::wstring fitting = FitSchema(content, layout, schema, &instances); !fitting.empty())
+    reports.error(L"\"" + path + L"\" " + fitting);
+  std::unordered_map<int, std::string> rewrittenClasses;
+  RewriteCurvesAsPolylines(content, layout, &rewrittenClasses, &instances);
+
+  auto model = std::make_shared<BuildingModel>();
+  auto converter = std::make_shared<ModelConverter>(model);
+  converter->setRewrittenClasses(std::move(rewrittenClasses));
+  auto reader = std::make_shared<StepReader>(threads);
+  converter->resetModel();
+  {
+    Listening readerReports(*reader, reports);
+    Listening converterReports(*converter, reports);
+    LocaleGuard locale;
+    reader->setInstances(&instances, layout.dataBegin);
+    reader->loadModelFromString(content, converter->getBuildingModel());
+    reader->setInstances(nullptr, 0);
+  }
+  content.clear();
+  content.shrink_to_fit();
+  instances.clear();
+  instances.shrink_to_fit();
+
+  if (const std::wstring damage = FindDamage(*model, threads); !damage.empty()) {
+    reports.error(refused + damage);
+    return false;
+  }
+  if (!model->getIfcProject()) {
+    reports.error(refused + L"the file has no IfcProject");
+    return false;
+  }
+  read.path = path;
+  read.schema = schema;
+  read.model = model;
+  read.converter = converter;
+  read.reader = reader;
+  return true;
+}
+
+void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports) {
+  BuildingModel& model = *read.model;
+  ModelConverter& converter = *read.converter;
+  const std::wstring file = L"\"" + read.path + L"\": ";
+  if (const std::wstring undrawn = TriangulateAdvancedBreps(model, threads); !undrawn.empty())
+    reports.error(file + undrawn);
+  if (const std::wstring undrawn = TriangulateFaceRepresentations(model); !undrawn.empty())
+    reports.error(file + undrawn);
+  if (const std::wstring refused = FaceSetOperandsAsBreps(model); !refused.empty()) reports.error(file + refused);
+
+  {
+    Listening converterReports(converter, reports);
+    converter.convertGeometryParallel(threads, &reports);
+  }
+  const double lengthFactor = model.getUnitConverter() ? model.getUnitConverter()->getLengthInMeterFactor() : 1.0;
+  if (const std::wstring uncut = FindUncutClippings(converter.getShapeInputData(), lengthFactor); !uncut.empty())
+    reports.error(file + uncut);
+  converter.placeGeometryOnce(threads);
+  if (const std::wstring undrawn = converter.undrawnProducts(); !undrawn.empty()) reports.error(file + undrawn);
+}
+
+}  // namespace IfcFrontEnd
