@@ -1,6 +1,6 @@
-// The queries of both backends on duplex.ifc, loaded once: the IFC++ backend's tree plus every product's
-// property groups and its four wall and slab queries on every product; the wall, slab and opening queries of
-// the backend on the IFC SDK on every product.
+// Both backends on duplex.ifc: load plus mesh export through each; then, loaded once, the IFC++ backend's tree
+// plus every product's property groups and its four wall and slab queries on every product; the tree plus all
+// groups and the wall, slab and opening queries of the backend on the IFC SDK on every product; the export alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,7 +13,6 @@
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
 #include "IfcPlusPlusBackend/Load.h"
 #include "frontend/ModelConverter.h"
-#include "IfcppFixture.h"
 #include "OdaIfcBackend/MyServices.h"
 
 namespace {
@@ -84,16 +83,47 @@ void WallAndSlabQueries(benchmark::State& state) {
   }
 }
 
-// A context of the backend on the IFC SDK over the model the IFC++ backend's load made.
+// A context of the backend on the IFC SDK holding the file, loaded once; null when it cannot be loaded.
 std::shared_ptr<IFC::Context> odaContext() {
-  auto context = IFC::Context::CreateContext(IFC::Context::OdaIfc);
-  dynamic_cast<ODAIFC::Context&>(*context).services()->ifcFile = ifctest::fileOverModel(duplex().data.model, duplexPath());
+  static std::shared_ptr<IFC::Context> context = [] {
+    IFC::Init();
+    auto made = IFC::Context::CreateContext(IFC::Context::OdaIfc);
+    const std::string path = duplexPath();
+    int units = 0;
+    if (!made->LoadIFC(std::wstring(path.begin(), path.end()).c_str(), units)) made.reset();
+    IFC::Uninit();
+    return made;
+  }();
   return context;
 }
 
+void countFaces(long, std::vector<std::vector<double>>&, std::vector<long>& faces, std::vector<unsigned char>&,
+                std::vector<std::vector<double>>&, const IFCDATA::material&, int, void* user) {
+  *static_cast<size_t*>(user) += faces.size();
+}
+
+// What a host does with a file: a context of the backend range(0) (0 IFC++, 1 the IFC SDK), the load, every mesh.
+void LoadAndExport(benchmark::State& state) {
+  const std::string path = duplexPath();
+  const std::wstring wide(path.begin(), path.end());
+  IFC::Init();
+  size_t faces = 0;
+  for (auto _ : state) {
+    auto context = IFC::Context::CreateContext(static_cast<IFC::Context::Type>(state.range(0)));
+    int units = 0;
+    if (!context->LoadIFC(wide.c_str(), units)) {
+      state.SkipWithError("duplex.ifc cannot be loaded");
+      break;
+    }
+    context->ExportIFC(&countFaces, &faces);
+    benchmark::DoNotOptimize(faces);
+  }
+  IFC::Uninit();
+}
+
 void OdaTreeAndAllGroups(benchmark::State& state) {
-  if (!duplex().ok) return state.SkipWithError("duplex.ifc missing");
   auto context = odaContext();
+  if (!duplex().ok || !context) return state.SkipWithError("duplex.ifc missing");
   size_t entries = 0;
   for (auto _ : state) {
     size_t nodes = 0;
@@ -109,8 +139,8 @@ void OdaTreeAndAllGroups(benchmark::State& state) {
 }
 
 void OdaWallSlabOpeningQueries(benchmark::State& state) {
-  if (!duplex().ok) return state.SkipWithError("duplex.ifc missing");
   auto context = odaContext();
+  if (!duplex().ok || !context) return state.SkipWithError("duplex.ifc missing");
   size_t answers = 0;
   for (auto _ : state) {
     for (int id : duplex().products) {
@@ -126,29 +156,23 @@ void OdaWallSlabOpeningQueries(benchmark::State& state) {
   state.counters["products"] = static_cast<double>(duplex().products.size());
 }
 
-void countFaces(long, std::vector<std::vector<double>>&, std::vector<long>& faces, std::vector<unsigned char>&,
-                std::vector<std::vector<double>>&, const IFCDATA::material&, int, void* user) {
-  *static_cast<size_t*>(user) += faces.size();
-}
-
 // The mesh export alone, on geometry placed once: range(0) 0 the IFC++ backend, 1 the backend on the IFC SDK
 // (drawn through its device and view).
 void ExportOnly(benchmark::State& state) {
-  if (!duplex().ok) return state.SkipWithError("duplex.ifc missing");
+  auto context = odaContext();
+  if (!duplex().ok || !context) return state.SkipWithError("duplex.ifc missing");
   size_t faces = 0;
   IFCPP::ExportIFC(&duplex().data, &countFaces, &faces);
   IFC::Init();
-  auto* services = static_cast<ODAIFC::MyServices*>(ODAIFC::CreateIFCContext());
-  services->ifcFile = ifctest::fileOverModel(duplex().data.model, duplexPath(), duplex().data.converter);
   for (auto _ : state) {
     if (state.range(0) == 0) IFCPP::ExportIFC(&duplex().data, &countFaces, &faces);
-    else ODAIFC::ExportIFC(services, &countFaces, &faces);
+    else context->ExportIFC(&countFaces, &faces);
     benchmark::DoNotOptimize(faces);
   }
-  ODAIFC::FreeIFC(services);
   IFC::Uninit();
 }
 
+BENCHMARK(LoadAndExport)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TreeAndAllGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(WallAndSlabQueries)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportOnly)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);

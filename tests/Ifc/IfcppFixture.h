@@ -1,4 +1,5 @@
-// Fixtures read by IFC++ alone into the SDK stand-in's model and file, for tests of what reads through them.
+// Fixtures read into the SDK stand-in's model (by IFC++ alone) and file (as the SDK reads them), for tests of what
+// reads through them.
 #pragma once
 
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/reader/ReaderSTEP.h>
 
+#include "IfcSdk.h"
 #include "IfcppSchema.h"
+#include "RxObjectImpl.h"
 
 namespace ifctest {
 
@@ -57,16 +60,14 @@ inline OdDAI::ModelPtr loadModel(const std::string& path, std::unordered_map<int
   return OdIfcStandIn::makeModel(parsed.model, std::move(fileClasses), parsed.schema);
 }
 
+// The file as the SDK reads it through its host services (started for the read), not yet composed.
 inline OdIfcFilePtr loadFile(const std::string& path) {
-  ParsedFixture parsed = parseFixture(path);
-  return OdIfcStandIn::makeFile(parsed.model, {}, parsed.schema);
-}
-
-// A file over a model that another load made (the IFC++ backend's, with its front end's fittings), with the
-// geometry that load composed, when given.
-inline OdIfcFilePtr fileOverModel(std::shared_ptr<BuildingModel> model, const std::string& path,
-                                  std::shared_ptr<GeometryConverter> geometry = nullptr) {
-  return OdIfcStandIn::makeFile(std::move(model), {}, schemaOf(readText(path)), std::move(geometry));
+  const std::string full = path.front() == '/' ? path : fixturePath(path);
+  odIfcInitialize(false, false, 0);
+  OdStaticRxObject<OdIfcHostAppServices> services;
+  OdIfcFilePtr file = services.readFile(OdString(std::wstring(full.begin(), full.end())));
+  odIfcUninitialize();
+  return file;
 }
 
 }  // namespace ifctest

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 
 #include "IfcEntity.h"
@@ -61,23 +62,35 @@ TEST(OdaProgress, FollowsTheMeterUnclampedAndCopiesHaveTheirOwn) {
   EXPECT_EQ(ODAIFC::GetIFCProgress(handle.services), 150.0);
 }
 
-TEST(OdaHandles, NullHandlesAndCopiesSharingTheFile) {
-  EXPECT_EQ(ODAIFC::CopyContextIFC(nullptr), nullptr);
-  ODAIFC::FreeIFC(nullptr);
-  OdaHandle* source = new OdaHandle("ifc4/queries.ifc");
-  void* copy = ODAIFC::CopyContextIFC(source->services);
-  EXPECT_EQ(static_cast<MyServices*>(copy)->ifcFile.get(), source->services->ifcFile.get());
-  const std::vector<Node> expected = treeOf(source->services);
-  delete source;  // the copy outlives the record that held the file first
-  EXPECT_EQ(treeOf(copy), expected);
-  ODAIFC::FreeIFC(copy);
-}
-
 // The SDK is started for the loads of these tests, and stopped again.
 struct Started {
   Started() { IFC::Init(); }
   ~Started() { IFC::Uninit(); }
 };
+
+TEST(OdaHandles, NullHandlesAndACopyOutlivingTheRecordThatLoaded) {
+  Started started;
+  EXPECT_EQ(ODAIFC::CopyContextIFC(nullptr), nullptr);
+  ODAIFC::FreeIFC(nullptr);
+  void* source = ODAIFC::CreateIFCContext();
+  int units = 0;
+  ASSERT_TRUE(ODAIFC::LoadIFC(morvtest::dataFile("ifc4/styled.ifc").c_str(), source, units));
+  void* copy = ODAIFC::CopyContextIFC(source);
+  EXPECT_EQ(static_cast<MyServices*>(copy)->ifcFile.get(), static_cast<MyServices*>(source)->ifcFile.get());
+  const std::vector<Node> tree = treeOf(source);
+  morvtest::Meshes fromSource, fromCopy;
+  ODAIFC::ExportIFC(source, &morvtest::Meshes::collect, &fromSource);
+  ODAIFC::FreeIFC(source);  // with the services that read the file
+  EXPECT_EQ(treeOf(copy), tree);
+  ODAIFC::ExportIFC(copy, &morvtest::Meshes::collect, &fromCopy);
+  ODAIFC::FreeIFC(copy);
+  ASSERT_FALSE(fromSource.meshes.empty());
+  ASSERT_EQ(fromCopy.meshes.size(), fromSource.meshes.size());
+  for (size_t i = 0; i < fromCopy.meshes.size(); ++i) {
+    EXPECT_EQ(fromCopy.meshes[i].vertices, fromSource.meshes[i].vertices);
+    EXPECT_EQ(fromCopy.meshes[i].faces, fromSource.meshes[i].faces);
+  }
+}
 
 TEST(OdaLoad, BeforeTheSdkIsStartedTheReadThrows) {
   OdaHandle handle("ifc4/queries.ifc");
@@ -119,6 +132,110 @@ TEST(OdaLoad, ComposeAndModelFailuresAnswerFalse) {
   ODAIFC::GetProductProperties(handle.services, 100, groups);
   EXPECT_TRUE(groups.empty());
   EXPECT_EQ(ODAIFC::GetProjectUnits(handle.services), 6) << "units read through the project, not the accessor";
+}
+
+struct RejectedFile {
+  const char* name;
+  std::wstring path;
+};
+
+void PrintTo(const RejectedFile& c, std::ostream* os) { *os << c.name; }
+
+class OdaLoadRejects : public ::testing::TestWithParam<RejectedFile> {};
+
+// What the front end turns away is no file: the load answers false, the file loaded before is gone, units stay.
+TEST_P(OdaLoadRejects, WithoutAFile) {
+  Started started;
+  void* handle = ODAIFC::CreateIFCContext();
+  int units = 4;
+  ASSERT_TRUE(ODAIFC::LoadIFC(morvtest::dataFile("ifc4/box_metre.ifc").c_str(), handle, units));
+  EXPECT_FALSE(ODAIFC::LoadIFC(GetParam().path.c_str(), handle, units));
+  EXPECT_EQ(units, 4);
+  EXPECT_TRUE(static_cast<MyServices*>(handle)->ifcFile.isNull());
+  morvtest::Meshes meshes;
+  ODAIFC::ExportIFC(handle, &morvtest::Meshes::collect, &meshes);
+  EXPECT_TRUE(meshes.meshes.empty());
+  EXPECT_TRUE(treeOf(handle).empty());
+  ODAIFC::FreeIFC(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, OdaLoadRejects,
+    ::testing::Values(RejectedFile{"Missing", morvtest::dataFile("no/such/file.ifc")},
+                      RejectedFile{"Folder", morvtest::dataFile("ifc4")},
+                      RejectedFile{"EmptyName", L""},
+                      RejectedFile{"Empty", morvtest::dataFile("bad/empty.ifc")},
+                      RejectedFile{"Binary", morvtest::dataFile("bad/binary.ifc")},
+                      RejectedFile{"Zip", morvtest::dataFile("bad/archive.ifcZIP")},
+                      RejectedFile{"Truncated", morvtest::dataFile("bad/truncated.ifc")},
+                      RejectedFile{"OtherSchema", morvtest::dataFile("bad/unknown_schema.ifc")},
+                      RejectedFile{"Damaged", morvtest::dataFile("bad/wrong_reference.ifc")},
+                      RejectedFile{"Cyclic", morvtest::dataFile("bad/cyclic_structure.ifc")},
+                      RejectedFile{"NoProject", morvtest::dataFile("bad/no_project.ifc")}));
+
+// Records what the SDK does with the meter, and on which thread.
+class RecordingMeter : public OdDbHostAppProgressMeter {
+ public:
+  void start(const OdString&) override {}
+  void stop() override {}
+  void meterProgress() override { note(-1); }
+  void setLimit(int max) override { note(max); }
+  // Limits set, each followed by the number of steps reported under it.
+  std::vector<std::pair<int, int>> limits;
+  bool otherThread = false;
+
+ private:
+  void note(int limit) {
+    otherThread = otherThread || std::this_thread::get_id() != caller_;
+    if (limit >= 0) limits.emplace_back(limit, 0);
+    else if (!limits.empty()) ++limits.back().second;
+  }
+  std::thread::id caller_ = std::this_thread::get_id();
+};
+
+class RecordingServices : public OdIfcHostAppServices {
+ public:
+  OdDbHostAppProgressMeter* newProgressMeter() override { return &meter; }
+  RecordingMeter meter;
+};
+
+// A limit of 100 stepped to its end with the parse, then the number of products the compose converts stepped
+// once per product, all on the thread that loads, also when the conversion runs on several threads.
+TEST(OdaLoad, TheMeterCountsTheParseThenEachProductOnTheLoadingThread) {
+  Started started;
+  std::vector<std::string> files = {morvtest::dataPath("ifc4/walls.ifc")};
+  for (const std::string& name : morvtest::corpusFiles())
+    if (name.find("duplex") != std::string::npos) files.push_back(name);  // enough products for several threads
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    OdStaticRxObject<RecordingServices> services;
+    OdIfcFilePtr read = services.readFile(OdString(morvtest::wide(file)));
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(services.meter.limits, (std::vector<std::pair<int, int>>{{100, 100}}));
+    ASSERT_EQ(read->composeEntities(), eOk);
+    ASSERT_EQ(services.meter.limits.size(), 2u);
+    EXPECT_GT(services.meter.limits[1].first, 5);
+    EXPECT_EQ(services.meter.limits[1].second, services.meter.limits[1].first);
+    EXPECT_FALSE(services.meter.otherThread);
+  }
+  // Through a handle: the load ends with every product counted.
+  OdaHandle handle;
+  int units = 0;
+  ASSERT_TRUE(ODAIFC::LoadIFC(morvtest::dataFile("ifc4/walls.ifc").c_str(), handle.services, units));
+  EXPECT_EQ(ODAIFC::GetIFCProgress(handle.services), 100.0);
+}
+
+// A file composed after the services that read it are gone composes without a meter.
+TEST(OdaLoad, AFileComposesAfterItsServicesAreGone) {
+  Started started;
+  OdIfcFilePtr file;
+  {
+    OdStaticRxObject<RecordingServices> services;
+    file = services.readFile(OdString(morvtest::dataFile("ifc4/styled.ifc")));
+  }
+  ASSERT_FALSE(file.isNull());
+  EXPECT_EQ(file->composeEntities(), eOk);
+  EXPECT_TRUE(file->isComposed());
 }
 
 TEST(OdaServices, WarningOfADuplicateRecordNameThrowsAndOthersAreDropped) {

@@ -1,5 +1,5 @@
-// Both backends on the same files: the same tree and the same project length unit; every query of the IFC SDK
-// backend on every instance answers without throwing and writes only finite numbers.
+// Both backends loading the same files for real: the same tree and project length unit, the same meshes; every
+// query of the IFC SDK backend on every instance answers without throwing and writes only finite numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,10 +11,28 @@
 #include "IfcPlusPlusBackend/Load.h"
 #include "IfcFaultHooks.h"
 #include "IfcTestSupport.h"
-#include "IfcppFixture.h"
 #include "OdaIfcBackend/MyServices.h"
 
 namespace {
+
+// A context of each backend holding the file: the IFC SDK's loaded first, the IFC++ backend's then loaded with
+// the unit code the SDK's answers, so that both give coordinates in the file's unit.
+struct BothLoaded {
+  std::shared_ptr<IFC::Context> oda = IFC::Context::CreateContext(IFC::Context::OdaIfc);
+  IFCPP::ContextData ifcpp;
+  int units = 0;
+  explicit BothLoaded(const std::string& file) {
+    IFC::Init();
+    int ignored = 0;
+    EXPECT_TRUE(oda->LoadIFC(morvtest::wide(file).c_str(), ignored));
+    IFC::Uninit();
+    units = oda->GetProjectUnits();
+    int code = units;
+    EXPECT_TRUE(IFCPP::LoadModel(morvtest::wide(file).c_str(), ifcpp, code, 0));
+    EXPECT_EQ(code, units) << "the unit IFC++'s load detects";
+  }
+  ODAIFC::MyServices* services() const { return dynamic_cast<ODAIFC::Context&>(*oda).services(); }
+};
 
 using Pairs = std::vector<std::pair<int, int>>;
 
@@ -32,22 +50,18 @@ std::vector<std::string> comparedFiles() {
 TEST(IfcBackends, GiveTheSameTreeAndProjectUnit) {
   for (const std::string& file : comparedFiles()) {
     SCOPED_TRACE(file);
-    IFCPP::ContextData ifcpp;
-    int units = 0;
-    ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(file).c_str(), ifcpp, units, 0));
+    BothLoaded both(file);
     Pairs ifcppTree, odaTree;
-    IFCPP::ExportHierarchy(&ifcpp, &collectPair, &ifcppTree);
-
-    auto* services = static_cast<ODAIFC::MyServices*>(ODAIFC::CreateIFCContext());
-    // The model the IFC++ backend's load made: both backends read through one front end.
-    services->ifcFile = ifctest::fileOverModel(ifcpp.model, file);
-    ODAIFC::ExportHierarchy(services, &collectPair, &odaTree);
-    EXPECT_EQ(ODAIFC::GetProjectUnits(services), units);
-    ODAIFC::FreeIFC(services);
-
+    IFCPP::ExportHierarchy(&both.ifcpp, &collectPair, &ifcppTree);
+    both.oda->ExportHierarchy(&collectPair, &odaTree);
     std::sort(ifcppTree.begin(), ifcppTree.end());
     std::sort(odaTree.begin(), odaTree.end());
     EXPECT_EQ(odaTree, ifcppTree);
+    // Loaded with units 0, IFC++'s load detects the file's unit: the code the SDK's backend answers.
+    IFCPP::ContextData detected;
+    int code = 0;
+    ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(file).c_str(), detected, code, 0));
+    EXPECT_EQ(code, both.units);
   }
 }
 
@@ -56,12 +70,9 @@ bool finite(const IFCDATA::point2d& p) { return std::isfinite(p.x) && std::isfin
 TEST(IfcBackends, EveryQueryOnEveryInstanceAnswersWithFiniteNumbers) {
   for (const std::string& file : comparedFiles()) {
     SCOPED_TRACE(file);
-    IFCPP::ContextData ifcpp;
-    int units = 0;
-    ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(file).c_str(), ifcpp, units, 0));
-    auto context = IFC::Context::CreateContext(IFC::Context::OdaIfc);
-    ODAIFC::MyServices* services = dynamic_cast<ODAIFC::Context&>(*context).services();
-    services->ifcFile = ifctest::fileOverModel(ifcpp.model, file);
+    BothLoaded both(file);
+    const std::shared_ptr<IFC::Context>& context = both.oda;
+    ODAIFC::MyServices* services = both.services();
     size_t walls = 0, slabs = 0, openings = 0;
     for (OdUInt64 handle : services->ifcFile->getModel(1)->handles()) {
       const int id = static_cast<int>(handle);
@@ -126,19 +137,14 @@ std::map<int, Figures> figuresOf(const morvtest::Meshes& meshes, double scale, d
 // The IFC SDK backend draws what the IFC++ backend exports: the same products, as many meshes each, the same
 // triangles and boxes once the view's set-up (1.08 p + (960, 540, 0)) is undone.
 TEST(IfcBackends, ExportTheSameMeshes) {
-  IFC::Init();
   for (const std::string& file : comparedFiles()) {
     SCOPED_TRACE(file);
-    IFCPP::ContextData ifcpp;
-    int units = 0;
-    ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(file).c_str(), ifcpp, units, 0));
+    BothLoaded both(file);
     morvtest::Meshes ifcppMeshes, odaMeshes;
-    IFCPP::ExportIFC(&ifcpp, &morvtest::Meshes::collect, &ifcppMeshes);  // places the geometry once
-
-    auto* services = static_cast<ODAIFC::MyServices*>(ODAIFC::CreateIFCContext());
-    services->ifcFile = ifctest::fileOverModel(ifcpp.model, file, ifcpp.converter);
-    ODAIFC::ExportIFC(services, &morvtest::Meshes::collect, &odaMeshes);
-    ODAIFC::FreeIFC(services);
+    IFCPP::ExportIFC(&both.ifcpp, &morvtest::Meshes::collect, &ifcppMeshes);
+    IFC::Init();
+    both.oda->ExportIFC(&morvtest::Meshes::collect, &odaMeshes);
+    IFC::Uninit();
 
     const auto expected = figuresOf(ifcppMeshes, 1.0, 0.0, 0.0);
     const auto drawn = figuresOf(odaMeshes, 1.08, 960.0, 540.0);
@@ -157,7 +163,6 @@ TEST(IfcBackends, ExportTheSameMeshes) {
     std::printf("%s: %zu products, %zu meshes, %zu triangles through both\n", file.c_str(), drawn.size(),
                 odaMeshes.meshes.size(), odaMeshes.triangles());
   }
-  IFC::Uninit();
 }
 
 }  // namespace
@@ -167,14 +172,10 @@ namespace {
 // The export's failure paths: before the SDK is started, a layout helper that is no device, drawables that
 // throw (each is dropped and the export goes on), a handle without a file.
 TEST(IfcBackends, OdaExportFaults) {
-  const std::string file = morvtest::dataPath("ifc4/queries.ifc");
-  IFCPP::ContextData ifcpp;
-  int units = 0;
-  ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(file).c_str(), ifcpp, units, 0));
+  BothLoaded both(morvtest::dataPath("ifc4/queries.ifc"));
   morvtest::Meshes placed;
-  IFCPP::ExportIFC(&ifcpp, &morvtest::Meshes::collect, &placed);
-  auto* services = static_cast<ODAIFC::MyServices*>(ODAIFC::CreateIFCContext());
-  services->ifcFile = ifctest::fileOverModel(ifcpp.model, file, ifcpp.converter);
+  IFCPP::ExportIFC(&both.ifcpp, &morvtest::Meshes::collect, &placed);
+  ODAIFC::MyServices* services = both.services();
   morvtest::Meshes meshes;
   try {
     ODAIFC::ExportIFC(services, &morvtest::Meshes::collect, &meshes);
@@ -192,7 +193,6 @@ TEST(IfcBackends, OdaExportFaults) {
   EXPECT_TRUE(meshes.meshes.empty());
   ODAIFC::ExportIFC(services, &morvtest::Meshes::collect, &meshes);
   EXPECT_EQ(meshes.meshes.size(), placed.meshes.size());
-  ODAIFC::FreeIFC(services);
   void* empty = ODAIFC::CreateIFCContext();
   ODAIFC::ExportIFC(empty, &morvtest::Meshes::collect, &meshes);
   ODAIFC::FreeIFC(empty);

@@ -33,6 +33,7 @@ struct Options {
   int units = 0;
   std::string obj;
   bool tree = false;
+  bool compare = false;
   IdList props, walls, slabs;
 };
 
@@ -135,7 +136,7 @@ std::string baseName(const std::string& path) {
 
 #define IFC_USAGE                                                                                   \
   "ifc FILE [--backend 0|1] [--units CODE] [--obj OUT.obj] [--tree] [--props ID,...] [--wall ID,...|all] " \
-  "[--slab ID,...|all]"
+  "[--slab ID,...|all] [--compare]"
 
 int usageError(const char* message) {
   std::fprintf(stderr, "morv-host ifc: %s\nusage: morv-host " IFC_USAGE "\n", message);
@@ -282,6 +283,58 @@ void runQueries(IFC::Context& context, const Options& options) {
   for (int id : idsOf(options.slabs, L"IfcSlab")) printSlab(context, id);
 }
 
+// Loads the file through the context; a watcher shows its progress on stderr every 200 ms and is woken when the
+// load ends.
+bool loadWithProgress(IFC::Context& context, const std::string& file, int& units, double& loadMs) {
+  using Clock = std::chrono::steady_clock;
+  std::mutex watch;
+  std::condition_variable ended;
+  bool loading = true;
+  std::thread progress([&] {
+    std::unique_lock<std::mutex> lock(watch);
+    while (loading) {
+      std::fprintf(stderr, "\rloading %5.1f %%", context.GetIFCProgress());
+      ended.wait_for(lock, std::chrono::milliseconds(200), [&] { return !loading; });
+    }
+  });
+  const Clock::time_point loadStart = Clock::now();
+  const bool loaded = context.LoadIFC(widen(file).c_str(), units);
+  loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
+  {
+    std::lock_guard<std::mutex> lock(watch);
+    loading = false;
+  }
+  ended.notify_one();
+  progress.join();
+  std::fprintf(stderr, "\rloading %5.1f %%\n", context.GetIFCProgress());
+  return loaded;
+}
+
+// --compare: the file through both backends, each loaded with the unit code given, then what only one reports.
+int compareBackends(const Options& options) {
+  Received received[2];
+  bool loaded[2] = {false, false};
+  for (int backend = 0; backend < 2; ++backend) {
+    std::shared_ptr<IFC::Context> context = IFC::Context::CreateContext(static_cast<IFC::Context::Type>(backend));
+    int units = options.units;
+    double loadMs = 0;
+    loaded[backend] = loadWithProgress(*context, options.file, units, loadMs);
+    if (loaded[backend]) context->ExportIFC(&onMesh, &received[backend]);
+    std::printf("backend %d: %s, %zu products, %zu meshes, %zu triangles, project unit code %d\n", backend,
+                loaded[backend] ? "loaded" : "not loaded", received[backend].products.size(), received[backend].meshes,
+                received[backend].triangles, context->GetProjectUnits());
+  }
+  for (int backend = 0; backend < 2; ++backend) {
+    std::vector<int> only;
+    for (int id : received[backend].products)
+      if (!received[1 - backend].products.count(id)) only.push_back(id);
+    std::printf("only backend %d: %zu", backend, only.size());
+    for (int id : only) std::printf(" #%d", id);
+    std::printf("\n");
+  }
+  return loaded[0] && loaded[1] ? 0 : 1;
+}
+
 int runIfc(const std::vector<std::string>& args) {
   Options options;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -289,6 +342,8 @@ int runIfc(const std::vector<std::string>& args) {
     auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
     if (arg == "--tree") {
       options.tree = true;
+    } else if (arg == "--compare") {
+      options.compare = true;
     } else if (arg == "--props" || arg == "--wall" || arg == "--slab") {
       const std::string* v = value();
       IdList& list = arg == "--props" ? options.props : arg == "--wall" ? options.walls : options.slabs;
@@ -313,6 +368,11 @@ int runIfc(const std::vector<std::string>& args) {
 
   std::setlocale(LC_ALL, "");  // as a host application does; file names and messages follow the user's locale
   IFC::Init();
+  if (options.compare) {
+    const int status = compareBackends(options);
+    IFC::Uninit();
+    return status;
+  }
   std::shared_ptr<IFC::Context> context;
   try {
     context = IFC::Context::CreateContext(static_cast<IFC::Context::Type>(options.backend));
@@ -322,30 +382,9 @@ int runIfc(const std::vector<std::string>& args) {
     return 2;
   }
 
-  // The load runs here; a watcher shows its progress on stderr every 200 ms and is woken when the load ends.
-  using Clock = std::chrono::steady_clock;
-  std::mutex watch;
-  std::condition_variable ended;
-  bool loading = true;
-  std::thread progress([&] {
-    std::unique_lock<std::mutex> lock(watch);
-    while (loading) {
-      std::fprintf(stderr, "\rloading %5.1f %%", context->GetIFCProgress());
-      ended.wait_for(lock, std::chrono::milliseconds(200), [&] { return !loading; });
-    }
-  });
   int units = options.units;
-  const Clock::time_point loadStart = Clock::now();
-  const bool loaded = context->LoadIFC(widen(options.file).c_str(), units);
-  const double loadMs = std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count();
-  {
-    std::lock_guard<std::mutex> lock(watch);
-    loading = false;
-  }
-  ended.notify_one();
-  progress.join();
-  std::fprintf(stderr, "\rloading %5.1f %%\n", context->GetIFCProgress());
-
+  double loadMs = 0;
+  const bool loaded = loadWithProgress(*context, options.file, units, loadMs);
   Received received;
   std::ofstream obj;
   const std::string mtlPath = options.obj.empty() ? "" : options.obj.substr(0, options.obj.rfind('.')) + ".mtl";
@@ -361,6 +400,7 @@ int runIfc(const std::vector<std::string>& args) {
       received.obj = &obj;
     }
   }
+  using Clock = std::chrono::steady_clock;
   const Clock::time_point exportStart = Clock::now();
   if (loaded) context->ExportIFC(&onMesh, &received);
   const double exportMs = std::chrono::duration<double, std::milli>(Clock::now() - exportStart).count();
@@ -370,10 +410,11 @@ int runIfc(const std::vector<std::string>& args) {
   std::wstring schema;
   const bool hasSchema = loaded && context->GetSchemaName(schema);
   std::printf("file: %s\nbackend: %d\nloaded: %s\nschema: %s\nproducts: %zu\nmeshes: %zu\nvertices: %zu\nfaces: %zu\n"
-              "triangles: %zu\nhidden edges: %zu\nunit code: %d\n",
+              "triangles: %zu\nhidden edges: %zu\nunit code: %d\nproject unit code: %d\n",
               options.file.c_str(), options.backend, loaded ? "yes" : "no",
               hasSchema ? narrow(schema).c_str() : "not answered", received.products.size(), received.meshes,
-              received.vertices, received.faces, received.triangles, received.hiddenEdges, units);
+              received.vertices, received.faces, received.triangles, received.hiddenEdges, units,
+              loaded ? context->GetProjectUnits() : 0);
   std::printf("load: %.1f ms\nexport: %.1f ms%s\n", loadMs, exportMs, options.obj.empty() ? "" : " (with the OBJ)");
   std::printf("errors: %s\n", hasError ? ("\n" + narrow(error)).c_str() : "none");
   if (loaded) runQueries(*context, options);

@@ -31,6 +31,7 @@ class ModelConverter : public GeometryConverter {
   // otherwise the class IFC++ holds it as.
   const char* fileClassName(const BuildingEntity& entity) const;
   void setRewrittenClasses(std::unordered_map<int, std::string> classes) { rewrittenClasses_ = std::move(classes); }
+  const std::unordered_map<int, std::string>& rewrittenClasses() const { return rewrittenClasses_; }
 
   // The products with a body representation that came out without any mesh: one line for the error text with
   // their number and the first of them, empty when there is none. IFC++ does not always say why it drew

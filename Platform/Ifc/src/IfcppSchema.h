@@ -17,6 +17,10 @@
 class BuildingModel;
 class GeometryConverter;
 
+namespace IfcFrontEnd {
+struct ReadModel;
+}
+
 namespace OdIfcStandIn {
 
 struct ModelData {
@@ -34,6 +38,8 @@ struct ModelData {
 // What a read file holds.
 struct FileData {
   OdDAI::ModelPtr model;
+  // What the front end read, for the compose; null for a file made over a model read elsewhere.
+  std::shared_ptr<IfcFrontEnd::ReadModel> read;
   // The services that read the file, while they live: their meter counts the compose.
   std::weak_ptr<OdIfcHostAppServices*> services;
   OdArray<OdDAIObjectId> contexts;
