@@ -88,6 +88,83 @@ namespace
     bb.Range(E, f, l);
     return E;
   }
+
+  // The face with its loops on the edges made; healed (seams, poles, parameter curves) unless planar.
+  TopoDS_Face makeFace(const OdMdFace* f, const std::unordered_map<const OdMdEdge*, TopoDS_Edge>& edges,
+                       const std::unordered_map<const OdMdEdge*, GeOcc::CurveMap>& edgeMaps,
+                       const Handle(ShapeBuild_ReShape)& context, double tol)
+  {
+    BRep_Builder bb;
+    if (!f->surface())
+      throw OdError(eInvalidInput);
+    GeOcc::SurfaceMap sm;
+    Handle(Geom_Surface) s = GeOcc::surfaceToOcc(*f->surface(), &sm);
+    if (s.IsNull())
+      throw OdError(eInvalidInput);
+    // Wires go into the face as seen from the surface's normal, then the face turns when ours points the other way.
+    bool flip = f->isReversed() != !sm.sameNormal;
+    TopoDS_Face F;
+    bb.MakeFace(F, s, tol);
+    for (const OdMdLoop* l : f->getLoops())
+    {
+      TopoDS_Wire W;
+      bb.MakeWire(W);
+      for (const OdMdCoedge* c : l->coedges())
+      {
+        const TopoDS_Edge& E = edges.at(c->edge());
+        bb.Add(W, c->isReversed() ? TopoDS_Shape(E.Reversed()) : TopoDS_Shape(E));
+      }
+      W.Closed(true);
+      bb.Add(F, flip ? TopoDS_Shape(W.Reversed()) : TopoDS_Shape(W));
+    }
+    // Our parameter curves where they convert exactly; OpenCASCADE computes the others.
+    for (const OdMdLoop* l : f->getLoops())
+      for (const OdMdCoedge* c : l->coedges())
+        if (c->curve2d() && std::count_if(c->edge()->coedges().begin(), c->edge()->coedges().end(),
+                                          [&](const OdMdCoedge* o) { return o->loop()->face() == f; }) == 1)
+        {
+          Handle(Geom2d_Curve) pc = GeOcc::pcurveToOcc(*c->curve2d(), sm, edgeMaps.at(c->edge()));
+          if (!pc.IsNull())
+            bb.UpdateEdge(edges.at(c->edge()), pc, F, tol);
+        }
+    if (flip)
+      F.Reverse();
+    // Planes need no healing: no seams, no poles, and OpenCASCADE projects edges onto them as it needs.
+    if (s->IsKind(STANDARD_TYPE(Geom_Plane)) && !f->getLoops().isEmpty())
+    {
+      return F;
+    }
+    // Parameter curves, seams of periodic surfaces, degenerate edges at poles, the natural bounds of closed
+    // surfaces without loops.
+    Handle(ShapeFix_Face) fix = new ShapeFix_Face;
+    fix->Init(F);
+    fix->SetContext(context);
+    fix->SetPrecision(tol);
+    fix->SetMaxTolerance(std::max(tol * 1e4, 1e-3));
+    fix->FixOrientationMode() = 0;
+    fix->FixSplitFaceMode() = 0;
+    fix->FixIntersectingWiresMode() = 0;
+    fix->FixLoopWiresMode() = 0;
+    fix->FixSmallAreaWireMode() = 0;
+    fix->FixPeriodicDegeneratedMode() = 1;
+    fix->FixMissingSeamMode() = 1;
+    fix->FixAddNaturalBoundMode() = f->getLoops().isEmpty() ? 1 : 0;
+    Handle(ShapeFix_Wire) wfix = fix->FixWireTool();
+    wfix->FixReorderMode() = 0;
+    wfix->FixSmallMode() = 0;
+    wfix->FixConnectedMode() = 0;
+    wfix->FixEdgeCurvesMode() = 1;
+    wfix->FixDegeneratedMode() = 1;
+    wfix->FixSelfIntersectionMode() = 0;
+    wfix->FixLackingMode() = 0;
+    wfix->FixGaps3dMode() = 0;
+    wfix->FixGaps2dMode() = 0;
+    wfix->FixNotchedEdgesMode() = 0;
+    wfix->FixTailMode() = 0;
+    wfix->ModifyTopologyMode() = Standard_True;
+    fix->Perform();
+    return fix->Face();
+  }
 }
 
 TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
@@ -112,78 +189,7 @@ TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
     Handle(ShapeBuild_ReShape) context = new ShapeBuild_ReShape;
     std::unordered_map<const OdMdFace*, TopoDS_Face> faces;
     for (const OdMdFace* f : body.getFaces())
-    {
-      if (!f->surface())
-        throw OdError(eInvalidInput);
-      GeOcc::SurfaceMap sm;
-      Handle(Geom_Surface) s = GeOcc::surfaceToOcc(*f->surface(), &sm);
-      if (s.IsNull())
-        throw OdError(eInvalidInput);
-      // Wires go into the face as seen from the surface's normal, then the face turns when ours points the other way.
-      bool flip = f->isReversed() != !sm.sameNormal;
-      TopoDS_Face F;
-      bb.MakeFace(F, s, tol);
-      for (const OdMdLoop* l : f->getLoops())
-      {
-        TopoDS_Wire W;
-        bb.MakeWire(W);
-        for (const OdMdCoedge* c : l->coedges())
-        {
-          const TopoDS_Edge& E = edges.at(c->edge());
-          bb.Add(W, c->isReversed() ? TopoDS_Shape(E.Reversed()) : TopoDS_Shape(E));
-        }
-        W.Closed(true);
-        bb.Add(F, flip ? TopoDS_Shape(W.Reversed()) : TopoDS_Shape(W));
-      }
-      // Our parameter curves where they convert exactly; OpenCASCADE computes the others.
-      for (const OdMdLoop* l : f->getLoops())
-        for (const OdMdCoedge* c : l->coedges())
-          if (c->curve2d() && std::count_if(c->edge()->coedges().begin(), c->edge()->coedges().end(),
-                                            [&](const OdMdCoedge* o) { return o->loop()->face() == f; }) == 1)
-          {
-            Handle(Geom2d_Curve) pc = GeOcc::pcurveToOcc(*c->curve2d(), sm, edgeMaps.at(c->edge()));
-            if (!pc.IsNull())
-              bb.UpdateEdge(edges.at(c->edge()), pc, F, tol);
-          }
-      if (flip)
-        F.Reverse();
-      // Planes need no healing: no seams, no poles, and OpenCASCADE projects edges onto them as it needs.
-      if (s->IsKind(STANDARD_TYPE(Geom_Plane)) && !f->getLoops().isEmpty())
-      {
-        faces[f] = F;
-        continue;
-      }
-      // Parameter curves, seams of periodic surfaces, degenerate edges at poles, the natural bounds of closed
-      // surfaces without loops.
-      Handle(ShapeFix_Face) fix = new ShapeFix_Face;
-      fix->Init(F);
-      fix->SetContext(context);
-      fix->SetPrecision(tol);
-      fix->SetMaxTolerance(std::max(tol * 1e4, 1e-3));
-      fix->FixOrientationMode() = 0;
-      fix->FixSplitFaceMode() = 0;
-      fix->FixIntersectingWiresMode() = 0;
-      fix->FixLoopWiresMode() = 0;
-      fix->FixSmallAreaWireMode() = 0;
-      fix->FixPeriodicDegeneratedMode() = 1;
-      fix->FixMissingSeamMode() = 1;
-      fix->FixAddNaturalBoundMode() = f->getLoops().isEmpty() ? 1 : 0;
-      Handle(ShapeFix_Wire) wfix = fix->FixWireTool();
-      wfix->FixReorderMode() = 0;
-      wfix->FixSmallMode() = 0;
-      wfix->FixConnectedMode() = 0;
-      wfix->FixEdgeCurvesMode() = 1;
-      wfix->FixDegeneratedMode() = 1;
-      wfix->FixSelfIntersectionMode() = 0;
-      wfix->FixLackingMode() = 0;
-      wfix->FixGaps3dMode() = 0;
-      wfix->FixGaps2dMode() = 0;
-      wfix->FixNotchedEdgesMode() = 0;
-      wfix->FixTailMode() = 0;
-      wfix->ModifyTopologyMode() = Standard_True;
-      fix->Perform();
-      faces[f] = fix->Face();
-    }
+      faces[f] = makeFace(f, edges, edgeMaps, context, tol);
 
     TopoDS_Compound result;
     bb.MakeCompound(result);
@@ -230,6 +236,36 @@ TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
       m.bind(v.first, context->Value(v.second));
     m.bind(&body, out);
     return out;
+  }
+  catch (const Standard_Failure&)
+  {
+    throw OdError(eInvalidInput);
+  }
+}
+
+TopoDS_Face mdFaceToOcc(const OdMdFace& face, double tol)
+{
+  try
+  {
+    BRep_Builder bb;
+    std::unordered_map<const OdMdVertex*, TopoDS_Vertex> vertices;
+    std::unordered_map<const OdMdEdge*, TopoDS_Edge> edges;
+    std::unordered_map<const OdMdEdge*, GeOcc::CurveMap> edgeMaps;
+    for (const OdMdLoop* l : face.getLoops())
+      for (const OdMdCoedge* c : l->coedges())
+      {
+        const OdMdEdge* e = c->edge();
+        for (const OdMdVertex* v : {e->startVertex(), e->endVertex()})
+          if (v && !vertices.count(v))
+          {
+            TopoDS_Vertex V;
+            bb.MakeVertex(V, P(v->point()), tol);
+            vertices[v] = V;
+          }
+        if (!edges.count(e))
+          edges[e] = makeEdge(*e, vertices, tol, edgeMaps[e]);
+      }
+    return makeFace(&face, edges, edgeMaps, new ShapeBuild_ReShape, tol);
   }
   catch (const Standard_Failure&)
   {

@@ -6,6 +6,7 @@
 
 #include <NCollection_DataMap.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <memory>
@@ -26,6 +27,9 @@ struct MdOccMap
 // computed by OpenCASCADE. Throws OdError(eInvalidInput) for a face or edge without geometry or geometry that
 // cannot be expressed.
 TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map = nullptr, double tolerance = 1e-7);
+
+// One face alone (its loops' edges and vertices made for it), healed as in a body.
+TopoDS_Face mdFaceToOcc(const OdMdFace& face, double tol = 1e-7);
 
 // A new body from the shape: solids become complexes, free shells and faces sheets, free edges wires. Seam and
 // degenerate edges are left out and each wire split into the closed loops that remain. Throws OdError for
