@@ -1,4 +1,5 @@
 // The object map: one entry per co-class the server serves.
+#include "Acad3DFace.h"
 #include "Acad3DPolyline.h"
 #include "AcadAcCmColor.h"
 #include "AcadBlock.h"
@@ -20,6 +21,7 @@
 _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
 {
   BEGIN_OBJECT_MAP(map)
+  OBJECT_ENTRY(CLSID_Acad3DFace, CAxAcad3DFace)
   OBJECT_ENTRY(CLSID_Acad3DPolyline, CAxAcad3DPolyline)
   OBJECT_ENTRY(CLSID_Acad3DSolid, CAxAcad3DSolid)
   OBJECT_ENTRY(CLSID_AcadAcCmColor, CAxAcadAcCmColor)

@@ -8,38 +8,14 @@
 #include "AcadCurves.h"
 #include "AcadPolylines.h"
 #include "DbSpline.h"
-#include "EntityFixture.h"
-#include "LateBound.h"
+#include "ByNameFixture.h"
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kDegree = M_PI / 180;
 
-// The HRESULT of a drawing-database refusal through the catch chain.
-HRESULT refusal(OdResult status) { return MAKE_HRESULT_U(0x80200000u | static_cast<unsigned>(status)); }
-
-class Curves : public Drawing {
- protected:
-  AcDbObjectId append(OdDbEntityPtr entity) {
-    entity->setDatabaseDefaults(db.get());
-    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    return convertAdOc(space->appendOdDbEntity(entity.get()));
-  }
-
-  // The entity is closed once appended: the caller must hold no reference to it.
-  LateBound wrapped(OdDbEntityPtr entity) {
-    id = append(entity);
-    entity.release();
-    return LateBound{wrapperOf<IDispatch>(id)};
-  }
-
-  template <class T>
-  OdSmartPtr<T> opened() {
-    return OdSmartPtr<T>(convertAdOc(id).safeOpenObject());
-  }
-
-
+class Curves : public ByName {
  public:
   // The cases of the tables below make their curves through these.
   static OdDbArcPtr arc(double radius, double start, double end) {
@@ -59,17 +35,6 @@ class Curves : public Drawing {
   }
 
  protected:
-  // What a get answers, as shown() writes it; the HRESULT when it fails.
-  static std::string read(const LateBound& object, const wchar_t* member, std::vector<VARIANT> args = {}) {
-    VARIANT value;
-    VariantInit(&value);
-    const HRESULT hr = object.get(member, value, args);
-    for (VARIANT& a : args) VariantClear(&a);
-    const std::string text = SUCCEEDED(hr) ? shown(value) : "failed " + std::to_string(hr);
-    VariantClear(&value);
-    return text;
-  }
-
   // The entities the drawing's model space holds that are not erased, by class name.
   std::vector<std::string> modelSpace() {
     std::vector<std::string> names;
@@ -80,8 +45,6 @@ class Curves : public Drawing {
     }
     return names;
   }
-
-  AcDbObjectId id;
 };
 
 std::string number(double d) {

@@ -19,6 +19,7 @@
 #include "AcadHostLinked.h"
 #include "AcadHyperlinks.h"
 #include "AcadSubEntity.h"
+#include "Acad3DFace.h"
 #include "AcadCurves.h"
 #include "AcadPolylines.h"
 #include "AcadTexts.h"
@@ -246,6 +247,13 @@ const std::vector<EntityKind>& entityKinds() {
            polyline->appendVertex(vertex.get());
          }
          return OdDbEntityPtr(polyline);
+       }},
+      {"3DFace", &CLSID_Acad3DFace,
+       [] {
+         OdDbFacePtr face = OdDbFace::createObject();
+         for (OdUInt16 k = 0; k < 4; ++k) face->setVertexAt(k, OdGePoint3d(k, k * k, 1));
+         face->makeEdgeInvisibleAt(2);
+         return OdDbEntityPtr(face);
        }},
   };
   return kinds;
@@ -479,6 +487,14 @@ class DispatchSweep : public Drawing {
           s << " (" << at.x << ',' << at.y << ' ' << p->getBulgeAt(i) << ' ' << start << ',' << end << ')';
         }
       }
+      if (OdDbFacePtr f = OdDbFace::cast(o.get()); !f.isNull())
+        for (OdUInt16 k = 0; k < 4; ++k) {
+          OdGePoint3d at;
+          bool visible = false;
+          f->getVertexAt(k, at);
+          f->isEdgeVisibleAt(k, visible);
+          s << " corner " << at.x << ',' << at.y << ',' << at.z << (visible ? " shown" : " hidden");
+        }
       if (OdDbLinePtr l = OdDbLine::cast(o.get()); !l.isNull())
         s << " from " << l->startPoint().x << ',' << l->startPoint().y << ',' << l->startPoint().z << " to "
           << l->endPoint().x << ',' << l->endPoint().y << ',' << l->endPoint().z << " normal " << l->normal().x << ','
@@ -829,7 +845,8 @@ INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
                                          "NewPolygonMesh", "Block", "NewBlock", "ModelSpace", "NewModelSpace",
                                          "PaperSpace", "NewPaperSpace",
                                          "Arc", "NewArc", "Circle", "NewCircle", "Ellipse", "NewEllipse", "Spline",
-                                         "NewSpline", "LWPolyline", "NewLWPolyline", "Polyline", "NewPolyline"),
+                                         "NewSpline", "LWPolyline", "NewLWPolyline", "Polyline", "NewPolyline",
+                                         "3DFace", "New3DFace"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "Acad3DFace.h"
 #include "AcadCurves.h"
 #include "AcadPolylines.h"
 #include "AcadTexts.h"
@@ -40,6 +41,7 @@ const Identity kIdentities[] = {
     {"Spline", &CLSID_AcadSpline, &IID_IAcadSpline, true, nullptr},
     {"LWPolyline", &CLSID_AcadLWPolyline, &IID_IAcadLWPolyline, false, L"OdDbPolyline"},
     {"Polyline", &CLSID_AcadPolyline, &IID_IAcadPolyline, false, L"OdDb2dPolyline"},
+    {"3DFace", &CLSID_Acad3DFace, &IID_IAcad3DFace, true, L"OdDbFace"},
 };
 
 // An object of the drawing class whose wrapper cannot make one.
@@ -132,7 +134,8 @@ const CLSID* coClassOf(const std::wstring& interfaceName) {
       {L"IAcadBlockReference", &CLSID_AcadBlockReference},
       {L"IAcadArc", &CLSID_AcadArc},               {L"IAcadCircle", &CLSID_AcadCircle},
       {L"IAcadEllipse", &CLSID_AcadEllipse},       {L"IAcadSpline", &CLSID_AcadSpline},
-      {L"IAcadLWPolyline", &CLSID_AcadLWPolyline}, {L"IAcadPolyline", &CLSID_AcadPolyline}};
+      {L"IAcadLWPolyline", &CLSID_AcadLWPolyline}, {L"IAcadPolyline", &CLSID_AcadPolyline},
+      {L"IAcad3DFace", &CLSID_Acad3DFace}};
   const auto it = coClasses.find(interfaceName);
   return it == coClasses.end() ? nullptr : it->second;
 }

@@ -130,6 +130,21 @@ class Client {
     VariantClear(&value);
   }
 
+  // A get of an indexed property (its arguments in order, cleared afterwards) the session expects to succeed, or
+  // with `refused`, to fail; a method with a result is shown the same way.
+  void showAt(const wchar_t* name, std::vector<VARIANT> args, const std::string& shown, bool refused = false,
+              WORD flags = DISPATCH_PROPERTYGET) {
+    std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+    VARIANT value;
+    VariantInit(&value);
+    const HRESULT hr = invoke(name, flags, reversed, {}, &value);
+    for (VARIANT& a : args) VariantClear(&a);
+    expect(FAILED(hr) == refused, refused ? "a call that should fail succeeded" : "a call failed");
+    std::printf("  %s(%s) = %s\n", narrow(name).c_str(), shown.c_str(),
+                FAILED(hr) ? ("failed " + hex(hr)).c_str() : text(value).c_str());
+    VariantClear(&value);
+  }
+
   // A put the session expects to succeed, or with `refused`, to fail.
   HRESULT set(const wchar_t* name, VARIANT value, const std::string& shown, bool refused = false) {
     const HRESULT hr = put(name, value);
@@ -774,6 +789,30 @@ int partPolyline(Session& session) {
   return 0;
 }
 
+// A 3D face made by its co-class: its corners as one list and one by one, its edges shown and hidden through both
+// pairs of members, indices beyond the four refused.
+int partFace(Session& session) {
+  IDispatch* face = makeEntity(session, L"Acad3DFace");
+  if (!face) return 1;
+  std::printf("a 3D face made by its co-class:\n");
+  Client f(face);
+  f.show(L"Coordinates");
+  f.set(L"Coordinates", point({0, 0, 0, 4, 0, 0, 4, 3, 1, 0, 3, 1}), "(0, 0, 0, 4, 0, 0, 4, 3, 1, 0, 3, 1)");
+  f.set(L"Coordinates", point({1, 1, 1, 2, 2, 2, 3, 3, 3}), "nine doubles", true);
+  f.set(L"Coordinates", point({1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, NAN}), "twelve doubles, the last not a number", true);
+  f.show(L"Coordinates");
+  f.showAt(L"Coordinate", {integer(2)}, "2");
+  f.showAt(L"Coordinate", {integer(65536)}, "65536", true);
+  f.set(L"VisibilityEdge2", boolValue(false), "false");
+  f.showAt(L"GetInvisibleEdge", {integer(1)}, "1", false, DISPATCH_METHOD);
+  f.run(L"SetInvisibleEdge", {integer(3), boolValue(false)}, "3, false");
+  f.run(L"SetInvisibleEdge", {integer(-1), boolValue(false)}, "-1, false", true);
+  for (const wchar_t* name : {L"VisibilityEdge1", L"VisibilityEdge2", L"VisibilityEdge3", L"VisibilityEdge4"})
+    f.show(name);
+  face->Release();
+  return 0;
+}
+
 // A line made by its co-class and one drawn by the host: points, measures, lookups, the lock, the palette.
 int partLine(Session& session) {
   OdDbDatabase* db = session.db.get();
@@ -1070,7 +1109,8 @@ const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
       {"line", partLine},   {"application", partApplication}, {"explode", partExplode},
       {"subentities", partSubEntities}, {"text", partText}, {"mtext", partMText}, {"attributes", partAttributes},
       {"tables", partTables}, {"inserts", partInserts},
-      {"arc", partArc}, {"curves", partCurves}, {"lwpolyline", partLWPolyline}, {"polyline", partPolyline}};
+      {"arc", partArc}, {"curves", partCurves}, {"lwpolyline", partLWPolyline}, {"polyline", partPolyline},
+      {"face", partFace}};
   return all;
 }
 

@@ -1,6 +1,7 @@
 // 3D faces, 2D solids and traces.
 #include "DbFace.h"
 
+#include "DbChecks.h"
 #include "DbClassMembers.h"
 #include "OdError.h"
 
@@ -30,6 +31,8 @@ OdResult setCornerAt(OdGePoint3d (&points)[4], OdUInt16 index, const OdGePoint3d
 {
   if (index > 3)
     return eInvalidIndex;
+  if (!DbChecks::isFinite(point))
+    return eInvalidInput;
   points[index] = point;
   return eOk;
 }
