@@ -1,4 +1,5 @@
-// What curves measure and make: areas and lengths (bulges included), offsets of arcs, circles and polylines,
+// What curves measure and make: areas and lengths (bulges included), offsets of arcs, circles, polylines, ellipses and
+// splines,
 // widths and transformations of lightweight polylines, intersections of curves.
 #include <cmath>
 #include <limits>
@@ -7,7 +8,9 @@
 #include "DbArc.h"
 #include "DbBlockTable.h"
 #include "DbCircle.h"
+#include "DbEllipse.h"
 #include "DbPolyline.h"
+#include "DbSpline.h"
 #include "DbTestSupport.h"
 #include "DbText.h"
 #include "Ge/GePlane.h"
@@ -175,6 +178,57 @@ TEST(ArcOffset, RadiusGrowsToTheRightAndCannotVanish) {
   EXPECT_EQ(a->getOffsetCurves(-2.0, offsets), eDegenerateGeometry);
   EXPECT_EQ(arc(0, 0, 1)->getOffsetCurves(1.0, offsets), eDegenerateGeometry);
   EXPECT_TRUE(offsets.empty());
+}
+
+// Ellipses and splines offset as splines at the distance, with the curve's properties; refusals add nothing.
+TEST(SplineOffset, EllipsesAndPlanarSplinesGiveASplineAtTheDistance) {
+  OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
+  ellipse->set(OdGePoint3d(1, 1, 0), OdGeVector3d::kZAxis, OdGeVector3d(3, 0, 0), 0.5);
+  ellipse->setColorIndex(3);
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 5), OdGePoint3d(1, 2, 5), OdGePoint3d(3, 2, 5), OdGePoint3d(4, 0, 5)})
+    points.append(p);
+  OdGeKnotVector knots;
+  for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
+  spline->dataObject()->m_curve = OdGeNurbCurve3d(3, knots, points);
+  const struct {
+    const OdDbCurve* curve;
+    double distance;
+    OdGePoint3d start;
+  } cases[] = {{ellipse.get(), 0.5, OdGePoint3d(4.5, 1, 0)},
+               {ellipse.get(), -0.5, OdGePoint3d(3.5, 1, 0)},
+               {spline.get(), 1, OdGePoint3d(2 / std::sqrt(5.0), -1 / std::sqrt(5.0), 5)}};
+  for (const auto& c : cases) {
+    OdRxObjectPtrArray offsets;
+    ASSERT_EQ(c.curve->getOffsetCurves(c.distance, offsets), eOk);
+    ASSERT_EQ(offsets.size(), 1u);
+    OdDbSplinePtr made = OdDbSpline::cast(offsets[0].get());
+    ASSERT_FALSE(made.isNull());
+    OdGePoint3d start;
+    ASSERT_EQ(made->getStartPoint(start), eOk);
+    EXPECT_TRUE(start.isEqualTo(c.start, OdGeTol(1e-6))) << c.distance;
+    EXPECT_EQ(made->colorIndex(), c.curve->colorIndex());
+    OdGeCurve3d* basis = nullptr;
+    ASSERT_EQ(c.curve->getOdGeCurve(basis), eOk);
+    for (double t : {0.1, 0.37, 0.5, 0.9}) {
+      OdGePoint3d at;
+      double from = 0, to = 0;
+      made->getStartParam(from);
+      made->getEndParam(to);
+      made->getPointAtParam(from + t * (to - from), at);
+      EXPECT_NEAR(basis->distanceTo(at), std::fabs(c.distance), 2e-6);
+    }
+    delete basis;
+  }
+  OdRxObjectPtrArray none;
+  EXPECT_EQ(ellipse->getOffsetCurves(kNaN, none), eInvalidInput);
+  EXPECT_EQ(ellipse->getOffsetCurves(-2.0, none), eDegenerateGeometry);  // past the smallest radius of curvature
+  points[3].z = 9;
+  spline->dataObject()->m_curve = OdGeNurbCurve3d(3, knots, points);
+  EXPECT_EQ(spline->getOffsetCurves(1.0, none), eNonPlanarEntity);
+  EXPECT_EQ(OdDbSpline::createObject()->getOffsetCurves(1.0, none), eDegenerateGeometry);
+  EXPECT_TRUE(none.empty());
 }
 
 TEST(Polyline2d, AreaLengthAndOffsetFollowItsVertices) {

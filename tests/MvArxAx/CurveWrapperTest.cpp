@@ -387,6 +387,23 @@ const T& as(const OdDbEntity& e) {
   return static_cast<const T&>(e);
 }
 
+bool startsAt(const OdDbEntity& e, const OdGePoint3d& point) {
+  OdGePoint3d start;
+  return static_cast<const OdDbCurve&>(e).getStartPoint(start) == eOk && start.isEqualTo(point, OdGeTol(1e-6));
+}
+
+// A cubic arch from (0, 0) to (4, 0).
+OdDbSplinePtr arch() {
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 2, 0), OdGePoint3d(4, 0, 0)})
+    points.append(p);
+  OdGeKnotVector knots;
+  for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
+  spline->dataObject()->m_curve = OdGeNurbCurve3d(3, knots, points);
+  return spline;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CurveOffset,
     testing::Values(
@@ -408,6 +425,22 @@ INSTANTIATE_TEST_SUITE_P(
                      return OdDbEntityPtr(circle);
                    },
                    -0.5, S_OK, "OdDbCircle", [](auto& e) { return as<OdDbCircle>(e).radius() == 1.5; }},
+        OffsetCase{"Ellipse",
+                   [] {
+                     OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
+                     ellipse->set(OdGePoint3d(), OdGeVector3d::kZAxis, OdGeVector3d(3, 0, 0), 0.5);
+                     return OdDbEntityPtr(ellipse);
+                   },
+                   0.5, S_OK, "OdDbSpline", [](auto& e) { return startsAt(e, OdGePoint3d(3.5, 0, 0)); }},
+        OffsetCase{"EllipseThatWouldFold",
+                   [] {
+                     OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
+                     ellipse->set(OdGePoint3d(), OdGeVector3d::kZAxis, OdGeVector3d(3, 0, 0), 0.5);
+                     return OdDbEntityPtr(ellipse);
+                   },
+                   -1.4, E_FAIL, "", nullptr},
+        OffsetCase{"Spline", [] { return OdDbEntityPtr(arch()); }, -1, S_OK, "OdDbSpline",
+                   [](auto& e) { return startsAt(e, OdGePoint3d(-2 / std::sqrt(5.0), 1 / std::sqrt(5.0), 0)); }},
         OffsetCase{"Xline",
                    [] {
                      OdDbXlinePtr x = OdDbXline::createObject();

@@ -13,6 +13,8 @@
 #include "Db3dPolyline.h"
 #include "DbArc.h"
 #include "DbCircle.h"
+#include "DbEllipse.h"
+#include "DbSpline.h"
 #include "DbBlockTable.h"
 #include "DbLine.h"
 #include "DbAttribute.h"
@@ -719,6 +721,19 @@ int partCurves(Session& session) {
     xline->setUnitDir(OdGeVector3d::kYAxis);
     drawn.push_back({"construction line along y through the origin", appendEntity(session.db.get(), xline.get()),
                      L"BasePoint"});
+    OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
+    ellipse->set(OdGePoint3d(), OdGeVector3d::kZAxis, OdGeVector3d(3, 0, 0), 0.5);
+    drawn.push_back({"ellipse of radii 3 and 1.5 about the origin (its offset a spline)",
+                     appendEntity(session.db.get(), ellipse.get()), L"MajorRadius"});
+    OdDbSplinePtr spline = OdDbSpline::createObject();
+    OdGePoint3dArray points;
+    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 2, 0), OdGePoint3d(4, 0, 0)})
+      points.append(p);
+    OdGeKnotVector knots;
+    for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
+    spline->dataObject()->m_curve = OdGeNurbCurve3d(3, knots, points);
+    drawn.push_back({"cubic spline arching from (0, 0) to (4, 0)", appendEntity(session.db.get(), spline.get()),
+                     L"Closed2"});
   }
   for (const Drawn& d : drawn) {
     IDispatch* wrapper = wrapperOf(d.id);

@@ -28,6 +28,8 @@ public:
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
   bool isClosed() const override;
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
+  // One spline within 1e-6 of the true offset; eDegenerateGeometry where the offset would fold back on itself.
+  OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const override;
   // Similarity transformations; others answer eNotApplicable.
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;

@@ -40,6 +40,9 @@ public:
   void copyFrom(const OdRxObject* pSource) override;
   // A copy of the NURBS curve; eDegenerateGeometry for a spline without data or control points.
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
+  // One spline within 1e-6 of the true offset in the spline's plane, seen from the side of +z (or else +y, +x);
+  // eNonPlanarEntity for a spline in no plane, eDegenerateGeometry where the offset cannot be followed.
+  OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const override;
 
   // The data object that holds the curve; null for a spline without one. What the platform's internals give.
   OdDbSplineData* dataObject() const { return m_pData; }

@@ -1,5 +1,5 @@
 // What curves measure and make: lengths along them, enclosed areas, intersections through their Ge curves, offset
-// curves of arcs, circles and lightweight polylines, and the widths and transformation of lightweight polylines.
+// curves of arcs, circles, ellipses, splines and lightweight polylines, and the widths and transformation of lightweight polylines.
 #include <cmath>
 #include <memory>
 
@@ -7,9 +7,13 @@
 #include "DbBulgeOutline.h"
 #include "DbChecks.h"
 #include "DbCircle.h"
+#include "DbEllipse.h"
 #include "DbPolyline.h"
+#include "DbSpline.h"
 #include "Ge/GeCurve3d.h"
+#include "Ge/GeCurve3dPtrArray.h"
 #include "Ge/GeCurveCurveInt3d.h"
+#include "Ge/GePlane.h"
 
 namespace
 {
@@ -114,6 +118,64 @@ OdResult OdDbCircle::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offs
   offset->m_radius = m_radius + offsetDist;
   offsetCurves.push_back(OdRxObjectPtr(offset.get()));
   return eOk;
+}
+
+// ---- ellipses and splines: offset as splines
+
+namespace
+{
+// The offset in the plane of the normal as splines within 1e-6 of the true offset, given the curve's properties
+// by the curve.
+template <class CopyProperties>
+OdResult offsetAsSplines(const OdDbCurve& curve, const OdGeVector3d& normal, double offsetDist,
+                         OdRxObjectPtrArray& offsetCurves, CopyProperties copyProperties)
+{
+  if (!std::isfinite(offsetDist))
+    return eInvalidInput;
+  OdResult res = eOk;
+  const std::unique_ptr<OdGeCurve3d> ge = geCurveOf(curve, res);
+  if (!ge)
+    return res;
+  OdGeCurve3dPtrArray pieces;
+  ge->getTrimmedOffset(offsetDist, normal, pieces, OdGeTol(1e-6));
+  if (pieces.isEmpty())
+    return eDegenerateGeometry;
+  OdRxObjectPtrArray made;
+  for (const OdGeCurve3dPtr& piece : pieces)
+  {
+    OdDbSplinePtr spline = OdDbSpline::createObject();
+    if (!spline->dataObject())
+      return eOutOfMemory;
+    copyProperties(*spline);
+    spline->dataObject()->m_curve = static_cast<const OdGeNurbCurve3d&>(*piece);
+    made.push_back(OdRxObjectPtr(spline.get()));
+  }
+  offsetCurves.append(made);
+  return eOk;
+}
+}  // namespace
+
+OdResult OdDbEllipse::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const
+{
+  assertReadEnabled();
+  return offsetAsSplines(*this, normal(), offsetDist, offsetCurves,
+                         [this](OdDbEntity& made) { copyEntityPropertiesTo(made); });
+}
+
+OdResult OdDbSpline::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const
+{
+  assertReadEnabled();
+  OdGePlane plane;
+  OdDb::Planarity planarity = OdDb::kNonPlanar;
+  if (const OdResult res = getPlane(plane, planarity); res != eOk)
+    return res;
+  if (planarity == OdDb::kNonPlanar)
+    return eNonPlanarEntity;
+  OdGeVector3d n = plane.normal();
+  if (n.z < 0.0 || (n.z == 0.0 && (n.y < 0.0 || (n.y == 0.0 && n.x < 0.0))))
+    n = -n;
+  return offsetAsSplines(*this, n, offsetDist, offsetCurves,
+                         [this](OdDbEntity& made) { copyEntityPropertiesTo(made); });
 }
 
 // ---- lightweight polylines

@@ -5,6 +5,11 @@
 #include "Ge/GePoint3dArray.h"
 #include "Ge/GeVector3dArray.h"
 #include "Ge/GeDoubleArray.h"
+#include "SharedPtr.h"
+
+class OdGeCurve3d;
+typedef OdSharedPtr<OdGeCurve3d> OdGeCurve3dPtr;
+typedef OdArray<OdGeCurve3dPtr> OdGeCurve3dPtrArray;
 
 class OdGeCurve3d : public OdGeEntity3d
 {
@@ -51,6 +56,13 @@ public:
   void appendSamplePoints(int numSample, OdGePoint3dArray& pointArray) const;
   void appendSamplePoints(double fromParam, double toParam, double approxEps, OdGePoint3dArray& pointArray,
                           OdGeDoubleArray* pParamArray = 0) const;
+
+  // The curve moved sideways by distance within the plane whose normal is given (positive: to the right of its
+  // direction seen from the normal's tip), appended as one NURBS curve within tol.equalPoint() of the true offset.
+  // Nothing is appended for a curve that does not lie in such a plane, is not smooth enough to offset, has no
+  // bounded interval, or whose offset folds back on itself (a distance past its smallest radius of curvature).
+  void getTrimmedOffset(double distance, const OdGeVector3d& planeNormal, OdGeCurve3dPtrArray& offsetCurveList,
+                        const OdGeTol& tol = OdGeContext::gTol) const;
 
   // Pieces of a compound curve as new curves (OdGeCurve3d*, owned by the caller); newExplodedCurve gets 1 for each.
   // A simple curve answers false and adds nothing.
