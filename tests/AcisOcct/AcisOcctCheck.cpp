@@ -211,7 +211,13 @@ struct Converter
     const ACIS::Vertex* a = e->isReversed() ? e->GetEnd() : e->GetStart();
     const ACIS::Vertex* b = e->isReversed() ? e->GetStart() : e->GetEnd();
     double t0 = paramOf(c, a), t1 = paramOf(c, b);
-    if (c->IsPeriodic())
+    if (a == b && !c->IsPeriodic() && c->IsClosed())
+    {
+      // A closed curve that is not periodic (a whole NURBS circle) is used from end to end.
+      t0 = c->FirstParameter();
+      t1 = c->LastParameter();
+    }
+    else if (c->IsPeriodic())
     {
       double period = c->Period();
       while (t1 <= t0 + 1e-12)
@@ -285,6 +291,26 @@ struct Converter
     return fix.Face();
   }
 };
+// Fixed Gauss points miss the area of faces on or bounded by NURBS by a part in a thousand: shapes with one are
+// integrated adaptively.
+double areaOf(const TopoDS_Shape& shape)
+{
+  bool anyNurbs = false;
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More() && !anyNurbs; ex.Next())
+    anyNurbs = BRep_Tool::Surface(TopoDS::Face(ex.Current()))->DynamicType() == STANDARD_TYPE(Geom_BSplineSurface);
+  for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More() && !anyNurbs; ex.Next())
+  {
+    double first, last;
+    Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), first, last);
+    anyNurbs = !c.IsNull() && c->DynamicType() == STANDARD_TYPE(Geom_BSplineCurve);
+  }
+  GProp_GProps props;
+  if (anyNurbs)
+    BRepGProp::SurfaceProperties(shape, props, 1e-10);
+  else
+    BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
+}
 } // namespace
 
 OcctCheck checkWithOcct(const ACIS::File& file)
@@ -380,9 +406,7 @@ OcctCheck checkWithOcct(const ACIS::File& file)
     }
     for (const TopoDS_Face& f : faceShapes)
     {
-      GProp_GProps props;
-      BRepGProp::SurfaceProperties(f, props);
-      out.faceAreas.push_back(props.Mass());
+      out.faceAreas.push_back(areaOf(f));
     }
     for (const ACIS::Edge* e : edgeOrder)
     {
@@ -401,14 +425,13 @@ OcctCheck checkWithOcct(const ACIS::File& file)
     if (!bounds.IsVoid())
       bounds.Get(out.box[0], out.box[1], out.box[2], out.box[3], out.box[4], out.box[5]);
     out.valid = BRepCheck_Analyzer(shape).IsValid();
-    GProp_GProps vol, area;
+    GProp_GProps vol;
     if (out.solid)
     {
       BRepGProp::VolumeProperties(shape, vol);
       out.volume = vol.Mass();
     }
-    BRepGProp::SurfaceProperties(shape, area);
-    out.area = area.Mass();
+    out.area = areaOf(shape);
   }
   catch (const Standard_Failure& e)
   {

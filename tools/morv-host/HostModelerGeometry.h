@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "AcisFile.h"
+#include "AcisTopology.h"
 #include "Ge/GeMatrix3d.h"
 #include "MemoryStream.h"
 #include "ModelerGeometry/MvModelerGeometry.h"
@@ -111,14 +114,34 @@ public:
   bool drawSilhouettes(OdGiViewportDraw*) override { return false; }
   OdResult getCachedSilhouettes(OdArray<OdSharedPtr<OdGeCurve3d> >&) const override { return eOk; }
   bool explode(OdArray<OdDbEntityPtr>&) const override { return false; }
-  bool getTransformation(OdGeMatrix3d&) const override { return false; }
+  // The placement of the body the implementation holds, else of the body stored here, as a host keeps it.
+  bool getTransformation(OdGeMatrix3d& xform) const override
+  {
+    const OdModelerGeometry* body = modeler();
+    if (body && body->bodyType() != 0)
+      return body->getTransformation(xform);
+    std::unique_ptr<ACIS::File> file = storedFile();
+    const ACIS::Transform* placement = file && file->GetBody() ? file->GetBody()->GetTransform() : nullptr;
+    if (!placement)
+      return false;
+    xform = placement->matrix();
+    return true;
+  }
   void transformBy(const OdGeMatrix3d& xform) override
   {
     if (record("transformBy", {xform(0, 0), xform(0, 1), xform(0, 2), xform(0, 3), xform(1, 0), xform(1, 1),
                                xform(1, 2), xform(1, 3), xform(2, 0), xform(2, 1), xform(2, 2), xform(2, 3)}))
       return;
-    if (OdModelerGeometry* impl = modeler())
-      impl->transformBy(xform);
+    OdModelerGeometry* body = modeler();
+    if (body && body->bodyType() != 0)
+      return body->transformBy(xform);
+    std::unique_ptr<ACIS::File> file = storedFile();
+    if (!file || !file->GetBody())
+      return;
+    file->GetBody()->TransformBy(xform);
+    OdMemoryStreamPtr moved = OdMemoryStream::createNew();
+    file->Out(moved, storedTypeVer, true, nullptr);
+    stored = moved;
   }
   void createBox(double xLen, double yLen, double zLen) override
   {
@@ -152,12 +175,19 @@ public:
   OdResult getPlane(OdGePlane&) const override { return eOk; }
   bool setMMPerUnit(double) override { return false; }
   bool getMMPerUnit(double&) const override { return false; }
+  // The kind of the body the implementation holds, else of the body stored here.
   int bodyType() const override
   {
     if (recordedBody)
       return recordedBody;
     const OdModelerGeometry* body = modeler();
-    return body ? body->bodyType() : 0;
+    if (!body)
+      return 0;
+    const int held = body->bodyType();
+    if (held != 0)
+      return held;
+    std::unique_ptr<ACIS::File> file = storedFile();
+    return file ? file->bodyType() : 0;
   }
   OdResult booleanOperationToResult(OdRxObject*, int, OdModelerGeometry*, int, int, OdSmartPtr<OdModelerGeometry>&,
                                     OdArray<OdDbEntityPtr>*) override
@@ -290,6 +320,25 @@ public:
   OdResult reserved##n() override { return eOk; }
   ODMG_PURE_RESERVED_RESULT_SLOTS(HOST_RESERVED_RESULT)
 #undef HOST_RESERVED_RESULT
+
+private:
+  // The stored body read back; null when none is stored or it does not read.
+  std::unique_ptr<ACIS::File> storedFile() const
+  {
+    if (stored->length() == 0)
+      return nullptr;
+    std::unique_ptr<ACIS::File> file(new ACIS::File);
+    stored->rewind();
+    try
+    {
+      if (file->In(stored.get(), nullptr, true, nullptr, true))
+        return file;
+    }
+    catch (...)
+    {
+    }
+    return nullptr;
+  }
 };
 
 typedef OdSmartPtr<HostModelerGeometry> HostModelerGeometryPtr;

@@ -15,6 +15,14 @@ class OdDbCurve : public OdDbEntity
 public:
   ODRX_DECLARE_MEMBERS(OdDbCurve);
 
+  // A new curve entity (not in a database, owned by the caller) for the Ge curve: a line for a line segment, a
+  // circle or an arc for a circular arc (a circle when it runs a whole turn within tol), an ellipse for an
+  // elliptical arc, a spline for a NURBS curve, a 3D polyline for a polyline. Other kinds answer eNotImplemented
+  // and make nothing. The curve's own plane gives the normal of circles, arcs and ellipses: the normal given is
+  // not used (our choice).
+  static OdResult createFromOdGeCurve(const OdGeCurve3d& geCurve, OdDbCurve*& pDbCurve, OdGeVector3d* normal = nullptr,
+                                      const OdGeTol& tol = OdGeContext::gTol);
+
   // Appends new curves (not in a database) at the distance from this one, in the curve's plane; a positive
   // distance goes to the right of the curve's direction seen from its normal. eNotImplemented here.
   virtual OdResult getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offsetCurves) const;

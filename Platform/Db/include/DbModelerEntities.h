@@ -95,6 +95,16 @@ private:
   OdUInt16 m_vIsolines = 0;
 };
 
+// The classes of the drawing by DWG object type, as far as the modeler geometry tells entities apart: 15 2D
+// polyline, 16 3D polyline, 18 circle, 31 2D solid, 35 ellipse, 36 spline, 37 region, 38 3D solid, 39 body,
+// 77 lightweight polyline; null for other types. A class that is not loaded answers null.
+class OdDbDwgClassTable
+{
+public:
+  OdRxClass* operator[](int dwgType) const;
+};
+extern const OdDbDwgClassTable g_odDbRegistredDwgClasses;
+
 typedef OdSmartPtr<OdDb3dSolid> OdDb3dSolidPtr;
 typedef OdSmartPtr<OdDbRegion> OdDbRegionPtr;
 typedef OdSmartPtr<OdDbBody> OdDbBodyPtr;

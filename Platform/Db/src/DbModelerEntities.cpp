@@ -1,8 +1,15 @@
 // The entities whose shape is solid-modeler geometry, and the isolines of surfaces.
 #include "DbChecks.h"
 #include "DbClassMembers.h"
+#include "Db2dPolyline.h"
+#include "Db3dPolyline.h"
+#include "DbCircle.h"
 #include "DbCurve.h"
+#include "DbEllipse.h"
+#include "DbFace.h"
 #include "DbModelerEntities.h"
+#include "DbPolyline.h"
+#include "DbSpline.h"
 
 #include "OdError.h"
 
@@ -234,4 +241,24 @@ OdResult OdDbModelerGeometryEntity::getPlane(OdGePlane& plane, OdDb::Planarity& 
   OdResult res = m_pBody->getPlane(plane);
   planarity = res == eOk ? OdDb::kPlanar : OdDb::kNonPlanar;
   return res;
+}
+
+const OdDbDwgClassTable g_odDbRegistredDwgClasses;
+
+OdRxClass* OdDbDwgClassTable::operator[](int dwgType) const
+{
+  switch (dwgType)
+  {
+  case 15: return OdDb2dPolyline::desc();
+  case 16: return OdDb3dPolyline::desc();
+  case 18: return OdDbCircle::desc();
+  case 31: return OdDbSolid::desc();
+  case 35: return OdDbEllipse::desc();
+  case 36: return OdDbSpline::desc();
+  case 37: return OdDbRegion::desc();
+  case 38: return OdDb3dSolid::desc();
+  case 39: return OdDbBody::desc();
+  case 77: return OdDbPolyline::desc();
+  default: return nullptr;
+  }
 }

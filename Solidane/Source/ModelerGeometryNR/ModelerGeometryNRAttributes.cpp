@@ -587,6 +587,14 @@ OdResult OdModelerGeometryNRImpl::getEdgeSubentityGeometry(OdArray<OdUInt32> ind
   }
 }
 
+bool OdModelerGeometryNRImpl::brSubentity(OdBrBrep& local, OdDb::SubentType type, OdGsMarker index,
+                                          OdBrEntity& entity) const
+{
+  brep(local);
+  OdDbBaseFullSubentPath path(type, index);
+  return entity.setSubentPath(local, path) == odbrOK;
+}
+
 OdResult OdModelerGeometryNRImpl::setSubentPath(OdBrEntity& entity, OdDbBaseFullSubentPath& path) const
 {
   int expectedType;
@@ -644,10 +652,8 @@ OdResult OdModelerGeometryNRImpl::getSubentPathsAtGsMarker(OdDb::SubentType type
   if (type == OdDb::kFaceSubentType && gsMark > 5 && markerType == OdDb::kEdgeSubentType)
   {
     OdBrBrep local;
-    brep(local);
     OdBrEdge edge;
-    OdDbBaseFullSubentPath edgePath(OdDb::kEdgeSubentType, index);
-    if (edge.setSubentPath(local, edgePath) != odbrOK)
+    if (!brSubentity(local, OdDb::kEdgeSubentType, index, edge))
       return eSubentityNotFound;
     OdBrEdgeLoopTraverser loops;
     if (loops.setEdge(edge) != odbrOK)
@@ -692,10 +698,8 @@ OdResult OdModelerGeometryNRImpl::getGsMarkersAtSubentPath(const OdDbBaseFullSub
   if (type == OdDb::kFaceSubentType)
   {
     OdBrBrep local;
-    brep(local);
     OdBrFace face;
-    OdDbBaseFullSubentPath facePath(OdDb::kFaceSubentType, id.index());
-    if (face.setSubentPath(local, facePath) != odbrOK)
+    if (!brSubentity(local, OdDb::kFaceSubentType, id.index(), face))
       return eSubentityNotFound;
     OdBrFaceLoopTraverser loops;
     loops.setFace(face);

@@ -180,11 +180,6 @@ bool OdModelerGeometryNRImpl::drawSilhouettes(OdGiViewportDraw*)
   return false;
 }
 
-bool OdModelerGeometryNRImpl::explode(OdArray<OdDbEntityPtr>&) const
-{
-  return false;
-}
-
 bool OdModelerGeometryNRImpl::getTransformation(OdGeMatrix3d& xform) const
 {
   try
@@ -295,18 +290,6 @@ OdResult OdModelerGeometryNRImpl::checkPath(OdDbEntity*, int)
   return eNotImplemented;
 }
 
-OdResult OdModelerGeometryNRImpl::initFromEntity(OdDbEntity*)
-{
-  purgeCacheData();
-  setAcisFile(nullptr);
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::copySubentity(const OdDbSubentId&, OdDbEntityPtr&) const
-{
-  return eInvalidInput;
-}
-
 OdDbSubentId OdModelerGeometryNRImpl::reserved84() const
 {
   return OdDbSubentId();
@@ -330,14 +313,6 @@ OdResult OdModelerGeometryNRImpl::sliceByPlaneBothSides(const OdGePlane&, OdDbSu
 OdResult OdModelerGeometryNRImpl::sliceBySurfaceBothSides(OdDbSurfacePtr, OdDbSurfacePtr&, OdDbSurfacePtr&, bool)
 {
   return eNotImplemented;
-}
-
-OdResult OdModelerGeometryNRImpl::createNurbSurface(int, int, bool rational, int, int, const OdArray<OdGePoint3d>&,
-                                                    const OdArray<double>& weights, const OdGeKnotVector&,
-                                                    const OdGeKnotVector&)
-{
-  MV_ASSERT_AT(rational == !weights.empty(), "ModelerGeometryNRImpl");
-  return takeResultBodies(OdRxObjectPtr());
 }
 
 OdResult OdModelerGeometryNRImpl::setMaterialResolver(const OdMaterialResolver* pResolver)
@@ -374,22 +349,6 @@ OdResult OdModelerGeometryNRImpl::generateSectionGeometry(SectionGeometryRequest
 OdResult OdModelerGeometryNRImpl::reloadWithSourceFile(const OdModelerGeometry*)
 {
   return eNotImplemented;
-}
-
-OdResult OdModelerGeometryNRImpl::convertTo(const OdArray<OdArray<EdgeCurvePair> >&, const OdArray<OdGeNurbSurface>&,
-                                            const OdArray<OdCmEntityColor>&, const OdArray<OdDbStub*>&,
-                                            const OdArray<bool>&, const OdArray<bool>&, OdDbEntity*)
-{
-  purgeCacheData();
-  return eInvalidInput;
-}
-
-OdResult OdModelerGeometryNRImpl::convertTo(const OdArray<OdGePoint3d>&, const OdArray<OdInt32>&,
-                                            const OdArray<OdArray<OdInt32> >&, OdGiFaceData&, OdArray<bool>&,
-                                            OdArray<bool>&, OdDbEntity*)
-{
-  purgeCacheData();
-  return eInvalidInput;
 }
 
 bool OdModelerGeometryNRImpl::forwardToRenderer(void*, void*, void*)

@@ -11,6 +11,7 @@ class Face;
 class File;
 }
 class ABAuditInfoImpl;
+class OdDbSolid;
 
 class OdModelerGeometryNRImpl : public OdModelerGeometry
 {
@@ -172,7 +173,16 @@ protected:
   ACIS::File* m_pAcisFile = nullptr;
   ACIS::File* m_pSourceFile = nullptr;
 
+protected:
+  // The entity for a piece body: a region, a surface or a body by the piece's kind; null when none can be made.
+  OdDbEntityPtr entityFromAcisBody(ACIS::File* pFile) const;
+  OdResult initFromAcisSolid(OdDb3dSolid* pSolid, bool doubleSided);
+  OdResult initFromCurveEntities(const OdArray<OdDbEntity*>& entities, bool flag);
+  OdResult initFromSolid2d(OdDbSolid* pSolid);
+
 private:
+  // The face, edge or vertex of that type and index over the Br view made in local; false when there is none.
+  bool brSubentity(OdBrBrep& local, OdDb::SubentType type, OdGsMarker index, OdBrEntity& entity) const;
   // Drops the body for a new empty file; false when none could be made.
   bool replaceBody();
   // The one face of a body with exactly one face; null otherwise.
@@ -182,6 +192,9 @@ private:
 
 // The normal tolerance in degrees for a drawing deviation in [0.01, 10]; false outside that range.
 bool deviationToNormalTolerance(double deviation, double& normalTolerance);
+
+// The curve entity for a Ge curve (OdDbCurve::createFromOdGeCurve); null for none.
+OdDbEntityPtr curveEntityFromGeCurve(const OdGeCurve3d* pCurve);
 
 // Whole-body attributes of an ACIS file, for the geometry's setters and the stream creator; nothing for a null file,
 // exceptions swallowed. A colour by colour goes as true colour with its index, by layer as index 256, by block as
