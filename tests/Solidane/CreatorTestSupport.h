@@ -2,6 +2,7 @@
 // of several bodies.
 #pragma once
 
+#include "DbModelerEntities.h"
 #include "HostModelerGeometryCreator.h"
 #include "SolidaneTestSupport.h"
 #include "Solidane.h"
@@ -78,6 +79,22 @@ inline std::unique_ptr<ACIS::File> bodyOf(const HostModelerGeometry& host)
   s->rewind();
   std::unique_ptr<ACIS::File> file(new ACIS::File);
   if (!file->In(s.get(), nullptr, true, nullptr, true))
+    return nullptr;
+  return file;
+}
+
+// The body an entity holds, as ACIS data; null without one.
+inline std::unique_ptr<ACIS::File> bodyOfEntity(const OdDbEntity* pEntity)
+{
+  const OdDbModelerGeometryEntity* holder = dynamic_cast<const OdDbModelerGeometryEntity*>(pEntity);
+  if (!holder || holder->body().isNull())
+    return nullptr;
+  OdMemoryStreamPtr s = OdMemoryStream::createNew();
+  if (holder->acisOut(s, kSat700) != eOk)
+    return nullptr;
+  s->rewind();
+  std::unique_ptr<ACIS::File> file(new ACIS::File);
+  if (!file->In(s, nullptr, true, nullptr, true))
     return nullptr;
   return file;
 }

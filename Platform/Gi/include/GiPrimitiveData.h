@@ -7,6 +7,9 @@
 #include "Ge/GeVector3d.h"
 #include "OdaCommon.h"
 
+class OdDbStub;
+class OdGiMapper;
+
 // Edge visibility values as the vectorizer passes them.
 enum OdGiVisibility
 {
@@ -41,12 +44,18 @@ public:
   OdGiFaceData& setVisibility(const OdUInt8* visibility) { m_visibility = visibility; return *this; }
   OdGiFaceData& setTrueColors(const OdCmEntityColor* colors) { m_trueColors = colors; return *this; }
   OdGiFaceData& setTransparency(const OdCmTransparency* transparency) { m_transparency = transparency; return *this; }
+  OdDbStub* const* materials() const { return m_materials; }
+  const OdGiMapper* mappers() const { return m_mappers; }
+  OdGiFaceData& setMaterials(OdDbStub* const* materials) { m_materials = materials; return *this; }
+  OdGiFaceData& setMappers(const OdGiMapper* mappers) { m_mappers = mappers; return *this; }
 
 private:
   const OdGeVector3d* m_normals = nullptr;
   const OdUInt8* m_visibility = nullptr;
   const OdCmEntityColor* m_trueColors = nullptr;
   const OdCmTransparency* m_transparency = nullptr;
+  OdDbStub* const* m_materials = nullptr;
+  const OdGiMapper* m_mappers = nullptr;
 };
 
 // One entry per vertex.

@@ -27,6 +27,7 @@
 #include "ModelerGeometryCreator.h"
 #include "ModelerGeometryNR/AcisStreamConventions.h"
 #include "OdError.h"
+#include "Operations/DbSubDMeshConvEngine.h"
 #include "Operations/ModelerGeometryUtilsTD.h"
 #include "SolidaneExport.h"
 
@@ -499,11 +500,28 @@ OdResult OdModelerGeometryNRImpl::convertTo(const OdArray<OdArray<EdgeCurvePair>
   }
 }
 
-OdResult OdModelerGeometryNRImpl::convertTo(const OdArray<OdGePoint3d>&, const OdArray<OdInt32>&,
-                                            const OdArray<OdArray<OdInt32> >&, OdGiFaceData&, OdArray<bool>&,
-                                            OdArray<bool>&, OdDbEntity* pTarget)
+OdResult OdModelerGeometryNRImpl::convertTo(const OdArray<OdGePoint3d>& vertices, const OdArray<OdInt32>& faces,
+                                            const OdArray<OdArray<OdInt32> >& faceLoops, OdGiFaceData& faceData,
+                                            OdArray<bool>& faceHasColor, OdArray<bool>& faceHasMaterial,
+                                            OdDbEntity* pTarget)
 {
   purgeCacheData();
-  // Meshes become bodies through the mesh conversion engine, which is not offered here.
-  return pTarget ? eNotImplemented : eInvalidInput;
+  const unsigned n = faceLoops.size();
+  if (!pTarget || faceHasColor.size() != n || faceHasMaterial.size() != n)
+    return eInvalidInput;
+  const bool solid = pTarget->isKindOf(OdDb3dSolid::desc());
+  // Only solids and surfaces take the body: another target is refused before anything is built, and this object
+  // keeps its own body.
+  if (!solid && !pTarget->isKindOf(OdDbSurface::desc()))
+    return eInvalidInput;
+  DbSubDMeshConvEngine engine(vertices, faces, faceLoops, faceData, faceHasColor, faceHasMaterial);
+  OdRxObjectPtr result;
+  const OdResult r = engine.convert(result, solid);
+  if (result.isNull())
+    return r == eOk ? eInvalidInput : r;
+  OdModelerGeometryPtr body = OdModelerGeometry::cast(result.get());
+  if (body.isNull())
+    return eInvalidInput;
+  static_cast<OdDbModelerGeometryEntity*>(pTarget)->setBody(body);
+  return r;
 }

@@ -43,22 +43,6 @@ NrGeometryPtr holding(ACIS::File* pFile)
   return g;
 }
 
-// The body an entity holds, as ACIS data; null without one.
-std::unique_ptr<ACIS::File> bodyOfEntity(const OdDbEntity* pEntity)
-{
-  const OdDbModelerGeometryEntity* holder = dynamic_cast<const OdDbModelerGeometryEntity*>(pEntity);
-  if (!holder || holder->body().isNull())
-    return nullptr;
-  OdMemoryStreamPtr s = OdMemoryStream::createNew();
-  if (holder->acisOut(s, kSat700) != eOk)
-    return nullptr;
-  s->rewind();
-  std::unique_ptr<ACIS::File> file(new ACIS::File);
-  if (!file->In(s, nullptr, true, nullptr, true))
-    return nullptr;
-  return file;
-}
-
 double areaOf(const ACIS::File& file)
 {
 #ifdef MORV_HAVE_OCCT_CHECK
