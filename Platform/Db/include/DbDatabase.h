@@ -43,6 +43,10 @@ public:
   // An object of another database, or one already resident, throws OdError(eInvalidInput).
   OdDbObjectId addOdDbObject(OdDbObject* pObject, OdDbObjectId ownerId = OdDbObjectId::kNull);
 
+  // The id of the object with the handle; null when there is none (nothing is made, no external reference is
+  // searched).
+  OdDbObjectId getOdDbObjectId(const OdDbHandle& handle, bool createIfNotFound = false, OdUInt32 xRefId = 0) const;
+
   void addReactor(OdDbDatabaseReactor* pReactor);
   void removeReactor(OdDbDatabaseReactor* pReactor);
 

@@ -323,6 +323,12 @@ OdDbObject* OdDbDatabase::objectAt(OdUInt64 index) const
   return m_objects[index - 1];
 }
 
+OdDbObjectId OdDbDatabase::getOdDbObjectId(const OdDbHandle& handle, bool, OdUInt32) const
+{
+  OdDbObject* object = handle.value() <= kIndexMask ? objectAt(handle.value()) : nullptr;
+  return object ? object->objectId() : OdDbObjectId::kNull;
+}
+
 void OdDbDatabase::addReactor(OdDbDatabaseReactor* pReactor)
 {
   if (pReactor && std::find(m_reactors.begin(), m_reactors.end(), pReactor) == m_reactors.end())
