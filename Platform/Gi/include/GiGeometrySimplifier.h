@@ -7,6 +7,8 @@
 #include "GiPrimitiveData.h"
 #include "Ge/GePoint3d.h"
 
+#include <vector>
+
 class OdGiGeometrySimplifier
 {
 public:
@@ -35,6 +37,7 @@ public:
 
 private:
   void triangulateFace(const OdInt32* faceList, OdInt32 at, OdInt32 end, const OdGeVector3d* normal);
+  bool fanConvex(const std::vector<OdInt32>& loop, const OdGeVector3d* normal);
 
   OdGiConveyorContext* m_drawContext = nullptr;
   const OdGePoint3d* m_vertices = nullptr;

@@ -88,6 +88,27 @@ namespace {
   }
 }
 
+bool OdGiGeometrySimplifier::fanConvex(const std::vector<OdInt32>& loop, const OdGeVector3d* normal) {
+  // A convex face without holes is a fan from its first corner: every corner turns the same way about the face's
+  // own normal (Newell's), and no corner is flat.
+  const size_t n = loop.size();
+  OdGeVector3d newell;
+  for (size_t i = 0; i < n; ++i) {
+    const OdGePoint3d &a = m_vertices[loop[i]], &b = m_vertices[loop[(i + 1) % n]];
+    newell += OdGeVector3d((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+  }
+  if (newell.isZeroLength()) return false;
+  for (size_t i = 0; i < n; ++i) {
+    const OdGePoint3d &a = m_vertices[loop[i]], &b = m_vertices[loop[(i + 1) % n]], &c = m_vertices[loop[(i + 2) % n]];
+    if ((b - a).crossProduct(c - b).dotProduct(newell) <= 0.0) return false;
+  }
+  for (size_t i = 1; i + 1 < n; ++i) {
+    const OdInt32 vertices[3] = {loop[0], loop[i], loop[i + 1]};
+    triangleOut(vertices, normal);
+  }
+  return true;
+}
+
 void OdGiGeometrySimplifier::triangulateFace(const OdInt32* faceList, OdInt32 at, OdInt32 end,
                                              const OdGeVector3d* normal) {
   // Loops as vertex indices, the outer one first; a face with an index outside the vertices is skipped.
@@ -101,6 +122,7 @@ void OdGiGeometrySimplifier::triangulateFace(const OdInt32* faceList, OdInt32 at
     triangleOut(loops[0].data(), normal);
     return;
   }
+  if (loops.size() == 1 && fanConvex(loops[0], normal)) return;
   // The face in its own plane, counter-clockwise about the outer loop's winding.
   OdGePoint3dArray outer;
   for (OdInt32 index : loops[0]) outer.append(m_vertices[index]);

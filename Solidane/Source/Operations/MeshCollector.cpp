@@ -7,9 +7,10 @@
 #include "GiPrimitiveData.h"
 #include "SolidaneExport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <vector>
 
 namespace ModelerGeometryUtilsTD
 {
@@ -20,6 +21,17 @@ void MeshSimplifier::triangleOut(const OdInt32* vertices, const OdGeVector3d*)
   m_triangles.append(vertices[0]);
   m_triangles.append(vertices[1]);
   m_triangles.append(vertices[2]);
+}
+
+namespace
+{
+  // Room for more entries, growing by at least half again so that many small shells cost linear time.
+  template <class T> void roomFor(OdArray<T>& array, OdUInt32 more)
+  {
+    const OdUInt32 need = array.size() + more;
+    if (need > array.capacity())
+      array.reserve(std::max(need, array.capacity() + array.capacity() / 2));
+  }
 }
 
 MeshCollector_Dummy::MeshCollector_Dummy(int collectFlags)
@@ -52,10 +64,13 @@ void MeshCollector_Dummy::shell(OdInt32 numVertices, const OdGePoint3d* vertexLi
     faceListSize = OdInt32(simplifier.m_triangles.size());
   }
   const OdInt32 base = OdInt32(m_vertices.size());
-  m_vertices.reserve(m_vertices.size() + OdUInt32(numVertices));
-  m_faces.reserve(m_faces.size() + OdUInt32(faceListSize));
-  m_vertices.insert(m_vertices.end(), vertexList, vertexList + numVertices);
+  roomFor(m_vertices, OdUInt32(numVertices));
+  roomFor(m_faces, OdUInt32(faceListSize));
+  for (OdInt32 i = 0; i < numVertices; ++i)
+    m_vertices.append(vertexList[i]);
   const bool coloured = m_color != none;
+  m_shellMappers.append(m_mapper ? *m_mapper : OdGiMapper());
+  const OdUInt32 mapper = m_shellMappers.size() - 1;
   for (OdInt64 at = 0; at < faceListSize;)
   {
     const OdInt64 n = faceList[at];
@@ -75,7 +90,7 @@ void MeshCollector_Dummy::shell(OdInt32 numVertices, const OdGePoint3d* vertexLi
     m_hasColors = m_hasColors || coloured;
     m_faceMaterials.append(m_material);
     m_hasMaterials = m_hasMaterials || m_material;
-    m_faceMappers.append(m_mapper ? *m_mapper : OdGiMapper());
+    m_faceMappers.append(mapper);
     m_hasMappers = m_hasMappers || m_mapper;
     at += 1 + n;
   }
@@ -100,71 +115,111 @@ OdDbStub* MeshCollector_Dummy::getStubByMaterialId(OdRxObject* pDb, OdUInt64 mat
 
 namespace
 {
-  struct Lexicographic
+  bool lexicographicLess(const OdGePoint3d& a, const OdGePoint3d& b)
   {
-    bool operator()(const OdGePoint3d& a, const OdGePoint3d& b) const
-    {
-      if (a.x != b.x)
-        return a.x < b.x;
-      if (a.y != b.y)
-        return a.y < b.y;
-      return a.z < b.z;
-    }
-  };
-  typedef std::map<OdGePoint3d, int, Lexicographic> VertexMap;
-
-  // The first vertex of the map, in map order, equal to p within the tolerance; null when none is. Only points
-  // within w of p in every coordinate can be equal to it, so the search jumps from one x to the next and from one y
-  // to the next instead of walking every entry that shares an x.
-  const VertexMap::value_type* firstMatch(const VertexMap& map, const OdGePoint3d& p, double w, double wYZ)
-  {
-    const double inf = std::numeric_limits<double>::infinity();
-    auto it = map.lower_bound(OdGePoint3d(p.x - w, p.y - wYZ, p.z - wYZ));
-    while (it != map.end() && it->first.x <= p.x + w)
-    {
-      const double x = it->first.x;
-      // Within this x, the first y not below the window.
-      if (it->first.y < p.y - wYZ)
-        it = map.lower_bound(OdGePoint3d(x, p.y - wYZ, p.z - wYZ));
-      while (it != map.end() && it->first.x == x && it->first.y <= p.y + wYZ)
-      {
-        const double y = it->first.y;
-        if (it->first.z < p.z - wYZ)
-          it = map.lower_bound(OdGePoint3d(x, y, p.z - wYZ));
-        for (; it != map.end() && it->first.x == x && it->first.y == y && it->first.z <= p.z + wYZ; ++it)
-          if (it->first.isEqualTo(p))
-            return &*it;
-        it = map.lower_bound(OdGePoint3d(x, y, inf));
-      }
-      it = map.lower_bound(OdGePoint3d(x, inf, inf));
-    }
-    return nullptr;
+    if (a.x != b.x)
+      return a.x < b.x;
+    if (a.y != b.y)
+      return a.y < b.y;
+    return a.z < b.z;
   }
+
+  // The merged vertices in a hash grid. A vertex merges with the first vertex kept so far, in lexicographic order
+  // (x, then y, then z, exact comparisons), that is equal to it within the tolerance, lies no further than the
+  // window w beyond it in x and not below it less w lexicographically: the entry that a walk over a sorted map
+  // from (x, y, z) - w finds first. Only cells within reach of the vertex are looked at, so runs of vertices with
+  // one x cost no more than others.
+  class VertexGrid
+  {
+  public:
+    VertexGrid(const OdArray<OdGePoint3d>& all, double w) : m_w(w)
+    {
+      m_reach = std::max(w, OdGeContext::gTol.equalPoint()) * (1.0 + 1e-9);
+      double largest = 0.0;
+      for (const OdGePoint3d& p : all)
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+      // Cells wide enough that a vertex usually reaches one alone, few enough to count in 64 bits.
+      m_cell = std::max(64.0 * m_reach, largest * 0x1p-50);
+      size_t buckets = 16;
+      while (buckets < 2 * size_t(all.size()))
+        buckets *= 2;
+      m_heads.assign(buckets, -1);
+    }
+
+    // The index of the vertex p merges with, -1 when none.
+    int find(const OdGePoint3d& p) const
+    {
+      const OdGePoint3d q(p.x - m_w, p.y - m_w, p.z - m_w);
+      int best = -1;
+      const OdInt64 x0 = cellOf(p.x - m_reach), x1 = cellOf(p.x + m_reach);
+      const OdInt64 y0 = cellOf(p.y - m_reach), y1 = cellOf(p.y + m_reach);
+      const OdInt64 z0 = cellOf(p.z - m_reach), z1 = cellOf(p.z + m_reach);
+      for (OdInt64 cx = x0; cx <= x1; ++cx)
+        for (OdInt64 cy = y0; cy <= y1; ++cy)
+          for (OdInt64 cz = z0; cz <= z1; ++cz)
+            for (int k = m_heads[bucket(cx, cy, cz)]; k >= 0; k = m_next[k])
+            {
+              const OdGePoint3d& e = m_points[k];
+              if (e.x <= p.x + m_w && !lexicographicLess(e, q) && e.isEqualTo(p)
+                  && (best < 0 || lexicographicLess(e, m_points[best])))
+                best = k;
+            }
+      return best;
+    }
+
+    int add(const OdGePoint3d& p)
+    {
+      const int k = int(m_points.size());
+      m_points.push_back(p);
+      int& head = m_heads[bucket(cellOf(p.x), cellOf(p.y), cellOf(p.z))];
+      m_next.push_back(head);
+      head = k;
+      return k;
+    }
+
+    const std::vector<OdGePoint3d>& points() const { return m_points; }
+
+  private:
+    OdInt64 cellOf(double c) const { return OdInt64(std::floor(c / m_cell)); }
+    size_t bucket(OdInt64 x, OdInt64 y, OdInt64 z) const
+    {
+      OdUInt64 h = OdUInt64(x) * 0x9E3779B97F4A7C15ULL;
+      h ^= OdUInt64(y) * 0xC2B2AE3D27D4EB4FULL + (h << 6) + (h >> 2);
+      h ^= OdUInt64(z) * 0x165667B19E3779F9ULL + (h << 6) + (h >> 2);
+      h ^= h >> 29;
+      return size_t(h) & (m_heads.size() - 1);
+    }
+
+    double m_w;
+    double m_reach;
+    double m_cell;
+    std::vector<int> m_heads;
+    std::vector<int> m_next;
+    std::vector<OdGePoint3d> m_points;
+  };
 }
 
 void MeshCollector_Dummy::getMesh(OdArray<OdGePoint3d>& vertices, OdArray<OdInt32>& faces,
                                   OdGiFaceData*& pFaceData) const
 {
-  const double w = 1e-10;
-  const double wYZ = std::max(w, OdGeContext::gTol.equalPoint());
-  VertexMap mapVx;
+  VertexGrid mapVx(m_vertices, 1e-10);
   std::vector<int> remap(m_vertices.size(), -1);
   int iLast = 0;
   for (size_t j = 0; j < m_vertices.size(); ++j)
   {
     const OdGePoint3d& p = m_vertices[OdUInt32(j)];
-    if (const VertexMap::value_type* match = firstMatch(mapVx, p, w, wYZ))
+    const int match = mapVx.find(p);
+    if (match >= 0)
     {
-      remap[j] = match->second;
+      remap[j] = match;
       continue;
     }
-    mapVx.emplace(p, iLast);
-    remap[j] = iLast++;
-    MV_ASSERT_AT(iLast == int(mapVx.size()), "Solidane/Source/Operations/MeshCollector");
+    remap[j] = mapVx.add(p);
+    ++iLast;
+    MV_ASSERT_AT(iLast == int(mapVx.points().size()), "Solidane/Source/Operations/MeshCollector");
   }
-  vertices.resize(OdUInt32(mapVx.size()));
-  for (const VertexMap::value_type& entry : mapVx)
-    vertices[OdUInt32(entry.second)] = entry.first;
+  vertices.resize(OdUInt32(mapVx.points().size()));
+  std::copy(mapVx.points().begin(), mapVx.points().end(), vertices.begin());
   faces.resize(m_faces.size());
   for (OdUInt32 at = 0; at < m_faces.size();)
   {
@@ -199,7 +254,8 @@ OdGiFaceData* MeshCollector_Dummy::makeFaceData() const
   if (m_hasMappers)
   {
     OdGiMapper* mappers = new OdGiMapper[count];
-    std::copy(m_faceMappers.begin(), m_faceMappers.end(), mappers);
+    for (OdUInt32 i = 0; i < count; ++i)
+      mappers[i] = m_shellMappers[m_faceMappers[i]];
     data->setMappers(mappers);
   }
   return data;

@@ -45,7 +45,10 @@ namespace ModelerGeometryUtilsTD
     OdArray<OdInt32> m_faces;
     OdArray<OdCmEntityColor> m_faceColors;
     OdArray<OdDbStub*> m_faceMaterials;
-    OdArray<OdGiMapper> m_faceMappers;
+    // The mapper of each face record, as an index into the mappers of the shells (a copy per shell, the default
+    // mapper for shells drawn without one): a face record stays a few bytes.
+    OdArray<OdUInt32> m_faceMappers;
+    OdArray<OdGiMapper> m_shellMappers;
     bool m_hasColors = false;
     bool m_hasMaterials = false;
     bool m_hasMappers = false;
