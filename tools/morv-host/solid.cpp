@@ -2,6 +2,7 @@
 // splits it into one geometry per body, printing each step; morv-host sat: restores several files and writes their
 // bodies as one stream through the creator.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,7 +11,10 @@
 #include "AcisTopology.h"
 #include "DbBlockTable.h"
 #include "DbDatabase.h"
+#include "DbBaseFullSubentPath.h"
 #include "DbModelerEntities.h"
+#include "Ge/GeMatrix3d.h"
+#include "Ge/GePlane.h"
 #include "HostModelerGeometry.h"
 #include "HostModelerGeometryCreator.h"
 #include "MemoryStream.h"
@@ -26,6 +30,12 @@ struct Options {
   std::string out;
   std::string splitFolder;
   bool audit = false;
+  bool props = false;
+  bool markers = false;
+  std::string explodeFolder;
+  std::string copy;
+  std::string make;
+  std::vector<double> makeArgs;
 };
 
 std::string narrow(const OdString& text) {
@@ -78,17 +88,35 @@ bool parse(const std::vector<std::string>& args, Options& options) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--audit") {
       options.audit = true;
+    } else if (args[i] == "--props") {
+      options.props = true;
+    } else if (args[i] == "--markers") {
+      options.markers = true;
     } else if (args[i] == "--out" && i + 1 < args.size()) {
       options.out = args[++i];
     } else if (args[i] == "--split" && i + 1 < args.size()) {
       options.splitFolder = args[++i];
+    } else if (args[i] == "--explode" && i + 1 < args.size()) {
+      options.explodeFolder = args[++i];
+    } else if (args[i] == "--copy" && i + 1 < args.size()) {
+      options.copy = args[++i];
+    } else if (args[i] == "--make" && i + 1 < args.size() && options.make.empty()) {
+      options.make = args[++i];
+      // The primitive's numbers follow its kind.
+      while (i + 1 < args.size() && args[i + 1].compare(0, 2, "--") != 0) {
+        char* end = nullptr;
+        const double value = std::strtod(args[i + 1].c_str(), &end);
+        if (end == args[i + 1].c_str() || *end) return false;
+        options.makeArgs.push_back(value);
+        ++i;
+      }
     } else if (!args[i].empty() && args[i][0] != '-' && options.file.empty()) {
       options.file = args[i];
     } else {
       return false;
     }
   }
-  return !options.file.empty();
+  return options.make.empty() ? !options.file.empty() : options.file.empty();
 }
 
 bool endsWith(const std::string& text, const char* suffix) {
@@ -161,7 +189,181 @@ int split(const std::string& data, const std::string& file, const std::string& f
   return status;
 }
 
+// ---- queries of the body (--props, --markers, --explode, --copy) and primitives (--make)
+
+const char* kSubentNames[] = {"", "face", "edge", "vertex"};
+
+// How many sub-entities of the type (1 face, 2 edge, 3 vertex) the body has.
+int countOf(const ACIS::File& file, int type) {
+  int n = 0;
+  while (file.GetEntBySubId(type, n + 1)) ++n;
+  return n;
+}
+
+std::string colorText(const OdCmColor& c) {
+  if (c.isByLayer()) return "by layer";
+  if (c.isByBlock()) return "by block";
+  if (c.isByACI()) return "index " + std::to_string(c.colorIndex());
+  if (c.isByColor())
+    return "rgb " + std::to_string(c.red()) + "," + std::to_string(c.green()) + "," + std::to_string(c.blue());
+  return "none";
+}
+
+void printProps(OdModelerGeometry& g, const ACIS::File& file) {
+  std::printf("props:   %s, %d face(s), %d edge(s), %d vertex(es)\n", kindText(g.bodyType()), countOf(file, 1),
+              countOf(file, 2), countOf(file, 3));
+  double perimeter = 0;
+  const OdResult p = g.getPerimeter(perimeter);
+  if (p == eOk) std::printf("perimeter: %.9g\n", perimeter);
+  else std::printf("perimeter: %s\n", resultText(p).c_str());
+  OdGePlane plane;
+  const OdResult pl = g.getPlane(plane);
+  if (pl == eOk) {
+    const OdGePoint3d o = plane.pointOnPlane();
+    const OdGeVector3d n = plane.normal();
+    std::printf("plane:   origin %.9g %.9g %.9g normal %.9g %.9g %.9g\n", o.x, o.y, o.z, n.x, n.y, n.z);
+  } else {
+    std::printf("plane:   %s\n", resultText(pl).c_str());
+  }
+  OdGeExtents3d box;
+  if (file.getExtents(box))
+    std::printf("extents: %.9g %.9g %.9g to %.9g %.9g %.9g\n", box.minPoint().x, box.minPoint().y, box.minPoint().z,
+                box.maxPoint().x, box.maxPoint().y, box.maxPoint().z);
+  else
+    std::printf("extents: none\n");
+  for (int type = 1; type <= 2; ++type)
+    for (int i = 1, n = countOf(file, type); i <= n; ++i) {
+      OdCmColor c;
+      if (g.getSubentColor(OdDbSubentId(OdDb::SubentType(type), i), c) == eOk && !c.isByLayer())
+        std::printf("colour:  %s %d %s\n", kSubentNames[type], i, colorText(c).c_str());
+    }
+}
+
+// Each face's and edge's markers, and the path each marker leads back to.
+int printMarkers(OdModelerGeometry& g, const ACIS::File& file) {
+  int status = 0;
+  for (int type = 1; type <= 2; ++type)
+    for (int i = 1, n = countOf(file, type); i <= n; ++i) {
+      OdArray<OdGsMarker> markers;
+      const OdResult r = g.getGsMarkersAtSubentPath(OdDbBaseFullSubentPath(OdDb::SubentType(type), i), markers);
+      std::string line;
+      for (OdGsMarker m : markers) line += " " + std::to_string(static_cast<long long>(m));
+      std::printf("markers: %s %d:%s%s\n", kSubentNames[type], i, r == eOk ? "" : (" " + resultText(r)).c_str(),
+                  line.c_str());
+      if (type != 2 || markers.isEmpty()) continue;
+      // An edge's own marker leads back to the edge.
+      OdArray<OdDbBaseFullSubentPath> paths;
+      OdArray<OdDbObjectId> stack;  // the entity a pick names
+      stack.append(OdDbObjectId::fromValue(1));
+      g.getSubentPathsAtGsMarker(OdDb::kEdgeSubentType, markers[0], OdGePoint3d::kOrigin, OdGeMatrix3d::kIdentity,
+                                 paths, &stack);
+      if (paths.size() != 1 || paths[0].subentId().index() != i) {
+        std::printf("markers: edge %d: marker %lld does not lead back\n", i, static_cast<long long>(markers[0]));
+        status = 1;
+      }
+    }
+  return status;
+}
+
+// Writes an entity's body as SAT; false when it has none.
+bool writeEntityBody(const OdDbEntity* entity, const std::string& path) {
+  const OdDbModelerGeometryEntity* holder = dynamic_cast<const OdDbModelerGeometryEntity*>(entity);
+  if (!holder || holder->body().isNull()) return false;
+  OdMemoryStreamPtr out = OdMemoryStream::createNew();
+  return holder->acisOut(out, (1 << 24) | 700) == eOk && writeWhole("solid", path, out);
+}
+
+int explodeInto(OdModelerGeometry& g, const std::string& folder) {
+  OdArray<OdDbEntityPtr> pieces;
+  if (!g.explode(pieces)) {
+    std::printf("explode: failed\n");
+    return 1;
+  }
+  int status = 0;
+  for (unsigned i = 0; i < pieces.size(); ++i) {
+    const std::string name = narrow(pieces[i]->isA()->name());
+    const std::string path = folder + "/piece-" + std::to_string(i + 1) + ".sat";
+    // Pieces with a body are written; curves and points are only named.
+    const bool hasBody = dynamic_cast<const OdDbModelerGeometryEntity*>(pieces[i].get()) != nullptr;
+    const bool written = hasBody && writeEntityBody(pieces[i], path);
+    if (hasBody && !written) status = 1;
+    std::printf("explode: %u %s%s\n", i + 1, name.c_str(), written ? (" " + path).c_str() : "");
+  }
+  std::printf("explode: %u piece(s)\n", pieces.size());
+  return status;
+}
+
+int copyOf(OdModelerGeometry& g, const std::string& spec) {
+  const size_t colon = spec.find(':');
+  const std::string kind = spec.substr(0, colon);
+  const int type = kind == "face" ? 1 : kind == "edge" ? 2 : kind == "vertex" ? 3 : 0;
+  long long index = 0;
+  if (!type || colon == std::string::npos || !(std::istringstream(spec.substr(colon + 1)) >> index)) {
+    std::fprintf(stderr, "morv-host solid: --copy takes face:N, edge:N or vertex:N\n");
+    return 2;
+  }
+  OdDbEntityPtr copy;
+  const OdResult r = g.copySubentity(OdDbSubentId(OdDb::SubentType(type), OdGsMarker(index)), copy);
+  std::printf("copy:    %s %lld: %s%s\n", kind.c_str(), index, resultText(r).c_str(),
+              copy.isNull() ? "" : (", " + narrow(copy->isA()->name())).c_str());
+  if (r != eOk || copy.isNull()) return 1;
+  OdGeExtents3d box;
+  if (copy->getGeomExtents(box) == eOk)
+    std::printf("copy:    extents %.9g %.9g %.9g to %.9g %.9g %.9g\n", box.minPoint().x, box.minPoint().y,
+                box.minPoint().z, box.maxPoint().x, box.maxPoint().y, box.maxPoint().z);
+  return 0;
+}
+
+// A primitive made by the modeler geometry and written as SAT or SAB; the arguments are the primitive's own, in
+// the order of its creation call.
+int makePrimitive(const Options& options) {
+  static const struct {
+    const char* name;
+    size_t count;
+  } kinds[] = {{"box", 3}, {"frustum", 4}, {"sphere", 1}, {"torus", 2}, {"wedge", 3}, {"pyramid", 4}};
+  size_t count = 0;
+  for (const auto& k : kinds)
+    if (options.make == k.name) count = k.count;
+  const int form = formOfName(options.out);
+  if (!count || options.makeArgs.size() != count || !form) {
+    std::fprintf(stderr, "usage: morv-host solid --make box X Y Z|frustum H RX RY TOPRX|sphere R|torus R r|"
+                         "wedge X Y Z|pyramid H SIDES R TOPR --out FILE.sat|FILE.sab\n");
+    return 2;
+  }
+  const std::vector<double>& a = options.makeArgs;
+  // The solid-modeler geometry behind the host's object makes the primitive.
+  HostModelerGeometryPtr g = HostModelerGeometry::create();
+  OdModelerGeometry* body = g->implementation();
+  OdResult made = body ? eOk : eNullObjectPointer;
+  if (!body) {
+  } else if (options.make == "box") {
+    body->createBox(a[0], a[1], a[2]);
+  } else if (options.make == "frustum") {
+    body->createFrustum(a[0], a[1], a[2], a[3]);
+  } else if (options.make == "sphere") {
+    body->createSphere(a[0]);
+  } else if (options.make == "torus") {
+    body->createTorus(a[0], a[1]);
+  } else if (options.make == "wedge") {
+    body->createWedge(a[0], a[1], a[2]);
+  } else {
+    made = body->createPyramid(a[0], static_cast<int>(a[1]), a[2], a[3]);
+  }
+  if (made != eOk || !body || body->bodyType() == 0) {
+    std::printf("make:    %s refused%s\n", options.make.c_str(), made != eOk ? (": " + resultText(made)).c_str() : "");
+    return 1;
+  }
+  OdMemoryStreamPtr out = OdMemoryStream::createNew();
+  const OdResult written = body->out(out, (form << 24) | 700, true);
+  std::printf("make:    %s, %s, written %s\n", options.make.c_str(), kindText(body->bodyType()),
+              resultText(written).c_str());
+  if (written != eOk) return 1;
+  if (options.props && body->body()) printProps(*body, *body->body()->file());
+  return writeWhole("solid", options.out, out) ? 0 : 1;
+}
+
 int runSolid(const Options& options) {
+  if (!options.make.empty()) return makePrimitive(options);
   std::ifstream file(options.file, std::ios::binary);
   if (!file) {
     std::fprintf(stderr, "morv-host solid: cannot open %s\n", options.file.c_str());
@@ -221,22 +423,40 @@ int runSolid(const Options& options) {
     if (!writeWhole("solid", options.out, output)) return 1;
   }
   if (!options.splitFolder.empty() && split(data, options.file, options.splitFolder) != 0) status = 1;
+  OdModelerGeometry* g = solid->implementation();
+  const ACIS::File* body = g && g->body() ? g->body()->file() : nullptr;
+  if ((options.props || options.markers || !options.explodeFolder.empty() || !options.copy.empty()) && !body) {
+    std::printf("query:   the geometry holds no body\n");
+    return 1;
+  }
+  if (options.props) printProps(*g, *body);
+  if (options.markers && printMarkers(*g, *body) != 0) status = 1;
+  if (!options.explodeFolder.empty() && explodeInto(*g, options.explodeFolder) != 0) status = 1;
+  if (!options.copy.empty()) {
+    const int copied = copyOf(*g, options.copy);
+    if (copied != 0) return copied;
+  }
   return status;
 }
 
 int solidCommand(const std::vector<std::string>& args) {
   Options options;
   if (!parse(args, options)) {
-    std::fprintf(stderr, "usage: morv-host solid FILE [--out FILE.sat|FILE.sab] [--audit] [--split DIR]\n");
+    std::fprintf(stderr, "usage: morv-host solid FILE [--out FILE.sat|FILE.sab] [--audit] [--split DIR] [--props] [--markers] "
+                         "[--explode DIR] [--copy face:N|edge:N|vertex:N]\n"
+                         "       morv-host solid --make box|frustum|sphere|torus|wedge|pyramid ARGS --out FILE [--props]\n");
     return 2;
   }
   Solidane::initialize();
+  // Pieces of an explode and copies of faces become entities through the creator, as in the host.
+  HostModelerGeometryCreator::registerService();
   int status = 1;
   try {
     status = runSolid(options);
   } catch (const OdError& e) {
     std::fprintf(stderr, "morv-host solid: %s\n", narrow(e.description()).c_str());
   }
+  HostModelerGeometryCreator::unregisterService();
   Solidane::uninitialize();
   return status;
 }
@@ -305,5 +525,8 @@ int satCommand(const std::vector<std::string>& args) {
 
 }  // namespace
 
-MORV_HOST_SUBCOMMAND("solid", "solid FILE [--out FILE.sat|FILE.sab] [--audit] [--split DIR]", solidCommand);
+MORV_HOST_SUBCOMMAND("solid",
+                     "solid FILE [--out FILE.sat|FILE.sab] [--audit] [--split DIR] [--props] [--markers] "
+                     "[--explode DIR] [--copy face:N|edge:N|vertex:N] | solid --make KIND ARGS --out FILE",
+                     solidCommand);
 MORV_HOST_SUBCOMMAND("sat", "sat OUT.sat|OUT.sab IN...", satCommand);
