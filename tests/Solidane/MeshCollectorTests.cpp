@@ -6,6 +6,7 @@
 #include "DbDictionary.h"
 #include "DbNamedObjects.h"
 #include "GiPrimitiveData.h"
+#include "MeshTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,7 @@ using ModelerGeometryUtilsTD::MeshCollector_Dummy;
 namespace
 {
 
-struct Mesh
-{
-  OdArray<OdGePoint3d> vertices;
-  OdArray<OdInt32> faces;
-  OdGiFaceData* faceData = nullptr;
-  ~Mesh()
-  {
-    if (faceData)
-    {
-      delete[] faceData->trueColors();
-      delete[] faceData->materials();
-      delete[] faceData->mappers();
-      delete faceData;
-    }
-  }
-};
+typedef solidanetest::CollectedMesh Mesh;
 
 const OdGePoint3d kSquare[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
 

@@ -10,6 +10,7 @@
 #include "GiCommonDraw.h"
 #include "MemoryStream.h"
 #include "Operations/MGImplPlanarBaseHelper.h"
+#include "Operations/MeshCollector.h"
 #include "RxDynamicModule.h"
 #include "RxObjectImpl.h"
 #include "SolidaneStatics.h"
@@ -277,4 +278,41 @@ OdResult OdModelerGeometryImpl::getRegionProperties(double& area) const
   if (OdResult res = helper.initFromGeometry(this))
     return res;
   return helper.getArea(area);
+}
+
+OdResult OdModelerGeometryImpl::convertToMesh(const MeshFaceterSettings* pSettings, OdArray<OdGePoint3d>& vertices,
+                                              OdArray<OdInt32>& faces, OdGiFaceData*& pFaceData)
+{
+  TessellationParams prevParams(false), newParams(true);
+  if (pSettings)
+  {
+    getTessellationParams(prevParams);
+    newParams.maxGridLines = pSettings->faceterMaxGrid;
+    newParams.maxFacetEdgeLength = pSettings->faceterMaxEdgeLength;
+    newParams.normalTolerance = pSettings->faceterDevNormal;
+    newParams.surfaceTolerance = pSettings->faceterDevSurface;
+    newParams.gridAspectRatio = pSettings->faceterGridRatio;
+    newParams.facetResolutionEnabled = false;
+    newParams.lazyDeviationMode = true;
+    setTessellationParams(&newParams);
+  }
+  ModelerGeometryUtilsTD::MeshCollector_Dummy collector(0);
+  bool ok = false;
+  try
+  {
+    ok = worldDraw(&collector, OdBrepRendererImpl::kShaded, nullptr);
+  }
+  catch (...)
+  {
+    // The module's record goes back before the failure is passed on.
+    if (pSettings)
+      setTessellationParams(&prevParams);
+    throw;
+  }
+  if (pSettings)
+    setTessellationParams(&prevParams);
+  if (!ok)
+    return eDegenerateGeometry;
+  collector.getMesh(vertices, faces, pFaceData);
+  return eOk;
 }

@@ -64,6 +64,10 @@ public:
   bool isCacheEnabled() const override;
   // Takes the body of a result object of this class: 303 for another class, 5 when it holds no body.
   OdResult takeResultBodies(OdRxObjectPtr pResult) override;
+  // The body drawn shaded into the mesh collector: 0 with the merged triangle mesh, 147 when the draw fails (the
+  // outputs untouched). The settings, when given, steer the module's tessellation record for this call only.
+  OdResult convertToMesh(const MeshFaceterSettings* pSettings, OdArray<OdGePoint3d>& vertices, OdArray<OdInt32>& faces,
+                         OdGiFaceData*& pFaceData) override;
 
   // The renderer, made to see the body first; null without one.
   OdBrepRendererImpl* getBrepRenderer();

@@ -1,0 +1,114 @@
+// Bodies to meshes through the renderer and the mesh collector: the module's tessellation record around the call,
+// failed draws and geometries without a renderer.
+#include "BrepRenderer.h"
+#include "CreatorTestSupport.h"
+#include "MeshTestSupport.h"
+#include "GiPrimitiveData.h"
+#include "ModelerGeometryNR/ModelerGeometryImpl.h"
+#include "SolidaneStatics.h"
+
+#include <gtest/gtest.h>
+
+
+using namespace solidanetest;
+
+namespace
+{
+
+typedef solidanetest::CollectedMesh Mesh;
+
+bool sameParams(const TessellationParams& a, const TessellationParams& b)
+{
+  return a.maxGridLines == b.maxGridLines && a.maxFacetEdgeLength == b.maxFacetEdgeLength
+         && a.normalTolerance == b.normalTolerance && a.surfaceTolerance == b.surfaceTolerance
+         && a.gridAspectRatio == b.gridAspectRatio && a.auxCount == b.auxCount && a.auxFlags == b.auxFlags
+         && a.facetResolutionEnabled == b.facetResolutionEnabled && a.reservedFlag == b.reservedFlag
+         && a.lazyDeviationMode == b.lazyDeviationMode;
+}
+
+class MeshCollection : public WithCreatorService
+{
+protected:
+  void SetUp() override
+  {
+    WithCreatorService::SetUp();
+    OdModelerGeometryImpl::getTessellationParams(m_saved);
+    OdBrepRendererTestHooks::reset();
+  }
+  void TearDown() override
+  {
+    OdBrepRendererTestHooks::reset();
+    OdModelerGeometryImpl::setTessellationParams(&m_saved);
+    WithCreatorService::TearDown();
+  }
+  static OdSmartPtr<OdModelerGeometryImpl> holding(ACIS::File* pFile)
+  {
+    OdSmartPtr<OdModelerGeometryImpl> g = OdModelerGeometryImpl::createObject();
+    g->setAcisFile(pFile);
+    return g;
+  }
+  static OdModelerGeometry::MeshFaceterSettings settings(double surfaceDeviation)
+  {
+    return OdModelerGeometry::MeshFaceterSettings{surfaceDeviation, 15.0, 0.0, 0.0, 0};
+  }
+
+  ImplClassRegistered m_registered;
+  TessellationParams m_saved{true};
+};
+
+// The caller's settings steer the draw (no facet resolution, lazy deviation 0); without settings the module's
+// record does, with the lazy deviation of a draw without a drawing. The module's record is the same afterwards.
+TEST_F(MeshCollection, TheSettingsSteerTheDrawForTheCallOnly)
+{
+  OdSmartPtr<OdModelerGeometryImpl> g = holding(newSphere(2));
+  const TessellationParams before = gTessellationParams;
+  const OdModelerGeometry::MeshFaceterSettings s{0.25, 12.0, 3.0, 7.0, 77};
+  Mesh m;
+  ASSERT_EQ(g->convertToMesh(&s, m.vertices, m.faces, m.faceData), eOk);
+  EXPECT_TRUE(sameParams(before, gTessellationParams));
+  const OdBrepRendererTestHooks::Record& rec = OdBrepRendererTestHooks::record();
+  EXPECT_EQ(rec.lastGeometryBits, OdUInt32(OdBrepRendererImpl::kShaded));
+  EXPECT_EQ(rec.lastDrawParams.surfaceTolerance, 0.25);
+  EXPECT_EQ(rec.lastDrawParams.normalTolerance, 12.0);
+  EXPECT_EQ(rec.lastDrawParams.gridAspectRatio, 3.0);
+  EXPECT_EQ(rec.lastDrawParams.maxFacetEdgeLength, 7.0);
+  EXPECT_EQ(rec.lastDrawParams.maxGridLines, 77u);
+  EXPECT_FALSE(rec.lastDrawParams.facetResolutionEnabled);
+  EXPECT_EQ(rec.lastLazyDeviation, 0.0);
+
+  ASSERT_EQ(g->convertToMesh(nullptr, m.vertices, m.faces, m.faceData), eOk);
+  EXPECT_TRUE(sameParams(before, gTessellationParams));
+  EXPECT_EQ(rec.lastDrawParams.surfaceTolerance, before.surfaceTolerance);
+  EXPECT_EQ(rec.lastLazyDeviation, 1.0);
+}
+
+TEST_F(MeshCollection, AGeometryWithoutRendererGivesAnEmptyMesh)
+{
+  OdBrepRendererTestHooks::failCreations(1);
+  OdSmartPtr<OdModelerGeometryImpl> g = OdModelerGeometryImpl::createObject();
+  g->setAcisFile(newSphere(1));
+  Mesh m;
+  EXPECT_EQ(g->convertToMesh(nullptr, m.vertices, m.faces, m.faceData), eOk);
+  EXPECT_TRUE(m.vertices.isEmpty());
+  EXPECT_TRUE(m.faces.isEmpty());
+  EXPECT_EQ(m.faceData, nullptr);
+}
+
+TEST_F(MeshCollection, AFailedDrawLeavesTheOutputsAndTheRecordAsTheyWere)
+{
+  OdSmartPtr<OdModelerGeometryImpl> g = holding(newSphere(1));
+  const TessellationParams before = gTessellationParams;
+  OdBrepRendererTestHooks::setDrawsFail(true);
+  Mesh m;
+  m.vertices.append(OdGePoint3d(7, 7, 7));
+  const OdModelerGeometry::MeshFaceterSettings s = settings(0.01);
+  EXPECT_EQ(g->convertToMesh(&s, m.vertices, m.faces, m.faceData), eDegenerateGeometry);
+  EXPECT_TRUE(sameParams(before, gTessellationParams));
+  EXPECT_EQ(m.vertices.size(), 1u);
+  EXPECT_TRUE(m.faces.isEmpty());
+  EXPECT_EQ(m.faceData, nullptr);
+  EXPECT_EQ(g->convertToMesh(nullptr, m.vertices, m.faces, m.faceData), eDegenerateGeometry);
+  EXPECT_TRUE(sameParams(before, gTessellationParams));
+}
+
+}  // namespace
