@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 using namespace abbtest;
 
@@ -49,6 +52,10 @@ const BodyCase kBodies[] = {
      "lumps 1 shells 1 faces 6 loops 6 coedges 24 edges 12 vertices 8", 24},
     {"ThreeFacesOnOneEdge", kOpenShell, [](OdBrepBuilder& bb) { fillThreeFacesOnEdge(bb); },
      "lumps 1 shells 1 faces 3 loops 3 coedges 12 edges 10 vertices 8", 0},
+    {"Sheet3", kOpenShell, [](OdBrepBuilder& bb) { fillSheet(bb, 3); },
+     "lumps 1 shells 1 faces 9 loops 9 coedges 36 edges 24 vertices 16", 0},
+    {"NurbsGrid2", kOpenShell, [](OdBrepBuilder& bb) { fillNurbsGrid(bb, 2); },
+     "lumps 1 shells 1 faces 4 loops 4 coedges 16 edges 12 vertices 9", 0},
 };
 
 class BuiltBody : public ::testing::TestWithParam<std::tuple<BodyCase, bool>>
@@ -127,6 +134,30 @@ TEST_P(BuiltBody, PassesTheOpenCascadeCheckWithItsVolume)
   }
 }
 #endif
+
+// The SAT text of a build (from its first record on: the header holds the date), as pinned in the test data: a
+// change of the build's speed must not change a byte of what it makes.
+TEST_P(BuiltBody, WritesThePinnedSat)
+{
+  const BodyCase& body = std::get<0>(GetParam());
+  const char* data = std::getenv("MORV_TEST_DATA");
+  if (!data)
+    GTEST_SKIP() << "no test data";
+  Builder b(body.type);
+  b.bb.enableValidator(std::get<1>(GetParam()));
+  body.fill(b.bb);
+  b.bb.finish();
+  ASSERT_TRUE(b.impl->m_pFile);
+  std::string sat = satOf(*b.impl->m_pFile);
+  for (int line = 0; line < 3; ++line)
+    sat.erase(0, sat.find('\n') + 1);
+  const std::string path = std::string(data) + "/acis/builds/" + body.name + ".sat";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  std::ostringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(sat, expected.str());
+}
 
 INSTANTIATE_TEST_SUITE_P(ValidatorOnAndOff, BuiltBody,
                          ::testing::Combine(::testing::ValuesIn(kBodies), ::testing::Bool()),
