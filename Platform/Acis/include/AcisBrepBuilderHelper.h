@@ -5,8 +5,8 @@
 #include "Ge/GeTol.h"
 #include "OdResult.h"
 
-#include <map>
 #include <memory>
+#include <unordered_map>
 
 class OdGeCurve2d;
 class OdGeCurve3d;
@@ -32,6 +32,9 @@ public:
   // The tolerance of the ACIS data being made.
   const OdGeTol& tolerance() const { return m_tol; }
   void setTolerance(const OdGeTol& tol) { m_tol = tol; }
+  // With true the caller keeps every curve and surface it gives alive while it uses this helper: they are kept by
+  // reference instead of being copied.
+  void setGeometryKeptByCaller(bool kept) { m_bGeometryKept = kept; }
 
   // The surface as ACIS geometry, keeping the direction of its normal; null with res set for a kind that has no
   // ACIS form.
@@ -65,14 +68,22 @@ public:
   bool sortCoedgeAroundEdge(Edge* pEdge);
 
 private:
-  // An ACIS curve made here: its Ge form and the ACIS parameters of the Ge curve's ends.
+  // An ACIS curve made here: its Ge form (owned when copied or made here) and the ACIS parameters of the Ge curve's
+  // ends.
   struct CurveRecord
   {
     Curve* pCurve = nullptr;
-    std::unique_ptr<OdGeCurve3d> pGe;
+    const OdGeCurve3d* pGe = nullptr;
+    std::unique_ptr<OdGeCurve3d> pOwned;
     double start = 0;
     double end = 0;
   };
+  struct SurfaceRecord
+  {
+    const OdGeSurface* pGe = nullptr;
+    std::unique_ptr<OdGeSurface> pOwned;
+  };
+  void keep(CurveRecord& record, const OdGeCurve3d* pCurve) const;
 
   // The file being built; OdError eNullFile once it was handed out.
   File& file() const;
@@ -82,9 +93,11 @@ private:
 
   File* m_pFile;
   OdGeTol m_tol;
-  std::map<const Surface*, std::unique_ptr<OdGeSurface>> m_surfaces;
-  std::map<const Curve*, CurveRecord> m_curves;
-  std::map<const Edge*, Coedge*> m_lastCoedge;
+  bool m_bGeometryKept = false;
+  std::unordered_map<const Surface*, SurfaceRecord> m_surfaces;
+  std::unordered_map<const Curve*, CurveRecord> m_curves;
+  // The last coedge of the partner rings of three or more coedges (shorter rings are walked).
+  std::unordered_map<const Edge*, Coedge*> m_lastCoedge;
 };
 
 } // namespace ACIS

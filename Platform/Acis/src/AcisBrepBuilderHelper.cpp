@@ -296,7 +296,14 @@ Surface* AcisBrepBuilderHelper::createACISSurface(const OdGeSurface* pSurface, d
     res = eInvalidInput;
     return nullptr;
   }
-  m_surfaces[pMade].reset(static_cast<OdGeSurface*>(pSurface->copy()));
+  SurfaceRecord& record = m_surfaces[pMade];
+  if (m_bGeometryKept)
+    record.pGe = pSurface;
+  else
+  {
+    record.pOwned.reset(static_cast<OdGeSurface*>(pSurface->copy()));
+    record.pGe = record.pOwned.get();
+  }
   return pMade;
 }
 
@@ -359,7 +366,7 @@ Curve* AcisBrepBuilderHelper::createACISCurve(const OdGeCurve3d* pCurve, const O
     made.pCurve = c;
     made.start = 0;
     made.end = length;
-    made.pGe.reset(static_cast<OdGeCurve3d*>(pCurve->copy()));
+    keep(made, pCurve);
     break;
   }
   case OdGe::kCircArc3d:
@@ -373,7 +380,7 @@ Curve* AcisBrepBuilderHelper::createACISCurve(const OdGeCurve3d* pCurve, const O
     made.pCurve = c;
     made.start = interval.lowerBound();
     made.end = interval.upperBound();
-    made.pGe.reset(static_cast<OdGeCurve3d*>(pCurve->copy()));
+    keep(made, pCurve);
     break;
   }
   case OdGe::kEllipArc3d:
@@ -388,7 +395,7 @@ Curve* AcisBrepBuilderHelper::createACISCurve(const OdGeCurve3d* pCurve, const O
     made.pCurve = c;
     made.start = interval.lowerBound() + form.paramShift;
     made.end = interval.upperBound() + form.paramShift;
-    made.pGe.reset(static_cast<OdGeCurve3d*>(pCurve->copy()));
+    keep(made, pCurve);
     break;
   }
   default:
@@ -414,13 +421,25 @@ Curve* AcisBrepBuilderHelper::createACISCurve(const OdGeCurve3d* pCurve, const O
     made.pCurve = c;
     made.start = nurbInterval.lowerBound();
     made.end = nurbInterval.upperBound();
-    made.pGe = std::move(nurb);
+    made.pGe = nurb.get();
+    made.pOwned = std::move(nurb);
     break;
   }
   }
   Curve* pMade = made.pCurve;
   m_curves[pMade] = std::move(made);
   return pMade;
+}
+
+void AcisBrepBuilderHelper::keep(CurveRecord& record, const OdGeCurve3d* pCurve) const
+{
+  if (m_bGeometryKept)
+    record.pGe = pCurve;
+  else
+  {
+    record.pOwned.reset(static_cast<OdGeCurve3d*>(pCurve->copy()));
+    record.pGe = record.pOwned.get();
+  }
 }
 
 bool AcisBrepBuilderHelper::checkDegeneracy(const OdGeCurve3d* pCurve, Vertex* pStart, Vertex* pEnd, double tol) const
@@ -474,19 +493,25 @@ Coedge* AcisBrepBuilderHelper::createACISCoedge(Edge* pEdge, const OdGeCurve2d*,
   Coedge* pCoedge = file().add(new Coedge);
   pCoedge->SetEdge(pEdge);
   pCoedge->setReversed(bReversed != flag);
-  auto last = m_lastCoedge.find(pEdge);
-  if (last == m_lastCoedge.end())
+  // The partners of an edge form a ring in the order the coedges were made.
+  Coedge* pFirst = pEdge->GetCoedge();
+  if (!pFirst)
   {
     pEdge->SetCoedge(pCoedge);
-    m_lastCoedge[pEdge] = pCoedge;
+    return pCoedge;
   }
-  else
+  if (!pFirst->GetPartner())
   {
-    // The partners of an edge form a ring in the order the coedges were made.
-    last->second->SetPartner(pCoedge);
-    pCoedge->SetPartner(pEdge->GetCoedge());
-    last->second = pCoedge;
+    pFirst->SetPartner(pCoedge);
+    pCoedge->SetPartner(pFirst);
+    return pCoedge;
   }
+  // A ring of two ends at the first coedge's partner; longer rings remember their last.
+  auto known = m_lastCoedge.find(pEdge);
+  Coedge* pLast = known != m_lastCoedge.end() ? known->second : pFirst->GetPartner();
+  pLast->SetPartner(pCoedge);
+  pCoedge->SetPartner(pFirst);
+  m_lastCoedge[pEdge] = pCoedge;
   return pCoedge;
 }
 
@@ -503,7 +528,7 @@ void AcisBrepBuilderHelper::createNonmanifoldVertices()
 {
   for (Entity* pEntity : file().entities())
   {
-    Edge* pEdge = dynamic_cast<Edge*>(pEntity);
+    Edge* pEdge = kind_cast<Edge>(pEntity);
     if (!pEdge)
       continue;
     if (pEdge->GetStart() && !pEdge->GetStart()->GetEdge())
@@ -516,13 +541,13 @@ void AcisBrepBuilderHelper::createNonmanifoldVertices()
 const OdGeSurface* AcisBrepBuilderHelper::geSurface(const Surface* pSurface) const
 {
   auto it = m_surfaces.find(pSurface);
-  return it == m_surfaces.end() ? nullptr : it->second.get();
+  return it == m_surfaces.end() ? nullptr : it->second.pGe;
 }
 
 const OdGeCurve3d* AcisBrepBuilderHelper::geCurve(const Curve* pCurve) const
 {
   auto it = m_curves.find(pCurve);
-  return it == m_curves.end() ? nullptr : it->second.pGe.get();
+  return it == m_curves.end() ? nullptr : it->second.pGe;
 }
 
 bool AcisBrepBuilderHelper::sortCoedgeAroundEdge(Edge* pEdge)

@@ -8,7 +8,7 @@
 #include "Ge/GeNurbCurve2d.h"
 #include "Ge/GeSurface.h"
 
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <set>
@@ -97,6 +97,8 @@ public:
   // The surface of any face of the shell, made on first use.
   ACIS::Surface* surfaceOf(BRepBuilderGeometryId faceId)
   {
+    if (faceId >= m_surfaces.size())
+      m_surfaces.resize(std::max<size_t>(faceId + 1, m_creator.m_pBuilder->numFaces()), nullptr);
     ACIS::Surface*& entry = m_surfaces[faceId];
     if (entry)
       return entry;
@@ -118,7 +120,7 @@ public:
 
 private:
   BuildData& m_creator;
-  std::map<BRepBuilderGeometryId, ACIS::Surface*> m_surfaces;
+  std::vector<ACIS::Surface*> m_surfaces;  // by face id
   ACIS::Surface* m_pCurrent = nullptr;
 };
 
@@ -179,6 +181,8 @@ void AcisBrepBuilderBase::buildBody(BuildData& creator)
 {
   clearEdgeInfoCache();
   creator.m_helper.setTolerance(m_pAcisValidator->getAcisTol());
+  // The builder's curves and surfaces live as long as the build.
+  creator.m_helper.setGeometryKeptByCaller(true);
   ACIS::File* pFile = creator.m_helper.getAcisData(false);
   ACIS::Body* pBody = pFile->add(new ACIS::Body);
 

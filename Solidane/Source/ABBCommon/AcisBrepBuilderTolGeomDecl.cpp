@@ -78,6 +78,7 @@ ABBEdge* ABBTolGeom::getEdge(BRepBuilderGeometryId edgeId) const
 
 void ABBTolGeom::compute()
 {
+  m_dResTol = resTol();
   const unsigned nEdges = m_pBuilder->numEdges();
   m_arrVertices.reserve(2 * nEdges);
   m_arrEdges.resize(nEdges, nullptr);
@@ -148,8 +149,7 @@ void ABBTolGeom::processCoedge(const OdGeSurface* pSurface, const OdGeCurve2d* p
   ODA_ASSERT(bStart && bEnd);
   if (!bStart || !bEnd)
     return;
-  const double tol = resTol();
-  bool closed = endPoint.isEqualTo(startPoint, OdGeTol(tol));
+  bool closed = endPoint.isEqualTo(startPoint, OdGeTol(m_dResTol));
   m_extents.addPoint(startPoint);
   m_extents.addPoint(endPoint);
   ABBEdge* pEdge = new ABBEdge(&bldEdge);
@@ -248,10 +248,9 @@ bool ABBTolGeom::computeTolerances(const OdGeSurface* pSurface, const OdGeCurve3
     measureWithParCurve(pSurface, pCurve, pParCur, edgeTol, startTol, endTol);
   else
     measureWithoutParCurve(pSurface, pCurve, edgeTol, startTol, endTol);
-  const double tol = resTol();
   for (double* value : {&edgeTol, &startTol, &endTol})
   {
-    if (*value >= tol)
+    if (*value >= m_dResTol)
       return true;
     *value = 0;
   }
@@ -263,6 +262,50 @@ void ABBTolGeom::measureWithParCurve(const OdGeSurface* pSurface, const OdGeCurv
 {
   OdGeInterval interval(1e-12);
   pCurve->getInterval(interval);
+  if (!closeToItsParCurve(pSurface, pCurve, pParCur, interval, edgeTol))
+    measureAgainstFittedParCurve(pSurface, pCurve, pParCur, interval, edgeTol);
+
+  OdGePoint2d uvStart, uvEnd;
+  OdGePoint3d start, end;
+  if (!pParCur->hasStartPoint(uvStart) || !pParCur->hasEndPoint(uvEnd) || !pCurve->hasStartPoint(start) ||
+      !pCurve->hasEndPoint(end))
+  {
+    ODA_FAIL();
+    startTol = endTol = 0;
+    return;
+  }
+  startTol = 1.05 * pSurface->evalPoint(uvStart).distanceTo(start);
+  endTol = 1.05 * pSurface->evalPoint(uvEnd).distanceTo(end);
+}
+
+bool ABBTolGeom::closeToItsParCurve(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve,
+                                    const OdGeCurve2d* pParCur, const OdGeInterval& interval, double& edgeTol)
+{
+  // The curve's samples against the points of the parametric curve at the same fraction of its range: each
+  // distance bounds the sample's distance from the surface curve. When all of them lie well within the result
+  // tolerance, so does the deviation that the fitted surface curve would show (its fit is ten times finer), and
+  // the edge keeps no tolerance either way.
+  OdGeInterval parInterval;
+  pParCur->getInterval(parInterval);
+  if (!interval.isBounded() || !parInterval.isBounded())
+    return false;
+  double maxSq = 0;
+  for (int i = 0; i <= kMeasureSteps; ++i)
+  {
+    const double f = double(i) / kMeasureSteps;
+    OdGePoint3d onCurve = pCurve->evalPoint(interval.lowerBound() + interval.length() * f);
+    OdGePoint3d onSurface =
+        pSurface->evalPoint(pParCur->evalPoint(parInterval.lowerBound() + parInterval.length() * f));
+    maxSq = std::max(maxSq, (onCurve - onSurface).lengthSqrd());
+  }
+  edgeTol = 1.05 * std::sqrt(maxSq);
+  return edgeTol <= 0.5 * m_dResTol;
+}
+
+void ABBTolGeom::measureAgainstFittedParCurve(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve,
+                                              const OdGeCurve2d* pParCur, const OdGeInterval& interval,
+                                              double& edgeTol)
+{
   OdGeSurfaceCurve2dTo3d surfaceCurve(pParCur, pSurface, 15);
 
   OdGeTol approxTol = resultTolerance(m_pBuilder);
@@ -284,18 +327,6 @@ void ABBTolGeom::measureWithParCurve(const OdGeSurface* pSurface, const OdGeCurv
     maxSq = std::max(maxSq, (onCurve - onApprox).lengthSqrd());
   }
   edgeTol = 1.05 * std::sqrt(maxSq);
-
-  OdGePoint2d uvStart, uvEnd;
-  OdGePoint3d start, end;
-  if (!pParCur->hasStartPoint(uvStart) || !pParCur->hasEndPoint(uvEnd) || !pCurve->hasStartPoint(start) ||
-      !pCurve->hasEndPoint(end))
-  {
-    ODA_FAIL();
-    startTol = endTol = 0;
-    return;
-  }
-  startTol = 1.05 * pSurface->evalPoint(uvStart).distanceTo(start);
-  endTol = 1.05 * pSurface->evalPoint(uvEnd).distanceTo(end);
 }
 
 void ABBTolGeom::measureWithoutParCurve(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve, double& edgeTol,
@@ -311,8 +342,10 @@ void ABBTolGeom::measureWithoutParCurve(const OdGeSurface* pSurface, const OdGeC
 
   OdGeInterval interval(1e-12);
   pCurve->getInterval(interval);
+  // A line's distance from a plane changes linearly along it: the samples at its ends hold the largest.
+  const int step = pCurve->type() == OdGe::kLineSeg3d && pSurface->type() == OdGe::kPlane ? kMeasureSteps : 1;
   double maxSq = 0;
-  for (int i = 0; i <= kMeasureSteps; ++i)
+  for (int i = 0; i <= kMeasureSteps; i += step)
   {
     OdGePoint3d onCurve = pCurve->evalPoint(interval.lowerBound() + interval.length() * i / kMeasureSteps);
     maxSq = std::max(maxSq, (onCurve - onSurface(onCurve)).lengthSqrd());

@@ -3,6 +3,7 @@
 
 #include "BrepBuilderBase.h"
 #include "Ge/GeExtents3d.h"
+#include "Ge/GeInterval.h"
 #include "Ge/GePoint3dArray.h"
 
 #include <set>
@@ -67,6 +68,13 @@ private:
                          double& edgeTol, double& startTol, double& endTol);
   void measureWithParCurve(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve, const OdGeCurve2d* pParCur,
                            double& edgeTol, double& startTol, double& endTol);
+  // True, with the bound of the deviation in edgeTol, when the curve keeps so close to the points of its
+  // parametric curve that the edge takes no tolerance.
+  bool closeToItsParCurve(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve, const OdGeCurve2d* pParCur,
+                          const OdGeInterval& interval, double& edgeTol);
+  // The deviation of the curve from a NURBS fit of the surface curve, measured by projection.
+  void measureAgainstFittedParCurve(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve,
+                                    const OdGeCurve2d* pParCur, const OdGeInterval& interval, double& edgeTol);
   void measureWithoutParCurve(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve, double& edgeTol,
                               double& startTol, double& endTol);
   ABBVertex* newVertex(ABBEdge* pEdge, const OdGePoint3d& point, bool bAtStart);
@@ -84,4 +92,5 @@ private:
   ABBVertex* m_pCurVertex = nullptr;
   OdGeExtents3d m_extents;
   OdGePoint3dArray m_samplePoints;
+  double m_dResTol = 1e-6;  // the result tolerance, taken when computing starts
 };
