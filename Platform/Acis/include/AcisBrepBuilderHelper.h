@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class OdGeCurve2d;
 class OdGeCurve3d;
@@ -80,10 +81,14 @@ private:
   };
   struct SurfaceRecord
   {
+    const Surface* pSurface = nullptr;
     const OdGeSurface* pGe = nullptr;
     std::unique_ptr<OdGeSurface> pOwned;
   };
   void keep(CurveRecord& record, const OdGeCurve3d* pCurve) const;
+  // The record of a curve made here, null for another: the one made last is found at once, others through an
+  // index built when first needed.
+  const CurveRecord* curveRecord(const Curve* pCurve) const;
 
   // The file being built; OdError eNullFile once it was handed out.
   File& file() const;
@@ -92,10 +97,13 @@ private:
   const OdGeCurve3d* geCurve(const Curve* pCurve) const;
 
   File* m_pFile;
+  std::unique_ptr<EntityArena> m_pArena;  // storage of the entities made here
   OdGeTol m_tol;
   bool m_bGeometryKept = false;
-  std::unordered_map<const Surface*, SurfaceRecord> m_surfaces;
-  std::unordered_map<const Curve*, CurveRecord> m_curves;
+  std::vector<SurfaceRecord> m_surfaces;
+  std::vector<CurveRecord> m_curves;
+  mutable std::unordered_map<const Curve*, size_t> m_curveIndex;
+  mutable std::unordered_map<const Surface*, size_t> m_surfaceIndex;
   // The last coedge of the partner rings of three or more coedges (shorter rings are walked).
   std::unordered_map<const Edge*, Coedge*> m_lastCoedge;
 };

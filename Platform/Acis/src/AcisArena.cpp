@@ -42,6 +42,7 @@ constexpr size_t kBlockHeader = 64;
 constexpr size_t kMaxBlock = size_t(2) << 20;
 // At most an eighth of what the read is expected to take is left unused in its last block.
 constexpr size_t kMinBlock = size_t(32) << 10;
+constexpr size_t kFirstGrowingBlock = size_t(4) << 10;
 
 #ifdef MORV_ACIS_ASAN
 // Under the address sanitizer every read takes small blocks, and what is not a live entity (headers, free space,
@@ -85,11 +86,14 @@ void* fromHeap(size_t size)
 }
 } // namespace
 
-EntityArena::EntityArena(size_t expectedBytes)
-  : m_heap(expectedBytes < kMinArenaBytes), m_blockSize(std::min(std::max(expectedBytes / 8, kMinBlock), kMaxBlock))
+EntityArena::EntityArena(size_t expectedBytes, bool growing)
+  : m_heap(!growing && expectedBytes < kMinArenaBytes),
+    m_blockSize(growing ? kFirstGrowingBlock : std::min(std::max(expectedBytes / 8, kMinBlock), kMaxBlock)),
+    m_growing(growing)
 {
 #ifdef MORV_ACIS_ASAN
   m_blockSize = kTestBlock;
+  m_growing = false;
 #endif
 }
 
@@ -111,6 +115,8 @@ void EntityArena::newBlock(size_t atLeast)
 {
   letGo();
   size_t size = m_blockSize > atLeast + kBlockHeader ? m_blockSize : atLeast + kBlockHeader;
+  if (m_growing && m_blockSize < kMaxBlock)
+    m_blockSize *= 2;
   void* raw = nullptr;
   const bool aligned = size >= kMaxBlock;
   if (aligned)

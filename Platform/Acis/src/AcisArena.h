@@ -10,8 +10,9 @@ struct EntityBlock;
 class EntityArena
 {
 public:
-  // expectedBytes sizes the blocks; small reads take their entities from the heap.
-  explicit EntityArena(size_t expectedBytes);
+  // expectedBytes sizes the blocks; small reads take their entities from the heap. A growing arena starts with a
+  // small block and doubles each next one, for a build whose size is not known.
+  explicit EntityArena(size_t expectedBytes, bool growing = false);
   ~EntityArena();
   EntityArena(const EntityArena&) = delete;
   EntityArena& operator=(const EntityArena&) = delete;
@@ -31,6 +32,7 @@ private:
   char* m_end = nullptr;
   size_t m_count = 0;      // entities taken from the current block
   size_t m_blockSize;
+  bool m_growing;
 };
 
 } // namespace ACIS

@@ -1,5 +1,6 @@
 // AcisBrepBuilderHelper: Ge geometry to ACIS geometry, and the vertices, edges and coedges of a brep build.
 #include "AcisBrepBuilderHelper.h"
+#include "AcisArena.h"
 
 #include "Ge/GeCircArc3d.h"
 #include "Ge/GeCone.h"
@@ -123,7 +124,7 @@ NurbsSurfaceData nurbsData(const OdGeNurbSurface& nurb)
 }
 } // namespace
 
-AcisBrepBuilderHelper::AcisBrepBuilderHelper() : m_pFile(new File), m_tol(0.001)
+AcisBrepBuilderHelper::AcisBrepBuilderHelper() : m_pFile(new File), m_pArena(new EntityArena(0, true)), m_tol(0.001)
 {
 }
 
@@ -140,6 +141,8 @@ File* AcisBrepBuilderHelper::getAcisData(bool bGiveUp)
     m_pFile = nullptr;
     m_surfaces.clear();
     m_curves.clear();
+    m_curveIndex.clear();
+    m_surfaceIndex.clear();
     m_lastCoedge.clear();
   }
   return pFile;
@@ -173,7 +176,7 @@ Surface* AcisBrepBuilderHelper::createACISSurface(const OdGeSurface* pSurface, d
     OdGePoint3d origin;
     OdGeVector3d uAxis, vAxis;
     plane.getCoordSystem(origin, uAxis, vAxis);
-    PlaneSurface* s = file().add(new PlaneSurface);
+    PlaneSurface* s = file().add(new (*m_pArena) PlaneSurface);
     OdGeVector3d normal = plane.normal();
     put(s->root, origin);
     put(s->normal, normal);
@@ -185,7 +188,7 @@ Surface* AcisBrepBuilderHelper::createACISSurface(const OdGeSurface* pSurface, d
   case OdGe::kCylinder:
   {
     const OdGeCylinder& cyl = static_cast<const OdGeCylinder&>(*pSurface);
-    ConeSurface* s = file().add(new ConeSurface);
+    ConeSurface* s = file().add(new (*m_pArena) ConeSurface);
     put(s->centre, cyl.origin());
     put(s->normal, cyl.axisOfSymmetry().normal());
     put(s->major, cyl.refAxis().normal() * cyl.radius());
@@ -200,7 +203,7 @@ Surface* AcisBrepBuilderHelper::createACISSurface(const OdGeSurface* pSurface, d
   {
     const OdGeEllipCylinder& cyl = static_cast<const OdGeEllipCylinder&>(*pSurface);
     EllipseForm form = ellipseForm(cyl.majorAxis(), cyl.minorAxis(), cyl.majorRadius(), cyl.minorRadius());
-    ConeSurface* s = file().add(new ConeSurface);
+    ConeSurface* s = file().add(new (*m_pArena) ConeSurface);
     put(s->centre, cyl.origin());
     put(s->normal, cyl.axisOfSymmetry().normal());
     put(s->major, form.major);
@@ -225,7 +228,7 @@ Surface* AcisBrepBuilderHelper::createACISSurface(const OdGeSurface* pSurface, d
       base += axis * (cosine / sine);
       radius = 1;
     }
-    ConeSurface* s = file().add(new ConeSurface);
+    ConeSurface* s = file().add(new (*m_pArena) ConeSurface);
     put(s->centre, base);
     put(s->normal, axis);
     put(s->major, cone.refAxis().normal() * radius);
@@ -250,7 +253,7 @@ Surface* AcisBrepBuilderHelper::createACISSurface(const OdGeSurface* pSurface, d
       cosine = 1 / norm;
       sine = tangent / norm;
     }
-    ConeSurface* s = file().add(new ConeSurface);
+    ConeSurface* s = file().add(new (*m_pArena) ConeSurface);
     put(s->centre, cone.baseCenter());
     put(s->normal, cone.axisOfSymmetry().normal());
     put(s->major, form.major);
@@ -264,7 +267,7 @@ Surface* AcisBrepBuilderHelper::createACISSurface(const OdGeSurface* pSurface, d
   case OdGe::kSphere:
   {
     const OdGeSphere& sphere = static_cast<const OdGeSphere&>(*pSurface);
-    SphereSurface* s = file().add(new SphereSurface);
+    SphereSurface* s = file().add(new (*m_pArena) SphereSurface);
     put(s->centre, sphere.center());
     s->radius = sphere.radius() * sense;
     put(s->uDir, sphere.refAxis().normal());
@@ -275,7 +278,7 @@ Surface* AcisBrepBuilderHelper::createACISSurface(const OdGeSurface* pSurface, d
   case OdGe::kTorus:
   {
     const OdGeTorus& torus = static_cast<const OdGeTorus&>(*pSurface);
-    TorusSurface* s = file().add(new TorusSurface);
+    TorusSurface* s = file().add(new (*m_pArena) TorusSurface);
     put(s->centre, torus.center());
     put(s->normal, torus.axisOfSymmetry().normal());
     s->majorRadius = torus.majorRadius();
@@ -286,7 +289,7 @@ Surface* AcisBrepBuilderHelper::createACISSurface(const OdGeSurface* pSurface, d
   }
   case OdGe::kNurbSurface:
   {
-    SplineSurface* s = file().add(new SplineSurface);
+    SplineSurface* s = file().add(new (*m_pArena) SplineSurface);
     s->setNurbs(nurbsData(static_cast<const OdGeNurbSurface&>(*pSurface)));
     s->reversed = reversed;
     pMade = s;
@@ -296,7 +299,9 @@ Surface* AcisBrepBuilderHelper::createACISSurface(const OdGeSurface* pSurface, d
     res = eInvalidInput;
     return nullptr;
   }
-  SurfaceRecord& record = m_surfaces[pMade];
+  m_surfaces.emplace_back();
+  SurfaceRecord& record = m_surfaces.back();
+  record.pSurface = pMade;
   if (m_bGeometryKept)
     record.pGe = pSurface;
   else
@@ -360,7 +365,7 @@ Curve* AcisBrepBuilderHelper::createACISCurve(const OdGeCurve3d* pCurve, const O
       res = eDegenerateGeometry;
       return nullptr;
     }
-    StraightCurve* c = file().add(new StraightCurve);
+    StraightCurve* c = file().add(new (*m_pArena) StraightCurve);
     put(c->root, start);
     put(c->dir, dir / length);
     made.pCurve = c;
@@ -372,7 +377,7 @@ Curve* AcisBrepBuilderHelper::createACISCurve(const OdGeCurve3d* pCurve, const O
   case OdGe::kCircArc3d:
   {
     const OdGeCircArc3d& arc = static_cast<const OdGeCircArc3d&>(*pCurve);
-    EllipseCurve* c = file().add(new EllipseCurve);
+    EllipseCurve* c = file().add(new (*m_pArena) EllipseCurve);
     put(c->centre, arc.center());
     put(c->normal, arc.normal().normal());
     put(c->major, arc.refVec().normal() * arc.radius());
@@ -387,7 +392,7 @@ Curve* AcisBrepBuilderHelper::createACISCurve(const OdGeCurve3d* pCurve, const O
   {
     const OdGeEllipArc3d& arc = static_cast<const OdGeEllipArc3d&>(*pCurve);
     EllipseForm form = ellipseForm(arc.majorAxis(), arc.minorAxis(), arc.majorRadius(), arc.minorRadius());
-    EllipseCurve* c = file().add(new EllipseCurve);
+    EllipseCurve* c = file().add(new (*m_pArena) EllipseCurve);
     put(c->centre, arc.center());
     put(c->normal, form.normal);
     put(c->major, form.major);
@@ -414,7 +419,7 @@ Curve* AcisBrepBuilderHelper::createACISCurve(const OdGeCurve3d* pCurve, const O
       }
       tol = std::max(tol, approxTol);
     }
-    IntCurve* c = file().add(new IntCurve);
+    IntCurve* c = file().add(new (*m_pArena) IntCurve);
     c->setNurbs(nurbsData(*nurb));
     OdGeInterval nurbInterval;
     nurb->getInterval(nurbInterval);
@@ -427,7 +432,7 @@ Curve* AcisBrepBuilderHelper::createACISCurve(const OdGeCurve3d* pCurve, const O
   }
   }
   Curve* pMade = made.pCurve;
-  m_curves[pMade] = std::move(made);
+  m_curves.push_back(std::move(made));
   return pMade;
 }
 
@@ -463,20 +468,20 @@ Edge* AcisBrepBuilderHelper::createACISEdge(const OdGeCurve3d*, Curve* pCurve, V
     res = eNullEntityPointer;
     return nullptr;
   }
-  auto known = m_curves.find(pCurve);
-  if (!bDegenerate && known == m_curves.end())
+  const CurveRecord* known = bDegenerate ? nullptr : curveRecord(pCurve);
+  if (!bDegenerate && !known)
   {
     res = eInvalidInput;
     return nullptr;
   }
-  Edge* pEdge = file().add(new Edge);
+  Edge* pEdge = file().add(new (*m_pArena) Edge);
   pEdge->SetVertices(pStart, pEnd);
   if (bDegenerate)
     pEdge->setParams(0, 0);
   else
   {
     pEdge->SetCurve(pCurve);
-    pEdge->setParams(known->second.start, known->second.end);
+    pEdge->setParams(known->start, known->end);
   }
   if (!pStart->GetEdge())
     pStart->SetEdge(pEdge);
@@ -490,7 +495,7 @@ Coedge* AcisBrepBuilderHelper::createACISCoedge(Edge* pEdge, const OdGeCurve2d*,
 {
   if (!pEdge)
     return nullptr;
-  Coedge* pCoedge = file().add(new Coedge);
+  Coedge* pCoedge = file().add(new (*m_pArena) Coedge);
   pCoedge->SetEdge(pEdge);
   pCoedge->setReversed(bReversed != flag);
   // The partners of an edge form a ring in the order the coedges were made.
@@ -517,9 +522,9 @@ Coedge* AcisBrepBuilderHelper::createACISCoedge(Edge* pEdge, const OdGeCurve2d*,
 
 Vertex* AcisBrepBuilderHelper::createAcisVertex(const OdGePoint3d& position, double)
 {
-  Point* pPoint = file().add(new Point);
+  Point* pPoint = file().add(new (*m_pArena) Point);
   put(pPoint->pos, position);
-  Vertex* pVertex = file().add(new Vertex);
+  Vertex* pVertex = file().add(new (*m_pArena) Vertex);
   pVertex->SetPoint(pPoint);
   return pVertex;
 }
@@ -540,14 +545,36 @@ void AcisBrepBuilderHelper::createNonmanifoldVertices()
 
 const OdGeSurface* AcisBrepBuilderHelper::geSurface(const Surface* pSurface) const
 {
-  auto it = m_surfaces.find(pSurface);
-  return it == m_surfaces.end() ? nullptr : it->second.pGe;
+  if (m_surfaceIndex.size() != m_surfaces.size())
+  {
+    m_surfaceIndex.clear();
+    for (size_t i = 0; i < m_surfaces.size(); ++i)
+      m_surfaceIndex.emplace(m_surfaces[i].pSurface, i);
+  }
+  auto it = m_surfaceIndex.find(pSurface);
+  return it == m_surfaceIndex.end() ? nullptr : m_surfaces[it->second].pGe;
+}
+
+const AcisBrepBuilderHelper::CurveRecord* AcisBrepBuilderHelper::curveRecord(const Curve* pCurve) const
+{
+  if (!pCurve)
+    return nullptr;
+  if (!m_curves.empty() && m_curves.back().pCurve == pCurve)
+    return &m_curves.back();
+  if (m_curveIndex.size() != m_curves.size())
+  {
+    m_curveIndex.clear();
+    for (size_t i = 0; i < m_curves.size(); ++i)
+      m_curveIndex.emplace(m_curves[i].pCurve, i);
+  }
+  auto it = m_curveIndex.find(pCurve);
+  return it == m_curveIndex.end() ? nullptr : &m_curves[it->second];
 }
 
 const OdGeCurve3d* AcisBrepBuilderHelper::geCurve(const Curve* pCurve) const
 {
-  auto it = m_curves.find(pCurve);
-  return it == m_curves.end() ? nullptr : it->second.pGe;
+  const CurveRecord* record = curveRecord(pCurve);
+  return record ? record->pGe : nullptr;
 }
 
 bool AcisBrepBuilderHelper::sortCoedgeAroundEdge(Edge* pEdge)

@@ -77,6 +77,8 @@ struct AcisBrepBuilderBase::BuildData
   OdArray<OdInt32> m_edgeUses;
   std::set<ACIS::Edge*> m_nonManifoldEdges;
   OdArray<BRepBuilderGeometryId> m_shellFaceIds;
+  OdArray<ACIS::Loop*> m_faceLoops;
+  OdArray<ACIS::Coedge*> m_loopCoedges;
   OdUInt32 m_complexIdx = 0;
   OdUInt32 m_shellId = 0;
 };
@@ -290,7 +292,9 @@ void AcisBrepBuilderBase::buildFace(BuildData& creator, SurfaceCreator& surfaces
   const BldFace& face = getFace(faceId);
   const OdGeSurface* pSurface = face.getSurface();
   const OdArray<BRepBuilderGeometryId>& arrLoopsIds = face.getLoopsIds();
-  OdArray<ACIS::Loop*> arrAcisLoops;
+  // Lists kept by the build and cleared for each face and loop, so that their memory is taken once.
+  OdArray<ACIS::Loop*>& arrAcisLoops = creator.m_faceLoops;
+  arrAcisLoops.clear();
   ACIS::File* pFile = creator.m_helper.getAcisData(false);
   const bool bValidate = isValidatorEnabled();
   const OdInt32 f = OdInt32(faceId);
@@ -312,7 +316,8 @@ void AcisBrepBuilderBase::buildFace(BuildData& creator, SurfaceCreator& surfaces
   {
     const BldLoop& loop = getLoop(loopId);
     const OdArray<BRepBuilderGeometryId>& coedges = loop.getArrCoedges();
-    OdArray<ACIS::Coedge*> acisCoedges;
+    OdArray<ACIS::Coedge*>& acisCoedges = creator.m_loopCoedges;
+    acisCoedges.clear();
     for (unsigned j = 0; j < coedges.size(); ++j)
     {
       if (numEdges() == 0)

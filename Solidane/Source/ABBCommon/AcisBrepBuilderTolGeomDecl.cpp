@@ -46,13 +46,7 @@ ABBTolGeom::ABBTolGeom(OdBrepBuilderBase* pBuilder, ACIS::AcisBrepBuilderHelper*
 {
 }
 
-ABBTolGeom::~ABBTolGeom()
-{
-  for (ABBVertex* pVertex : m_arrVertices)
-    delete pVertex;
-  for (ABBEdge* pEdge : m_arrEdges)
-    delete pEdge;
-}
+ABBTolGeom::~ABBTolGeom() {}
 
 namespace
 {
@@ -152,7 +146,8 @@ void ABBTolGeom::processCoedge(const OdGeSurface* pSurface, const OdGeCurve2d* p
   bool closed = endPoint.isEqualTo(startPoint, OdGeTol(m_dResTol));
   m_extents.addPoint(startPoint);
   m_extents.addPoint(endPoint);
-  ABBEdge* pEdge = new ABBEdge(&bldEdge);
+  m_edgeStore.emplace_back(&bldEdge);
+  ABBEdge* pEdge = &m_edgeStore.back();
   m_arrEdges[edgeId] = pEdge;
   m_pCurEdge = pEdge;
   const OdGePoint3d& coedgeStart = forward ? startPoint : endPoint;
@@ -192,7 +187,8 @@ ABBVertex* ABBTolGeom::newVertex(ABBEdge* pEdge, const OdGePoint3d& point, bool 
   ODA_ASSERT(pEdge);
   ABBVertex*& workVertex = vertexAt(pEdge, bAtStart);
   ODA_ASSERT(!workVertex);
-  ABBVertex* pVertex = new ABBVertex(point);
+  m_vertexStore.emplace_back(point);
+  ABBVertex* pVertex = &m_vertexStore.back();
   m_arrVertices.append(pVertex);
   workVertex = pVertex;
   pVertex->m_edges.insert(pEdge);

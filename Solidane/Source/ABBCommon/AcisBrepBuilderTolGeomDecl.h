@@ -6,7 +6,10 @@
 #include "Ge/GeInterval.h"
 #include "Ge/GePoint3dArray.h"
 
-#include <set>
+#include <algorithm>
+#include <deque>
+#include <unordered_set>
+#include <vector>
 
 namespace ACIS
 {
@@ -29,12 +32,53 @@ public:
   ABBVertex* m_pEndVertex = nullptr;
 };
 
+// The edges at a vertex, each once, in the order they came: looked up by scanning while few, through a hash set
+// beyond that.
+class ABBEdgeSet
+{
+public:
+  void insert(ABBEdge* pEdge)
+  {
+    if (count(pEdge))
+      return;
+    m_edges.push_back(pEdge);
+    if (!m_index.empty() || m_edges.size() > kScanned)
+      m_index.insert(pEdge);
+  }
+  template <class It> void insert(It first, It last)
+  {
+    for (; first != last; ++first)
+      insert(*first);
+  }
+  size_t count(ABBEdge* pEdge) const
+  {
+    if (m_edges.size() <= kScanned)
+      return std::find(m_edges.begin(), m_edges.end(), pEdge) != m_edges.end() ? 1 : 0;
+    if (m_index.empty())
+      m_index.insert(m_edges.begin(), m_edges.end());
+    return m_index.count(pEdge);
+  }
+  size_t size() const { return m_edges.size(); }
+  void clear()
+  {
+    m_edges.clear();
+    m_index.clear();
+  }
+  std::vector<ABBEdge*>::const_iterator begin() const { return m_edges.begin(); }
+  std::vector<ABBEdge*>::const_iterator end() const { return m_edges.end(); }
+
+private:
+  static constexpr size_t kScanned = 16;
+  std::vector<ABBEdge*> m_edges;
+  mutable std::unordered_set<ABBEdge*> m_index;
+};
+
 class ABBVertex
 {
 public:
   explicit ABBVertex(const OdGePoint3d& pos) : m_pos(pos) {}
 
-  std::set<ABBEdge*> m_edges;
+  ABBEdgeSet m_edges;
   // The curve end point at which the vertex was made.
   OdGePoint3d m_pos;
   double m_dTol = 0;
@@ -84,6 +128,9 @@ private:
 
   OdArray<ABBEdge*> m_arrEdges;
   OdArray<ABBVertex*> m_arrVertices;
+  // Storage of the records, freed together.
+  std::deque<ABBEdge> m_edgeStore;
+  std::deque<ABBVertex> m_vertexStore;
   OdBrepBuilderBase* m_pBuilder;
   ACIS::AcisBrepBuilderHelper* m_pHelper;
   ABBEdge* m_pFirstEdge = nullptr;
