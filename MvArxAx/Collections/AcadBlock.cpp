@@ -8,9 +8,12 @@
 #include "AcAxVariant.h"
 #include "AcadApplication.h"
 #include "Db3dPolyline.h"
+#include "DbAttribute.h"
 #include "DbCurve.h"
+#include "DbMText.h"
 #include "DbModelerEntities.h"
 #include "DbPolygonMesh.h"
+#include "DbTextStyleTable.h"
 #include "OleAuto.h"
 #include "RxDictionary.h"
 #include "SafeArrayPointRange.h"
@@ -372,5 +375,51 @@ HRESULT AcAxAddRegion(const AcDbObjectId& blockId, const VARIANT& curves, VARIAN
     if (SUCCEEDED(hr))
       appended.keep();
     return hr;
+  });
+}
+
+// ---- creation: texts
+
+HRESULT AcAxAddMText(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& insertionPoint, double width,
+                     BSTR text, IAcadMText** ppText)
+{
+  if (!ppText)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d at(insertionPoint);
+    return AcAxAddEntity<OdDbMText>(blockId, ppText, true, [&](OdDbMText& mtext, OdDbDatabase& db) {
+      mtext.setNormal(normal(db));
+      mtext.setLocation(at);
+      mtext.setWidth(width);
+      mtext.setContents(OdString(text ? text : L""));
+      OdDbObjectPtr style = mtext.textStyle().openObject(OdDb::kForRead);
+      if (!style.isNull() && !style->isKindOf(OdDbTextStyleTableRecord::desc()))
+        throw OdError_NotThatKindOfClass(style->isA(), OdDbTextStyleTableRecord::desc());
+      if (style.isNull() || std::fabs(static_cast<OdDbTextStyleTableRecord*>(style.get())->textSize()) <= 1e-10)
+        mtext.setTextHeight(db.getTEXTSIZE());
+    });
+  });
+}
+
+HRESULT AcAxAddAttribute(const AcDbObjectId& blockId, double height, AcAttributeMode mode, BSTR prompt,
+                         const VARIANT& insertionPoint, BSTR tag, BSTR value, IAcadAttribute** ppAttribute)
+{
+  if (!ppAttribute)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    auto shape = [&](OdDbAttributeDefinition& definition, OdDbDatabase&) {
+      definition.setHeight(height);
+      if (!prompt || !*prompt || !tag || !*tag || !value)
+        throw E_INVALIDARG;
+      definition.setInvisible((mode & acAttributeModeInvisible) != 0);
+      definition.setConstant((mode & acAttributeModeConstant) != 0);
+      definition.setVerifiable((mode & acAttributeModeVerify) != 0);
+      definition.setPreset((mode & acAttributeModePreset) != 0);
+      definition.setPrompt(OdString(prompt));
+      definition.setPosition(AcAxPoint3d(insertionPoint));
+      definition.setTag(OdString(tag));
+      definition.setTextString(OdString(value));
+    };
+    return AcAxAddEntity<OdDbAttributeDefinition>(blockId, ppAttribute, true, shape);
   });
 }

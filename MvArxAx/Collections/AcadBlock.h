@@ -35,6 +35,13 @@ HRESULT AcAxAddExtrudedSolid(const AcDbObjectId& blockId, IAcadRegion* profile, 
 HRESULT AcAxAddExtrudedSolidAlongPath(const AcDbObjectId& blockId, IAcadRegion* profile, IDispatch* path,
                                       IAcad3DSolid** ppSolid);
 HRESULT AcAxAddRegion(const AcDbObjectId& blockId, const VARIANT& curves, VARIANT* pRegions);
+// The text height is the drawing's TEXTSIZE when the text's style has no fixed height.
+HRESULT AcAxAddMText(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& insertionPoint, double width,
+                     BSTR text, IAcadMText** ppText);
+// Prompt and Tag must be given and not empty, Value given; the mode's bits 1, 2, 4 and 8 make the definition
+// invisible, constant, verifiable and preset.
+HRESULT AcAxAddAttribute(const AcDbObjectId& blockId, double height, AcAttributeMode mode, BSTR prompt,
+                         const VARIANT& insertionPoint, BSTR tag, BSTR value, IAcadAttribute** ppAttribute);
 
 // The members of IAcadBlock with a body; the others answer E_NOTIMPL.
 template <class T, const CLSID* pclsid, class I, const IID* piid, AcAxNormalRule normalRule>
@@ -95,6 +102,15 @@ public:
   HRESULT AddRegion(VARIANT ObjectList, VARIANT* pRegions) override
   {
     return AcAxAddRegion(this->m_objId, ObjectList, pRegions);
+  }
+  HRESULT AddMText(VARIANT InsertionPoint, double Width, BSTR Text, IAcadMText** pMtext) override
+  {
+    return AcAxAddMText(this->m_objId, normalRule, InsertionPoint, Width, Text, pMtext);
+  }
+  HRESULT AddAttribute(double Height, AcAttributeMode Mode, BSTR Prompt, VARIANT InsertionPoint, BSTR Tag, BSTR Value,
+                       IAcadAttribute** pAttr) override
+  {
+    return AcAxAddAttribute(this->m_objId, Height, Mode, Prompt, InsertionPoint, Tag, Value, pAttr);
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "DbModelerEntities.h"
 #include "DbPolygonMesh.h"
+#include "DbRay.h"
 #include "DbTestSupport.h"
 #include "RxDictionary.h"
 
@@ -159,6 +160,33 @@ TEST(PolygonMesh, RefusesWhatCannotStandForAMesh) {
   OdGeExtents3d box;
   EXPECT_EQ(mesh->getGeomExtents(box), eInvalidExtents);
   EXPECT_EQ(mesh->mSize(), 0);
+}
+
+// ---- rays
+
+TEST(Ray, RunsFromItsBasePointAlongAUnitDirectionWithoutExtents) {
+  OdDbRayPtr ray = OdDbRay::createObject();
+  EXPECT_EQ(ray->unitDir(), OdGeVector3d(1, 0, 0));
+  ray->setBasePoint(OdGePoint3d(1, 2, 3));
+  ray->setUnitDir(OdGeVector3d(0, 3, 4));
+  EXPECT_TRUE(ray->unitDir().isEqualTo(OdGeVector3d(0, 0.6, 0.8)));
+  EXPECT_EQ(thrownCode([&] { ray->setUnitDir(OdGeVector3d(0, 0, 0)); }), eInvalidInput);
+  EXPECT_EQ(thrownCode([&] { ray->setUnitDir(OdGeVector3d(std::nan(""), 0, 1)); }), eInvalidInput);
+  EXPECT_EQ(thrownCode([&] { ray->setBasePoint(OdGePoint3d(HUGE_VAL, 0, 0)); }), eInvalidInput);
+  EXPECT_EQ(ray->basePoint(), OdGePoint3d(1, 2, 3));
+  OdGeExtents3d box;
+  EXPECT_EQ(ray->getGeomExtents(box), eInvalidExtents);
+  ASSERT_EQ(ray->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 0, 0)) * OdGeMatrix3d::scaling(2)), eOk);
+  EXPECT_EQ(ray->basePoint(), OdGePoint3d(3, 4, 6));
+  EXPECT_TRUE(ray->unitDir().isEqualTo(OdGeVector3d(0, 0.6, 0.8)));
+  OdDbRayPtr copy = OdDbRay::createObject();
+  copy->copyFrom(ray.get());
+  EXPECT_EQ(copy->basePoint(), ray->basePoint());
+  unsigned char clsid[16] = {};
+  ASSERT_EQ(ray->getClassID(clsid), eOk);
+  OdUInt32 data1 = 0;
+  std::memcpy(&data1, clsid, sizeof data1);
+  EXPECT_EQ(data1, 0x2F8E58EDu);
 }
 
 // ---- creating solids and regions

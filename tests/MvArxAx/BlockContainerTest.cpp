@@ -244,9 +244,9 @@ const std::set<std::wstring> kNotImplemented = {
 
 // The members whose bodies come with the drawing classes they make.
 const std::set<std::wstring> kNotYetBuilt = {
-    L"Add3DFace",    L"AddArc",         L"AddAttribute",   L"AddCircle",       L"AddDimAligned", L"AddDimAngular",
+    L"Add3DFace",    L"AddArc",         L"AddCircle",       L"AddDimAligned", L"AddDimAngular",
     L"AddDimDiametric", L"AddDimRotated", L"AddDimOrdinate", L"AddDimRadial",   L"AddEllipse",    L"AddLeader",
-    L"AddMText",     L"AddPoint",       L"AddLightWeightPolyline", L"AddPolyline", L"AddRay",     L"AddPViewport"};
+    L"AddPoint",       L"AddLightWeightPolyline", L"AddPolyline", L"AddRay",     L"AddPViewport"};
 
 TEST_F(Blocks, FortyFiveMembersAnswerNotImplementedInEveryClassAndTheOthersHaveBodies) {
   const AcDbObjectId door = addBlock(L"Door");

@@ -7,11 +7,15 @@
 #include "AcadBlock.h"
 #include "AcisFile.h"
 #include "Db3dPolyline.h"
+#include "DbAttribute.h"
 #include "DbCircle.h"
 #include "DbLayerTable.h"
+#include "DbMText.h"
 #include "DbModelerEntities.h"
 #include "DbPolygonMesh.h"
+#include "DbTestHooks.h"
 #include "DbText.h"
+#include "DbTextStyleTable.h"
 #include "EntityFixture.h"
 #include "HostModelerGeometryCreator.h"
 #include "MemoryStream.h"
@@ -302,6 +306,145 @@ TEST_F(Creation, TheUcsNormalIsTheUcsAxesCrossedAndNotNormalised) {
   EXPECT_EQ(AcAxWorldZNormal(*db), OdGeVector3d::kZAxis);
 }
 
+// ---- texts
+
+// Where a two-variant member puts its entity, and the normal it gets there.
+struct NormalCase {
+  const char* label;
+  OdDbObjectId (*container)(OdDbDatabase* db, OdDbObjectId block);
+  bool ucsNormal;
+};
+
+void PrintTo(const NormalCase& c, std::ostream* os) { *os << c.label; }
+
+// Y turned about X by 0.5: the UCS normal is (0, -sin 0.5, cos 0.5).
+const OdGeVector3d kTurnedY(0, std::cos(0.5), std::sin(0.5));
+const OdGeVector3d kTurnedNormal(0, -std::sin(0.5), std::cos(0.5));
+
+class Normals : public Creation, public testing::WithParamInterface<NormalCase> {
+ protected:
+  // The container of the case, in a drawing whose UCS is turned about X.
+  CComPtr<IAcadBlock> container() {
+    db->setUCSYDIR(kTurnedY);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    block->setName(L"Door");
+    const OdDbObjectId door = OdDbBlockTablePtr(db->getBlockTableId().safeOpenObject(OdDb::kForWrite))->add(block);
+    block.release();
+    return wrapperOf<IAcadBlock>(convertAdOc(GetParam().container(db.get(), door)));
+  }
+  OdGeVector3d expected() const { return GetParam().ucsNormal ? kTurnedNormal : OdGeVector3d::kZAxis; }
+};
+
+TEST_P(Normals, AMultilineTextTakesTheNormalOfItsContainerAndSitsAtTheInsertionPoint) {
+  CComPtr<IAcadMText> made;
+  ASSERT_EQ(container()->AddMText(Var(doubles({1, 2, 3})), 8, CComBSTR(L"two\\Plines"), &made.p), S_OK);
+  OdDbMTextPtr text = drawingOf<OdDbMText>(made);
+  EXPECT_TRUE(text->normal().isEqualTo(expected(), OdGeTol(1e-12))) << text->normal().y << ' ' << text->normal().z;
+  EXPECT_EQ(text->location(), OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(text->width(), 8);
+  EXPECT_EQ(text->contents(), OdString(L"two\\Plines"));
+  EXPECT_EQ(text->layerId(), wallsId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, Normals,
+    testing::Values(NormalCase{"ModelSpace", [](OdDbDatabase* db, OdDbObjectId) { return db->getModelSpaceId(); }, true},
+                    NormalCase{"PaperSpace", [](OdDbDatabase* db, OdDbObjectId) { return db->getPaperSpaceId(); }, true},
+                    NormalCase{"Block", [](OdDbDatabase*, OdDbObjectId door) { return door; }, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Creation, AMultilineTextTakesTheDrawingsTextSizeUnlessItsStyleHasAFixedHeight) {
+  db->setTEXTSIZE(0.7);
+  {
+    OdDbTextStyleTableRecordPtr standard = db->getTextStyleStandardId().safeOpenObject(OdDb::kForWrite);
+    standard->setTextSize(0.0);
+  }
+  CComPtr<IAcadMText> free;
+  ASSERT_EQ(space->AddMText(Var(doubles({0, 0, 0})), 0, CComBSTR(L"a"), &free.p), S_OK);
+  EXPECT_EQ(drawingOf<OdDbMText>(free)->textHeight(), 0.7);
+  {
+    OdDbTextStyleTableRecordPtr standard = db->getTextStyleStandardId().safeOpenObject(OdDb::kForWrite);
+    standard->setTextSize(2.5);
+  }
+  CComPtr<IAcadMText> fixed;
+  ASSERT_EQ(space->AddMText(Var(doubles({0, 0, 0})), 0, nullptr, &fixed.p), S_OK);
+  EXPECT_EQ(drawingOf<OdDbMText>(fixed)->textHeight(), 0.7);
+  EXPECT_EQ(drawingOf<OdDbMText>(fixed)->contents(), OdString());
+}
+
+TEST_F(Creation, AMultilineTextRefusedLeavesNothing) {
+  CComPtr<IAcadMText> made;
+  EXPECT_EQ(space->AddMText(Var(doubles({0, 0})), 1, CComBSTR(L"a"), &made.p), static_cast<HRESULT>(0x80210010));
+  EXPECT_EQ(space->AddMText(Var(doubles({0, 0, std::nan("")})), 1, CComBSTR(L"a"), &made.p), kInvalidInput);
+  EXPECT_EQ(space->AddMText(Var(doubles({0, 0, 0})), -1, CComBSTR(L"a"), &made.p), kInvalidInput);
+  EXPECT_EQ(space->AddMText(Var(doubles({0, 0, 0})), 1, CComBSTR(L"a"), nullptr), E_POINTER);
+  // A current text style that is a record of another table.
+  OdDbTestHooks::setTextStyleTableId(db.get(), db->getLayerTableId());
+  db->setTEXTSTYLE(wallsId);
+  EXPECT_EQ(space->AddMText(Var(doubles({0, 0, 0})), 1, CComBSTR(L"a"), &made.p), kNotThatKind);
+  EXPECT_EQ(count(), 0);
+}
+
+struct AttributeCase {
+  const char* label;
+  double height;
+  int mode;
+  const wchar_t* prompt;  // null: a null BSTR
+  const wchar_t* tag;
+  const wchar_t* value;
+  HRESULT expected;
+  const char* flags;  // invisible, constant, verifiable, preset as "icvp" or "-"
+};
+
+void PrintTo(const AttributeCase& c, std::ostream* os) { *os << c.label; }
+
+class Attributes : public Creation, public testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(Attributes, AreDefinitionsWithTheirModeOrARefusalThatAppendsNothing) {
+  const AttributeCase& c = GetParam();
+  CComBSTR prompt(c.prompt), tag(c.tag), value(c.value);
+  CComPtr<IAcadAttribute> made;
+  EXPECT_EQ(space->AddAttribute(c.height, static_cast<AcAttributeMode>(c.mode), c.prompt ? prompt.m_str : nullptr,
+                                Var(doubles({4, 5, 0})), c.tag ? tag.m_str : nullptr, c.value ? value.m_str : nullptr,
+                                &made.p),
+            c.expected);
+  EXPECT_EQ(count(), SUCCEEDED(c.expected) ? 1 : 0);
+  if (FAILED(c.expected)) return;
+  OdDbAttributeDefinitionPtr definition = drawingOf<OdDbAttributeDefinition>(made);
+  const std::string flags = std::string(definition->isInvisible() ? "i" : "") + (definition->isConstant() ? "c" : "") +
+                            (definition->isVerifiable() ? "v" : "") + (definition->isPreset() ? "p" : "");
+  EXPECT_EQ(flags.empty() ? "-" : flags, c.flags);
+  EXPECT_EQ(definition->prompt(), OdString(c.prompt));
+  EXPECT_EQ(definition->tag(), OdString(c.tag));
+  EXPECT_EQ(definition->textString(), OdString(c.value));
+  EXPECT_EQ(definition->position(), OdGePoint3d(4, 5, 0));
+  EXPECT_EQ(definition->height(), c.height);
+  EXPECT_EQ(definition->layerId(), wallsId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Attributes,
+    testing::Values(AttributeCase{"InvisibleConstant", 2, 3, L"Number?", L"NUMBER", L"101", S_OK, "ic"},
+                    AttributeCase{"VerifyPreset", 2, 12, L"Number?", L"NUMBER", L"101", S_OK, "vp"},
+                    AttributeCase{"LockPositionIsNotApplied", 2, 16, L"Number?", L"NUMBER", L"101", S_OK, "-"},
+                    AttributeCase{"EmptyValue", 1, 0, L"Number?", L"NUMBER", L"", S_OK, "-"},
+                    AttributeCase{"NullValue", 1, 0, L"Number?", L"NUMBER", nullptr, E_INVALIDARG, ""},
+                    AttributeCase{"EmptyPrompt", 1, 0, L"", L"NUMBER", L"101", E_INVALIDARG, ""},
+                    AttributeCase{"NullTag", 1, 0, L"Number?", nullptr, L"101", E_INVALIDARG, ""},
+                    AttributeCase{"EmptyTag", 1, 0, L"Number?", L"", L"101", E_INVALIDARG, ""},
+                    AttributeCase{"NoHeight", 0, 0, L"Number?", L"NUMBER", L"101", kInvalidInput, ""},
+                    AttributeCase{"HeightNotANumber", std::nan(""), 0, L"Number?", L"NUMBER", L"101", kInvalidInput,
+                                  ""}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Creation, AnAttributeAtABadPointAppendsNothing) {
+  CComPtr<IAcadAttribute> made;
+  EXPECT_EQ(space->AddAttribute(1, acAttributeModeNormal, CComBSTR(L"P"), Var(doubles({1, 2})), CComBSTR(L"T"),
+                                CComBSTR(L"V"), &made.p),
+            static_cast<HRESULT>(0x80210010));
+  EXPECT_EQ(count(), 0);
+}
+
 // ---- solids on the recording geometry
 
 struct SolidCase {
@@ -382,6 +525,64 @@ INSTANTIATE_TEST_SUITE_P(
                   static_cast<HRESULT>(0x80200000 | eInvalidInput), {"createBox 2 4 6"}},
         SolidCase{"NullResult", [](IAcadBlock* b, IAcad3DSolid**) { return b->AddBox(Var(doubles({0, 0, 0})), 2, 4, 6, nullptr); },
                   E_POINTER, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+#ifdef MORV_HAVE_OCCT_CHECK
+// The shape of a modeler entity as OpenCASCADE measures it.
+acistest::OcctCheck measured(const OdDbModelerGeometryEntity& entity) {
+  OdMemoryStreamPtr sat = OdMemoryStream::createNew();
+  EXPECT_EQ(entity.acisOut(sat.get(), 0), eOk);
+  sat->rewind();
+  ACIS::File file;
+  int version = 0;
+  EXPECT_TRUE(file.In(sat.get(), &version, true, nullptr, true));
+  return acistest::checkWithOcct(file);
+}
+#endif
+
+struct RealCase {
+  const char* label;
+  std::function<HRESULT(IAcadBlock*, IAcad3DSolid**)> add;
+  OdGePoint3d min, max;
+  double volume;  // 0: OpenCASCADE has no surface for the shape (an elliptic cone); its extents tell the radii
+};
+
+void PrintTo(const RealCase& c, std::ostream* os) { *os << c.label; }
+
+class RealPrimitives : public Creation, public testing::WithParamInterface<RealCase> {};
+
+TEST_P(RealPrimitives, AreTheModelersBodiesMovedToTheirPlace) {
+  HostModelerGeometry::recording().on = false;
+  CComPtr<IAcad3DSolid> made;
+  ASSERT_EQ(GetParam().add(space, &made.p), S_OK);
+  OdDb3dSolidPtr solid = drawingOf<OdDb3dSolid>(made);
+  OdGeExtents3d box;
+  ASSERT_EQ(solid->getGeomExtents(box), eOk);
+  EXPECT_TRUE(box.minPoint().isEqualTo(GetParam().min, OdGeTol(1e-9))) << box.minPoint().x << ' ' << box.minPoint().y;
+  EXPECT_TRUE(box.maxPoint().isEqualTo(GetParam().max, OdGeTol(1e-9))) << box.maxPoint().x << ' ' << box.maxPoint().y;
+#ifdef MORV_HAVE_OCCT_CHECK
+  if (GetParam().volume == 0) return;
+  const acistest::OcctCheck check = measured(*solid);
+  EXPECT_TRUE(check.solid) << check.problem;
+  EXPECT_NEAR(check.volume, GetParam().volume, 1e-6 * GetParam().volume);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, RealPrimitives,
+    testing::Values(
+        RealCase{"Box", [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddBox(Var(doubles({1, 2, 3})), 2, 4, 6, s); },
+                 {0, 0, 0}, {2, 4, 6}, 48},
+        RealCase{"Cylinder",
+                 [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddCylinder(Var(doubles({0, 0, 0})), 1, 3, s); },
+                 {-1, -1, -1.5}, {1, 1, 1.5}, 3 * M_PI},
+        RealCase{"Cone", [](IAcadBlock* b, IAcad3DSolid** s) { return b->AddCone(Var(doubles({0, 5, 0})), 2, 3, s); },
+                 {-2, 3, -1.5}, {2, 7, 1.5}, 4 * M_PI},
+        RealCase{"EllipticalCone",
+                 [](IAcadBlock* b, IAcad3DSolid** s) {
+                   return b->AddEllipticalCone(Var(doubles({10, 0, 0})), 3, 2, 4, s);
+                 },
+                 {7, -2, -2}, {13, 2, 2}, 0}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Creation, APrimitiveThatLeavesNoBodyIsRefusedAndNothingAppended) {
@@ -514,17 +715,6 @@ TEST_F(Creation, TheModelerGeometryOfThisBuildExtrudesOrRefusesWithNothingAppend
 
 // ---- regions
 
-#ifdef MORV_HAVE_OCCT_CHECK
-double areaOf(const OdDbRegion& region) {
-  OdMemoryStreamPtr sat = OdMemoryStream::createNew();
-  EXPECT_EQ(region.acisOut(sat.get(), 0), eOk);
-  sat->rewind();
-  ACIS::File file;
-  int version = 0;
-  EXPECT_TRUE(file.In(sat.get(), &version, true, nullptr, true));
-  return acistest::checkWithOcct(file).area;
-}
-#endif
 
 TEST_F(Creation, TwoCirclesGiveTwoRegionsAndStayAsTheyWere) {
   const AcDbObjectId first = addCircle(OdGePoint3d(0, 0, 0), 2);
@@ -542,7 +732,7 @@ TEST_F(Creation, TwoCirclesGiveTwoRegionsAndStayAsTheyWere) {
     EXPECT_EQ(region->layerId(), wallsId);
     ASSERT_FALSE(region->body().isNull());
 #ifdef MORV_HAVE_OCCT_CHECK
-    EXPECT_NEAR(areaOf(*region), M_PI * radii[i] * radii[i], 1e-6);
+    EXPECT_NEAR(measured(*region).area, M_PI * radii[i] * radii[i], 1e-6);
 #endif
   }
   OdDbCirclePtr circle = convertAdOc(first).safeOpenObject();

@@ -108,6 +108,12 @@ public:
   OdResult reserved166() override { return eOk; }
 
   bool brep(OdBrBrep&) const override { return false; }
+  // The body the implementation holds (its extents are the entity's).
+  ACIS::Body* body() const override
+  {
+    const OdModelerGeometry* impl = modeler();
+    return impl ? impl->body() : nullptr;
+  }
   OdResult getEdgeSubentityGeometry(OdArray<OdUInt32>, OdGeCurve3d*&) const override { return eOk; }
   bool setDeviation(double) override { return false; }
   bool worldDraw(OdGiCommonDraw*, OdUInt32, const NumIsolines*) override { return false; }

@@ -93,7 +93,7 @@ public:
     }
   }
   // Our choice: the curves' Ge curves chained end to start (either way round, within 1e-6) into closed loops, each
-  // made a planar region by the ACIS library and handed over as SAT, one geometry per loop in the order the loops
+  // made a planar region by the ACIS library and read from SAT into a new geometry, one per loop in the order the loops
   // start. 5 for a curve without a Ge curve, a chain that does not close or does not lie in one plane, or no loop
   // at all; nothing is appended then.
   OdResult createFromCurves(const OdArray<OdDbCurve*>& curves, OdArray<OdModelerGeometryPtr>& models) override
@@ -145,7 +145,8 @@ public:
       OdMemoryStreamPtr sat = OdMemoryStream::createNew();
       region.Out(sat.get(), ACIS::makeTypeAndVersion(ACIS::kAcisFormSat, 0), true, nullptr);
       sat->rewind();
-      const OdResult res = createModeler(made, sat.get(), nullptr, true, false, 0);
+      // Kept by the implementation, as the primitives' bodies are, rather than stored on the host.
+      const OdResult res = MvModelerGeometryCreator::createModeler(made, sat.get(), false, true);
       if (res != eOk)
         return res;
     }

@@ -26,10 +26,12 @@
 #include "DbViewport.h"
 #include "DbXline.h"
 #include "HostDoubles.h"
+#include "HostModelerGeometryCreator.h"
 #include "MorvAutomation.h"
 #include "MorvCore.h"
 #include "OleAuto.h"
 #include "OpmInterfaces.h"
+#include "Solidane.h"
 #include "Subcommand.h"
 
 extern "C" BOOL DllMain(HINSTANCE hInstance, DWORD reason, void* reserved);
@@ -1118,6 +1120,125 @@ int partInserts(Session& session) {
   return 0;
 }
 
+// What a creation member of a block answered, with the new object's bounding box when it made one; the new
+// object, or null.
+IDispatch* added(Client& block, const wchar_t* member, std::vector<VARIANT> args, const std::string& shown,
+                 bool refused = false) {
+  VARIANT made;
+  VariantInit(&made);
+  const HRESULT hr = block.method(member, std::move(args), &made);
+  expect(FAILED(hr) == refused, refused ? "a creation that should be refused succeeded" : "a creation failed");
+  std::printf("  %s(%s) -> %s", narrow(member).c_str(), shown.c_str(), hr == S_OK ? "S_OK" : hex(hr).c_str());
+  IDispatch* object = made.vt == VT_DISPATCH ? made.pdispVal : nullptr;
+  if (object) {
+    object->AddRef();
+    VARIANT low, high;
+    VariantInit(&low);
+    VariantInit(&high);
+    if (Client(object).method(L"GetBoundingBox", {outVariant(&low), outVariant(&high)}) == S_OK)
+      std::printf(", bounding box %s to %s", text(low).c_str(), text(high).c_str());
+    VariantClear(&low);
+    VariantClear(&high);
+  }
+  std::printf("\n");
+  VariantClear(&made);
+  return object;
+}
+
+// An array of IDispatch, as AddRegion takes its curves.
+VARIANT dispatchArray(const std::vector<IDispatch*>& objects) {
+  SAFEARRAYBOUND bound = {static_cast<ULONG>(objects.size()), 0};
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ARRAY | VT_DISPATCH;
+  v.parray = SafeArrayCreate(VT_DISPATCH, 1, &bound);
+  for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i) SafeArrayPutElement(v.parray, &i, objects[i]);
+  return v;
+}
+
+// Solids in model space made by the host's solid-modeler geometry: primitives and their boxes, a size refused,
+// two regions of circles the host draws, an extrusion (or the modeler's refusal of it), a 3 x 3 mesh.
+int partSolids(Session& session) {
+  OdDbDatabase* db = session.db.get();
+  Solidane::initialize();
+  HostModelerGeometryCreator::registerService();
+  std::printf("host: Solidane started, its geometry made by the host's creator\n");
+  IDispatch* space = wrapperOf(db->getModelSpaceId());
+  if (!space) return 1;
+  std::printf("model space:\n");
+  Client ms(space);
+  std::vector<IDispatch*> made;
+  made.push_back(added(ms, L"AddBox", {point({1, 2, 3}), real(2), real(4), real(6)}, "(1, 2, 3), 2, 4, 6"));
+  made.push_back(added(ms, L"AddCylinder", {point({0, 0, 0}), real(1), real(3)}, "(0, 0, 0), 1, 3"));
+  made.push_back(added(ms, L"AddCone", {point({0, 5, 0}), real(2), real(3)}, "(0, 5, 0), 2, 3"));
+  made.push_back(
+      added(ms, L"AddEllipticalCone", {point({10, 0, 0}), real(3), real(2), real(4)}, "(10, 0, 0), 3, 2, 4"));
+  added(ms, L"AddBox", {point({0, 0, 0}), real(2), real(0), real(6)}, "(0, 0, 0), 2, 0, 6", true);
+  OdDbObjectId circles[2];
+  for (int i = 0; i < 2; ++i) {
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->setCenter(OdGePoint3d(20 + 10 * i, 0, 0));
+    circle->setRadius(2);
+    circles[i] = convertAdOc(appendEntity(db, circle.get()));
+  }
+  std::printf("host: circles of radius 2 at (20, 0, 0) and (30, 0, 0)\n");
+  IDispatch* curves[2] = {wrapperOf(circles[0]), wrapperOf(circles[1])};
+  VARIANT regions;
+  VariantInit(&regions);
+  const HRESULT hr = ms.method(L"AddRegion", {dispatchArray({curves[0], curves[1]})}, &regions);
+  expect(hr == S_OK && regions.vt == (VT_ARRAY | VT_DISPATCH), "the regions were not made");
+  std::printf("  AddRegion(both circles) -> %s, %s\n", hr == S_OK ? "S_OK" : hex(hr).c_str(), text(regions).c_str());
+  IDispatch* profile = nullptr;
+  if (regions.vt == (VT_ARRAY | VT_DISPATCH)) {
+    for (LONG i = 0; i < static_cast<LONG>(regions.parray->rgsabound[0].cElements); ++i) {
+      IDispatch* region = nullptr;
+      SafeArrayGetElement(regions.parray, &i, &region);
+      VARIANT low, high;
+      VariantInit(&low);
+      VariantInit(&high);
+      if (region && Client(region).method(L"GetBoundingBox", {outVariant(&low), outVariant(&high)}) == S_OK)
+        std::printf("    region %d: bounding box %s to %s\n", int(i) + 1, text(low).c_str(), text(high).c_str());
+      VariantClear(&low);
+      VariantClear(&high);
+      if (i == 0) profile = region;
+      else if (region) region->Release();
+    }
+  }
+  if (profile) {
+    VARIANT solid;
+    VariantInit(&solid);
+    VARIANT asProfile;
+    VariantInit(&asProfile);
+    asProfile.vt = VT_DISPATCH;
+    asProfile.pdispVal = profile;
+    profile->AddRef();
+    const HRESULT extruded = ms.method(L"AddExtrudedSolid", {asProfile, real(5), real(0)}, &solid);
+    expect(extruded == S_OK || extruded == static_cast<HRESULT>(0x80200003), "the extrusion failed otherwise");
+    std::printf("  AddExtrudedSolid(the first region, 5, 0) -> %s\n",
+                extruded == S_OK ? "S_OK" : (hex(extruded) + " (the modeler does not extrude)").c_str());
+    VariantClear(&solid);
+    profile->Release();
+  }
+  VariantClear(&regions);
+  for (IDispatch* curve : curves)
+    if (curve) curve->Release();
+  std::vector<double> grid;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) grid.insert(grid.end(), {40.0 + i, double(j), double(i * j)});
+  SAFEARRAYBOUND bound = {static_cast<ULONG>(grid.size()), 0};
+  VARIANT points;
+  VariantInit(&points);
+  points.vt = VT_ARRAY | VT_R8;
+  points.parray = SafeArrayCreate(VT_R8, 1, &bound);
+  for (LONG i = 0; i < static_cast<LONG>(grid.size()); ++i) SafeArrayPutElement(points.parray, &i, &grid[i]);
+  made.push_back(added(ms, L"Add3DMesh", {integer(3), integer(3), points}, "3, 3, a 3 x 3 grid at x 40"));
+  ms.show(L"Count");
+  for (IDispatch* object : made)
+    if (object) object->Release();
+  space->Release();
+  return 0;
+}
+
 // The parts of the session, in the order a bare `morv-host ax` runs them.
 const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
   static const std::vector<std::pair<std::string, int (*)(Session&)>> all = {
@@ -1125,7 +1246,8 @@ const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
       {"subentities", partSubEntities}, {"text", partText}, {"mtext", partMText}, {"attributes", partAttributes},
       {"tables", partTables}, {"inserts", partInserts},
       {"arc", partArc}, {"curves", partCurves}, {"lwpolyline", partLWPolyline}, {"polyline", partPolyline},
-      {"face", partFace}};
+      {"face", partFace},
+      {"solids", partSolids}};
   return all;
 }
 
@@ -1173,5 +1295,5 @@ int runAx(const std::vector<std::string>& args) {
 
 MORV_HOST_SUBCOMMAND("ax",
                      "ax [line|application|explode|subentities|text|mtext|attributes|tables|inserts|arc|curves|"
-                     "lwpolyline|polyline]",
+                     "lwpolyline|polyline|face|solids]",
                      runAx);

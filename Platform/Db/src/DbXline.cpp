@@ -1,44 +1,46 @@
-// Construction lines.
+// Construction lines and rays.
 #include <cmath>
 
 #include "DbChecks.h"
 #include "DbClassMembers.h"
+#include "DbRay.h"
 #include "DbXline.h"
 
 DB_CONS_DEFINE_MEMBERS(OdDbXline, OdDbCurve)
+DB_CONS_DEFINE_MEMBERS(OdDbRay, OdDbCurve)
 
 using DbChecks::input;
 using DbChecks::isFinite;
 
-OdDbXline::OdDbXline() : m_direction(1.0, 0.0, 0.0) {}
+OdDbEndlessLine::OdDbEndlessLine() : m_direction(1.0, 0.0, 0.0) {}
 
-OdGePoint3d OdDbXline::basePoint() const
+OdGePoint3d OdDbEndlessLine::basePoint() const
 {
   assertReadEnabled();
   return m_base;
 }
 
-void OdDbXline::setBasePoint(const OdGePoint3d& point)
+void OdDbEndlessLine::setBasePoint(const OdGePoint3d& point)
 {
   assertWriteEnabled();
   input(isFinite(point));
   m_base = point;
 }
 
-OdGeVector3d OdDbXline::unitDir() const
+OdGeVector3d OdDbEndlessLine::unitDir() const
 {
   assertReadEnabled();
   return m_direction;
 }
 
-void OdDbXline::setUnitDir(const OdGeVector3d& direction)
+void OdDbEndlessLine::setUnitDir(const OdGeVector3d& direction)
 {
   assertWriteEnabled();
   input(isFinite(direction) && !direction.isZeroLength());
   m_direction = direction.normal();
 }
 
-OdGePoint3d OdDbXline::secondPoint() const
+OdGePoint3d OdDbEndlessLine::secondPoint() const
 {
   assertReadEnabled();
   return m_base + m_direction;
@@ -60,7 +62,7 @@ OdResult OdDbXline::getOffsetCurves(double offsetDist, OdRxObjectPtrArray& offse
   return eOk;
 }
 
-OdResult OdDbXline::transformBy(const OdGeMatrix3d& xform)
+OdResult OdDbEndlessLine::transformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
   if (!DbChecks::isSimilarity(xform))
@@ -70,16 +72,16 @@ OdResult OdDbXline::transformBy(const OdGeMatrix3d& xform)
   return eOk;
 }
 
-OdResult OdDbXline::getGeomExtents(OdGeExtents3d&) const
+OdResult OdDbEndlessLine::getGeomExtents(OdGeExtents3d&) const
 {
   assertReadEnabled();
   return eInvalidExtents;
 }
 
-void OdDbXline::copyFrom(const OdRxObject* pSource)
+void OdDbEndlessLine::copyFrom(const OdRxObject* pSource)
 {
   OdDbCurve::copyFrom(pSource);
-  const auto* source = static_cast<const OdDbXline*>(pSource);
+  const auto* source = static_cast<const OdDbEndlessLine*>(pSource);
   m_base = source->m_base;
   m_direction = source->m_direction;
 }
