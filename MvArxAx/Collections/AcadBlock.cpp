@@ -2,18 +2,25 @@
 #include "AcadBlock.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "AcAxPoint.h"
 #include "AcAxVariant.h"
 #include "AcadApplication.h"
+#include "Db2dPolyline.h"
 #include "Db3dPolyline.h"
+#include "DbArc.h"
 #include "DbAttribute.h"
+#include "DbCircle.h"
 #include "DbCurve.h"
+#include "DbEllipse.h"
 #include "DbMText.h"
 #include "DbModelerEntities.h"
 #include "DbPolygonMesh.h"
+#include "DbPolyline.h"
 #include "DbTextStyleTable.h"
+#include "Ge/GeCurve3d.h"
 #include "OleAuto.h"
 #include "RxDictionary.h"
 #include "SafeArrayPointRange.h"
@@ -27,6 +34,10 @@ OdDbBlockTableRecordPtr openBlock(const AcDbObjectId& blockId, OdDb::OpenMode mo
 {
   return AcAxOpenBound<OdDbBlockTableRecord>(blockId, mode);
 }
+
+// The statuses the curve members raise: a circle's radius, an ellipse the drawing refuses, a degenerate arc.
+constexpr Acad::ErrorStatus kBadCircleRadius = static_cast<Acad::ErrorStatus>(153);
+constexpr OdResult kRefusedEllipse = eInvalidContext;
 
 void check(OdResult res)
 {
@@ -375,6 +386,114 @@ HRESULT AcAxAddRegion(const AcDbObjectId& blockId, const VARIANT& curves, VARIAN
     if (SUCCEEDED(hr))
       appended.keep();
     return hr;
+  });
+}
+
+// ---- creation: curves
+
+HRESULT AcAxAddArc(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& center, double radius,
+                   double startAngle, double endAngle, IAcadArc** ppArc)
+{
+  if (!ppArc)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d at(center);
+    return AcAxAddEntity<OdDbArc>(blockId, ppArc, true, [&](OdDbArc& arc, OdDbDatabase& db) {
+      arc.setCenter(at);
+      arc.setRadius(radius);
+      arc.setStartAngle(startAngle);
+      arc.setEndAngle(endAngle);
+      arc.setNormal(normal(db));
+      OdGeCurve3d* curve = nullptr;
+      const OdResult res = arc.getOdGeCurve(curve, OdGeContext::gTol);
+      const std::unique_ptr<OdGeCurve3d> held(curve);
+      if (res != eOk)
+        throw convertAdOc(res);
+      OdGe::EntityId kind;
+      if (curve->isDegenerate(kind, OdGeContext::gTol))
+        throw convertAdOc(eDegenerateGeometry);
+    });
+  });
+}
+
+HRESULT AcAxAddCircle(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& center, double radius,
+                      IAcadCircle** ppCircle)
+{
+  if (!ppCircle)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d at(center);
+    if (radius <= 1e-10)
+      return RaiseArxException(IID_IAcadBlock, S_OK, kBadCircleRadius);
+    return AcAxAddEntity<OdDbCircle>(blockId, ppCircle, true, [&](OdDbCircle& circle, OdDbDatabase& db) {
+      circle.setCenter(at);
+      circle.setRadius(radius);
+      circle.setNormal(normal(db));
+    });
+  });
+}
+
+HRESULT AcAxAddEllipse(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& center,
+                       const VARIANT& majorAxis, double radiusRatio, IAcadEllipse** ppEllipse)
+{
+  if (!ppEllipse)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d at(center);
+    const AcAxPoint3d axis(majorAxis);
+    // Numbers that are not finite are bad input, not an ellipse the drawing refuses.
+    for (double v : {at.x, at.y, at.z, axis.x, axis.y, axis.z, radiusRatio})
+      if (!std::isfinite(v))
+        throw OdError(eInvalidInput);
+    return AcAxAddEntity<OdDbEllipse>(blockId, ppEllipse, true, [&](OdDbEllipse& ellipse, OdDbDatabase& db) {
+      try
+      {
+        ellipse.set(at, normal(db), axis.asVector(), radiusRatio, 0.0, 6.283185307179586);
+      }
+      catch (const OdError& error)
+      {
+        if (error.code() == eInvalidInput)
+          throw OdError(kRefusedEllipse);
+        throw;
+      }
+    });
+  });
+}
+
+HRESULT AcAxAddLightWeightPolyline(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& vertices,
+                                   IAcadLWPolyline** ppPolyline)
+{
+  if (!ppPolyline)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const SafeArrayPoint2dRange list(vertices);
+    return AcAxAddEntity<OdDbPolyline>(blockId, ppPolyline, true, [&](OdDbPolyline& polyline, OdDbDatabase& db) {
+      polyline.setNormal(normal(db));
+      unsigned int index = 0;
+      for (const AcGePoint2d* p = list.begin; p != list.end; ++p)
+        polyline.addVertexAt(index++, *p, 0.0, -1.0, -1.0, 0);
+    });
+  });
+}
+
+// Our choice: the list is read before the polyline is appended, so a bad list leaves nothing behind.
+HRESULT AcAxAddPolyline(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& vertices,
+                        IAcadPolyline** ppPolyline)
+{
+  if (!ppPolyline)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const SafeArrayPoint3dRange list(vertices);
+    return AcAxAddEntity<OdDb2dPolyline>(blockId, ppPolyline, true, [&](OdDb2dPolyline& polyline, OdDbDatabase& db) {
+      polyline.setNormal(normal(db));
+      for (const AcGePoint3d* p = list.begin; p != list.end; ++p)
+      {
+        OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+        vertex->setDatabaseDefaults(&db, false);
+        vertex->setPosition(*p);
+        polyline.appendVertex(vertex.get());
+      }
+    });
   });
 }
 

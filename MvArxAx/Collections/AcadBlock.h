@@ -35,6 +35,19 @@ HRESULT AcAxAddExtrudedSolid(const AcDbObjectId& blockId, IAcadRegion* profile, 
 HRESULT AcAxAddExtrudedSolidAlongPath(const AcDbObjectId& blockId, IAcadRegion* profile, IDispatch* path,
                                       IAcad3DSolid** ppSolid);
 HRESULT AcAxAddRegion(const AcDbObjectId& blockId, const VARIANT& curves, VARIANT* pRegions);
+// Curves in the plane of the container's normal. A degenerate arc is refused with the mapped status; a circle's
+// radius of 1e-10 or less is 0x80200099 before the block is opened; an ellipse's ratio that the drawing refuses
+// is status 144. Polyline vertex lists are read whole before anything is appended.
+HRESULT AcAxAddArc(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& center, double radius,
+                   double startAngle, double endAngle, IAcadArc** ppArc);
+HRESULT AcAxAddCircle(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& center, double radius,
+                      IAcadCircle** ppCircle);
+HRESULT AcAxAddEllipse(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& center,
+                       const VARIANT& majorAxis, double radiusRatio, IAcadEllipse** ppEllipse);
+HRESULT AcAxAddLightWeightPolyline(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& vertices,
+                                   IAcadLWPolyline** ppPolyline);
+HRESULT AcAxAddPolyline(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& vertices,
+                        IAcadPolyline** ppPolyline);
 // The text height is the drawing's TEXTSIZE when the text's style has no fixed height.
 HRESULT AcAxAddMText(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& insertionPoint, double width,
                      BSTR text, IAcadMText** ppText);
@@ -102,6 +115,26 @@ public:
   HRESULT AddRegion(VARIANT ObjectList, VARIANT* pRegions) override
   {
     return AcAxAddRegion(this->m_objId, ObjectList, pRegions);
+  }
+  HRESULT AddArc(VARIANT Center, double Radius, double StartAngle, double EndAngle, IAcadArc** pArc) override
+  {
+    return AcAxAddArc(this->m_objId, normalRule, Center, Radius, StartAngle, EndAngle, pArc);
+  }
+  HRESULT AddCircle(VARIANT Center, double Radius, IAcadCircle** pCircle) override
+  {
+    return AcAxAddCircle(this->m_objId, normalRule, Center, Radius, pCircle);
+  }
+  HRESULT AddEllipse(VARIANT Center, VARIANT MajorAxis, double RadiusRatio, IAcadEllipse** pEllipse) override
+  {
+    return AcAxAddEllipse(this->m_objId, normalRule, Center, MajorAxis, RadiusRatio, pEllipse);
+  }
+  HRESULT AddLightWeightPolyline(VARIANT VerticesList, IAcadLWPolyline** pLWPolyline) override
+  {
+    return AcAxAddLightWeightPolyline(this->m_objId, normalRule, VerticesList, pLWPolyline);
+  }
+  HRESULT AddPolyline(VARIANT VerticesList, IAcadPolyline** pPolyline) override
+  {
+    return AcAxAddPolyline(this->m_objId, normalRule, VerticesList, pPolyline);
   }
   HRESULT AddMText(VARIANT InsertionPoint, double Width, BSTR Text, IAcadMText** pMtext) override
   {

@@ -244,9 +244,8 @@ const std::set<std::wstring> kNotImplemented = {
 
 // The members whose bodies come with the drawing classes they make.
 const std::set<std::wstring> kNotYetBuilt = {
-    L"Add3DFace",    L"AddArc",         L"AddCircle",       L"AddDimAligned", L"AddDimAngular",
-    L"AddDimDiametric", L"AddDimRotated", L"AddDimOrdinate", L"AddDimRadial",   L"AddEllipse",    L"AddLeader",
-    L"AddPoint",       L"AddLightWeightPolyline", L"AddPolyline", L"AddRay",     L"AddPViewport"};
+    L"Add3DFace",       L"AddDimAligned", L"AddDimAngular", L"AddDimDiametric", L"AddDimRotated", L"AddDimOrdinate",
+    L"AddDimRadial",    L"AddLeader",     L"AddPoint",      L"AddRay",          L"AddPViewport"};
 
 TEST_F(Blocks, FortyFiveMembersAnswerNotImplementedInEveryClassAndTheOthersHaveBodies) {
   const AcDbObjectId door = addBlock(L"Door");

@@ -6,13 +6,17 @@
 #include "AcAxBoundObject.h"
 #include "AcadBlock.h"
 #include "AcisFile.h"
+#include "Db2dPolyline.h"
 #include "Db3dPolyline.h"
+#include "DbArc.h"
 #include "DbAttribute.h"
 #include "DbCircle.h"
+#include "DbEllipse.h"
 #include "DbLayerTable.h"
 #include "DbMText.h"
 #include "DbModelerEntities.h"
 #include "DbPolygonMesh.h"
+#include "DbPolyline.h"
 #include "DbTestHooks.h"
 #include "DbText.h"
 #include "DbTextStyleTable.h"
@@ -79,6 +83,18 @@ class Creation : public Drawing {
     return convertAdOc(ms->appendOdDbEntity(entity.get()));
   }
 
+  // The coordinates of a polyline's vertices in order, each checked to be on the layer.
+  template <class Vertex>
+  static std::vector<double> positionsOn(OdDbObjectIteratorPtr it, const OdDbObjectId& layer) {
+    std::vector<double> read;
+    for (; !it->done(); it->step()) {
+      OdSmartPtr<Vertex> vertex = it->entity();
+      EXPECT_EQ(vertex->layerId(), layer);
+      read.insert(read.end(), {vertex->position().x, vertex->position().y, vertex->position().z});
+    }
+    return read;
+  }
+
   // A circle of the radius at the centre, in model space.
   AcDbObjectId addCircle(const OdGePoint3d& center, double radius) {
     OdDbCirclePtr circle = OdDbCircle::createObject();
@@ -140,13 +156,8 @@ TEST_F(Creation, A3DPolylineGetsItsPointsAsVerticesWithTheDefaultsAndItselfLayer
   EXPECT_EQ(polyline->ownerId(), db->getModelSpaceId());
   EXPECT_EQ(polyline->layerId(), db->getLayerZeroId());
   EXPECT_EQ(polyline->linetypeId(), db->getLinetypeByLayerId());
-  std::vector<double> read;
-  for (OdDbObjectIteratorPtr it = polyline->vertexIterator(); !it->done(); it->step()) {
-    OdDb3dPolylineVertexPtr vertex = it->entity();
-    EXPECT_EQ(vertex->layerId(), wallsId);
-    read.insert(read.end(), {vertex->position().x, vertex->position().y, vertex->position().z});
-  }
-  EXPECT_EQ(read, (std::vector<double>{0, 0, 0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(positionsOn<OdDb3dPolylineVertex>(polyline->vertexIterator(), wallsId),
+            (std::vector<double>{0, 0, 0, 1, 2, 3, 4, 5, 6}));
 }
 
 // Lists a member refuses: the answer, and nothing appended.
@@ -352,6 +363,179 @@ INSTANTIATE_TEST_SUITE_P(
                     NormalCase{"PaperSpace", [](OdDbDatabase* db, OdDbObjectId) { return db->getPaperSpaceId(); }, true},
                     NormalCase{"Block", [](OdDbDatabase*, OdDbObjectId door) { return door; }, false}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The curves of two variants: their geometry read back, in the plane of the container's normal.
+TEST_P(Normals, CurvesTakeTheNormalOfTheirContainerAndTheirArguments) {
+  CComPtr<IAcadBlock> block = container();
+  const OdGeTol tol(1e-12);
+  CComPtr<IAcadArc> arc;
+  ASSERT_EQ(block->AddArc(Var(doubles({1, 2, 3})), 2, 0.5, 2, &arc.p), S_OK);
+  OdDbArcPtr a = drawingOf<OdDbArc>(arc);
+  EXPECT_TRUE(a->normal().isEqualTo(expected(), tol));
+  EXPECT_EQ(a->center(), OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(a->radius(), 2);
+  EXPECT_EQ(a->startAngle(), 0.5);
+  EXPECT_EQ(a->endAngle(), 2);
+  EXPECT_EQ(a->layerId(), wallsId);
+
+  CComPtr<IAcadCircle> circle;
+  ASSERT_EQ(block->AddCircle(Var(doubles({4, 5, 6})), 1e-9, &circle.p), S_OK);
+  OdDbCirclePtr c = drawingOf<OdDbCircle>(circle);
+  EXPECT_TRUE(c->normal().isEqualTo(expected(), tol));
+  EXPECT_EQ(c->center(), OdGePoint3d(4, 5, 6));
+  EXPECT_EQ(c->radius(), 1e-9);
+
+  // The major axis lies in the plane of the normal: (3, 0, 0) is.
+  CComPtr<IAcadEllipse> ellipse;
+  ASSERT_EQ(block->AddEllipse(Var(doubles({0, 1, 0})), Var(doubles({3, 0, 0})), 0.5, &ellipse.p), S_OK);
+  OdDbEllipsePtr e = drawingOf<OdDbEllipse>(ellipse);
+  EXPECT_TRUE(e->normal().isEqualTo(expected(), tol));
+  EXPECT_EQ(e->center(), OdGePoint3d(0, 1, 0));
+  EXPECT_TRUE(e->majorAxis().isEqualTo(OdGeVector3d(3, 0, 0), tol));
+  EXPECT_EQ(e->radiusRatio(), 0.5);
+  EXPECT_EQ(e->startAngle(), 0);
+  EXPECT_NEAR(e->endAngle(), 2 * M_PI, 1e-15);
+
+  CComPtr<IAcadLWPolyline> light;
+  ASSERT_EQ(block->AddLightWeightPolyline(Var(doubles({0, 0, 4, 0, 4, 3})), &light.p), S_OK);
+  OdDbPolylinePtr l = drawingOf<OdDbPolyline>(light);
+  EXPECT_TRUE(l->normal().isEqualTo(expected(), tol));
+  ASSERT_EQ(l->numVerts(), 3u);
+  const OdGePoint2d corners[] = {{0, 0}, {4, 0}, {4, 3}};
+  for (unsigned int i = 0; i < 3; ++i) {
+    OdGePoint2d p;
+    l->getPointAt(i, p);
+    EXPECT_EQ(p, corners[i]);
+    double start = -2, end = -2;
+    l->getWidthsAt(i, start, end);
+    EXPECT_EQ(l->getBulgeAt(i), 0);
+    EXPECT_EQ(start, 0);  // no width given: the constant width
+    EXPECT_EQ(end, 0);
+  }
+  EXPECT_FALSE(l->isClosed());
+
+  CComPtr<IAcadPolyline> polyline;
+  ASSERT_EQ(block->AddPolyline(Var(doubles({0, 0, 0, 4, 0, 0, 4, 3, 0})), &polyline.p), S_OK);
+  OdDb2dPolylinePtr p = drawingOf<OdDb2dPolyline>(polyline);
+  EXPECT_TRUE(p->normal().isEqualTo(expected(), tol));
+  EXPECT_EQ(p->layerId(), wallsId);
+  EXPECT_EQ(positionsOn<OdDb2dVertex>(p->vertexIterator(), wallsId), (std::vector<double>{0, 0, 0, 4, 0, 0, 4, 3, 0}));
+}
+
+// A curve member's refusal: its answer, and the block as it was.
+struct CurveCase {
+  const char* label;
+  std::function<HRESULT(IAcadBlock*)> add;
+  HRESULT expected;
+};
+
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.label; }
+
+class Curves : public Creation, public testing::WithParamInterface<CurveCase> {};
+
+TEST_P(Curves, AreMadeOrRefusedWithNothingAppended) {
+  EXPECT_EQ(GetParam().add(space), GetParam().expected);
+  EXPECT_EQ(count(), SUCCEEDED(GetParam().expected) ? 1 : 0);
+}
+
+const HRESULT kDegenerate = static_cast<HRESULT>(0x80200000 | convertAdOc(eDegenerateGeometry));
+const HRESULT kRefusedEllipse = static_cast<HRESULT>(0x80200000 | convertAdOc(eInvalidContext));
+const HRESULT kBadRadius = static_cast<HRESULT>(0x80200099);
+const HRESULT kNoPoint = static_cast<HRESULT>(0x80210010);
+const double kNaN = std::nan("");
+
+HRESULT addArc(IAcadBlock* b, std::vector<double> center, double r, double start, double end) {
+  CComPtr<IAcadArc> made;
+  return b->AddArc(Var(doubles(center)), r, start, end, &made.p);
+}
+HRESULT addCircle(IAcadBlock* b, std::vector<double> center, double r) {
+  CComPtr<IAcadCircle> made;
+  return b->AddCircle(Var(doubles(center)), r, &made.p);
+}
+HRESULT addEllipse(IAcadBlock* b, std::vector<double> center, std::vector<double> axis, double ratio) {
+  CComPtr<IAcadEllipse> made;
+  return b->AddEllipse(Var(doubles(center)), Var(doubles(axis)), ratio, &made.p);
+}
+HRESULT addLight(IAcadBlock* b, VARIANT list) {
+  Var held(list);
+  CComPtr<IAcadLWPolyline> made;
+  return b->AddLightWeightPolyline(held, &made.p);
+}
+HRESULT addPolyline(IAcadBlock* b, VARIANT list) {
+  Var held(list);
+  CComPtr<IAcadPolyline> made;
+  return b->AddPolyline(held, &made.p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Curves,
+    testing::Values(
+        CurveCase{"ArcOfRadiusZeroIsDegenerate", [](IAcadBlock* b) { return addArc(b, {0, 0, 0}, 0, 0, 1); },
+                  kDegenerate},
+        CurveCase{"ArcOfTinyRadiusIsDegenerate", [](IAcadBlock* b) { return addArc(b, {0, 0, 0}, 1e-12, 0, 1); },
+                  kDegenerate},
+        CurveCase{"ArcOfNegativeRadius", [](IAcadBlock* b) { return addArc(b, {0, 0, 0}, -1, 0, 1); }, kInvalidInput},
+        CurveCase{"ArcAngleNotANumber", [](IAcadBlock* b) { return addArc(b, {0, 0, 0}, 1, kNaN, 1); },
+                  kInvalidInput},
+        CurveCase{"ArcCentreUnbounded", [](IAcadBlock* b) { return addArc(b, {HUGE_VAL, 0, 0}, 1, 0, 1); },
+                  kInvalidInput},
+        CurveCase{"ArcCentreOfTwoNumbers", [](IAcadBlock* b) { return addArc(b, {0, 0}, 1, 0, 1); }, kNoPoint},
+        CurveCase{"ArcNullOut",
+                  [](IAcadBlock* b) { return b->AddArc(Var(doubles({0, 0, 0})), 1, 0, 1, nullptr); }, E_POINTER},
+        CurveCase{"CircleOfRadius1e-11", [](IAcadBlock* b) { return addCircle(b, {0, 0, 0}, 1e-11); }, kBadRadius},
+        CurveCase{"CircleOfRadius1e-10", [](IAcadBlock* b) { return addCircle(b, {0, 0, 0}, 1e-10); }, kBadRadius},
+        CurveCase{"CircleOfRadius1e-9", [](IAcadBlock* b) { return addCircle(b, {0, 0, 0}, 1e-9); }, S_OK},
+        CurveCase{"CircleRadiusNotANumber", [](IAcadBlock* b) { return addCircle(b, {0, 0, 0}, kNaN); },
+                  kInvalidInput},
+        CurveCase{"CircleRadiusUnbounded", [](IAcadBlock* b) { return addCircle(b, {0, 0, 0}, HUGE_VAL); },
+                  kInvalidInput},
+        CurveCase{"CircleCentreNotANumber", [](IAcadBlock* b) { return addCircle(b, {0, kNaN, 0}, 1); },
+                  kInvalidInput},
+        CurveCase{"CircleBadCentreBeforeItsRadius", [](IAcadBlock* b) { return addCircle(b, {0, 0}, 0); }, kNoPoint},
+        CurveCase{"EllipseRatioAboveOne", [](IAcadBlock* b) { return addEllipse(b, {0, 0, 0}, {1, 0, 0}, 1.5); },
+                  kRefusedEllipse},
+        CurveCase{"EllipseRatioZero", [](IAcadBlock* b) { return addEllipse(b, {0, 0, 0}, {1, 0, 0}, 0); },
+                  kRefusedEllipse},
+        CurveCase{"EllipseRatioOne", [](IAcadBlock* b) { return addEllipse(b, {0, 0, 0}, {1, 0, 0}, 1); }, S_OK},
+        CurveCase{"EllipseAxisAlongTheNormal",
+                  [](IAcadBlock* b) { return addEllipse(b, {0, 0, 0}, {0, 0, 2}, 0.5); }, kRefusedEllipse},
+        CurveCase{"EllipseRatioNotANumber", [](IAcadBlock* b) { return addEllipse(b, {0, 0, 0}, {1, 0, 0}, kNaN); },
+                  kInvalidInput},
+        CurveCase{"EllipseAxisUnbounded",
+                  [](IAcadBlock* b) { return addEllipse(b, {0, 0, 0}, {HUGE_VAL, 0, 0}, 0.5); }, kInvalidInput},
+        CurveCase{"EllipseAxisOfTwoNumbers", [](IAcadBlock* b) { return addEllipse(b, {0, 0, 0}, {1, 0}, 0.5); },
+                  kNoPoint},
+        CurveCase{"LightweightOfFiveNumbers", [](IAcadBlock* b) { return addLight(b, doubles({0, 0, 1, 1, 2})); },
+                  E_INVALIDARG},
+        CurveCase{"LightweightByReferenceArray",
+                  [](IAcadBlock* b) {
+                    static SAFEARRAY* array = doubleArray({0, 0, 1, 1});
+                    return addLight(b, makeRef(VT_ARRAY | VT_R8, &array));
+                  },
+                  E_INVALIDARG},
+        CurveCase{"LightweightByReferenceVariant",
+                  [](IAcadBlock* b) {
+                    static Var held(doubleArray({0, 0, 1, 1}));
+                    return addLight(b, makeRef(VT_VARIANT, &held.v));
+                  },
+                  S_OK},
+        CurveCase{"LightweightNotANumber", [](IAcadBlock* b) { return addLight(b, doubles({0, 0, kNaN, 1})); },
+                  kInvalidInput},
+        CurveCase{"LightweightTwoDimensional", [](IAcadBlock* b) { return addLight(b, doubles({0, 0, 1, 1}, 2)); },
+                  E_INVALIDARG},
+        CurveCase{"PolylineTwoDimensional",
+                  [](IAcadBlock* b) { return addPolyline(b, doubles({0, 0, 0, 1, 1, 1}, 2)); }, E_INVALIDARG},
+        CurveCase{"PolylineNotAMultipleOfThree",
+                  [](IAcadBlock* b) { return addPolyline(b, doubles({0, 0, 0, 1})); }, E_INVALIDARG},
+        CurveCase{"PolylineUnbounded",
+                  [](IAcadBlock* b) { return addPolyline(b, doubles({0, 0, 0, 1, HUGE_VAL, 1})); }, kInvalidInput},
+        CurveCase{"PolylineText", [](IAcadBlock* b) { return addPolyline(b, makeBstr(L"0,0,0")); }, E_INVALIDARG}),
+    [](const auto& info) {
+      std::string name(info.param.label);
+      for (char& ch : name)
+        if (ch == '-') ch = '_';
+      return name;
+    });
 
 TEST_F(Creation, AMultilineTextTakesTheDrawingsTextSizeUnlessItsStyleHasAFixedHeight) {
   db->setTEXTSIZE(0.7);

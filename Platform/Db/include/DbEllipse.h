@@ -21,7 +21,7 @@ public:
   double startAngle() const;
   double endAngle() const;
   // The major axis is made perpendicular to the normal; a zero normal or major axis, a major axis along the
-  // normal or a ratio outside (0, 1] throws OdError(eInvalidInput).
+  // normal, a ratio outside (0, 1] or a number that is not finite throws OdError(eInvalidInput).
   void set(const OdGePoint3d& center, const OdGeVector3d& normal, const OdGeVector3d& majorAxis, double radiusRatio,
            double startAngle = 0.0, double endAngle = 6.28318530717958647692);
 

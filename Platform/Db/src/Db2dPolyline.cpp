@@ -2,6 +2,7 @@
 #include "Db2dPolyline.h"
 
 #include "DbArc.h"
+#include "DbChecks.h"
 #include "DbClassMembers.h"
 #include "DbLine.h"
 #include "DbPolyline.h"
@@ -23,6 +24,7 @@ OdGePoint3d OdDb2dVertex::position() const
 void OdDb2dVertex::setPosition(const OdGePoint3d& position)
 {
   assertWriteEnabled();
+  DbChecks::input(DbChecks::isFinite(position));
   m_position = position;
 }
 

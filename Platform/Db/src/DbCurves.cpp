@@ -502,9 +502,9 @@ void OdDbEllipse::set(const OdGePoint3d& center, const OdGeVector3d& normal, con
   assertWriteEnabled();
   OdGeVector3d n = checkedNormal(normal);
   OdGeVector3d major = majorAxis - n * n.dotProduct(majorAxis);
-  if (major.isZeroLength() || !(radiusRatio > 0.0 && radiusRatio <= 1.0))
+  if (major.isZeroLength() || !(radiusRatio > 0.0 && radiusRatio <= 1.0) || !DbChecks::isFinite(major))
     throw OdError(eInvalidInput);
-  m_center = center;
+  m_center = checkedPoint(center);
   m_normal = n;
   m_majorAxis = major;
   m_ratio = radiusRatio;
