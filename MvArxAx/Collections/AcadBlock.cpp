@@ -15,6 +15,7 @@
 #include "DbCircle.h"
 #include "DbCurve.h"
 #include "DbEllipse.h"
+#include "DbFace.h"
 #include "DbMText.h"
 #include "DbModelerEntities.h"
 #include "DbPolygonMesh.h"
@@ -493,6 +494,20 @@ HRESULT AcAxAddPolyline(const AcDbObjectId& blockId, AcAxNormalRule normal, cons
         vertex->setPosition(*p);
         polyline.appendVertex(vertex.get());
       }
+    });
+  });
+}
+
+HRESULT AcAxAdd3DFace(const AcDbObjectId& blockId, const VARIANT& point1, const VARIANT& point2,
+                      const VARIANT& point3, const VARIANT& point4, IAcad3DFace** ppFace)
+{
+  if (!ppFace)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    return AcAxAddEntity<OdDbFace>(blockId, ppFace, false, [&](OdDbFace& face, OdDbDatabase&) {
+      OdUInt16 index = 0;
+      for (const VARIANT* corner : {&point1, &point2, &point3, &point4})
+        check(face.setVertexAt(index++, AcAxPoint3d(*corner)));
     });
   });
 }

@@ -48,6 +48,9 @@ HRESULT AcAxAddLightWeightPolyline(const AcDbObjectId& blockId, AcAxNormalRule n
                                    IAcadLWPolyline** ppPolyline);
 HRESULT AcAxAddPolyline(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& vertices,
                         IAcadPolyline** ppPolyline);
+// The corners are read one by one as they are set; the face gets no defaults of the drawing.
+HRESULT AcAxAdd3DFace(const AcDbObjectId& blockId, const VARIANT& point1, const VARIANT& point2,
+                      const VARIANT& point3, const VARIANT& point4, IAcad3DFace** ppFace);
 // The text height is the drawing's TEXTSIZE when the text's style has no fixed height.
 HRESULT AcAxAddMText(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& insertionPoint, double width,
                      BSTR text, IAcadMText** ppText);
@@ -135,6 +138,10 @@ public:
   HRESULT AddPolyline(VARIANT VerticesList, IAcadPolyline** pPolyline) override
   {
     return AcAxAddPolyline(this->m_objId, normalRule, VerticesList, pPolyline);
+  }
+  HRESULT Add3DFace(VARIANT Point1, VARIANT Point2, VARIANT point3, VARIANT Point4, IAcad3DFace** pFace3d) override
+  {
+    return AcAxAdd3DFace(this->m_objId, Point1, Point2, point3, Point4, pFace3d);
   }
   HRESULT AddMText(VARIANT InsertionPoint, double Width, BSTR Text, IAcadMText** pMtext) override
   {

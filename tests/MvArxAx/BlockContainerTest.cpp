@@ -244,7 +244,7 @@ const std::set<std::wstring> kNotImplemented = {
 
 // The members whose bodies come with the drawing classes they make.
 const std::set<std::wstring> kNotYetBuilt = {
-    L"Add3DFace",       L"AddDimAligned", L"AddDimAngular", L"AddDimDiametric", L"AddDimRotated", L"AddDimOrdinate",
+    L"AddDimAligned", L"AddDimAngular", L"AddDimDiametric", L"AddDimRotated", L"AddDimOrdinate",
     L"AddDimRadial",    L"AddLeader",     L"AddPoint",      L"AddRay",          L"AddPViewport"};
 
 TEST_F(Blocks, FortyFiveMembersAnswerNotImplementedInEveryClassAndTheOthersHaveBodies) {

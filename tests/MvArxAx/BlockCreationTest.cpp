@@ -12,6 +12,7 @@
 #include "DbAttribute.h"
 #include "DbCircle.h"
 #include "DbEllipse.h"
+#include "DbFace.h"
 #include "DbLayerTable.h"
 #include "DbMText.h"
 #include "DbModelerEntities.h"
@@ -536,6 +537,34 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == '-') ch = '_';
       return name;
     });
+
+// ---- 3D faces
+
+TEST_F(Creation, AFaceTakesItsFourCornersAndNoDefaultsOrARefusalThatAppendsNothing) {
+  CComPtr<IAcad3DFace> made;
+  ASSERT_EQ(space->Add3DFace(Var(doubles({0, 0, 0})), Var(doubles({2, 0, 0})), Var(doubles({2, 2, 1})),
+                             Var(doubles({0, 2, 1})), &made.p),
+            S_OK);
+  OdDbFacePtr face = drawingOf<OdDbFace>(made);
+  const OdGePoint3d corners[] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 1}, {0, 2, 1}};
+  for (OdUInt16 i = 0; i < 4; ++i) {
+    OdGePoint3d corner;
+    face->getVertexAt(i, corner);
+    EXPECT_EQ(corner, corners[i]);
+    bool visible = false;
+    face->isEdgeVisibleAt(i, visible);
+    EXPECT_TRUE(visible);
+  }
+  // No defaults of the drawing: appended without a layer, it is put on layer 0.
+  EXPECT_EQ(face->layerId(), db->getLayerZeroId());
+  for (const std::vector<double>& fourth : {std::vector<double>{0, 2}, std::vector<double>{0, 2, std::nan("")}}) {
+    CComPtr<IAcad3DFace> refused;
+    EXPECT_EQ(space->Add3DFace(Var(doubles({0, 0, 0})), Var(doubles({2, 0, 0})), Var(doubles({2, 2, 1})),
+                               Var(doubles(fourth)), &refused.p),
+              fourth.size() == 2 ? static_cast<HRESULT>(0x80210010) : kInvalidInput);
+  }
+  EXPECT_EQ(count(), 1);
+}
 
 TEST_F(Creation, AMultilineTextTakesTheDrawingsTextSizeUnlessItsStyleHasAFixedHeight) {
   db->setTEXTSIZE(0.7);
