@@ -1,6 +1,7 @@
 // The capturing device's shell capture.
 #include "OdaIfcBackend/UnderlayDevice.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -74,15 +75,14 @@ void IfcUnderlayDevice::shellProc(OdInt32 numVertices, const OdGePoint3d* vertex
     OdGiGeometrySimplifier::shellProc(numVertices, vertexList, faceListSize, faceList, edgeData, faceData, vertexData);
     return;
   }
-  std::vector<std::vector<double>> vertices;
-  if (vertexList) {
-    vertices.reserve(static_cast<size_t>(std::max(numVertices, 0)));
-    for (OdInt32 i = 0; i < numVertices; ++i) vertices.push_back({vertexList[i].x, vertexList[i].y, vertexList[i].z});
-  }
-  std::vector<long> faces;
+  const size_t vertexCount = vertexList ? static_cast<size_t>(std::max(numVertices, 0)) : 0;
+  std::vector<std::vector<double>>& vertices = vertices_.resize(vertexCount);
+  for (size_t i = 0; i < vertices.size(); ++i)
+    IfcFrontEnd::Rows::set(vertices[i], vertexList[i].x, vertexList[i].y, vertexList[i].z);
+  faces_.clear();
   size_t faceCount = 0, edgeCount = 0;
   if (faceList && faceListSize > 0) {
-    faces.assign(faceList, faceList + faceListSize);
+    faces_.assign(faceList, faceList + faceListSize);
     // Counts that would run past the list are not counted: the data holds no more.
     for (OdInt32 at = 0; at < faceListSize;) {
       const OdInt32 length = std::abs(faceList[at]);
@@ -92,18 +92,18 @@ void IfcUnderlayDevice::shellProc(OdInt32 numVertices, const OdGePoint3d* vertex
       at += length + 1;
     }
   }
-  std::vector<unsigned char> edges;
-  if (edgeData && edgeData->visibility()) edges.assign(edgeData->visibility(), edgeData->visibility() + edgeCount);
-  std::vector<std::vector<double>> normals;
-  if (faceData && faceData->normals())
-    for (size_t i = 0; i < faceCount; ++i) {
-      const OdGeVector3d& n = faceData->normals()[i];
-      normals.push_back({n.x, n.y, n.z});
-    }
+  edges_.clear();
+  if (edgeData && edgeData->visibility()) edges_.assign(edgeData->visibility(), edgeData->visibility() + edgeCount);
+  const bool withNormals = faceData && faceData->normals();
+  std::vector<std::vector<double>>& normals = normals_.resize(withNormals ? faceCount : 0);
+  for (size_t i = 0; i < normals.size(); ++i) {
+    const OdGeVector3d& n = faceData->normals()[i];
+    IfcFrontEnd::Rows::set(normals[i], n.x, n.y, n.z);
+  }
   const IFCDATA::material material =
       drawContext() ? MaterialOf(drawContext()->effectiveTraits()) : MaterialOf(OdGiSubEntityTraitsData());
   if (callback)
-    callback(numVertices, vertices, faces, edges, normals, material, static_cast<int>(currentProductId), user);
+    callback(numVertices, vertices, faces_, edges_, normals, material, static_cast<int>(currentProductId), user);
 }
 
 void IfcUnderlayDevice::polylineOut(OdInt32, const OdGePoint3d*) {}

@@ -2,9 +2,12 @@
 // becomes one call of the host's mesh callback, tagged with the entity being drawn.
 #pragma once
 
+#include <vector>
+
 #include "GiGeometrySimplifier.h"
 #include "GsBaseVectorize.h"
 #include "IfcData/IfcData.h"
+#include "frontend/HostRows.h"
 
 namespace ODAIFC {
 
@@ -31,6 +34,12 @@ class IfcUnderlayDevice : public OdGsBaseVectorizeDevice, public OdGiGeometrySim
   // Lines and polygons are not captured.
   void polylineOut(OdInt32 numPoints, const OdGePoint3d* vertexList) override;
   void polygonOut(OdInt32 numPoints, const OdGePoint3d* vertexList, const OdGeVector3d* normal = nullptr) override;
+
+ private:
+  // The buffers handed to the host, kept from shell to shell so that their memory is reused.
+  IfcFrontEnd::Rows vertices_, normals_;
+  std::vector<long> faces_;
+  std::vector<unsigned char> edges_;
 };
 
 // The view of the capturing device: a 1920 by 1080 viewport; the field given to setView is divided by the

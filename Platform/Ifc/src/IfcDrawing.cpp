@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
@@ -18,6 +20,7 @@
 #include "IfcFaultHooks.h"
 #include "IfcppSchema.h"
 #include "RxObjectImpl.h"
+#include "frontend/MeshFlattening.h"
 
 ODRX_CONS_DEFINE_MEMBERS(OdGiContextForIfcDatabase, OdRxObject, RXIMPL_CONSTR)
 
@@ -25,16 +28,7 @@ namespace {
 
 using Mesh = carve::mesh::Mesh<3>;
 using Face = carve::mesh::Face<3>;
-using Edge = carve::mesh::Edge<3>;
 using Vertex = carve::mesh::Vertex<3>;
-
-constexpr double kCoplanarDot = 0.9995;
-
-struct PairHash {
-  size_t operator()(const std::pair<const Vertex*, const Vertex*>& p) const {
-    return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
-  }
-};
 
 // The colour and opacity an appearance that applies to surfaces gives; false for none.
 bool appearanceOf(const std::vector<shared_ptr<AppearanceData>>& appearances, OdCmEntityColor& color, double& opacity) {
@@ -68,46 +62,29 @@ Material inherit(const Material& outer, const std::vector<shared_ptr<AppearanceD
 }
 
 // One carve mesh as a shell: vertices in first-use order, faces with their normals, an edge shared by two
-// faces that are coplanar and face the same way hidden on both sides.
+// faces that are coplanar and face the same way hidden on both sides. The buffers are kept per thread across
+// meshes, so that their memory is reused.
 void drawMesh(const Mesh& mesh, OdGiWorldDraw& draw) {
-  std::unordered_map<const Vertex*, OdInt32> index;
-  std::vector<OdGePoint3d> points;
-  std::vector<OdInt32> faces;
-  std::vector<OdGeVector3d> normals;
-  std::vector<OdUInt8> visible;
-  std::unordered_map<std::pair<const Vertex*, const Vertex*>, size_t, PairHash> edgeAt;  // half-edge -> its flag
-  std::unordered_map<const Face*, size_t> faceOf;
-  for (const Face* face : mesh.faces) {
-    faceOf[face] = normals.size();
-    faces.push_back(static_cast<OdInt32>(face->n_edges));
-    normals.emplace_back(face->plane.N.x, face->plane.N.y, face->plane.N.z);
-    const Edge* edge = face->edge;
-    for (size_t k = 0; k < face->n_edges; ++k, edge = edge->next) {
-      auto [slot, fresh] = index.emplace(edge->vert, static_cast<OdInt32>(points.size()));
-      if (fresh) points.emplace_back(edge->vert->v.x, edge->vert->v.y, edge->vert->v.z);
-      faces.push_back(slot->second);
-      edgeAt[{edge->v1(), edge->v2()}] = visible.size();
-      visible.push_back(1);
-    }
-  }
-  // Each shared edge once, from its half in the closed-edge list.
-  for (const Edge* closed : mesh.closed_edges) {
-    const Edge* other = closed ? closed->rev : nullptr;
-    if (!other || !closed->face || !other->face) continue;
-    auto self = edgeAt.find({closed->v1(), closed->v2()});
-    auto reverse = edgeAt.find({other->v1(), other->v2()});
-    if (self == edgeAt.end() || reverse == edgeAt.end()) continue;
-    if (carve::geom::dot(closed->face->plane.N, other->face->plane.N) > kCoplanarDot) {
-      visible[self->second] = 0;
-      visible[reverse->second] = 0;
-    }
-  }
+  struct Buffers {
+    IfcFrontEnd::MeshFlattener flattener;
+    std::vector<OdGePoint3d> points;
+    std::vector<OdInt32> faces;
+    std::vector<OdGeVector3d> normals;
+  };
+  thread_local Buffers buffers;
+  IfcFrontEnd::MeshFlattener& flattener = buffers.flattener;
+  flattener.flatten(mesh);
+  buffers.points.clear();
+  for (const Vertex* vertex : flattener.vertices()) buffers.points.emplace_back(vertex->v.x, vertex->v.y, vertex->v.z);
+  buffers.faces.assign(flattener.faces().begin(), flattener.faces().end());
+  buffers.normals.clear();
+  for (const Face* face : mesh.faces) buffers.normals.emplace_back(face->plane.N.x, face->plane.N.y, face->plane.N.z);
   OdGiEdgeData edgeData;
-  edgeData.setVisibility(visible.data());
+  edgeData.setVisibility(flattener.edgeFlags().data());
   OdGiFaceData faceData;
-  faceData.setNormals(normals.data());
-  draw.geometry().shell(static_cast<OdInt32>(points.size()), points.data(), static_cast<OdInt32>(faces.size()),
-                        faces.data(), &edgeData, &faceData);
+  faceData.setNormals(buffers.normals.data());
+  draw.geometry().shell(static_cast<OdInt32>(buffers.points.size()), buffers.points.data(),
+                        static_cast<OdInt32>(buffers.faces.size()), buffers.faces.data(), &edgeData, &faceData);
 }
 
 bool selected(const std::vector<int>& contexts, const RepresentationData& representation) {
@@ -187,16 +164,21 @@ OdArray<OdDAIObjectId> OdIfc::Utils::getDefaultRepresentationContextsSelection(c
   if (!file) return contexts;
   OdDAI::ModelPtr model = file->getModel(1);
   if (model.isNull() || !model->data().model) return contexts;
+  // Contexts are few among the entities: they are picked by class name first, so that the casts run on them only.
+  static const std::string kPrefix = "IfcGeometricRepresentation";
+  std::vector<std::pair<int, const BuildingEntity*>> candidates;
+  for (const auto& [id, entity] : model->data().model->getMapIfcEntities())
+    if (entity && std::strncmp(entity->className(), kPrefix.c_str(), kPrefix.size()) == 0)
+      candidates.emplace_back(id, entity.get());
   std::vector<int> models;
-  for (const auto& [id, entity] : model->data().model->getMapIfcEntities()) {
-    auto context = dynamic_pointer_cast<IfcGeometricRepresentationContext>(entity);
-    if (!context || dynamic_pointer_cast<IfcGeometricRepresentationSubContext>(entity)) continue;
-    const bool isModel = context->m_ContextType && context->m_ContextType->m_value == L"Model";
-    if (isModel) models.push_back(id);
+  for (const auto& [id, entity] : candidates) {
+    auto context = dynamic_cast<const IfcGeometricRepresentationContext*>(entity);
+    if (!context || dynamic_cast<const IfcGeometricRepresentationSubContext*>(entity)) continue;
+    if (context->m_ContextType && context->m_ContextType->m_value == L"Model") models.push_back(id);
   }
-  for (const auto& [id, entity] : model->data().model->getMapIfcEntities()) {
+  for (const auto& [id, entity] : candidates) {
     bool take = std::find(models.begin(), models.end(), id) != models.end();
-    if (auto sub = dynamic_pointer_cast<IfcGeometricRepresentationSubContext>(entity))
+    if (auto sub = dynamic_cast<const IfcGeometricRepresentationSubContext*>(entity))
       take = sub->m_ParentContext && std::find(models.begin(), models.end(), sub->m_ParentContext->m_entity_id) != models.end();
     if (take) contexts.push_back(model->getEntityInstance(static_cast<OdUInt32>(id)));
   }

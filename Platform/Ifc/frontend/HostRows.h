@@ -1,0 +1,19 @@
+// Rows of three doubles, the form a host takes points and normals in.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace IfcFrontEnd {
+
+// Rows are kept from mesh to mesh so that each is allocated once.
+class Rows {
+ public:
+  std::vector<std::vector<double>>& resize(size_t count);
+  static void set(std::vector<double>& row, double x, double y, double z);
+
+ private:
+  std::vector<std::vector<double>> rows_, spare_;
+};
+
+}  // namespace IfcFrontEnd

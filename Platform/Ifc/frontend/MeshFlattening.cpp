@@ -1,0 +1,108 @@
+#include "frontend/MeshFlattening.h"
+
+namespace IfcFrontEnd {
+
+namespace {
+
+constexpr double kCoplanarDot = 0.9995;
+
+// Position of edge in its face's ring, found from the face's first edge.
+size_t positionInFace(const MeshFlattener::Face* face, const MeshFlattener::Edge* edge) {
+  const MeshFlattener::Edge* walk = face->edge;
+  for (size_t k = 0; k < face->n_edges; ++k, walk = walk->next)
+    if (walk == edge) return k;
+  return face->n_edges;
+}
+
+}  // namespace
+
+std::vector<std::vector<double>>& Rows::resize(size_t count) {
+  while (rows_.size() > count) {
+    spare_.push_back(std::move(rows_.back()));
+    rows_.pop_back();
+  }
+  while (rows_.size() < count) {
+    if (spare_.empty()) {
+      rows_.emplace_back(3);
+    } else {
+      rows_.push_back(std::move(spare_.back()));
+      spare_.pop_back();
+      rows_.back().resize(3);
+    }
+  }
+  return rows_;
+}
+
+void Rows::set(std::vector<double>& row, double x, double y, double z) {
+  if (row.size() != 3) row.resize(3);
+  row[0] = x;
+  row[1] = y;
+  row[2] = z;
+}
+
+void MeshFlattener::flatten(const Mesh& mesh) {
+  static const std::vector<Vertex> none;
+  storage_ = mesh.meshset ? &mesh.meshset->vertex_storage : &none;
+  const size_t faceCount = mesh.faces.size();
+  // Each face's edge flags lie from its offset on, in face order.
+  offsets_.clear();
+  size_t flagCount = 0;
+  for (const Face* face : mesh.faces) {
+    offsets_.push_back(flagCount);
+    flagCount += face->n_edges;
+  }
+  edgeFlags_.assign(flagCount, 1);
+  faceIndex_.reset(faceCount);
+  for (size_t f = 0; f < faceCount; ++f) faceIndex_.insert(mesh.faces[f], f);
+  // The first closed edge of each direction, as the list is searched from its start.
+  closed_.reset(mesh.closed_edges.size());
+  for (const Edge* closed : mesh.closed_edges)
+    if (closed) closed_.insert({closed->v1(), closed->v2()}, closed);
+  if (slots_.size() < storage_->size()) slots_.resize(storage_->size(), -1);
+
+  vertexList_.clear();
+  faceList_.clear();
+  faceList_.reserve(faceCount + flagCount);
+  for (size_t f = 0; f < faceCount; ++f) {
+    const Face* face = mesh.faces[f];
+    faceList_.push_back(static_cast<long>(face->n_edges));
+    const Edge* edge = face->edge;
+    for (size_t k = 0; k < face->n_edges; ++k, edge = edge->next) {
+      faceList_.push_back(static_cast<long>(indexOf(edge->vert)));
+
+      // A shared edge is looked at once, from the half that is not in the closed-edge list.
+      const Vertex* start = edge->v1();
+      const Vertex* end = edge->v2();
+      if (closed_.find({start, end})) continue;
+      const Edge* const* opposite = closed_.find({end, start});
+      if (!opposite) continue;
+      const Edge* other = *opposite;
+      const Face* otherFace = other->face;
+      if (!otherFace || carve::geom::dot(face->plane.N, otherFace->plane.N) <= kCoplanarDot) continue;
+      edgeFlags_[offsets_[f] + k] = 0;
+      const size_t* found = faceIndex_.find(otherFace);
+      if (!found) continue;
+      const size_t position = positionInFace(otherFace, other);
+      if (position < otherFace->n_edges) edgeFlags_[offsets_[*found] + position] = 0;
+    }
+  }
+  // The slots are left as they were found for the next mesh of the set.
+  const Vertex* first = storage_->data();
+  for (const Vertex* vertex : vertexList_)
+    if (vertex >= first && vertex < first + storage_->size()) slots_[static_cast<size_t>(vertex - first)] = -1;
+  others_.clear();
+}
+
+// The vertex's position in the mesh's vertex list, appended when it is not there yet.
+size_t MeshFlattener::indexOf(const Vertex* vertex) {
+  const Vertex* first = storage_->data();
+  long* slot = vertex >= first && vertex < first + storage_->size() ? &slots_[static_cast<size_t>(vertex - first)]
+                                                                     : &others_.try_emplace(vertex, -1).first->second;
+  if (*slot < 0) {
+    *slot = static_cast<long>(vertexList_.size());
+    vertexList_.push_back(vertex);
+  }
+  return static_cast<size_t>(*slot);
+}
+
+}  // namespace IfcFrontEnd
