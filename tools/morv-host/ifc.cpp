@@ -310,20 +310,25 @@ bool loadWithProgress(IFC::Context& context, const std::string& file, int& units
   return loaded;
 }
 
-// --compare: the file through both backends, each loaded with the unit code given, then what only one reports.
+// --compare: the file through both backends, then what only one reports. The SDK's backend loads first; the IFC++
+// backend then loads with the unit code given, or else with the project unit the SDK's answers, so that both
+// build their geometry in the same unit.
 int compareBackends(const Options& options) {
   Received received[2];
   bool loaded[2] = {false, false};
-  for (int backend = 0; backend < 2; ++backend) {
+  int projectUnits[2] = {0, 0};
+  for (int backend : {1, 0}) {
     std::shared_ptr<IFC::Context> context = IFC::Context::CreateContext(static_cast<IFC::Context::Type>(backend));
-    int units = options.units;
+    int units = options.units != 0 || backend == 1 ? options.units : projectUnits[1];
     double loadMs = 0;
     loaded[backend] = loadWithProgress(*context, options.file, units, loadMs);
     if (loaded[backend]) context->ExportIFC(&onMesh, &received[backend]);
+    projectUnits[backend] = context->GetProjectUnits();
+  }
+  for (int backend = 0; backend < 2; ++backend)
     std::printf("backend %d: %s, %zu products, %zu meshes, %zu triangles, project unit code %d\n", backend,
                 loaded[backend] ? "loaded" : "not loaded", received[backend].products.size(), received[backend].meshes,
-                received[backend].triangles, context->GetProjectUnits());
-  }
+                received[backend].triangles, projectUnits[backend]);
   for (int backend = 0; backend < 2; ++backend) {
     std::vector<int> only;
     for (int id : received[backend].products)
