@@ -1,5 +1,6 @@
 // Face sets used as operands of Boolean results turned into faceted breps.
 #include "frontend/BooleanOperands.h"
+#include "frontend/OpenCascadeCut.h"
 
 #include <algorithm>
 #include <array>
@@ -299,9 +300,57 @@ std::optional<std::vector<CutAway>> cutsOf(const shared_ptr<IfcRepresentationIte
   return cuts;
 }
 
+// The points of a representation's meshes, with the length of their box's diagonal; nothing for no points.
+std::vector<Vec3> pointsOf(const RepresentationData& representation, double& size) {
+  double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+  std::vector<Vec3> points;
+  for (const auto& item : representation.m_vec_item_data)
+    for (const auto& meshSet : item ? item->m_meshsets : std::vector<shared_ptr<carve::mesh::MeshSet<3>>>())
+      for (const auto& vertex : meshSet ? meshSet->vertex_storage : std::vector<carve::mesh::Vertex<3>>()) {
+        points.push_back({vertex.v.x, vertex.v.y, vertex.v.z});
+        for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], vertex.v[k]), high[k] = std::max(high[k], vertex.v[k]);
+      }
+  size = points.empty() ? 0 : std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+  return points;
+}
+
+// Whether points of the representation's meshes lie beyond a cut's plane by more than a ten-thousandth of the
+// shape's size (points on the plane are cut as well): what was not cut away.
+bool leftUncut(const RepresentationData& representation, const std::vector<CutAway>& cuts) {
+  double size = 0;
+  const std::vector<Vec3> points = pointsOf(representation, size);
+  const double tolerance = 1e-4 * size + 1e-9;
+  return std::any_of(cuts.begin(), cuts.end(), [&](const CutAway& cut) {
+    return std::any_of(points.begin(), points.end(), [&](const Vec3& p) { return cut.depth(p) > tolerance; });
+  });
+}
+
+// The one item of the representation that holds meshes, cut through OpenCASCADE in place; false (and the item as
+// it was) when it cannot be cut so.
+bool recut(RepresentationData& representation, const std::vector<CutAway>& cuts) {
+  shared_ptr<ItemShapeData> holder;
+  for (const auto& item : representation.m_vec_item_data) {
+    if (!item || (item->m_meshsets.empty() && item->m_meshsets_open.empty())) continue;
+    if (holder || !item->m_meshsets_open.empty()) return false;
+    holder = item;
+  }
+  if (!holder) return false;
+  std::vector<HalfSpaceCut> tools;
+  for (const CutAway& cut : cuts)
+    tools.push_back({cut.point, cut.normal, cut.bounded, cut.boundaryFrame.origin, cut.boundaryFrame.x,
+                     cut.boundaryFrame.y, cut.boundaryFrame.z, cut.boundary});
+  shared_ptr<carve::mesh::MeshSet<3>> result = CutThroughOpenCascade(holder->m_meshsets, tools);
+  if (!result) return false;
+  std::vector<shared_ptr<carve::mesh::MeshSet<3>>> uncut = {result};
+  std::swap(holder->m_meshsets, uncut);
+  if (!leftUncut(representation, cuts)) return true;
+  std::swap(holder->m_meshsets, uncut);
+  return false;
+}
+
 }  // namespace
 
-std::wstring FindUncutClippings(const std::map<int, shared_ptr<ProductShapeData>>& products, double lengthFactor) {
+std::wstring RecutUncutClippings(std::map<int, shared_ptr<ProductShapeData>>& products, double lengthFactor) {
   size_t uncut = 0;
   std::string first;
   for (const auto& [id, data] : products) {
@@ -312,30 +361,15 @@ std::wstring FindUncutClippings(const std::map<int, shared_ptr<ProductShapeData>
       // One item, a chain of clippings: its meshes are all the chain's.
       if (!ifcRepresentation || ifcRepresentation->m_Items.size() != 1) continue;
       const auto cuts = cutsOf(ifcRepresentation->m_Items.front(), lengthFactor);
-      if (!cuts) continue;
-      // Points of the result may lie on a cut's plane; beyond it by more than a ten-thousandth of the shape's
-      // size they were not cut away.
-      double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
-      std::vector<Vec3> points;
-      for (const auto& item : representation->m_vec_item_data)
-        for (const auto& meshSet : item ? item->m_meshsets : std::vector<shared_ptr<carve::mesh::MeshSet<3>>>())
-          for (const auto& vertex : meshSet ? meshSet->vertex_storage : std::vector<carve::mesh::Vertex<3>>()) {
-            points.push_back({vertex.v.x, vertex.v.y, vertex.v.z});
-            for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], vertex.v[k]), high[k] = std::max(high[k], vertex.v[k]);
-          }
-      if (points.empty()) continue;
-      const double tolerance = 1e-4 * std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]) + 1e-9;
-      const bool left = std::any_of(cuts->begin(), cuts->end(), [&](const CutAway& cut) {
-        return std::any_of(points.begin(), points.end(), [&](const Vec3& p) { return cut.depth(p) > tolerance; });
-      });
-      if (left && !uncut++) first = "#" + std::to_string(id) + "=" + product->className();
-      if (left) break;
+      if (!cuts || !leftUncut(*representation, *cuts) || recut(*representation, *cuts)) continue;
+      if (!uncut++) first = "#" + std::to_string(id) + "=" + product->className();
+      break;
     }
   }
   if (!uncut) return {};
   const std::string text = std::to_string(uncut) +
-                           " product(s) keep their shape uncut where half spaces should clip them (carve could not "
-                           "compute the cut); the first " + first;
+                           " product(s) keep their shape uncut where half spaces should clip them (neither carve nor "
+                           "OpenCASCADE could compute the cut); the first " + first;
   return std::wstring(text.begin(), text.end());
 }
 

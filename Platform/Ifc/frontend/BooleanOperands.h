@@ -19,8 +19,10 @@ std::wstring FaceSetOperandsAsBreps(BuildingModel& model);
 
 // The products whose body, a chain of Boolean results cutting away half spaces, came out of the conversion with
 // points still inside what a half space cuts away: carve failed the cut and IFC++ kept the uncut shape without a
-// word. Looked at before the geometry is placed, in the products' own coordinates; lengthFactor turns the file's
-// lengths into the geometry's. One line for the error text with their number and the first, empty for none.
-std::wstring FindUncutClippings(const std::map<int, std::shared_ptr<ProductShapeData>>& products, double lengthFactor);
+// word. Their closed meshes are cut again through OpenCASCADE and the result put in their place; those it cannot
+// cut either keep their shape. Looked at before the geometry is placed, in the products' own coordinates;
+// lengthFactor turns the file's lengths into the geometry's. One line for the error text with the number of
+// products left uncut and the first, empty for none.
+std::wstring RecutUncutClippings(std::map<int, std::shared_ptr<ProductShapeData>>& products, double lengthFactor);
 
 }  // namespace IfcFrontEnd

@@ -144,7 +144,7 @@ void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports) {
     converter.convertGeometryParallel(threads, &reports);
   }
   const double lengthFactor = model.getUnitConverter() ? model.getUnitConverter()->getLengthInMeterFactor() : 1.0;
-  if (const std::wstring uncut = FindUncutClippings(converter.getShapeInputData(), lengthFactor); !uncut.empty())
+  if (const std::wstring uncut = RecutUncutClippings(converter.getShapeInputData(), lengthFactor); !uncut.empty())
     reports.error(file + uncut);
   converter.placeGeometryOnce(threads);
   if (const std::wstring undrawn = converter.undrawnProducts(); !undrawn.empty()) reports.error(file + undrawn);
