@@ -6,6 +6,7 @@
 #include <thread>
 #include <tuple>
 
+#include "IfcDrawing.h"
 #include "IfcEntity.h"
 #include "IfcFaultHooks.h"
 #include "IfcTestSupport.h"
@@ -121,12 +122,33 @@ TEST(OdaLoad, ReplacesTheFileWhateverTheReadAnswersAndLeavesUnits) {
   EXPECT_FALSE(handle.services->ifcFile.isNull()) << "a read that throws keeps the file";
 }
 
-TEST(OdaLoad, ComposeAndModelFailuresAnswerFalse) {
+// A read that yields no file leaves the handle without one; a failing compose or a missing model leaves it the
+// file it read; every one answers false and leaves units.
+TEST(OdaLoad, ReadComposeAndModelFailuresAnswerFalse) {
+  Started started;
   HookGuard guard;
+  const struct {
+    const char* name;
+    bool OdIfcFaultHooks::*fault;
+    bool keepsFile;
+  } cases[] = {{"no file", &OdIfcFaultHooks::readYieldsNoFile, false},
+               {"compose fails", &OdIfcFaultHooks::composeFails, true},
+               {"no model", &OdIfcFaultHooks::nullModel, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdaHandle handle("ifc4/queries.ifc");
+    odIfcFaultHooks().*c.fault = true;
+    int units = 3;
+    EXPECT_FALSE(ODAIFC::LoadIFC(morvtest::dataFile("ifc4/box_metre.ifc").c_str(), handle.services, units));
+    odIfcFaultHooks() = OdIfcFaultHooks();
+    EXPECT_EQ(units, 3);
+    ASSERT_EQ(!handle.services->ifcFile.isNull(), c.keepsFile);
+    if (!c.keepsFile) continue;
+    OdString project;
+    handle.services->ifcFile->getProjectId().openObject()->getAttr("name") >> project;
+    EXPECT_EQ(project, OdString(L"Box project")) << "the file just read";
+  }
   OdaHandle handle("ifc4/queries.ifc");
-  odIfcFaultHooks().composeFails = true;
-  EXPECT_NE(handle.services->ifcFile->composeEntities(), eOk);
-  odIfcFaultHooks() = OdIfcFaultHooks();
   odIfcFaultHooks().nullModel = true;
   Groups groups;
   ODAIFC::GetProductProperties(handle.services, 100, groups);
@@ -236,6 +258,35 @@ TEST(OdaLoad, AFileComposesAfterItsServicesAreGone) {
   ASSERT_FALSE(file.isNull());
   EXPECT_EQ(file->composeEntities(), eOk);
   EXPECT_TRUE(file->isComposed());
+}
+
+// The export draws the representations of "Model" contexts and their subcontexts only: the box's copy in a plan
+// context is left out, where the IFC++ backend, which does not select, exports it.
+TEST(OdaExport, DrawsTheModelContextsAndTheirSubcontextsOnly) {
+  Started started;
+  const std::wstring path = morvtest::fixtureVariant(
+      "ifc4/box_metre.ifc", "plan_context",
+      {{"#22=IFCCARTESIANPOINT((0.,0.,0.));",
+        "#22=IFCCARTESIANPOINT((0.,0.,0.));\n#23=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Plan',2,1.E-05,#21,$);\n"
+        "#24=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',*,*,*,*,#20,$,.MODEL_VIEW.,$);"},
+       {"#60=IFCPRODUCTDEFINITIONSHAPE($,$,(#61));",
+        "#60=IFCPRODUCTDEFINITIONSHAPE($,$,(#61,#67,#68));\n#67=IFCSHAPEREPRESENTATION(#23,'Body','SweptSolid',(#62));\n"
+        "#68=IFCSHAPEREPRESENTATION(#24,'Body','SweptSolid',(#62));"}});
+  OdaHandle handle;
+  int units = 0;
+  ASSERT_TRUE(ODAIFC::LoadIFC(path.c_str(), handle.services, units));
+  std::vector<OdUInt64> selected;
+  for (const OdDAIObjectId& id :
+       OdIfc::Utils::getDefaultRepresentationContextsSelection(handle.services->ifcFile.get(), true))
+    selected.push_back(id.getHandle());
+  EXPECT_EQ(selected, (std::vector<OdUInt64>{20, 24}));
+  morvtest::Meshes drawn, exported;
+  ODAIFC::ExportIFC(handle.services, &morvtest::Meshes::collect, &drawn);
+  EXPECT_EQ(drawn.meshes.size(), 2u);
+  auto ifcpp = IFC::Context::CreateContext(IFC::Context::IfcPlusPlus);
+  ASSERT_TRUE(ifcpp->LoadIFC(path.c_str(), units));
+  ifcpp->ExportIFC(&morvtest::Meshes::collect, &exported);
+  EXPECT_EQ(exported.meshes.size(), 3u);
 }
 
 TEST(OdaServices, WarningOfADuplicateRecordNameThrowsAndOthersAreDropped) {

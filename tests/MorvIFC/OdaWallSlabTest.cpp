@@ -18,9 +18,21 @@ struct OdaContext {
     // The file goes into the context's record as a load leaves it.
     ODAIFC::MyServices* services = dynamic_cast<ODAIFC::Context&>(*context).services();
     services->ifcFile = ifctest::loadFile(path);
-    services->ifcFile->composeEntities();
+    if (!services->ifcFile.isNull()) services->ifcFile->composeEntities();
   }
+  bool loaded() const { return !dynamic_cast<ODAIFC::Context&>(*context).services()->ifcFile.isNull(); }
 };
+
+using Changes = std::vector<std::pair<std::string, std::string>>;
+
+// A context holding a variant of the walls fixture.
+OdaContext variantOf(const char* name, const Changes& changes) {
+  const std::wstring path = morvtest::fixtureVariant("ifc4/walls.ifc", name, changes);
+  return OdaContext(std::string(path.begin(), path.end()));
+}
+
+const std::string kZeroDirection2d = "\n#29=IFCDIRECTION((0.,0.));";
+const std::string kZeroDirection3d = "\n#29=IFCDIRECTION((0.,0.,0.));";
 
 IFCDATA::SWallData untouchedWall() { return {U, U, U, {}, {U, U}, {U, U}, L"untouched", 77}; }
 
@@ -237,6 +249,129 @@ TEST(OdaNames, Ifc2x3TypesAreFoundUnderIsDefinedBy) {
   EXPECT_NEAR(wall.baseElevation, -3, 1e-9);
   EXPECT_TRUE(oda.context->GetSchemaName(name));
   EXPECT_EQ(name, L"IFC2X3");
+}
+
+
+// Broken or unusual data in the walls: the reader's fallback or false, never an exception or a number that is not
+// finite.
+struct WallVariantCase {
+  const char* name;
+  Changes changes;
+  int id;
+  bool answer;
+  double height, thickness;
+  IFCDATA::point2d start, end;
+};
+
+void PrintTo(const WallVariantCase& c, std::ostream* os) { *os << c.name; }
+
+class OdaWallVariants : public ::testing::TestWithParam<WallVariantCase> {};
+
+TEST_P(OdaWallVariants, AnswerByTheirFallbacks) {
+  const WallVariantCase& c = GetParam();
+  OdaContext oda = variantOf(c.name, c.changes);
+  ASSERT_TRUE(oda.loaded());
+  IFCDATA::SWallData data = untouchedWall();
+  EXPECT_EQ(oda.context->GetWallData(c.id, data), c.answer);
+  EXPECT_NEAR(data.height, c.height, 1e-9);
+  EXPECT_NEAR(data.thickness, c.thickness, 1e-9);
+  EXPECT_NEAR(data.start.x, c.start.x, 1e-9);
+  EXPECT_NEAR(data.start.y, c.start.y, 1e-9);
+  EXPECT_NEAR(data.end.x, c.end.x, 1e-9);
+  EXPECT_NEAR(data.end.y, c.end.y, 1e-9);
+  EXPECT_TRUE(std::isfinite(data.baseElevation));
+  EXPECT_EQ(data.handle, static_cast<std::uint64_t>(c.id)) << "written once the wall is found";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, OdaWallVariants,
+    ::testing::Values(
+        // A thickness that is no number leaves the query's 0.
+        WallVariantCase{"text_thickness", {{"IFCLENGTHMEASURE(0.25),$);", "IFCLABEL('thick'),$);"}}, 100, true, U, 0,
+                        {0, 0}, {5, 0}},
+        // A rectangle without a direction ends the query; the depth is written before the profile is read.
+        WallVariantCase{"zero_rectangle_direction", {{"#208=IFCAXIS2PLACEMENT2D(#110,#24);", "#208=IFCAXIS2PLACEMENT2D(#110,#29);" + kZeroDirection2d}},
+                        200, false, 3, U, {U, U}, {U, U}},
+        // A placement whose Axis has no length keeps its location and x axis.
+        WallVariantCase{"zero_placement_axis", {{"#203=IFCAXIS2PLACEMENT3D(#204,$,$);", "#203=IFCAXIS2PLACEMENT3D(#204,#29,$);" + kZeroDirection3d}},
+                        200, true, 3, 0.3, {15, 0}, {10, 0}},
+        // An outline of one point gives no axis, and nothing else is tried.
+        WallVariantCase{"one_point_outline", {{"#405=IFCPOLYLINE((#406,#407,#408,#409,#406));", "#405=IFCPOLYLINE((#406));"}},
+                        400, false, 2.5, U, {U, U}, {U, U}},
+        // Text where a size is expected: IFC++ reads none of the profile's sizes, and the wall has no length.
+        WallVariantCase{"text_size", {{"#207=IFCRECTANGLEPROFILEDEF(.AREA.,$,#208,5.,0.3);", "#207=IFCRECTANGLEPROFILEDEF(.AREA.,$,#208,'five',0.3);"}},
+                        200, true, 3, 0, {12.5, 0}, {12.5, 0}}));
+
+struct SlabVariantCase {
+  const char* name;
+  Changes changes;
+  int id;
+  bool answer;
+  size_t outline;
+  double depth;
+  bool isRoof;
+};
+
+void PrintTo(const SlabVariantCase& c, std::ostream* os) { *os << c.name; }
+
+class OdaSlabVariants : public ::testing::TestWithParam<SlabVariantCase> {};
+
+TEST_P(OdaSlabVariants, AnswerByTheirFallbacks) {
+  const SlabVariantCase& c = GetParam();
+  OdaContext oda = variantOf(c.name, c.changes);
+  ASSERT_TRUE(oda.loaded());
+  IFCDATA::SSlabData data{{}, {U, U}, {U, U}, U, U, U, false};
+  EXPECT_EQ(oda.context->GetSlabData(c.id, data), c.answer);
+  EXPECT_EQ(data.outline.size(), c.outline);
+  EXPECT_NEAR(data.depth, c.depth, 1e-9);
+  EXPECT_EQ(data.isRoof, c.isRoof);
+  EXPECT_EQ(data.slopeAngle, U);
+  EXPECT_EQ(data.slopeAxisStart.x, U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slabs, OdaSlabVariants,
+    ::testing::Values(
+        // A shell of four faces is no slab body: false at once, the roof already marked.
+        SlabVariantCase{"four_faces", {{"#834=IFCCLOSEDSHELL((#840,#841,#842,#843,#844,#845));", "#834=IFCCLOSEDSHELL((#840,#841,#842,#843));"}},
+                        830, false, 0, U, true},
+        // Top and bottom begin with three points on one line: no plane through them, so no slope.
+        SlabVariantCase{"collinear_first_points",
+                        {{"#861=IFCPOLYLOOP((#835,#838,#837,#836));", "#861=IFCPOLYLOOP((#835,#839,#838,#837,#836));\n#839=IFCCARTESIANPOINT((0.,1.5,0.));"},
+                         {"#863=IFCPOLYLOOP((#855,#858,#857,#856));", "#863=IFCPOLYLOOP((#855,#859,#858,#857,#856));\n#859=IFCCARTESIANPOINT((0.,1.5,0.2));"}},
+                        830, false, 0, U, true},
+        SlabVariantCase{"zero_rectangle_direction", {{"#805=IFCAXIS2PLACEMENT2D(#26,#24);", "#805=IFCAXIS2PLACEMENT2D(#26,#29);" + kZeroDirection2d}},
+                        800, false, 0, 0.25, false},
+        // IFC++ reads enumerations without regard to case: the file's .roof. is ROOF to the query.
+        SlabVariantCase{"lower_case_roof", {{"$,$,.ROOF.);", "$,$,.roof.);"}}, 810, false, 0, U, true},
+        SlabVariantCase{"floor", {{"$,$,.ROOF.);", "$,$,.FLOOR.);"}}, 810, false, 0, U, false}));
+
+// An opening's rectangle without Position lies at the origin along x, as IFC defines it; one without a direction
+// gives no body, and the opening is left out.
+TEST(OdaOpenings, RectanglesWithoutPositionOrDirection) {
+  OdaContext noPosition = variantOf("opening_without_position", {{"#707=IFCRECTANGLEPROFILEDEF(.AREA.,$,#708,1.,2.);", "#707=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);"}});
+  ASSERT_TRUE(noPosition.loaded());
+  std::vector<IFCDATA::opening2d> openings;
+  ASSERT_TRUE(noPosition.context->GetWallOpenings(600, openings));
+  ASSERT_EQ(openings.size(), 5u);
+  expectOpening(openings[0], 3, 0, 1, 2, {0, 5}, 0, L"W1");
+
+  OdaContext noDirection = variantOf("opening_without_direction", {{"#708=IFCAXIS2PLACEMENT2D(#26,#24);", "#708=IFCAXIS2PLACEMENT2D(#26,#29);" + kZeroDirection2d}});
+  ASSERT_TRUE(noDirection.loaded());
+  openings.clear();
+  ASSERT_TRUE(noDirection.context->GetWallOpenings(600, openings));
+  ASSERT_EQ(openings.size(), 3u) << "the window's and the empty opening's rectangle has no direction";
+  expectOpening(openings[0], 3, 0, 1, 2, {0, 5}, 1, L"");
+}
+
+// The load makes a polyline of an indexed poly curve for IFC++, but the instance stays what the file says: the wall's
+// Axis is no polyline to the queries, so the wall answers from its Body.
+TEST(OdaNames, ARewrittenCurveKeepsItsEntityForTheQueries) {
+  OdaContext oda("ifc4/queries.ifc");
+  IFCDATA::SWallData data = untouchedWall();
+  ASSERT_TRUE(oda.context->GetWallData(300, data));
+  EXPECT_NEAR(data.height, 3, 1e-9) << "the axis path leaves the height alone";
+  EXPECT_NEAR(data.thickness, 0.2, 1e-9);
 }
 
 }  // namespace
