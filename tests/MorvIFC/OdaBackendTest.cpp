@@ -2,6 +2,7 @@
 // the SDAI model of a file read by IFC++.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -392,11 +393,16 @@ TEST(OdaProperties, AGroupThatIsThereKeepsItsEntries) {
 TEST(OdaProperties, UnknownIdsAndNullHandlesGiveNothing) {
   OdaHandle handle("ifc4/queries.ifc");
   const Groups before{{L"Kept", {{L"a", L"b"}}}};
-  for (int id : {99999, -5, 0, 22 /* a point: no isdefinedby */})
+  for (int id : {99999, -5, 0, INT_MAX, INT_MIN, 22 /* a point: no isdefinedby */})
     EXPECT_EQ(groupsOf(handle.services, id, before), before) << id;
   EXPECT_EQ(groupsOf(nullptr, 100, before), before);
   OdaHandle empty;
   EXPECT_EQ(groupsOf(empty.services, 100, before), before);
+  EXPECT_EQ(ODAIFC::GetProjectUnits(nullptr), 0);
+  EXPECT_EQ(ODAIFC::GetProjectUnits(empty.services), 0);
+  morvtest::Meshes meshes;
+  ODAIFC::ExportIFC(nullptr, &morvtest::Meshes::collect, &meshes);
+  EXPECT_TRUE(meshes.meshes.empty());
 }
 
 // A door typed in IFC4 through IsTypedBy, and in IFC2X3 through IsDefinedBy (IFC2X3 has no IsTypedBy).

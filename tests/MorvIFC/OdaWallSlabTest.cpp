@@ -1,6 +1,7 @@
 // Wall, slab, opening and name queries of the backend on the IFC SDK, through its context.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "IfcTestSupport.h"
@@ -82,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         WallCase{"plain_wall", 650, false, U, U, U, {U, U}, {U, U}, L"untouched", 77},
         WallCase{"slab", 800, false, U, U, U, {U, U}, {U, U}, L"untouched", 77},
         WallCase{"unknown", 99999, false, U, U, U, {U, U}, {U, U}, L"untouched", 77},
-        WallCase{"negative", -100, false, U, U, U, {U, U}, {U, U}, L"untouched", 77}));
+        WallCase{"negative", -100, false, U, U, U, {U, U}, {U, U}, L"untouched", 77},
+        WallCase{"huge", INT_MIN, false, U, U, U, {U, U}, {U, U}, L"untouched", 77}));
 
 struct SlabCase {
   const char* name;
