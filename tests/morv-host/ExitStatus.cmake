@@ -1,5 +1,5 @@
 # Runs the host stand-in with ARGUMENTS (separated by ',') and fails unless it exits with EXPECTED and, when
-# MATCH is given, prints something that matches it.
+# MATCH is given, prints something that matches it (and on stderr something that matches ERRORS_MATCH).
 file(MAKE_DIRECTORY ${OUT})
 string(REPLACE "," ";" arguments "${ARGUMENTS}")
 execute_process(COMMAND ${HOST} ${arguments} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -8,5 +8,8 @@ if(NOT "${status}" STREQUAL "${EXPECTED}")
 endif()
 if(DEFINED MATCH AND NOT output MATCHES "${MATCH}")
   message(FATAL_ERROR "morv-host ${ARGUMENTS} printed nothing that matches ${MATCH}\n${output}")
+endif()
+if(DEFINED ERRORS_MATCH AND NOT errors MATCHES "${ERRORS_MATCH}")
+  message(FATAL_ERROR "morv-host ${ARGUMENTS} wrote nothing on stderr that matches ${ERRORS_MATCH}\n${errors}")
 endif()
 message(STATUS "morv-host ${ARGUMENTS}: exit ${status}")
