@@ -7,6 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <ifcpp/IFC4/include/IfcBoolean.h>
+#include <ifcpp/IFC4/include/IfcCartesianPoint.h>
+#include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcFace.h>
+#include <ifcpp/IFC4/include/IfcFaceBound.h>
+#include <ifcpp/IFC4/include/IfcLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcLoop.h>
+#include <ifcpp/IFC4/include/IfcPolyLoop.h>
+#include <ifcpp/IFC4/include/IfcReal.h>
 #include <ifcpp/model/BuildingModel.h>
 
 #include "frontend/StepFile.h"
@@ -21,8 +30,33 @@ std::string stepFile(const std::string& schema, const std::string& data) {
 
 struct Read {
   std::map<int, std::string> lines;  // each entity as IFC++ writes it back
+  std::map<int, std::vector<double>> values;  // of points, directions, loops, faces and bounds, to the last bit
   std::wstring errors;
 };
+
+template <typename T>
+void listed(const std::vector<shared_ptr<T>>& items, std::vector<double>& out) {
+  out.push_back(static_cast<double>(items.size()));
+  for (const auto& item : items) out.push_back(item ? item->m_entity_id : -1.0);
+}
+
+// Reals as their values; references by id, -1 for an empty entry; unset flags as -1.
+std::vector<double> valuesOf(const BuildingEntity& entity) {
+  std::vector<double> out;
+  if (auto point = dynamic_cast<const IfcCartesianPoint*>(&entity)) {
+    for (const auto& c : point->m_Coordinates) out.push_back(c ? c->m_value : -1e300);
+  } else if (auto direction = dynamic_cast<const IfcDirection*>(&entity)) {
+    for (const auto& r : direction->m_DirectionRatios) out.push_back(r ? r->m_value : -1e300);
+  } else if (auto loop = dynamic_cast<const IfcPolyLoop*>(&entity)) {
+    listed(loop->m_Polygon, out);
+  } else if (auto face = dynamic_cast<const IfcFace*>(&entity)) {
+    listed(face->m_Bounds, out);
+  } else if (auto bound = dynamic_cast<const IfcFaceBound*>(&entity)) {
+    out.push_back(bound->m_Bound ? bound->m_Bound->m_entity_id : -1.0);
+    out.push_back(bound->m_Orientation ? bound->m_Orientation->m_value : -1.0);
+  }
+  return out;
+}
 
 void keepErrors(void* user, shared_ptr<StatusCallback::Message> message) {
   if (message && message->m_message_type == StatusCallback::MESSAGE_TYPE_ERROR)
@@ -47,6 +81,7 @@ Read read(const std::string& text, unsigned threads) {
     std::stringstream line;
     entity->getStepLine(line);
     out.lines[id] = line.str();
+    out.values[id] = valuesOf(*entity);
   }
   return out;
 }
@@ -76,6 +111,38 @@ TEST(StepReader, ReadsOnManyThreadsWhatIfcPlusPlusReads) {
       const Read ours = read(content, threads);
       EXPECT_EQ(ours.lines, own.lines) << threads << " threads, IFC2X3 " << ifc2x3;
       EXPECT_EQ(ours.errors, L"") << threads << " threads";
+    }
+  }
+}
+
+// The kinds read straight from the text, in the forms files write them and in forms left to IFC++ (unset
+// values, missing references, wrong types, other argument counts).
+TEST(StepReader, ReadsPointsDirectionsLoopsAndFacesToTheLastBitAsIfcPlusPlusDoes) {
+  const char* const data =
+      "#1=IFCCARTESIANPOINT((0.1,2.5E-3,-1.));\n"
+      "#2=IFCCARTESIANPOINT(( 1.5 , +2. ,.25 ));\n"
+      "#3=IFCCARTESIANPOINT((1.,$,2.));\n"
+      "#4=IFCCARTESIANPOINT((0.30000000000000004,1.7976931348623157E308,4.9406564584124654E-324));\n"
+      "#5=IFCDIRECTION((1.,0.,-0.));\n"
+      "#6=IFCPOLYLOOP((#1,#2,#4));\n"
+      "#7=IFCPOLYLOOP((#1, #5 ,#2));\n"
+      "#8=IFCFACEOUTERBOUND(#6,.T.);\n"
+      "#9=IFCFACEBOUND(#7,.F.);\n"
+      "#10=IFCFACE((#8,#9));\n"
+      "#11=IFCFACEBOUND(#6,$);\n"
+      "#12=IFCPOLYLOOP((#1,#99,#2));\n"
+      "#13=IFCCARTESIANPOINT((1.,2.),3.);\n"
+      "#14=IFCFACE((#8,#1));\n"
+      "#15=IFCCARTESIANPOINT((1.5D0,2.,3.));\n"
+      "#16=IFCDIRECTION((0.,1.));\n";
+  for (const char* schema : {"IFC4", "IFC2X3"}) {
+    const std::string content = stepFile(schema, data);
+    const Read own = read(content, 0);
+    ASSERT_EQ(own.lines.size(), 16u) << schema;
+    for (unsigned threads : {1u, 4u}) {
+      const Read ours = read(content, threads);
+      EXPECT_EQ(ours.lines, own.lines) << schema << ", " << threads << " threads";
+      EXPECT_EQ(ours.values, own.values) << schema << ", " << threads << " threads";
     }
   }
 }

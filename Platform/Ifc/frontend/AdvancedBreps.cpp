@@ -1,6 +1,7 @@
 // Advanced breps built as OpenCASCADE solids, meshed, and put into the model as triangulated face sets.
 #include "frontend/AdvancedBreps.h"
 
+#include "frontend/ClassSieve.h"
 #include "frontend/Parallel.h"
 
 #include <algorithm>
@@ -717,7 +718,7 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model, unsigned threads) {
   // Shape healing loads its message texts into a shared table on first use: that happens here, before the threads.
   ShapeExtend::Init();
   if (threads == 0) {
-    const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    const unsigned cores = CoreCount();
     threads = static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(1, breps.size() / kBrepsPerThread)));
   }
   ForEachOnThreads(breps.size(), threads, [&](unsigned, size_t i) {
@@ -764,8 +765,9 @@ std::wstring TriangulateFaceRepresentations(BuildingModel& model) {
     std::vector<shared_ptr<IfcFace>> faces;
   };
   std::vector<Candidate> candidates;
+  ClassSieve<IfcProduct> products;
   for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    auto* product = dynamic_cast<IfcProduct*>(entity.get());
+    auto* product = products(entity.get());
     if (!product || !product->m_Representation) continue;
     for (const auto& representation : product->m_Representation->m_Representations) {
       if (!representation || representation->className() != std::string_view("IfcTopologyRepresentation")) continue;

@@ -1,5 +1,6 @@
 // Face sets used as operands of Boolean results turned into faceted breps.
 #include "frontend/BooleanOperands.h"
+#include "frontend/ClassSieve.h"
 #include "frontend/OpenCascadeCut.h"
 
 #include <algorithm>
@@ -147,8 +148,9 @@ std::wstring FaceSetOperandsAsBreps(BuildingModel& model) {
   size_t refused = 0;
   std::string first;
   std::map<const IfcTessellatedFaceSet*, shared_ptr<IfcFacetedBrep>> made;
+  ClassSieve<IfcBooleanResult> results;
   for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    auto* result = dynamic_cast<IfcBooleanResult*>(entity.get());
+    auto* result = results(entity.get());
     if (!result) continue;
     for (shared_ptr<IfcBooleanOperand>* operand : {&result->m_FirstOperand, &result->m_SecondOperand}) {
       auto faceSet = dynamic_pointer_cast<IfcTessellatedFaceSet>(*operand);

@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cstdint>
 #include <thread>
+#include <typeinfo>
 #include <memory>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -49,12 +49,19 @@ std::string named(const BuildingEntity& entity) {
   return "#" + std::to_string(entity.m_entity_id) + "=" + entity.className();
 }
 
+// The list of an attribute, told by its exact class, which nothing derives from: a cast costs more than the
+// walk over the list.
+const AttributeObjectVector* asList(const BuildingObject* object) {
+  return object && typeid(*object) == typeid(AttributeObjectVector) ? static_cast<const AttributeObjectVector*>(object)
+                                                                   : nullptr;
+}
+
 // IFC++'s reader leaves an empty entry in a list when an entry refers to a missing instance or to one of the
 // wrong type.
 bool hasEmptyEntry(const AttributeObjectVector& list) {
   return std::any_of(list.m_vec.begin(), list.m_vec.end(), [](const shared_ptr<BuildingObject>& item) {
     if (!item) return true;
-    auto inner = dynamic_cast<const AttributeObjectVector*>(item.get());
+    const AttributeObjectVector* inner = asList(item.get());
     return inner && hasEmptyEntry(*inner);
   });
 }
@@ -64,10 +71,13 @@ bool anyEmpty(const std::vector<shared_ptr<T>>& list) {
   return std::any_of(list.begin(), list.end(), [](const shared_ptr<T>& item) { return !item; });
 }
 
-// The list attribute with an empty entry of the most numerous kinds of entity, read directly: listing the
-// attributes of every entity costs as much as reading the file. Nothing to say for the other kinds.
-std::optional<const char*> emptyEntryOfCommonKind(const BuildingEntity& entity) {
-  using Check = const char* (*)(const BuildingEntity&);
+// The name of a list attribute with an empty entry, or null.
+using ListCheck = const char* (*)(const BuildingEntity&);
+
+// The check of the list attributes of the most numerous kinds of entity, read directly: listing the attributes
+// of every entity costs as much as reading the file. Null for the other kinds.
+ListCheck listCheckOfCommonKind(const BuildingEntity& entity) {
+  using Check = ListCheck;
   static const std::unordered_map<std::string_view, Check> checks = {
       {"IfcCartesianPoint",
        [](const BuildingEntity& e) {
@@ -90,22 +100,23 @@ std::optional<const char*> emptyEntryOfCommonKind(const BuildingEntity& entity) 
       {"IfcAxis2Placement3D", [](const BuildingEntity&) -> const char* { return nullptr; }},
       {"IfcLocalPlacement", [](const BuildingEntity&) -> const char* { return nullptr; }}};
   auto found = checks.find(entity.className());
-  if (found == checks.end()) return std::nullopt;
-  return found->second(entity);
+  return found == checks.end() ? nullptr : found->second;
 }
 
-// A list attribute of the entity with an empty entry; attributes is room for the entity's attribute list.
-bool emptyListEntry(const BuildingEntity& entity, Attributes& attributes, std::string& where) {
-  if (const auto common = emptyEntryOfCommonKind(entity)) {
-    if (!*common) return false;
-    where = kDamaged + named(entity) + ", attribute " + *common +
+// A list attribute of the entity with an empty entry, through the check of its kind when it has one;
+// attributes is room for the entity's attribute list.
+bool emptyListEntry(const BuildingEntity& entity, ListCheck check, Attributes& attributes, std::string& where) {
+  if (check) {
+    const char* name = check(entity);
+    if (!name) return false;
+    where = kDamaged + named(entity) + ", attribute " + name +
             " refers to an instance that is missing or of the wrong type";
     return true;
   }
   attributes.clear();
   const_cast<BuildingEntity&>(entity).getAttributes(attributes);
   for (const auto& [name, value] : attributes) {
-    auto list = dynamic_cast<const AttributeObjectVector*>(value.get());
+    const AttributeObjectVector* list = asList(value.get());
     if (!list || !hasEmptyEntry(*list)) continue;
     where = kDamaged + named(entity) + ", attribute " + name +
             " refers to an instance that is missing or of the wrong type";
@@ -258,8 +269,7 @@ std::vector<const IfcDirection*> spatialDirectionsOf(const BuildingEntity& entit
   return {op.m_Axis1.get(), op.m_Axis2.get(), op.m_Axis3.get()};
 }
 
-bool badGeometry(const BuildingEntity& entity, std::string& where) {
-  const Checked kind = checkedKind(entity);
+bool badGeometry(const BuildingEntity& entity, Checked kind, std::string& where) {
   if (kind == Checked::none) return false;
   if (kind == Checked::bspline && !knotsFit(static_cast<const IfcBSplineCurveWithKnots&>(entity))) {
     where = kDamaged + named(entity) + " has knots that do not fit its degree and control points";
@@ -354,7 +364,7 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
   constexpr size_t kRun = 1024;
   const size_t runs = (instances.size() + kRun - 1) / kRun;
   std::vector<Graph> parts(runs);
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  if (threads == 0) threads = CoreCount();
   ForEachOnThreads(runs, static_cast<unsigned>(std::min<size_t>(threads, runs / 4 + 1)), [&](unsigned, size_t r) {
     Graph& part = parts[r];
     for (size_t i = r * kRun; i < std::min(instances.size(), (r + 1) * kRun); ++i) {
@@ -403,19 +413,27 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
     std::vector<BuildingEntity*> objects;
   };
   std::vector<Findings> findings(runs);
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  if (threads == 0) threads = CoreCount();
   ForEachOnThreads(runs, static_cast<unsigned>(std::min<size_t>(threads, runs / 4 + 1)), [&](unsigned, size_t r) {
     Findings& found = findings[r];
     Attributes attributes;
-    // Whether a class is an object definition, told once per class: a cast for each entity costs as much.
-    std::unordered_map<const char*, bool> objectClasses;
+    // What each check makes of a class, told once per class by its name.
+    struct ClassChecks {
+      ListCheck lists;
+      Checked geometry;
+      bool object;
+    };
+    std::unordered_map<const char*, ClassChecks> classes;
     for (size_t i = r * kRun; i < std::min(entities.size(), (r + 1) * kRun); ++i) {
       const BuildingEntity& entity = *entities[i];
-      if (found.emptyEntry.empty()) emptyListEntry(entity, attributes, found.emptyEntry);
-      if (found.geometry.empty()) badGeometry(entity, found.geometry);
-      auto [slot, fresh] = objectClasses.try_emplace(entity.className(), false);
-      if (fresh) slot->second = dynamic_cast<const IfcObjectDefinition*>(&entity) != nullptr;
-      if (slot->second) found.objects.push_back(entities[i]);
+      auto [slot, fresh] = classes.try_emplace(entity.className());
+      if (fresh)
+        slot->second = {listCheckOfCommonKind(entity), checkedKind(entity),
+                        dynamic_cast<const IfcObjectDefinition*>(&entity) != nullptr};
+      const ClassChecks& checks = slot->second;
+      if (found.emptyEntry.empty()) emptyListEntry(entity, checks.lists, attributes, found.emptyEntry);
+      if (found.geometry.empty()) badGeometry(entity, checks.geometry, found.geometry);
+      if (checks.object) found.objects.push_back(entities[i]);
     }
   });
   std::string where;

@@ -85,7 +85,7 @@ const char* ModelConverter::fileClassName(const BuildingEntity& entity) const {
 }
 
 unsigned ModelConverter::defaultThreadCount(size_t productCount) {
-  const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  const unsigned cores = CoreCount();
   const size_t useful = std::max<size_t>(1, productCount / kProductsPerThread);
   return static_cast<unsigned>(std::min<size_t>(cores, useful));
 }

@@ -1,6 +1,7 @@
 // Work spread over threads, for the steps of a load that handle many independent pieces.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <exception>
@@ -9,6 +10,12 @@
 #include <vector>
 
 namespace IfcFrontEnd {
+
+// The cores the steps of a load spread over, at most 16; asked of the system once, since the asking reads files.
+inline unsigned CoreCount() {
+  static const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  return cores;
+}
 
 // Calls work(worker, i) for every i below count on `threads` threads, worker being the thread's number from 0;
 // the calling thread is worker 0, so with one thread everything runs on it. Items are handed out one at a time.

@@ -374,7 +374,7 @@ constexpr size_t kBytesPerScan = 256 * 1024;
 
 std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepLayout& layout, unsigned threads) {
   const size_t begin = layout.dataBegin, end = layout.dataEnd;
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  if (threads == 0) threads = CoreCount();
   const size_t pieces = std::min<size_t>(threads * 4, (end - begin) / kBytesPerScan);
   std::vector<StepInstance> instances;
   if (pieces > 1) {
