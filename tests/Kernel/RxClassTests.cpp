@@ -167,6 +167,32 @@ TEST_F(RxClassTest, ProtocolExtensionsAreFoundThroughTheParentClass)
   EXPECT_EQ(extension->numRefs(), 1u);
 }
 
+// Replacing, clearing and removing extensions on a class and on its parent: each cast must see the latest state.
+TEST_F(RxClassTest, ProtocolExtensionsFollowEveryReplacementAndRemoval)
+{
+  OdSmartPtr<KtOther> onParent = KtOther::createObject();
+  OdSmartPtr<KtOther> onClass = KtOther::createObject();
+  OdSmartPtr<KtCircle> circle = KtCircle::createObject();
+  auto found = [&] { return OdSmartPtr<KtOther>(KtOther::cast(circle)).get(); };
+
+  EXPECT_EQ(found(), nullptr);
+  KtShape::desc()->addX(KtOther::desc(), onParent);
+  EXPECT_EQ(found(), onParent.get());
+  KtCircle::desc()->addX(KtOther::desc(), onClass);
+  EXPECT_EQ(found(), onClass.get());
+  EXPECT_EQ(KtCircle::desc()->addX(KtOther::desc(), nullptr).get(), onClass.get());
+  EXPECT_EQ(found(), onParent.get());
+  KtCircle::desc()->addX(KtOther::desc(), onClass);
+  EXPECT_EQ(KtCircle::desc()->addX(KtOther::desc(), onClass).get(), onClass.get());
+  KtCircle::desc()->delX(KtOther::desc());
+  EXPECT_EQ(found(), onParent.get());
+  EXPECT_TRUE(KtCircle::desc()->delX(KtOther::desc()).isNull());
+  KtShape::desc()->delX(KtOther::desc());
+  EXPECT_EQ(found(), nullptr);
+  EXPECT_EQ(onParent->numRefs(), 1u);
+  EXPECT_EQ(onClass->numRefs(), 1u);
+}
+
 TEST(RxClassNames, RegisteringANameThatIsTakenThrowsDuplicateKey)
 {
   OdRxClass* first = newOdRxClass(L"KtDuplicate", OdRxObject::desc());

@@ -36,21 +36,23 @@ void dbRegisterClasses()
 OdRxClass* dbClassDesc(DbClassSlot& slot, const char* name, OdRxClass* (*parentDesc)(),
                        OdPseudoConstructorType constructor)
 {
+  if (OdRxClass* registered = slot.desc.load(std::memory_order_acquire))
+    return registered;
   std::lock_guard<std::recursive_mutex> lock(classMutex());
-  if (!slot.desc && !slot.unloaded)
+  if (!slot.desc.load() && !slot.unloaded)
   {
     OdRxClass* parent = parentDesc();
     if (parent)
-      slot.desc = newOdRxClass(OdString(name), parent, constructor);
+      slot.desc.store(newOdRxClass(OdString(name), parent, constructor), std::memory_order_release);
   }
-  return slot.desc;
+  return slot.desc.load();
 }
 
 void dbClassUnload(DbClassSlot& slot)
 {
   std::lock_guard<std::recursive_mutex> lock(classMutex());
-  deleteOdRxClass(slot.desc);
-  slot.desc = nullptr;
+  deleteOdRxClass(slot.desc.load());
+  slot.desc.store(nullptr, std::memory_order_release);
   slot.unloaded = true;
 }
 

@@ -1,14 +1,17 @@
 // Runtime-class members of the drawing database's classes (internal).
 #pragma once
 
+#include <atomic>
+
 #include "RxObject.h"
 
 // A loadable class registers when the first database is made, or on its first desc() before that, and can be
 // unloaded with rxUninit: until rxInit loads it again, desc() answers null and createObject throws
 // OdError(eNotInitializedYet), as for a class whose module is not loaded.
+// desc is read without the lock once the class is registered: every cast and isA asks for it.
 struct DbClassSlot
 {
-  OdRxClass* desc = nullptr;
+  std::atomic<OdRxClass*> desc{nullptr};
   bool unloaded = false;
 };
 

@@ -4,6 +4,7 @@
 #include "RxObject.h"
 #include "RxObjectImpl.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -50,17 +51,27 @@ public:
 
   OdRxObjectPtr addX(const OdRxClass* pProtocolClass, OdRxObject* pProtocolObject) override
   {
+    if (pProtocolClass)
+      implOf(pProtocolClass)->m_servedAsProtocol.store(true, std::memory_order_release);
     std::lock_guard<std::mutex> guard(m_mutex);
     OdRxObjectPtr& slot = m_extensions[pProtocolClass];
     OdRxObjectPtr previous = slot;
     slot = pProtocolObject;
+    m_extensionCount.fetch_add(int(pProtocolObject != nullptr) - int(!previous.isNull()), std::memory_order_release);
     return previous;
   }
+  // Every failed cast asks here, so a protocol nobody extends and classes without extensions are passed
+  // over without taking a lock.
   OdRxObjectPtr getX(const OdRxClass* pProtocolClass) override
   {
+    if (!pProtocolClass || !implOf(pProtocolClass)->m_servedAsProtocol.load(std::memory_order_acquire))
+      return OdRxObjectPtr();
     for (OdRxClass* cls = this; cls; cls = cls->myParent())
     {
-      OdRxObjectPtr found = static_cast<OdRxClassImpl*>(cls)->ownX(pProtocolClass);
+      OdRxClassImpl* impl = implOf(cls);
+      if (impl->m_extensionCount.load(std::memory_order_acquire) == 0)
+        continue;
+      OdRxObjectPtr found = impl->ownX(pProtocolClass);
       if (!found.isNull())
         return found;
     }
@@ -74,10 +85,18 @@ public:
       return OdRxObjectPtr();
     OdRxObjectPtr previous = it->second;
     m_extensions.erase(it);
+    if (!previous.isNull())
+      m_extensionCount.fetch_sub(1, std::memory_order_release);
     return previous;
   }
 
 private:
+  // Every class object is made by newOdRxClass.
+  static OdRxClassImpl* implOf(const OdRxClass* cls)
+  {
+    return const_cast<OdRxClassImpl*>(static_cast<const OdRxClassImpl*>(cls));
+  }
+
   OdRxObjectPtr ownX(const OdRxClass* pProtocolClass)
   {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -98,6 +117,8 @@ private:
   void* m_userData;
   std::mutex m_mutex;
   std::map<const OdRxClass*, OdRxObjectPtr> m_extensions;
+  std::atomic<int> m_extensionCount{0};
+  std::atomic<bool> m_servedAsProtocol{false};
 };
 
 std::mutex& registrationMutex()
