@@ -1,11 +1,13 @@
 // Bodies of 10,000 faces between ACIS data, the modeler and OpenCASCADE; a Boolean of two 1,000-face solids
-// against the conversions around it.
+// against the conversions around it; shaded draws of a 10,000-face body, tessellated each time and from the cache.
 #include "CreatorTestSupport.h"
 #include "MdOcc.h"
 #include "Operations/MGImplBaseHelper.h"
 
 #include "AcisFile.h"
 #include "BrBrep.h"
+#include "BrepRenderer.h"
+#include "GiDummyGeometry.h"
 
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <benchmark/benchmark.h>
@@ -121,6 +123,25 @@ void ConversionsAroundFuse(benchmark::State& state)
     benchmark::DoNotOptimize(result);
   }
 }
+
+// A shaded draw of the whole body into a draw that drops what it gets; with the cache on the tessellation is made
+// once and every draw after it hands out the cached triangles.
+void ShadedDraw(benchmark::State& state)
+{
+  std::unique_ptr<ACIS::File> file(pyramid(int(state.range(0))));
+  TessellationParams params(true);
+  params.surfaceTolerance = 0.01;
+  OdBrepRendererImpl renderer;
+  renderer.setTessellationParams(&params);
+  OdBrBrep brep;
+  brep.set(file.get());
+  renderer.setBrep(brep);
+  if (state.range(1))
+    renderer.enableCache();
+  OdGiWorldDraw_Dummy draw;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
+}
 }  // namespace
 
 BENCHMARK(AcisToModeler)->Arg(10000)->Unit(benchmark::kMillisecond);
@@ -129,5 +150,6 @@ BENCHMARK(ModelerToOcc)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OccToModeler)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FuseAlone)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConversionsAroundFuse)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShadedDraw)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,166 @@
-// The renderer's tessellation.
+// The renderer's tessellation: the Br view as an OpenCASCADE shape meshed by BRepMesh, one triangle mesh per face
+// (faces share their edges' points, so a closed body gives a closed mesh), a polyline per edge and isolines cut to
+// each face.
 #include "BrRenderMesh.h"
 
+#include "BrEdge.h"
+#include "BrFace.h"
+#include "BrImplAccess.h"
+#include "BrOcc.h"
 #include "GiCommonDraw.h"
+#include "OdError.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GCPnts_TangentialDeflection.hxx>
+#include <Poly_Triangulation.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+// Deflection of a draw that names none, relative to the body's diagonal.
+const double kRelativeDeflection = 1e-3;
+// Samples along an isoline before it is cut to the face.
+const int kIsolineSamples = 64;
+
+OdGePoint3d toGe(const gp_Pnt& p)
+{
+  return OdGePoint3d(p.X(), p.Y(), p.Z());
+}
+
+// Triangles with an edge longer than the limit are cut at the midpoints of their long edges until none is left (or
+// a bound on the rounds is reached); an edge is cut by its own length only, so the faces on both sides of a body
+// edge cut it alike and the mesh stays closed.
+void splitLongEdges(BrFaceMesh& face, double limit)
+{
+  if (limit <= 0.0)
+    return;
+  for (int round = 0; round < 16; ++round)
+  {
+    std::map<std::pair<OdInt32, OdInt32>, OdInt32> midpoints;
+    auto midpoint = [&](OdInt32 a, OdInt32 b) -> OdInt32 {
+      if (face.points[a].distanceTo(face.points[b]) <= limit)
+        return -1;
+      auto key = std::make_pair(std::min(a, b), std::max(a, b));
+      auto found = midpoints.find(key);
+      if (found != midpoints.end())
+        return found->second;
+      face.points.append(face.points[a] + (face.points[b] - face.points[a]) * 0.5);
+      return midpoints[key] = OdInt32(face.points.size() - 1);
+    };
+    OdArray<OdInt32> out;
+    bool cut = false;
+    for (unsigned i = 0; i + 3 < face.faceList.size(); i += 4)
+    {
+      const OdInt32 v[3] = {face.faceList[i + 1], face.faceList[i + 2], face.faceList[i + 3]};
+      const OdInt32 m[3] = {midpoint(v[0], v[1]), midpoint(v[1], v[2]), midpoint(v[2], v[0])};
+      auto add = [&](OdInt32 a, OdInt32 b, OdInt32 c) {
+        out.append(3);
+        out.append(a);
+        out.append(b);
+        out.append(c);
+      };
+      const int cuts = (m[0] >= 0) + (m[1] >= 0) + (m[2] >= 0);
+      cut = cut || cuts > 0;
+      if (cuts == 0)
+        add(v[0], v[1], v[2]);
+      else if (cuts == 3)
+      {
+        add(v[0], m[0], m[2]);
+        add(m[0], v[1], m[1]);
+        add(m[2], m[1], v[2]);
+        add(m[0], m[1], m[2]);
+      }
+      else
+      {
+        // Turn the triangle so that its first edge is cut; with two cuts the second is cut too.
+        int k = 0;
+        while (m[k] < 0 || (cuts == 2 && m[(k + 1) % 3] < 0))
+          ++k;
+        const OdInt32 a = v[k], b = v[(k + 1) % 3], c = v[(k + 2) % 3];
+        const OdInt32 ab = m[k], bc = m[(k + 1) % 3];
+        if (cuts == 1)
+        {
+          add(a, ab, c);
+          add(ab, b, c);
+        }
+        else
+        {
+          add(a, ab, c);
+          add(ab, b, bc);
+          add(ab, bc, c);
+        }
+      }
+    }
+    face.faceList = out;
+    if (!cut)
+      return;
+  }
+}
+
+OdGiMapper mapperOf(const OdGeMatrix3d& transform, OdUInt8 projection, OdUInt8 tiling, OdUInt8 autoTransform)
+{
+  OdGiMapper mapper;
+  mapper.setProjection(OdGiMapper::Projection(projection));
+  mapper.setUTiling(OdGiMapper::Tiling(tiling));
+  mapper.setVTiling(OdGiMapper::Tiling(tiling));
+  mapper.setAutoTransform(OdGiMapper::AutoTransform(autoTransform));
+  mapper.setTransform(transform);
+  return mapper;
+}
+
+// The face's triangles as BRepMesh left them, turned with the face.
+void meshFace(const TopoDS_Face& F, BrFaceMesh& face)
+{
+  TopLoc_Location loc;
+  Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(F, loc);
+  if (tri.IsNull())
+    return;
+  const gp_Trsf place = loc.Transformation();
+  face.points.reserve(tri->NbNodes());
+  for (Standard_Integer i = 1; i <= tri->NbNodes(); ++i)
+    face.points.append(toGe(tri->Node(i).Transformed(place)));
+  const bool reversed = F.Orientation() == TopAbs_REVERSED;
+  face.faceList.reserve(4 * tri->NbTriangles());
+  for (Standard_Integer i = 1; i <= tri->NbTriangles(); ++i)
+  {
+    Standard_Integer a, b, c;
+    tri->Triangle(i).Get(a, b, c);
+    if (reversed)
+      std::swap(b, c);
+    face.faceList.append(3);
+    face.faceList.append(a - 1);
+    face.faceList.append(b - 1);
+    face.faceList.append(c - 1);
+  }
+}
+}  // namespace
+
+// The shape's faces by their Br faces, kept for the isolines.
+struct BrIsolineSource
+{
+  struct Face
+  {
+    TopoDS_Face face;
+    OdGsMarker marker;
+    bool hasColor;
+    OdCmEntityColor color;
+  };
+  std::vector<Face> faces;
+};
 
 OdGeExtents3d BrRenderCache::extents() const
 {
@@ -28,18 +187,106 @@ void BrRenderCache::transformBy(const OdGeMatrix3d& xform)
   placement.preMultBy(xform);
 }
 
-BrMeshSettings brMeshSettings(const TessellationParams& params, double, const OdGiCommonDraw*, const OdGePoint3d&)
+BrMeshSettings brMeshSettings(const TessellationParams& params, double lazyDeviation, const OdGiCommonDraw* pDraw,
+                              const OdGePoint3d& near)
 {
   BrMeshSettings settings;
-  settings.deflection = params.surfaceTolerance;
+  // Normal tolerances of 90 degrees or more (the drawing default is 360) leave the facets to the deflection.
+  if (params.normalTolerance > 0.0)
+    settings.angle = std::min(params.normalTolerance, 90.0) * kPi / 180.0;
+  if (params.surfaceTolerance > 0.0)
+    settings.deflection = params.surfaceTolerance;
+  else if (lazyDeviation > 0.0 && pDraw)
+  {
+    const double deviation = pDraw->deviation(kOdGiMaxDevForFacet, near);
+    if (deviation > 0.0)
+      settings.deflection = deviation / lazyDeviation;
+  }
+  if (params.maxFacetEdgeLength > 0.0)
+    settings.maxEdgeLength = params.maxFacetEdgeLength;
   return settings;
 }
 
-std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep&, const BrMeshSettings& settings)
+std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep& brep, const BrMeshSettings& settings)
 {
-  std::unique_ptr<BrRenderCache> cache(new BrRenderCache);
-  cache->settings = settings;
-  return cache;
+  const OdIBrFile* file = OdBrImplAccess::file(brep);
+  if (!file)
+    return nullptr;
+  try
+  {
+    BrOcc::Map map;
+    const TopoDS_Shape shape = BrOcc::brepToOcc(brep, &map);
+    double deflection = settings.deflection;
+    if (deflection <= 0.0)
+    {
+      Bnd_Box box;
+      BRepBndLib::Add(shape, box);
+      deflection = box.IsVoid() ? 1.0 : std::max(std::sqrt(box.SquareExtent()) * kRelativeDeflection, 1e-9);
+    }
+    IMeshTools_Parameters mesh;
+    mesh.Deflection = deflection;
+    mesh.Angle = settings.angle;
+    mesh.Relative = Standard_False;
+    mesh.InParallel = Standard_False;
+    BRepMesh_IncrementalMesh mesher(shape, mesh);
+    if (!mesher.IsDone())
+      return nullptr;
+
+    std::unique_ptr<BrRenderCache> cache(new BrRenderCache);
+    cache->settings = settings;
+    auto source = std::make_shared<BrIsolineSource>();
+    OdArray<OdIBrFace*> faces;
+    file->brFaces(faces);
+    cache->faces.resize(faces.size());
+    for (unsigned i = 0; i < faces.size(); ++i)
+    {
+      OdIBrFace* f = faces[i];
+      BrFaceMesh& face = cache->faces[i];
+      face.marker = file->brSubIndex(f) * 4 + 1;
+      face.hasColor = OdBrImplAccess::make<OdBrFace>(f).getColor(face.color);
+      face.hasMaterial = f->getMaterial(face.materialId);
+      OdGeMatrix3d transform;
+      OdUInt8 projection, tiling, autoTransform;
+      if (f->getMaterialMapper(transform, projection, tiling, autoTransform))
+      {
+        face.hasMapper = true;
+        face.mapper = mapperOf(transform, projection, tiling, autoTransform);
+      }
+      auto found = map.toOcc.find(f);
+      if (found == map.toOcc.end() || found->second.ShapeType() != TopAbs_FACE)
+        continue;
+      const TopoDS_Face& F = TopoDS::Face(found->second);
+      meshFace(F, face);
+      splitLongEdges(face, settings.maxEdgeLength);
+      source->faces.push_back({F, face.marker, face.hasColor, face.color});
+    }
+    OdArray<OdIBrEdge*> edges;
+    file->brEdges(edges);
+    for (OdIBrEdge* e : edges)
+    {
+      auto found = map.toOcc.find(e);
+      if (found == map.toOcc.end() || found->second.ShapeType() != TopAbs_EDGE)
+        continue;
+      BrEdgeLine line;
+      line.marker = file->brSubIndex(e) * 4 + 2;
+      line.hasColor = OdBrImplAccess::make<OdBrEdge>(e).getColor(line.color);
+      BRepAdaptor_Curve curve(TopoDS::Edge(found->second));
+      GCPnts_TangentialDeflection points(curve, settings.angle, deflection);
+      for (Standard_Integer k = 1; k <= points.NbPoints(); ++k)
+        line.points.append(toGe(points.Value(k)));
+      cache->edges.push_back(line);
+    }
+    cache->isolineSource = source;
+    return cache;
+  }
+  catch (const OdError&)
+  {
+    return nullptr;
+  }
+  catch (const Standard_Failure&)
+  {
+    return nullptr;
+  }
 }
 
 void brMakeIsolines(BrRenderCache& cache, const OdBrepRendererImpl::NumIsolines& counts)
@@ -47,4 +294,57 @@ void brMakeIsolines(BrRenderCache& cache, const OdBrepRendererImpl::NumIsolines&
   cache.hasIsolines = true;
   cache.isolineCounts = counts;
   cache.isolines.clear();
+  if (!cache.isolineSource)
+    return;
+  try
+  {
+    for (const BrIsolineSource::Face& face : cache.isolineSource->faces)
+    {
+      BRepAdaptor_Surface surface(face.face, Standard_False);
+      // Planar faces show their edges only.
+      if (surface.GetType() == GeomAbs_Plane)
+        continue;
+      double u0, u1, v0, v1;
+      BRepTools::UVBounds(face.face, u0, u1, v0, v1);
+      BRepTopAdaptor_FClass2d inside(face.face, 1e-9);
+      // constantV: the lines of constant v (the first count), else of constant u.
+      auto lines = [&](bool constantV, OdUInt32 count) {
+        const double fixedLo = constantV ? v0 : u0, fixedHi = constantV ? v1 : u1;
+        const double runLo = constantV ? u0 : v0, runHi = constantV ? u1 : v1;
+        for (OdUInt32 i = 1; i <= count; ++i)
+        {
+          const double fixed = fixedLo + (fixedHi - fixedLo) * i / (count + 1);
+          BrEdgeLine line;
+          line.marker = face.marker;
+          line.hasColor = face.hasColor;
+          line.color = face.color;
+          auto flush = [&]() {
+            if (line.points.size() > 1)
+              cache.isolines.push_back(line);
+            line.points.clear();
+          };
+          for (int k = 0; k <= kIsolineSamples; ++k)
+          {
+            const double run = runLo + (runHi - runLo) * k / kIsolineSamples;
+            const gp_Pnt2d uv = constantV ? gp_Pnt2d(run, fixed) : gp_Pnt2d(fixed, run);
+            if (inside.Perform(uv) == TopAbs_OUT)
+            {
+              flush();
+              continue;
+            }
+            OdGePoint3d p = toGe(surface.Value(uv.X(), uv.Y()));
+            p.transformBy(cache.placement);
+            line.points.append(p);
+          }
+          flush();
+        }
+      };
+      lines(true, counts.first);
+      lines(false, counts.second);
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+    cache.isolines.clear();
+  }
 }

@@ -61,6 +61,7 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <gp_Ax3.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -623,7 +624,7 @@ OdGeCurve2d* GeOcc::curveFromOcc(const Handle(Geom2d_Curve)& curve, double first
   return nullptr;
 }
 
-Handle(Geom_Surface) GeOcc::surfaceToOcc(const OdGeSurface& surface, SurfaceMap* map)
+Handle(Geom_Surface) GeOcc::surfaceToOcc(const OdGeSurface& surface, SurfaceMap* map, const double* uvBounds)
 {
   SurfaceMap local;
   Handle(Geom_Surface) result;
@@ -718,6 +719,16 @@ Handle(Geom_Surface) GeOcc::surfaceToOcc(const OdGeSurface& surface, SurfaceMap*
       e.getHeight(height);
       double h0 = height.isBoundedBelow() ? height.lowerBound() : -1.0;
       double h1 = height.isBoundedAbove() ? height.upperBound() : 1.0;
+      // An unbounded cone reaches over the heights the caller needs, with room to spare (the NURBS is linear in
+      // the height, so any range is exact).
+      if (uvBounds && uvBounds[0] <= uvBounds[1])
+      {
+        const double room = 0.1 * (uvBounds[1] - uvBounds[0]) + 1e-6;
+        if (!height.isBoundedBelow())
+          h0 = std::min(h0, uvBounds[0] - room);
+        if (!height.isBoundedAbove())
+          h1 = std::max(h1, uvBounds[1] + room);
+      }
       // One frame for both sections (radii signed, so a section past the apex keeps its orientation).
       gp_Pnt a0 = P(surface.evalPoint(OdGePoint2d(h0, 0))), ah = P(surface.evalPoint(OdGePoint2d(h0, kPi)));
       gp_Pnt b0 = P(surface.evalPoint(OdGePoint2d(h1, 0))), bh = P(surface.evalPoint(OdGePoint2d(h1, kPi)));
@@ -772,7 +783,7 @@ Handle(Geom_Surface) GeOcc::surfaceToOcc(const OdGeSurface& surface, SurfaceMap*
       if (!base)
         return nullptr;
       std::unique_ptr<OdGeSurface> hold(base);
-      result = surfaceToOcc(*base, &local);
+      result = surfaceToOcc(*base, &local, uvBounds);
       if (result.IsNull())
         return nullptr;
       // The bounded surface may carry its own reversal on top of the base's.

@@ -51,7 +51,10 @@ namespace GeOcc
   OdGeCurve3d* curveFromOcc(const Handle(Geom_Curve)& curve, double first, double last);
   OdGeCurve2d* curveFromOcc(const Handle(Geom2d_Curve)& curve, double first, double last);
 
-  Handle(Geom_Surface) surfaceToOcc(const OdGeSurface& surface, SurfaceMap* map = nullptr);
+  // uvBounds (u1, u2, v1, v2 in the Ge surface's parameters), when given, is the part the caller needs of a surface
+  // that has no bounds of its own where OpenCASCADE's form must have them (the heights of an elliptic cone).
+  Handle(Geom_Surface) surfaceToOcc(const OdGeSurface& surface, SurfaceMap* map = nullptr,
+                                    const double* uvBounds = nullptr);
   // A new Ge surface; map receives how the parameters correspond. Kinds that Ge lacks become NURBS over the part
   // within uvBounds (u1, u2, v1, v2; the whole surface when null), with the same parameters where their NURBS form
   // keeps them.

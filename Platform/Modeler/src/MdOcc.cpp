@@ -3,6 +3,7 @@
 // the way back, where each wire is split into the closed loops that remain.
 #include "MdOcc.h"
 
+#include "BrOcc.h"
 #include "GeOccConvert.h"
 #include "Ge/GeCurve2d.h"
 #include "Ge/GeCurve3d.h"
@@ -13,11 +14,7 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Geom_Plane.hxx>
 #include <ShapeBuild_ReShape.hxx>
-#include <ShapeFix_Edge.hxx>
-#include <ShapeFix_Face.hxx>
-#include <ShapeFix_Wire.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -48,122 +45,37 @@ OdMdTopology* MdOccMap::find(const TopoDS_Shape& shape) const
 
 namespace
 {
-  gp_Pnt P(const OdGePoint3d& p) { return gp_Pnt(p.x, p.y, p.z); }
-
   TopoDS_Edge makeEdge(const OdMdEdge& e, const std::unordered_map<const OdMdVertex*, TopoDS_Vertex>& vertices,
                        double tol, GeOcc::CurveMap& cm)
   {
     if (!e.curve())
       throw OdError(eInvalidInput);
-    Handle(Geom_Curve) c = GeOcc::curveToOcc(*e.curve(), &cm);
-    if (c.IsNull())
-      throw OdError(eInvalidInput);
-    OdGeInterval iv = e.interval();
-    if (!iv.isBounded())
-      e.curve()->getInterval(iv);
-    if (!iv.isBounded())
-      throw OdError(eInvalidInput);
-    double f = cm.toOcc(iv.lowerBound()), l = cm.toOcc(iv.upperBound());
-    if (f > l)
-      std::swap(f, l);
-    BRep_Builder bb;
-    TopoDS_Edge E;
-    bb.MakeEdge(E, c, tol);
-    auto vertexAt = [&](const OdMdVertex* v, double t) {
-      gp_Pnt onCurve = c->Value(t);
-      TopoDS_Vertex V;
-      if (v)
-        V = vertices.at(v);
-      else
-        bb.MakeVertex(V, onCurve, tol);
-      // The vertex tolerance covers the distance to the curve's end.
-      double gap = BRep_Tool::Pnt(V).Distance(onCurve);
-      if (gap > BRep_Tool::Tolerance(V))
-        bb.UpdateVertex(V, gap * 1.001);
-      return V;
-    };
-    TopoDS_Vertex v0 = vertexAt(e.startVertex(), f), v1 = vertexAt(e.endVertex(), l);
-    bb.Add(E, v0.Oriented(TopAbs_FORWARD));
-    bb.Add(E, v1.Oriented(TopAbs_REVERSED));
-    bb.Range(E, f, l);
-    return E;
+    auto vertex = [&](const OdMdVertex* v) { return v ? &vertices.at(v) : nullptr; };
+    return BrOcc::makeEdge(*e.curve(), e.interval(), vertex(e.startVertex()), vertex(e.endVertex()), tol, cm);
   }
 
-  // The face with its loops on the edges made; healed (seams, poles, parameter curves) unless planar.
+  // The face with its loops on the edges made; a coedge's parameter curve goes along unless its edge is used by
+  // the face twice (a seam's two sides need two curves).
   TopoDS_Face makeFace(const OdMdFace* f, const std::unordered_map<const OdMdEdge*, TopoDS_Edge>& edges,
                        const std::unordered_map<const OdMdEdge*, GeOcc::CurveMap>& edgeMaps,
                        const Handle(ShapeBuild_ReShape)& context, double tol)
   {
-    BRep_Builder bb;
     if (!f->surface())
       throw OdError(eInvalidInput);
-    GeOcc::SurfaceMap sm;
-    Handle(Geom_Surface) s = GeOcc::surfaceToOcc(*f->surface(), &sm);
-    if (s.IsNull())
-      throw OdError(eInvalidInput);
-    // Wires go into the face as seen from the surface's normal, then the face turns when ours points the other way.
-    bool flip = f->isReversed() != !sm.sameNormal;
-    TopoDS_Face F;
-    bb.MakeFace(F, s, tol);
+    std::vector<BrOcc::LoopUses> loops;
     for (const OdMdLoop* l : f->getLoops())
     {
-      TopoDS_Wire W;
-      bb.MakeWire(W);
+      BrOcc::LoopUses loop;
       for (const OdMdCoedge* c : l->coedges())
       {
-        const TopoDS_Edge& E = edges.at(c->edge());
-        bb.Add(W, c->isReversed() ? TopoDS_Shape(E.Reversed()) : TopoDS_Shape(E));
+        bool single = std::count_if(c->edge()->coedges().begin(), c->edge()->coedges().end(),
+                                    [&](const OdMdCoedge* o) { return o->loop()->face() == f; }) == 1;
+        loop.push_back({edges.at(c->edge()), c->isReversed(), single ? c->curve2d() : nullptr,
+                        &edgeMaps.at(c->edge())});
       }
-      W.Closed(true);
-      bb.Add(F, flip ? TopoDS_Shape(W.Reversed()) : TopoDS_Shape(W));
+      loops.push_back(loop);
     }
-    // Our parameter curves where they convert exactly; OpenCASCADE computes the others.
-    for (const OdMdLoop* l : f->getLoops())
-      for (const OdMdCoedge* c : l->coedges())
-        if (c->curve2d() && std::count_if(c->edge()->coedges().begin(), c->edge()->coedges().end(),
-                                          [&](const OdMdCoedge* o) { return o->loop()->face() == f; }) == 1)
-        {
-          Handle(Geom2d_Curve) pc = GeOcc::pcurveToOcc(*c->curve2d(), sm, edgeMaps.at(c->edge()));
-          if (!pc.IsNull())
-            bb.UpdateEdge(edges.at(c->edge()), pc, F, tol);
-        }
-    if (flip)
-      F.Reverse();
-    // Planes need no healing: no seams, no poles, and OpenCASCADE projects edges onto them as it needs.
-    if (s->IsKind(STANDARD_TYPE(Geom_Plane)) && !f->getLoops().isEmpty())
-    {
-      return F;
-    }
-    // Parameter curves, seams of periodic surfaces, degenerate edges at poles, the natural bounds of closed
-    // surfaces without loops.
-    Handle(ShapeFix_Face) fix = new ShapeFix_Face;
-    fix->Init(F);
-    fix->SetContext(context);
-    fix->SetPrecision(tol);
-    fix->SetMaxTolerance(std::max(tol * 1e4, 1e-3));
-    fix->FixOrientationMode() = 0;
-    fix->FixSplitFaceMode() = 0;
-    fix->FixIntersectingWiresMode() = 0;
-    fix->FixLoopWiresMode() = 0;
-    fix->FixSmallAreaWireMode() = 0;
-    fix->FixPeriodicDegeneratedMode() = 1;
-    fix->FixMissingSeamMode() = 1;
-    fix->FixAddNaturalBoundMode() = f->getLoops().isEmpty() ? 1 : 0;
-    Handle(ShapeFix_Wire) wfix = fix->FixWireTool();
-    wfix->FixReorderMode() = 0;
-    wfix->FixSmallMode() = 0;
-    wfix->FixConnectedMode() = 0;
-    wfix->FixEdgeCurvesMode() = 1;
-    wfix->FixDegeneratedMode() = 1;
-    wfix->FixSelfIntersectionMode() = 0;
-    wfix->FixLackingMode() = 0;
-    wfix->FixGaps3dMode() = 0;
-    wfix->FixGaps2dMode() = 0;
-    wfix->FixNotchedEdgesMode() = 0;
-    wfix->FixTailMode() = 0;
-    wfix->ModifyTopologyMode() = Standard_True;
-    fix->Perform();
-    return fix->Face();
+    return BrOcc::makeFace(*f->surface(), f->isReversed(), loops, context, tol);
   }
 }
 
@@ -177,9 +89,7 @@ TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
     std::unordered_map<const OdMdVertex*, TopoDS_Vertex> vertices;
     for (const OdMdVertex* v : body.getVertices())
     {
-      TopoDS_Vertex V;
-      bb.MakeVertex(V, P(v->point()), tol);
-      vertices[v] = V;
+      vertices[v] = BrOcc::makeVertex(v->point(), tol);
     }
     std::unordered_map<const OdMdEdge*, TopoDS_Edge> edges;
     std::unordered_map<const OdMdEdge*, GeOcc::CurveMap> edgeMaps;
@@ -247,7 +157,6 @@ TopoDS_Face mdFaceToOcc(const OdMdFace& face, double tol)
 {
   try
   {
-    BRep_Builder bb;
     std::unordered_map<const OdMdVertex*, TopoDS_Vertex> vertices;
     std::unordered_map<const OdMdEdge*, TopoDS_Edge> edges;
     std::unordered_map<const OdMdEdge*, GeOcc::CurveMap> edgeMaps;
@@ -257,11 +166,7 @@ TopoDS_Face mdFaceToOcc(const OdMdFace& face, double tol)
         const OdMdEdge* e = c->edge();
         for (const OdMdVertex* v : {e->startVertex(), e->endVertex()})
           if (v && !vertices.count(v))
-          {
-            TopoDS_Vertex V;
-            bb.MakeVertex(V, P(v->point()), tol);
-            vertices[v] = V;
-          }
+            vertices[v] = BrOcc::makeVertex(v->point(), tol);
         if (!edges.count(e))
           edges[e] = makeEdge(*e, vertices, tol, edgeMaps[e]);
       }

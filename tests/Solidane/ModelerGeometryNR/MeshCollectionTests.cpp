@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 
 using namespace solidanetest;
 
@@ -109,6 +111,58 @@ TEST_F(MeshCollection, AFailedDrawLeavesTheOutputsAndTheRecordAsTheyWere)
   EXPECT_EQ(m.faceData, nullptr);
   EXPECT_EQ(g->convertToMesh(nullptr, m.vertices, m.faces, m.faceData), eDegenerateGeometry);
   EXPECT_TRUE(sameParams(before, gTessellationParams));
+}
+
+// The merged mesh of a solid is closed (every edge used once each way) and holds the body's volume within what the
+// deviation allows (area x deviation); a limit on facet edges keeps it closed.
+TEST_F(MeshCollection, MeshesOfSolidsAreClosedAndHoldTheirVolume)
+{
+  const double kPi = 3.14159265358979323846;
+  struct Case
+  {
+    const char* name;
+    ACIS::File* body;
+    double deviation, maxEdge, volume, area;
+  } cases[] = {
+    {"sphere", newSphere(2), 0.01, 0.0, 4 * kPi * 8 / 3, 16 * kPi},
+    {"torus", newFile([](ACIS::File& f) { f.CreateTorus(5, 1); }), 0.005, 0.0, 10 * kPi * kPi, 20 * kPi * kPi},
+    {"box with short facets", newBox(4, 2, 3), 0.01, 0.5, 24, 52},
+    {"cylinder with short facets", newFile([](ACIS::File& f) { f.CreateFrustum(4, 2, 2, 2); }), 0.01, 0.8,
+     16 * kPi, 24 * kPi},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdModelerGeometryImpl> g = holding(c.body);
+    OdModelerGeometry::MeshFaceterSettings s = settings(c.deviation);
+    s.faceterMaxEdgeLength = c.maxEdge;
+    Mesh m;
+    ASSERT_EQ(g->convertToMesh(&s, m.vertices, m.faces, m.faceData), eOk);
+    std::map<std::pair<OdInt32, OdInt32>, int> uses;
+    double volume = 0, longest = 0;
+    for (unsigned i = 0; i + 3 < m.faces.size(); i += 4)
+    {
+      ASSERT_EQ(3, m.faces[i]);
+      const OdInt32 t[3] = {m.faces[i + 1], m.faces[i + 2], m.faces[i + 3]};
+      if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0])
+        continue;  // a facet that closes into a pole
+      for (int k = 0; k < 3; ++k)
+      {
+        ++uses[std::make_pair(t[k], t[(k + 1) % 3])];
+        longest = std::max(longest, m.vertices[t[k]].distanceTo(m.vertices[t[(k + 1) % 3]]));
+      }
+      volume += m.vertices[t[0]].asVector().dotProduct(
+                    m.vertices[t[1]].asVector().crossProduct(m.vertices[t[2]].asVector())) / 6;
+    }
+    for (const auto& u : uses)
+    {
+      EXPECT_EQ(1, u.second);
+      EXPECT_EQ(1u, uses.count(std::make_pair(u.first.second, u.first.first)));
+    }
+    EXPECT_NEAR(c.volume, volume, c.area * c.deviation * 1.01);
+    if (c.maxEdge > 0)
+      EXPECT_LE(longest, c.maxEdge);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,320 @@
+// B-rep data -> OpenCASCADE shape. Our bodies have no seams and no degenerate edges; OpenCASCADE's faces on periodic
+// and singular surfaces need them, so each face is healed on the way (planes excepted: OpenCASCADE projects edges
+// onto them as it needs).
+#include "BrOcc.h"
+
+#include "BrBrep.h"
+#include "BrImplAccess.h"
+#include "Ge/GeCurve2d.h"
+#include "Ge/GeCurve3d.h"
+#include "Ge/GeExternalBoundedSurface.h"
+#include "Ge/GeMatrix3d.h"
+#include "Ge/GePoint2d.h"
+#include "Ge/GePoint3d.h"
+#include "Ge/GeSurface.h"
+#include "OdError.h"
+
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_Wire.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <algorithm>
+#include <memory>
+
+TopoDS_Vertex BrOcc::makeVertex(const OdGePoint3d& p, double tol)
+{
+  TopoDS_Vertex V;
+  BRep_Builder().MakeVertex(V, gp_Pnt(p.x, p.y, p.z), tol);
+  return V;
+}
+
+TopoDS_Edge BrOcc::makeEdge(const OdGeCurve3d& curve, OdGeInterval iv, const TopoDS_Vertex* start,
+                            const TopoDS_Vertex* end, double tol, GeOcc::CurveMap& cm)
+{
+  Handle(Geom_Curve) c = GeOcc::curveToOcc(curve, &cm);
+  if (c.IsNull())
+    throw OdError(eInvalidInput);
+  if (!iv.isBounded())
+    curve.getInterval(iv);
+  if (!iv.isBounded())
+    throw OdError(eInvalidInput);
+  double f = cm.toOcc(iv.lowerBound()), l = cm.toOcc(iv.upperBound());
+  if (f > l)
+    std::swap(f, l);
+  BRep_Builder bb;
+  TopoDS_Edge E;
+  bb.MakeEdge(E, c, tol);
+  auto vertexAt = [&](const TopoDS_Vertex* given, double t) {
+    gp_Pnt onCurve = c->Value(t);
+    TopoDS_Vertex V;
+    if (given)
+      V = *given;
+    else
+      bb.MakeVertex(V, onCurve, tol);
+    // The vertex tolerance covers the distance to the curve's end.
+    double gap = BRep_Tool::Pnt(V).Distance(onCurve);
+    if (gap > BRep_Tool::Tolerance(V))
+      bb.UpdateVertex(V, gap * 1.001);
+    return V;
+  };
+  TopoDS_Vertex v0 = vertexAt(start, f), v1 = vertexAt(end, l);
+  bb.Add(E, v0.Oriented(TopAbs_FORWARD));
+  bb.Add(E, v1.Oriented(TopAbs_REVERSED));
+  bb.Range(E, f, l);
+  return E;
+}
+
+namespace
+{
+// The box of the loops' points in the surface's parameters, for surfaces whose OpenCASCADE form needs bounds that
+// the surface lacks (elliptic cones); false for others.
+bool loopBounds(const OdGeSurface& surface, const std::vector<BrOcc::LoopUses>& loops, double uv[4])
+{
+  const OdGeSurface* s = &surface;
+  std::unique_ptr<OdGeSurface> base;
+  if (surface.type() == OdGe::kExternalBoundedSurface)
+  {
+    OdGeSurface* b = nullptr;
+    static_cast<const OdGeExternalBoundedSurface&>(surface).getBaseSurface(b);
+    base.reset(b);
+    s = b;
+  }
+  if (!s || s->type() != OdGe::kEllipCone || loops.empty())
+    return false;
+  uv[0] = uv[2] = 1e300;
+  uv[1] = uv[3] = -1e300;
+  for (const BrOcc::LoopUses& loop : loops)
+    for (const BrOcc::CoedgeUse& use : loop)
+    {
+      double f, l;
+      Handle(Geom_Curve) c = BRep_Tool::Curve(use.edge, f, l);
+      if (c.IsNull())
+        continue;
+      for (int k = 0; k <= 8; ++k)
+      {
+        const gp_Pnt p = c->Value(f + (l - f) * k / 8);
+        const OdGePoint2d q = s->paramOf(OdGePoint3d(p.X(), p.Y(), p.Z()));
+        uv[0] = std::min(uv[0], q.x);
+        uv[1] = std::max(uv[1], q.x);
+        uv[2] = std::min(uv[2], q.y);
+        uv[3] = std::max(uv[3], q.y);
+      }
+    }
+  return uv[0] <= uv[1];
+}
+}  // namespace
+
+TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std::vector<LoopUses>& loops,
+                            const Handle(ShapeBuild_ReShape)& context, double tol)
+{
+  BRep_Builder bb;
+  GeOcc::SurfaceMap sm;
+  double uv[4];
+  Handle(Geom_Surface) s = GeOcc::surfaceToOcc(surface, &sm, loopBounds(surface, loops, uv) ? uv : nullptr);
+  if (s.IsNull())
+    throw OdError(eInvalidInput);
+  // Wires go into the face as seen from the surface's normal, then the face turns when ours points the other way.
+  bool flip = reversed != !sm.sameNormal;
+  TopoDS_Face F;
+  bb.MakeFace(F, s, tol);
+  for (const LoopUses& loop : loops)
+  {
+    TopoDS_Wire W;
+    bb.MakeWire(W);
+    for (const CoedgeUse& use : loop)
+      bb.Add(W, use.reversed ? TopoDS_Shape(use.edge.Reversed()) : TopoDS_Shape(use.edge));
+    W.Closed(true);
+    bb.Add(F, flip ? TopoDS_Shape(W.Reversed()) : TopoDS_Shape(W));
+  }
+  // The given parameter curves where they convert exactly; OpenCASCADE computes the others.
+  for (const LoopUses& loop : loops)
+    for (const CoedgeUse& use : loop)
+      if (use.pcurve && use.edgeMap)
+      {
+        Handle(Geom2d_Curve) pc = GeOcc::pcurveToOcc(*use.pcurve, sm, *use.edgeMap);
+        if (!pc.IsNull())
+          bb.UpdateEdge(use.edge, pc, F, tol);
+      }
+  if (flip)
+    F.Reverse();
+  if (s->IsKind(STANDARD_TYPE(Geom_Plane)) && !loops.empty())
+    return F;
+  // Parameter curves, seams of periodic surfaces, degenerate edges at poles, the natural bounds of closed
+  // surfaces without loops.
+  Handle(ShapeFix_Face) fix = new ShapeFix_Face;
+  fix->Init(F);
+  fix->SetContext(context);
+  fix->SetPrecision(tol);
+  fix->SetMaxTolerance(std::max(tol * 1e4, 1e-3));
+  fix->FixOrientationMode() = 0;
+  fix->FixSplitFaceMode() = 0;
+  fix->FixIntersectingWiresMode() = 0;
+  fix->FixLoopWiresMode() = 0;
+  fix->FixSmallAreaWireMode() = 0;
+  fix->FixPeriodicDegeneratedMode() = 1;
+  fix->FixMissingSeamMode() = 1;
+  fix->FixAddNaturalBoundMode() = loops.empty() ? 1 : 0;
+  Handle(ShapeFix_Wire) wfix = fix->FixWireTool();
+  wfix->FixReorderMode() = 0;
+  wfix->FixSmallMode() = 0;
+  wfix->FixConnectedMode() = 0;
+  wfix->FixEdgeCurvesMode() = 1;
+  wfix->FixDegeneratedMode() = 1;
+  wfix->FixSelfIntersectionMode() = 0;
+  wfix->FixLackingMode() = 0;
+  wfix->FixGaps3dMode() = 0;
+  wfix->FixGaps2dMode() = 0;
+  wfix->FixNotchedEdgesMode() = 0;
+  wfix->FixTailMode() = 0;
+  wfix->ModifyTopologyMode() = Standard_True;
+  fix->Perform();
+  return fix->Face();
+}
+
+void BrOcc::Map::bind(const OdIBrEntity* entity, const TopoDS_Shape& shape)
+{
+  toOcc[entity] = shape;
+  toBr.Bind(shape, entity);
+}
+
+const OdIBrEntity* BrOcc::Map::find(const TopoDS_Shape& shape) const
+{
+  const OdIBrEntity* const* p = toBr.Seek(shape);
+  return p ? *p : nullptr;
+}
+
+namespace
+{
+class BrepToOcc
+{
+public:
+  BrepToOcc(const OdGeMatrix3d* placement, double tol) : m_placement(placement), m_tol(tol) {}
+
+  const TopoDS_Vertex* vertex(const OdIBrVertex* v)
+  {
+    if (!v)
+      return nullptr;
+    auto found = m_vertices.find(v);
+    if (found != m_vertices.end())
+      return &found->second;
+    OdGePoint3d p;
+    if (!v->brPoint(p))
+      return nullptr;
+    if (m_placement)
+      p.transformBy(*m_placement);
+    return &(m_vertices[v] = BrOcc::makeVertex(p, m_tol));
+  }
+
+  // The edge runs from its start vertex to its end vertex: its curve is turned when the edge runs against it.
+  const TopoDS_Edge& edge(const OdIBrEdge* e)
+  {
+    auto found = m_edges.find(e);
+    if (found != m_edges.end())
+      return found->second;
+    std::unique_ptr<OdGeCurve3d> curve(e->brCurve());
+    if (!curve)
+      throw OdError(eInvalidInput);
+    if (!e->brOrientToCurve())
+      curve->reverseParam();
+    if (m_placement)
+      curve->transformBy(*m_placement);
+    const TopoDS_Vertex* v0 = vertex(e->brVertex(true));
+    const TopoDS_Vertex* v1 = vertex(e->brVertex(false));
+    GeOcc::CurveMap cm;
+    return m_edges[e] = BrOcc::makeEdge(*curve, OdGeInterval(), v0, v1, m_tol, cm);
+  }
+
+  TopoDS_Face face(const OdIBrFace* f)
+  {
+    std::unique_ptr<OdGeSurface> surface(f->brSurface());
+    if (surface && surface->type() == OdGe::kExternalBoundedSurface)
+    {
+      OdGeSurface* base = nullptr;
+      static_cast<OdGeExternalBoundedSurface*>(surface.get())->getBaseSurface(base);
+      surface.reset(base);
+    }
+    if (!surface)
+      throw OdError(eInvalidInput);
+    if (m_placement)
+      surface->transformBy(*m_placement);
+    OdArray<OdIBrLoop*> loops;
+    f->brLoops(loops);
+    std::vector<BrOcc::LoopUses> uses;
+    for (const OdIBrLoop* l : loops)
+    {
+      OdArray<OdIBrEdge*> edges;
+      OdArray<bool> withLoop;
+      l->brEdges(edges, withLoop);
+      BrOcc::LoopUses loop;
+      for (unsigned i = 0; i < edges.size(); ++i)
+        loop.push_back({edge(edges[i]), !withLoop[i], nullptr, nullptr});
+      if (!loop.empty())
+        uses.push_back(loop);
+    }
+    return BrOcc::makeFace(*surface, !f->brOrientToSurface(), uses, m_context, m_tol);
+  }
+
+  const Handle(ShapeBuild_ReShape)& context() const { return m_context; }
+  const std::unordered_map<const OdIBrVertex*, TopoDS_Vertex>& vertices() const { return m_vertices; }
+  const std::unordered_map<const OdIBrEdge*, TopoDS_Edge>& edges() const { return m_edges; }
+
+private:
+  const OdGeMatrix3d* m_placement;
+  double m_tol;
+  Handle(ShapeBuild_ReShape) m_context = new ShapeBuild_ReShape;
+  std::unordered_map<const OdIBrVertex*, TopoDS_Vertex> m_vertices;
+  std::unordered_map<const OdIBrEdge*, TopoDS_Edge> m_edges;
+};
+}  // namespace
+
+TopoDS_Shape BrOcc::brepToOcc(const OdBrBrep& brep, Map* map, double tol)
+{
+  const OdIBrFile* file = OdBrImplAccess::file(brep);
+  if (!file)
+    throw OdError(eInvalidInput);
+  Map local;
+  Map& m = map ? *map : local;
+  OdGeMatrix3d placement;
+  const bool placed = file->brGetTransformation(placement) && !placement.isEqualTo(OdGeMatrix3d::kIdentity);
+  try
+  {
+    BrepToOcc conv(placed ? &placement : nullptr, tol);
+    BRep_Builder bb;
+    TopoDS_Compound result;
+    bb.MakeCompound(result);
+    OdArray<OdIBrFace*> faces;
+    file->brFaces(faces);
+    std::vector<std::pair<const OdIBrFace*, TopoDS_Face>> made;
+    for (const OdIBrFace* f : faces)
+    {
+      made.emplace_back(f, conv.face(f));
+      bb.Add(result, made.back().second);
+    }
+    OdArray<OdIBrEdge*> edges;
+    file->brEdges(edges);
+    for (const OdIBrEdge* e : edges)
+    {
+      OdArray<OdIBrLoop*> users;
+      e->brLoops(users);
+      if (users.isEmpty())
+        bb.Add(result, conv.edge(e));
+    }
+    TopoDS_Shape out = conv.context()->Apply(result);
+    for (const auto& f : made)
+      m.bind(f.first, conv.context()->Value(f.second));
+    for (const auto& e : conv.edges())
+      m.bind(e.first, conv.context()->Value(e.second));
+    for (const auto& v : conv.vertices())
+      m.bind(v.first, conv.context()->Value(v.second));
+    return out;
+  }
+  catch (const Standard_Failure&)
+  {
+    throw OdError(eInvalidInput);
+  }
+}

@@ -1,0 +1,348 @@
+// The renderer's tessellation of real bodies: shaded draws close up and keep the volume within the deflection, one
+// shell per face with its marker and colour, edges and isolines on their geometry, long facet edges split, the
+// cache kept, moved and dropped, and bodies that cannot be tessellated refused.
+#include "AcisFile.h"
+#include "AcisTopology.h"
+#include "BrBrep.h"
+#include "BrepRenderer.h"
+#include "GiDummyGeometry.h"
+#include "Ge/GeExtents3d.h"
+#include "Ge/GeMatrix3d.h"
+#include "IBrEntities.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace
+{
+const double kPi = 3.14159265358979323846;
+
+struct Primitive
+{
+  const char* name;
+  std::function<void(ACIS::File&)> make;
+  int faces;
+  double volume, area;
+};
+
+const Primitive kPrimitives[] = {
+  {"box", [](ACIS::File& f) { f.CreateBox(1, 2, 3); }, 6, 6, 22},
+  {"cylinder", [](ACIS::File& f) { f.CreateFrustum(4, 2, 2, 2); }, 3, 16 * kPi, 24 * kPi},
+  {"cone", [](ACIS::File& f) { f.CreateFrustum(3, 4, 4, 0); }, 2, 16 * kPi, 16 * kPi + 20 * kPi},
+  {"elliptic frustum", [](ACIS::File& f) { f.CreateFrustum(2, 2, 1, 1); }, 3, -1, -1},
+  {"sphere", [](ACIS::File& f) { f.CreateSphere(2); }, 1, 4 * kPi * 8 / 3, 16 * kPi},
+  {"torus", [](ACIS::File& f) { f.CreateTorus(5, 1); }, 1, 10 * kPi * kPi, 20 * kPi * kPi},
+  {"wedge", [](ACIS::File& f) { f.CreateWedge(2, 2, 2); }, 5, 4, 12 + 4 * std::sqrt(2.0)},
+};
+
+// A renderer whose module record gives the deflection (no lazy deviation).
+struct Renderer
+{
+  TessellationParams module{true};
+  OdBrepRendererImpl renderer;
+  ACIS::File file;
+  OdBrBrep brep;
+
+  explicit Renderer(const std::function<void(ACIS::File&)>& make, double deflection = 1e-3)
+  {
+    OdBrepRendererTestHooks::reset();
+    make(file);
+    module.surfaceTolerance = deflection;
+    renderer.setTessellationParams(&module);
+    brep.set(&file);
+    renderer.setBrep(brep);
+    renderer.enableCache();
+  }
+};
+
+// The captured shells as one mesh, points merged where they coincide.
+struct Mesh
+{
+  std::vector<OdGePoint3d> points;
+  std::vector<std::array<int, 3>> triangles;
+
+  explicit Mesh(const OdGiCaptureDraw& draw)
+  {
+    std::map<std::tuple<double, double, double>, int> index;
+    for (const OdGiCaptureDraw::Shell& s : draw.shells)
+    {
+      std::vector<int> ids;
+      for (const OdGePoint3d& p : s.vertices)
+      {
+        auto key = std::make_tuple(p.x, p.y, p.z);
+        auto found = index.find(key);
+        if (found == index.end())
+        {
+          found = index.emplace(key, int(points.size())).first;
+          points.push_back(p);
+        }
+        ids.push_back(found->second);
+      }
+      for (unsigned i = 0; i + 3 < s.faces.size(); i += 4)
+      {
+        EXPECT_EQ(3, s.faces[i]);
+        triangles.push_back({ids[s.faces[i + 1]], ids[s.faces[i + 2]], ids[s.faces[i + 3]]});
+      }
+    }
+  }
+
+  // Every edge is used once each way: closed and consistently turned. Degenerate triangles are left out.
+  bool closed() const
+  {
+    std::map<std::pair<int, int>, int> uses;
+    for (const auto& t : triangles)
+    {
+      if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0])
+        continue;
+      for (int k = 0; k < 3; ++k)
+        ++uses[std::make_pair(t[k], t[(k + 1) % 3])];
+    }
+    for (const auto& u : uses)
+      if (u.second != 1 || uses.count(std::make_pair(u.first.second, u.first.first)) == 0)
+        return false;
+    return true;
+  }
+
+  double volume() const
+  {
+    double v = 0;
+    for (const auto& t : triangles)
+    {
+      const OdGeVector3d a = points[t[0]].asVector(), b = points[t[1]].asVector(), c = points[t[2]].asVector();
+      v += a.dotProduct(b.crossProduct(c)) / 6;
+    }
+    return v;
+  }
+
+  double area() const
+  {
+    double s = 0;
+    for (const auto& t : triangles)
+      s += (points[t[1]] - points[t[0]]).crossProduct(points[t[2]] - points[t[0]]).length() / 2;
+    return s;
+  }
+
+  double longestEdge() const
+  {
+    double longest = 0;
+    for (const auto& t : triangles)
+      for (int k = 0; k < 3; ++k)
+        longest = std::max(longest, points[t[k]].distanceTo(points[t[(k + 1) % 3]]));
+    return longest;
+  }
+};
+
+class Shaded : public ::testing::TestWithParam<Primitive>
+{
+protected:
+  void SetUp() override { OdBrepRendererTestHooks::reset(); }
+};
+}  // namespace
+
+TEST_P(Shaded, DrawsAreClosedAndKeepTheVolumeWithinTheDeflection)
+{
+  const Primitive& p = GetParam();
+  for (double deflection : {1e-2, 1e-3})
+  {
+    SCOPED_TRACE(deflection);
+    Renderer r(p.make, deflection);
+    OdGiCaptureDraw draw;
+    ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
+    ASSERT_EQ(size_t(p.faces), draw.shells.size()) << "one shell per face";
+    for (size_t i = 0; i < draw.shells.size(); ++i)
+      EXPECT_EQ(OdGsMarker((i + 1) * 4 + 1), draw.shells[i].marker);
+    Mesh mesh(draw);
+    EXPECT_TRUE(mesh.closed());
+    if (p.volume < 0)
+      continue;
+    // Facets lie within the deflection of the surface, so the volumes differ by at most area x deflection.
+    EXPECT_NEAR(p.volume, mesh.volume(), p.area * deflection * 1.01);
+    EXPECT_NEAR(p.area, mesh.area(), p.area * 0.05);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Primitives, Shaded, ::testing::ValuesIn(kPrimitives),
+                         [](const ::testing::TestParamInfo<Primitive>& i) {
+                           std::string n = i.param.name;
+                           for (char& c : n)
+                             if (!isalnum((unsigned char)c))
+                               c = '_';
+                           return n;
+                         });
+
+TEST(BrepRenderer, FacesAndEdgesCarryTheirColoursAndTheDrawGetsItsTraitsBack)
+{
+  Renderer r([](ACIS::File& f) {
+    f.CreateFrustum(4, 2, 2, 2);
+    f.SetColor(0, 3, 1, false);
+    OdArray<OdIBrEdge*> edges;
+    f.brEdges(edges);
+    f.SetSubentColor(dynamic_cast<ACIS::Entity*>(edges[0]), 0, 5, 1, false);
+  });
+  OdGiCaptureDraw draw;
+  draw.setTrueColor(OdCmEntityColor(1, 2, 3));
+  draw.setSelectionMarker(77);
+  ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded | OdBrepRendererImpl::kEdges, nullptr));
+  ASSERT_EQ(3u, draw.shells.size());
+  for (const OdGiCaptureDraw::Shell& s : draw.shells)
+    EXPECT_EQ(3, s.color.colorIndex());
+  ASSERT_EQ(2u, draw.curves.size());
+  EXPECT_EQ(OdGsMarker(1 * 4 + 2), draw.curves[0].marker);
+  EXPECT_EQ(OdGsMarker(2 * 4 + 2), draw.curves[1].marker);
+  // The circles' polylines lie on them.
+  for (const OdGiCaptureDraw::Curve& c : draw.curves)
+  {
+    ASSERT_GT(c.points.size(), 8u);
+    for (const OdGePoint3d& p : c.points)
+      EXPECT_NEAR(2.0, std::hypot(p.x, p.y), 1e-6);
+  }
+  EXPECT_EQ(OdCmEntityColor(1, 2, 3).color(), draw.trueColor().color());
+  EXPECT_EQ(77, draw.selectionMarker());
+}
+
+TEST(BrepRenderer, IsolinesLieOnTheirFacesAndFollowTheCounts)
+{
+  Renderer r([](ACIS::File& f) { f.CreateFrustum(4, 2, 2, 2); });
+  struct Case
+  {
+    OdUInt32 first, second;
+  } cases[] = {{2, 3}, {0, 4}, {5, 0}};
+  for (const Case& c : cases)
+  {
+    OdGiCaptureDraw draw;
+    OdBrepRendererImpl::NumIsolines counts(c.first, c.second);
+    ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kIsolines, &counts));
+    // Only the side is curved: each count gives whole lines on it, the planar ends none.
+    EXPECT_EQ(size_t(c.first + c.second), draw.curves.size());
+    for (const OdGiCaptureDraw::Curve& line : draw.curves)
+    {
+      EXPECT_EQ(draw.curves[0].marker, line.marker) << "all on the side";
+      EXPECT_EQ(1, line.marker % 4);
+      for (const OdGePoint3d& p : line.points)
+      {
+        EXPECT_NEAR(2.0, std::hypot(p.x, p.y), 1e-9);
+        EXPECT_LE(std::fabs(p.z), 2.0 + 1e-9);
+      }
+    }
+  }
+}
+
+TEST(BrepRenderer, LongFacetEdgesAreSplitAndTheMeshStaysClosed)
+{
+  Renderer r([](ACIS::File& f) { f.CreateBox(4, 2, 3); });
+  r.module.maxFacetEdgeLength = 0.7;
+  OdGiCaptureDraw draw;
+  ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
+  Mesh mesh(draw);
+  EXPECT_LE(mesh.longestEdge(), 0.7);
+  EXPECT_TRUE(mesh.closed());
+  EXPECT_NEAR(24.0, mesh.volume(), 1e-9);
+}
+
+TEST(BrepRenderer, TheDeflectionComesFromTheRecordElseTheLazyDeviation)
+{
+  auto triangles = [](Renderer& r, double drawDeviation) {
+    OdGiCaptureDraw draw;
+    draw.deviationValue = drawDeviation;
+    EXPECT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
+    return Mesh(draw).triangles.size();
+  };
+  Renderer r([](ACIS::File& f) { f.CreateSphere(10); }, 0.0);
+  r.renderer.setLazyDeviation(1.0);
+  const size_t coarse = triangles(r, 0.5);
+  r.renderer.setLazyDeviation(10.0);  // a finer facet resolution divides the draw's deviation
+  const size_t fine = triangles(r, 0.5);
+  EXPECT_GT(fine, coarse * 4);
+  EXPECT_EQ(2, OdBrepRendererTestHooks::record().tessellations);
+  // The same settings again: the cache serves.
+  triangles(r, 0.5);
+  EXPECT_EQ(2, OdBrepRendererTestHooks::record().tessellations);
+  // A surface tolerance in the record wins over the lazy deviation.
+  r.module.surfaceTolerance = 0.5;
+  EXPECT_EQ(coarse, triangles(r, 0.05));
+}
+
+TEST(BrepRenderer, BodiesAreDrawnWhereTheirPlacementPutsThemAndTheCacheMovesAlone)
+{
+  Renderer r([](ACIS::File& f) {
+    f.CreateBox(2, 2, 2);
+    f.GetBody()->TransformBy(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)));
+  });
+  OdGeExtents3d box;
+  r.renderer.getExtents(box, 6);
+  ASSERT_TRUE(box.isValidExtents());
+  EXPECT_TRUE(box.minPoint().isEqualTo(OdGePoint3d(9, -1, -1), OdGeTol(1e-9)));
+  EXPECT_TRUE(box.maxPoint().isEqualTo(OdGePoint3d(11, 1, 1), OdGeTol(1e-9)));
+
+  // The owner moves its body and tells the renderer; the cached mesh follows without a new tessellation.
+  OdGiCaptureDraw first;
+  ASSERT_TRUE(r.renderer.draw(&first, OdBrepRendererImpl::kShaded, nullptr));
+  const int tessellations = OdBrepRendererTestHooks::record().tessellations;
+  r.renderer.transform(OdGeMatrix3d::translation(OdGeVector3d(0, 5, 0)));
+  OdGiCaptureDraw moved;
+  ASSERT_TRUE(r.renderer.draw(&moved, OdBrepRendererImpl::kShaded, nullptr));
+  EXPECT_EQ(tessellations, OdBrepRendererTestHooks::record().tessellations);
+  OdGePoint3d reference;
+  r.renderer.getReferencePoint(reference);
+  EXPECT_TRUE(reference.isEqualTo(OdGePoint3d(10, 5, 0), OdGeTol(1e-9)));
+
+  // Without the cache every draw tessellates again.
+  r.renderer.disableCache(true);
+  OdGiCaptureDraw again;
+  ASSERT_TRUE(r.renderer.draw(&again, OdBrepRendererImpl::kShaded, nullptr));
+  EXPECT_EQ(tessellations + 1, OdBrepRendererTestHooks::record().tessellations);
+  OdUInt32 code = OdBrepRendererImpl::kQueryCachedMesh;
+  OdUInt64 triangles = 0, vertices = 0;
+  EXPECT_FALSE(r.renderer.query(&code, &triangles, &vertices)) << "nothing is kept with the cache off";
+  r.renderer.enableCache();
+  ASSERT_TRUE(r.renderer.draw(&again, OdBrepRendererImpl::kShaded, nullptr));
+  ASSERT_TRUE(r.renderer.query(&code, &triangles, &vertices));
+  EXPECT_EQ(12u, triangles);
+}
+
+namespace
+{
+// A body of one face whose surface cannot be had.
+struct NoSurfaceFace : OdIBrFace
+{
+  OdIBrFile* file = nullptr;
+  OdIBrFile* brFile() const override { return file; }
+  void brLoops(OdArray<OdIBrLoop*>& loops) const override { loops.clear(); }
+  OdGeSurface* brSurface() const override { return nullptr; }
+  bool brOrientToSurface() const override { return true; }
+};
+struct OneFaceFile : OdIBrFile
+{
+  NoSurfaceFace face;
+  OneFaceFile() { face.file = this; }
+  bool brGetTransformation(OdGeMatrix3d&) const override { return false; }
+  void brFaces(OdArray<OdIBrFace*>& faces) const override { faces = {const_cast<NoSurfaceFace*>(&face)}; }
+  void brEdges(OdArray<OdIBrEdge*>& edges) const override { edges.clear(); }
+  OdIBrEntity* brSubEntity(int type, OdGsMarker index) const override { return nullptr; }
+  OdGsMarker brSubIndex(const OdIBrEntity*) const override { return 1; }
+};
+}  // namespace
+
+TEST(BrepRenderer, ABodyThatCannotBeTessellatedIsNotDrawn)
+{
+  OdBrepRendererTestHooks::reset();
+  OneFaceFile file;
+  OdBrBrep brep;
+  brep.set(&file);
+  OdBrepRendererImpl renderer;
+  renderer.setBrep(brep);
+  OdGiCaptureDraw draw;
+  EXPECT_FALSE(renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
+  EXPECT_TRUE(draw.shells.empty());
+  OdGeExtents3d box;
+  renderer.getExtents(box, 6);
+  EXPECT_FALSE(box.isValidExtents());
+  // An empty view draws nothing and succeeds.
+  OdBrepRendererImpl empty;
+  EXPECT_TRUE(empty.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
+}
