@@ -20,6 +20,7 @@
 #include "Ge/GeVector3dArray.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
@@ -32,7 +33,13 @@
 #include <GProp_GProps.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <BRep_Builder.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gp_Pln.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <gtest/gtest.h>
 
@@ -202,6 +209,64 @@ TEST(MdOcc, ParameterCurvesLieUnderTheirEdges)
         ++checked;
       }
   EXPECT_EQ(4, checked);
+}
+
+TEST(MdOcc, SolidsWithVoidsSheetsAndWiresKeepTheirPlaces)
+{
+  // A box with a spherical void, a cylinder beside it, a square sheet and a free line: each part of the compound
+  // comes back as what it was (the line as a wire edge, outside every complex).
+  BRep_Builder bb;
+  TopoDS_Solid hollow;
+  bb.MakeSolid(hollow);
+  bb.Add(hollow, BRepPrimAPI_MakeBox(4, 4, 4).Shell());
+  bb.Add(hollow, BRepPrimAPI_MakeSphere(gp_Pnt(2, 2, 2), 1).Shell().Reversed());
+  TopoDS_Compound all;
+  bb.MakeCompound(all);
+  bb.Add(all, hollow);
+  bb.Add(all, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(10, 0, 0), gp::DZ()), 1, 3).Shape());
+  bb.Add(all, BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 10), gp::DZ()), 0, 2, 0, 2).Shape());
+  bb.Add(all, BRepBuilderAPI_MakeEdge(gp_Pnt(20, 0, 0), gp_Pnt(20, 5, 0)).Shape());
+
+  std::unique_ptr<OdMdBody> body = mdBodyFromOcc(all);
+  ASSERT_EQ(3u, body->complexes().size());
+  const OdMdComplex* box = body->complexes()[0];
+  ASSERT_EQ(2u, box->shells().size()) << "the void is a second shell of the box's complex";
+  EXPECT_EQ(6u, box->shells()[0]->faces().size());
+  EXPECT_EQ(1u, box->shells()[1]->faces().size());
+  ASSERT_EQ(1u, body->complexes()[1]->shells().size());
+  EXPECT_TRUE(body->complexes()[1]->shells()[0]->isClosed());
+  ASSERT_EQ(1u, body->complexes()[2]->shells().size());
+  EXPECT_FALSE(body->complexes()[2]->shells()[0]->isClosed()) << "the sheet";
+  EXPECT_EQ(1u, body->getFreeEdges().size());
+  EXPECT_EQ(6u + 1 + 3 + 1, body->getFaces().size());
+  // The Br view groups the faces as the complexes and shells hold them.
+  std::vector<OdArray<OdIBrFace*> > shells;
+  std::vector<int> complexOf;
+  body->brShells(shells, complexOf);
+  ASSERT_EQ(4u, shells.size());
+  EXPECT_EQ((std::vector<int>{0, 0, 1, 2}), complexOf);
+  EXPECT_EQ(6u, shells[0].size());
+  EXPECT_EQ(1u, shells[1].size());
+  EXPECT_EQ(3u, shells[2].size());
+
+  TopoDS_Shape back = mdBodyToOcc(*body);
+  EXPECT_TRUE(BRepCheck_Analyzer(back).IsValid());
+  EXPECT_EQ(2, count(back, TopAbs_SOLID));
+  EXPECT_EQ(4, count(back, TopAbs_SHELL));
+  // The void's face points into the void: its volume counts against the box's.
+  const double expected = 64 - 4 * kPi / 3 + kPi * 3;
+  double solids = 0;
+  for (TopExp_Explorer so(back, TopAbs_SOLID); so.More(); so.Next())
+    solids += volumeOf(so.Current());
+  EXPECT_NEAR(expected, solids, 1e-6 * expected);
+  EXPECT_NEAR(areaOf(all), areaOf(back), 1e-6 * areaOf(all));
+
+  std::unique_ptr<OdMdBody> again = mdBodyFromOcc(back);
+  ASSERT_EQ(3u, again->complexes().size());
+  EXPECT_EQ(2u, again->complexes()[0]->shells().size());
+  EXPECT_EQ(body->getFaces().size(), again->getFaces().size());
+  EXPECT_EQ(body->getEdges().size(), again->getEdges().size());
+  EXPECT_EQ(body->getVertices().size(), again->getVertices().size());
 }
 
 namespace

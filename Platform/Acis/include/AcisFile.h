@@ -154,6 +154,8 @@ public:
   bool brGetTransformation(OdGeMatrix3d& xfm) const override;
   void brFaces(OdArray<OdIBrFace*>& faces) const override;
   void brEdges(OdArray<OdIBrEdge*>& edges) const override;
+  // Shells as the lumps hold them; faces outside any shell form one more shell of a complex of their own.
+  void brShells(std::vector<OdArray<OdIBrFace*> >& shells, std::vector<int>& complexOf) const override;
   OdIBrEntity* brSubEntity(int type, OdGsMarker index) const override;
   OdGsMarker brSubIndex(const OdIBrEntity* pEntity) const override;
 

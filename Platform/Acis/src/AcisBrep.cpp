@@ -4,6 +4,7 @@
 #include "Ge/GeMatrix3d.h"
 #include "Ge/GePoint3d.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace ACIS
@@ -32,6 +33,31 @@ void File::brEdges(OdArray<OdIBrEdge*>& edges) const
   edges.clear();
   for (Edge* e : subs.edges)
     edges.push_back(e);
+}
+
+void File::brShells(std::vector<OdArray<OdIBrFace*> >& shells, std::vector<int>& complexOf) const
+{
+  const FileImpl::SubEntities& subs = FileImpl::subIds(*this);
+  shells.clear();
+  complexOf.clear();
+  std::unordered_map<const Shell*, size_t> shellIndex;
+  std::unordered_map<const Lump*, int> lumpIndex;
+  for (Face* f : subs.faces)
+  {
+    const Shell* shell = f->GetShell();
+    auto found = shellIndex.find(shell);
+    if (found == shellIndex.end())
+    {
+      const Lump* lump = shell ? shell->GetLump() : nullptr;
+      auto l = lumpIndex.find(lump);
+      if (l == lumpIndex.end())
+        l = lumpIndex.emplace(lump, int(lumpIndex.size())).first;
+      found = shellIndex.emplace(shell, shells.size()).first;
+      shells.emplace_back();
+      complexOf.push_back(l->second);
+    }
+    shells[found->second].push_back(f);
+  }
 }
 
 OdIBrEntity* File::brSubEntity(int type, OdGsMarker index) const

@@ -4,6 +4,8 @@
 #include "OdArray.h"
 #include "OdaCommon.h"
 
+#include <vector>
+
 class OdGeCurve3d;
 class OdGeMatrix3d;
 class OdGePoint3d;
@@ -34,6 +36,20 @@ public:
   // Faces and edges in traversal order (the order of the sub-entity indices).
   virtual void brFaces(OdArray<OdIBrFace*>& faces) const = 0;
   virtual void brEdges(OdArray<OdIBrEdge*>& edges) const = 0;
+  // The faces by shell in traversal order, with the number (from 0) of the complex (lump) each shell belongs to.
+  // By default all faces form one shell of one complex.
+  virtual void brShells(std::vector<OdArray<OdIBrFace*> >& shells, std::vector<int>& complexOf) const
+  {
+    shells.clear();
+    complexOf.clear();
+    OdArray<OdIBrFace*> faces;
+    brFaces(faces);
+    if (!faces.isEmpty())
+    {
+      shells.push_back(faces);
+      complexOf.push_back(0);
+    }
+  }
   // Sub-entities by kind and index from 1; null when there is none.
   virtual OdIBrEntity* brSubEntity(int type, OdGsMarker index) const = 0;
   // The index from 1 of a face, edge or vertex of these bodies; 0 when it is not one.

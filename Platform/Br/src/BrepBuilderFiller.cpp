@@ -7,6 +7,7 @@
 #include "Ge/GeSurface.h"
 #include "OdError.h"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 
@@ -110,17 +111,32 @@ public:
   {
   }
 
+  // Complexes and shells as the source groups its faces.
   OdResult run()
   {
-    BRepBuilderGeometryId complex = m_builder.addComplex();
-    BRepBuilderGeometryId shell = m_builder.addShell(complex);
-    OdArray<OdIBrFace*> faces;
-    m_file->brFaces(faces);
-    for (OdIBrFace* f : faces)
-      if (OdResult res = face(f, shell))
-        return res;
-    m_builder.finishShell(shell);
-    m_builder.finishComplex(complex);
+    std::vector<OdArray<OdIBrFace*> > shells;
+    std::vector<int> complexOf;
+    m_file->brShells(shells, complexOf);
+    if (shells.empty())
+    {
+      // A body of wires and points only still gets its complex.
+      shells.emplace_back();
+      complexOf.push_back(0);
+    }
+    std::vector<BRepBuilderGeometryId> complexes;
+    for (size_t i = 0; i < shells.size(); ++i)
+    {
+      const size_t c = size_t(std::max(complexOf[i], 0));
+      while (complexes.size() <= c)
+        complexes.push_back(m_builder.addComplex());
+      BRepBuilderGeometryId shell = m_builder.addShell(complexes[c]);
+      for (OdIBrFace* f : shells[i])
+        if (OdResult res = face(f, shell))
+          return res;
+      m_builder.finishShell(shell);
+    }
+    for (BRepBuilderGeometryId complex : complexes)
+      m_builder.finishComplex(complex);
     return eOk;
   }
 

@@ -274,6 +274,7 @@ public:
   bool brGetTransformation(OdGeMatrix3d& xfm) const override { return false; }
   void brFaces(OdArray<OdIBrFace*>& faces) const override;
   void brEdges(OdArray<OdIBrEdge*>& edges) const override;
+  void brShells(std::vector<OdArray<OdIBrFace*> >& shells, std::vector<int>& complexOf) const override;
   OdIBrEntity* brSubEntity(int type, OdGsMarker index) const override;
   OdGsMarker brSubIndex(const OdIBrEntity* pEntity) const override;
 

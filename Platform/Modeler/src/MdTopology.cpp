@@ -558,6 +558,28 @@ void OdMdBody::brFaces(OdArray<OdIBrFace*>& faces) const
     faces.push_back(f);
 }
 
+void OdMdBody::brShells(std::vector<OdArray<OdIBrFace*> >& shells, std::vector<int>& complexOf) const
+{
+  shells.clear();
+  complexOf.clear();
+  int complex = 0;
+  for (const OdMdComplex* c : m_complexes)
+  {
+    bool used = false;
+    for (const OdMdShell* s : c->shells())
+    {
+      if (s->faces().isEmpty())
+        continue;
+      shells.emplace_back();
+      for (OdMdFace* f : s->faces())
+        shells.back().push_back(f);
+      complexOf.push_back(complex);
+      used = true;
+    }
+    complex += used ? 1 : 0;
+  }
+}
+
 void OdMdBody::brEdges(OdArray<OdIBrEdge*>& edges) const
 {
   edges.clear();
