@@ -4,10 +4,13 @@
 #include "Operations/MGImplBaseHelper.h"
 
 #include "AcisFile.h"
+#include "AcisTopology.h"
 #include "BrBrep.h"
+#include "BrFace.h"
 #include "DbFace.h"
 #include "DbLine.h"
 #include "DbPolyline.h"
+#include "Ge/GeExternalBoundedSurface.h"
 #include "MdBodyProcessor.h"
 #include "MdBrepBuilder.h"
 #include "MdTestHooks.h"
@@ -16,8 +19,10 @@
 #include "AcisOcctCheck.h"
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 using namespace solidanetest;
 
@@ -272,3 +277,136 @@ TEST_F(BodyTransfer, WireBodiesOfOutlines)
   EXPECT_EQ(eInvalidInput, createBodyFromOutlineEntity(odDbCreateObject<OdDbLine>().get(), raw));
   EXPECT_EQ(nullptr, raw);
 }
+
+#ifdef MORV_HAVE_OCCT_CHECK
+namespace
+{
+// Each body of the file in a file of its own; the pinned builds keep their records without the SAT header.
+std::vector<std::unique_ptr<ACIS::File>> bodiesOfFile(const std::string& path)
+{
+  std::vector<std::unique_ptr<ACIS::File>> out;
+  std::string text = acistest::readFileBytes(path);
+  if (text.compare(0, 5, "body ") == 0)
+    text = "700 0 1 0 \n7 Morvane 8 ACIS 7.0 24 Mon Dec 14 06:41:15 2026 \n1 1e-06 1e-10 \n" + text;
+  OdArray<ACIS::File*> bodies;
+  if (ACIS::File::In(acistest::streamOf(text).get(), nullptr, true, bodies, nullptr))
+    for (ACIS::File* f : bodies)
+      out.emplace_back(f);
+  return out;
+}
+
+// Surface kinds of the faces (sorted) and the colours of faces and edges, as the file holds them.
+struct Traits
+{
+  std::vector<int> surfaceKinds;
+  std::multiset<OdUInt32> faceColours, edgeColours;
+  int vertices = 0;
+  int lumps = 0, shells = 0;
+};
+
+Traits traitsOf(const ACIS::File& file)
+{
+  Traits t;
+  for (OdGsMarker i = 1; ACIS::Entity* e = file.GetEntBySubId(1, i); ++i)
+  {
+    ACIS::Face* f = static_cast<ACIS::Face*>(e);
+    std::unique_ptr<OdGeSurface> s(f->getGeSurface());
+    int kind = s ? int(s->type()) : -1;
+    if (s && s->type() == OdGe::kExternalBoundedSurface)
+    {
+      OdGeSurface* base = nullptr;
+      static_cast<OdGeExternalBoundedSurface*>(s.get())->getBaseSurface(base);
+      std::unique_ptr<OdGeSurface> owned(base);
+      kind = base ? int(base->type()) : -1;
+    }
+    t.surfaceKinds.push_back(kind);
+    OdUInt32 c;
+    if (f->getTrueColor(c))
+      t.faceColours.insert(c);
+  }
+  for (OdGsMarker i = 1; ACIS::Entity* e = file.GetEntBySubId(2, i); ++i)
+  {
+    OdUInt32 c;
+    if (static_cast<ACIS::Edge*>(e)->getTrueColor(c))
+      t.edgeColours.insert(c);
+  }
+  while (file.GetEntBySubId(3, t.vertices + 1))
+    ++t.vertices;
+  for (ACIS::Lump* l = file.GetBody() ? file.GetBody()->GetLump() : nullptr; l; l = l->GetNext())
+  {
+    ++t.lumps;
+    for (ACIS::Shell* s = l->GetShell(); s; s = s->GetNext())
+      ++t.shells;
+  }
+  std::sort(t.surfaceKinds.begin(), t.surfaceKinds.end());
+  return t;
+}
+}  // namespace
+
+// Fixture bodies (a NURBS-topped box among them) and every body of the corpus to the modeler and back: the same
+// volume, area, face areas, counts (lumps and shells too), surface kinds and colours, measured by OpenCASCADE on
+// both ACIS bodies.
+TEST_F(BodyTransfer, RealBodiesKeepTheirMeasuresKindsAndColours)
+{
+  std::vector<std::string> files;
+  for (const char* name : {"BoxWithNurbsTop.sat", "ConeWithApex.sat", "Cylinder.sat", "Sphere.sat", "NurbsFace.sat"})
+    files.push_back(acistest::dataDir() + "/builds/" + name);
+  for (const std::string& path : acistest::corpusFiles())
+    files.push_back(path);
+  int bodies = 0, measured = 0;
+  for (const std::string& path : files)
+    for (std::unique_ptr<ACIS::File>& original : bodiesOfFile(path))
+    {
+      SCOPED_TRACE(path + " body " + std::to_string(++bodies));
+      // A face and an edge of their own colour next to whatever the body carries.
+      if (ACIS::Entity* face = original->GetEntBySubId(1, 1))
+        original->SetSubentColor(face, OdCmEntityColor(10, 20, 30).color(), 0, 3, false);
+      if (ACIS::Entity* edge = original->GetEntBySubId(2, 1))
+        original->SetSubentColor(edge, OdCmEntityColor(40, 50, 60).color(), 0, 3, false);
+      // Bodies the independent check cannot read (some corpus surfaces) keep the other comparisons.
+      const acistest::OcctCheck before = acistest::checkWithOcct(*original);
+      measured += before.converted ? 1 : 0;
+      const Traits traits = traitsOf(*original);
+      const bool solid = original->bodyType() == 2;
+
+      OdRxObjectImpl<PlainNrGeometry> g;
+      g.setAcisFile(original.release());
+      OdBrBrep brep;
+      ASSERT_TRUE(g.brep(brep));
+      OdMdBody* raw = nullptr;
+      ASSERT_EQ(eOk, MdBodyFromBrep(&brep, solid, true, nullptr, nullptr).run(raw));
+      std::unique_ptr<OdMdBody> body(raw);
+      // Lumps and shells become complexes and shells.
+      EXPECT_EQ(size_t(traits.lumps), body->complexes().size());
+      EXPECT_EQ(size_t(traits.shells), body->getShells().size());
+      OdRxObjectPtr result;
+      ASSERT_EQ(eOk, MdBodyToGeometry(body.get(), solid, OdGeTol(1e-6, 1e-6), false, nullptr).run(result));
+      HostModelerGeometry* host = dynamic_cast<HostModelerGeometry*>(result.get());
+      ASSERT_NE(nullptr, host);
+      std::unique_ptr<ACIS::File> back = bodyOf(*host);
+      ASSERT_NE(nullptr, back.get());
+
+      const acistest::OcctCheck after = acistest::checkWithOcct(*back);
+      EXPECT_EQ(before.converted, after.converted) << after.problem;
+      EXPECT_EQ(before.solid, after.solid);
+      EXPECT_NEAR(before.volume, after.volume, 1e-6 * std::max(1.0, std::fabs(before.volume)));
+      EXPECT_NEAR(before.area, after.area, 1e-6 * std::max(1.0, before.area));
+      std::vector<double> a = before.faceAreas, b = after.faceAreas;
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-6 * std::max(1.0, a[i]));
+      EXPECT_EQ(before.edgeLengths.size(), after.edgeLengths.size());
+      const Traits again = traitsOf(*back);
+      EXPECT_EQ(traits.surfaceKinds, again.surfaceKinds);
+      EXPECT_EQ(traits.vertices, again.vertices);
+      EXPECT_EQ(traits.lumps, again.lumps);
+      EXPECT_EQ(traits.shells, again.shells);
+      EXPECT_EQ(traits.faceColours, again.faceColours);
+      EXPECT_EQ(traits.edgeColours, again.edgeColours);
+    }
+  EXPECT_GE(bodies, 5) << "the fixture bodies were read";
+  EXPECT_GE(measured, 5) << "the fixture bodies were measured";
+}
+#endif
