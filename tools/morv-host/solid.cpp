@@ -21,9 +21,17 @@
 #include "OdAuditInfo.h"
 #include "OdError.h"
 #include "Solidane.h"
+#include "SolidText.h"
 #include "Subcommand.h"
 
 namespace {
+
+using morvhost::kindText;
+using morvhost::narrow;
+using morvhost::readWhole;
+using morvhost::resultText;
+using morvhost::streamOf;
+using morvhost::writeWhole;
 
 struct Options {
   std::string file;
@@ -37,27 +45,6 @@ struct Options {
   std::string make;
   std::vector<double> makeArgs;
 };
-
-std::string narrow(const OdString& text) {
-  std::string out;
-  for (wchar_t c : text.str()) out += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
-  return out;
-}
-
-std::string resultText(OdResult result) {
-  return std::to_string(static_cast<int>(result)) + " (" + narrow(OdError::codeText(result)) + ")";
-}
-
-const char* kindText(int kind) {
-  switch (kind) {
-    case 0: return "none";
-    case 1: return "wire";
-    case 2: return "solid";
-    case 3: return "region";
-    case 4: return "surface";
-    default: return "other";
-  }
-}
 
 // The host's audit report: each object report as one line.
 // How many bodies the file held and which of them is the modeler geometry's body (the others stay in the file).
@@ -127,34 +114,6 @@ bool endsWith(const std::string& text, const char* suffix) {
 // 1 for a .sat name, 2 for .sab, 0 for another.
 int formOfName(const std::string& name) {
   return endsWith(name, ".sab") ? 2 : endsWith(name, ".sat") ? 1 : 0;
-}
-
-bool readWhole(const std::string& path, std::string& data) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  data = bytes.str();
-  return true;
-}
-
-OdMemoryStreamPtr streamOf(const std::string& data) {
-  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
-  if (!data.empty()) stream->putBytes(data.data(), static_cast<OdUInt32>(data.size()));
-  stream->rewind();
-  return stream;
-}
-
-// Writes the stream's bytes to the file; false (with a message) when that fails.
-bool writeWhole(const char* command, const std::string& path, OdStreamBuf* stream) {
-  std::string bytes(static_cast<size_t>(stream->length()), '\0');
-  stream->rewind();
-  if (!bytes.empty()) stream->getBytes(&bytes[0], static_cast<OdUInt32>(bytes.size()));
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) std::fprintf(stderr, "morv-host %s: cannot write %s\n", command, path.c_str());
-  return static_cast<bool>(out);
 }
 
 // The file's bodies one by one, each restored into a geometry of its own as the host restores a body, and written

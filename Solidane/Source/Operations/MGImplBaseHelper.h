@@ -8,6 +8,7 @@
 #include "Ge/GeMatrix3d.h"
 #include "Ge/GePoint3dArray.h"
 #include "Ge/GeTol.h"
+#include "SolidaneExport.h"
 
 class OdBrBrep;
 class OdMdBody;
@@ -33,7 +34,8 @@ struct MdBodyFromBrep
   {
   }
   // The new body (the caller owns it) in world coordinates: the brep's transformation, then the extra one.
-  OdResult run(OdMdBody*& pBody);
+  // Exported, with the opposite transfer, for hosts that carry bodies through the modeler themselves.
+  SOLIDANE_EXPORT OdResult run(OdMdBody*& pBody);
 
   const OdBrBrep* m_pBrep;
   bool m_bSolid;
@@ -53,7 +55,7 @@ struct MdBodyToGeometry
   {
   }
   // An empty body gives a null result and 0.
-  OdResult run(OdRxObjectPtr& result);
+  SOLIDANE_EXPORT OdResult run(OdRxObjectPtr& result);
 
   OdMdBody* m_pBody;
   bool m_bSolid;

@@ -1,0 +1,63 @@
+// What the solid-modeler subcommands share: result and kind texts, whole files in and out of streams.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "MemoryStream.h"
+#include "OdError.h"
+#include "OdString.h"
+
+namespace morvhost {
+
+inline std::string narrow(const OdString& text) {
+  std::string out;
+  for (wchar_t c : text.str()) out += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
+  return out;
+}
+
+inline std::string resultText(OdResult result) {
+  return std::to_string(static_cast<int>(result)) + " (" + narrow(OdError::codeText(result)) + ")";
+}
+
+inline const char* kindText(int kind) {
+  switch (kind) {
+    case 0: return "none";
+    case 1: return "wire";
+    case 2: return "solid";
+    case 3: return "region";
+    case 4: return "surface";
+    default: return "other";
+  }
+}
+
+inline bool readWhole(const std::string& path, std::string& data) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  data = bytes.str();
+  return true;
+}
+
+inline OdMemoryStreamPtr streamOf(const std::string& data) {
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  if (!data.empty()) stream->putBytes(data.data(), static_cast<OdUInt32>(data.size()));
+  stream->rewind();
+  return stream;
+}
+
+// Writes the stream's bytes to the file; false (with a message) when that fails.
+inline bool writeWhole(const char* command, const std::string& path, OdStreamBuf* stream) {
+  std::string bytes(static_cast<size_t>(stream->length()), '\0');
+  stream->rewind();
+  if (!bytes.empty()) stream->getBytes(&bytes[0], static_cast<OdUInt32>(bytes.size()));
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::fprintf(stderr, "morv-host %s: cannot write %s\n", command, path.c_str());
+  return static_cast<bool>(out);
+}
+
+}  // namespace morvhost
