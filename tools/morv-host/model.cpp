@@ -13,6 +13,7 @@
 #include "BrBrep.h"
 #include "GiDummyGeometry.h"
 #include "GiPrimitiveData.h"
+#include "MdTopology.h"
 #include "HostModelerGeometryCreator.h"
 #include "ModelerGeometryNR/ModelerGeometryImpl.h"
 #include "Operations/MGImplBaseHelper.h"
@@ -28,7 +29,11 @@ using morvhost::resultText;
 using morvhost::streamOf;
 using morvhost::writeWhole;
 
-typedef OdSmartPtr<OdModelerGeometryImpl> ImplPtr;
+// Geometries are reached through the modeler-geometry interface only: the class's own members stay inside the
+// library, save the registration and making ones it exports.
+typedef OdModelerGeometryPtr ImplPtr;
+
+ImplPtr newGeometry() { return ImplPtr(OdModelerGeometryImpl::pseudoConstructor()); }
 
 // What an operation works on and hands back.
 struct Run {
@@ -37,7 +42,8 @@ struct Run {
   std::vector<double> args;
 };
 
-// The body through the B-rep modeler and back, as every operation carries its operands and result.
+// The body through the B-rep modeler and back, as every operation carries its operands and result; the result
+// geometry takes the body's place.
 OdResult copyOp(Run& run) {
   OdBrBrep brep;
   if (!run.geometry->brep(brep)) return eInvalidInput;
@@ -49,7 +55,10 @@ OdResult copyOp(Run& run) {
   OdRxObjectPtr result;
   res = MdBodyToGeometry(owned.get(), solid, OdGeTol(1e-10, 1e-6), false, nullptr).run(result);
   if (res != eOk) return res;
-  return run.geometry->takeResultBodies(result);
+  ImplPtr copy(result);
+  if (copy.isNull()) return eNotThatKindOfClass;
+  run.geometry = copy;
+  return eOk;
 }
 
 // A draw of everything (faces shaded, edges, isolines), counted.
@@ -131,7 +140,7 @@ ImplPtr restore(const std::string& path) {
     std::fprintf(stderr, "morv-host model: cannot read %s\n", path.c_str());
     return ImplPtr();
   }
-  ImplPtr g = OdModelerGeometryImpl::createObject();
+  ImplPtr g = newGeometry();
   int version = 0;
   const OdResult res = g->in(streamOf(data), &version, true);
   std::printf("restore: %s %s, %s\n", path.c_str(), resultText(res).c_str(), kindText(g->bodyType()));
@@ -144,7 +153,7 @@ struct Mesh {
   OdArray<OdInt32> faces;
   OdResult res;
 
-  explicit Mesh(OdModelerGeometryImpl& g) {
+  explicit Mesh(OdModelerGeometry& g) {
     OdGiFaceData* data = nullptr;
     res = g.convertToMesh(nullptr, vertices, faces, data);
     if (data) {
@@ -191,7 +200,7 @@ int countOf(const ACIS::File& file, int type) {
   return n;
 }
 
-int report(OdModelerGeometryImpl& g, const Options& options) {
+int report(OdModelerGeometry& g, const Options& options) {
   ACIS::Body* body = g.body();
   const ACIS::File* file = body ? body->file() : nullptr;
   std::printf("body:    %s, %d face(s), %d edge(s), %d vertex(es)\n", kindText(g.bodyType()),
@@ -244,9 +253,7 @@ int modelCommand(const std::vector<std::string>& args) {
   OdModelerGeometryImpl::rxInit();
   // The brep builder's results are geometries of the registered class.
   HostModelerGeometryCreator::switches().noStream = HostModelerGeometryCreator::kForeignGeometry;
-  HostModelerGeometryCreator::switches().makeForeign = []() -> OdModelerGeometryPtr {
-    return OdModelerGeometryImpl::createObject();
-  };
+  HostModelerGeometryCreator::switches().makeForeign = []() -> OdModelerGeometryPtr { return newGeometry(); };
   int status = 0;
   try {
     status = runModel(options, *op);
