@@ -10,10 +10,15 @@
 #include "Ge/GeMatrix3d.h"
 #include "IBrEntities.h"
 
+#include "MemoryStream.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -30,10 +35,25 @@ struct Primitive
   double volume, area;
 };
 
+// A pinned build of a cone whose apex is a point edge (its records, without the SAT header).
+void coneWithApex(ACIS::File& f)
+{
+  const char* data = std::getenv("MORV_TEST_DATA");
+  std::ifstream in(std::string(data ? data : ".") + "/acis/builds/ConeWithApex.sat", std::ios::binary);
+  std::ostringstream text;
+  text << "700 0 1 0 \n7 Morvane 8 ACIS 7.0 24 Mon Dec 14 06:41:15 2026 \n1 1e-06 1e-10 \n" << in.rdbuf();
+  const std::string bytes = text.str();
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  stream->putBytes(bytes.data(), OdUInt32(bytes.size()));
+  stream->rewind();
+  ASSERT_TRUE(f.In(stream.get(), nullptr, false, nullptr, true));
+}
+
 const Primitive kPrimitives[] = {
   {"box", [](ACIS::File& f) { f.CreateBox(1, 2, 3); }, 6, 6, 22},
   {"cylinder", [](ACIS::File& f) { f.CreateFrustum(4, 2, 2, 2); }, 3, 16 * kPi, 24 * kPi},
   {"cone", [](ACIS::File& f) { f.CreateFrustum(3, 4, 4, 0); }, 2, 16 * kPi, 16 * kPi + 20 * kPi},
+  {"cone with a point edge", coneWithApex, 2, kPi, kPi + kPi * std::sqrt(10.0)},
   {"elliptic frustum", [](ACIS::File& f) { f.CreateFrustum(2, 2, 1, 1); }, 3, -1, -1},
   {"sphere", [](ACIS::File& f) { f.CreateSphere(2); }, 1, 4 * kPi * 8 / 3, 16 * kPi},
   {"torus", [](ACIS::File& f) { f.CreateTorus(5, 1); }, 1, 10 * kPi * kPi, 20 * kPi * kPi},

@@ -10,7 +10,10 @@
 #include "DbFace.h"
 #include "DbLine.h"
 #include "DbPolyline.h"
+#include "Ge/GeCircArc3d.h"
 #include "Ge/GeExternalBoundedSurface.h"
+#include "Ge/GePlane.h"
+#include "IBrEntities.h"
 #include "MdBodyProcessor.h"
 #include "MdBrepBuilder.h"
 #include "MdTestHooks.h"
@@ -152,6 +155,71 @@ TEST_F(BodyTransfer, ColoursAndTransforms)
   std::unique_ptr<OdMdBody> plain = toModeler(g, false);
   for (const OdMdFace* f : plain->getFaces())
     EXPECT_TRUE(f->attributes().isEmpty());
+}
+
+namespace
+{
+// A body of one face bounded by one edge, whose surface or curve the data may not give (procedural geometry the
+// ACIS library keeps unread).
+struct Unread : OdIBrFile, OdIBrFace, OdIBrLoop, OdIBrEdge, OdIBrVertex
+{
+  bool surface = true, curve = true;
+  OdIBrFile* brFile() const override { return const_cast<Unread*>(this); }
+  bool brGetTransformation(OdGeMatrix3d&) const override { return false; }
+  void brFaces(OdArray<OdIBrFace*>& faces) const override { faces = {const_cast<Unread*>(this)}; }
+  void brEdges(OdArray<OdIBrEdge*>& edges) const override { edges = {const_cast<Unread*>(this)}; }
+  OdIBrEntity* brSubEntity(int, OdGsMarker) const override { return nullptr; }
+  OdGsMarker brSubIndex(const OdIBrEntity*) const override { return 1; }
+  void brLoops(OdArray<OdIBrLoop*>& loops) const override { loops = {const_cast<Unread*>(this)}; }
+  OdGeSurface* brSurface() const override { return surface ? new OdGePlane() : nullptr; }
+  bool brOrientToSurface() const override { return true; }
+  OdIBrFace* brFace() const override { return const_cast<Unread*>(this); }
+  void brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orient) const override
+  {
+    edges = {const_cast<Unread*>(this)};
+    orient = {true};
+  }
+  OdGeCurve3d* brCurve() const override
+  {
+    return curve ? new OdGeCircArc3d(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, 1.0) : nullptr;
+  }
+  bool brOrientToCurve() const override { return true; }
+  OdIBrVertex* brVertex(bool start) const override { return start ? const_cast<Unread*>(this) : nullptr; }
+  bool brPoint(OdGePoint3d& p) const override
+  {
+    p = OdGePoint3d(1, 0, 0);
+    return true;
+  }
+  int brSubentType() const override { return 0; }
+};
+}  // namespace
+
+// Faces and edges whose geometry the data does not give: 5, no body, nothing thrown.
+TEST_F(BodyTransfer, GeometryTheDataDoesNotGiveIsRefused)
+{
+  for (int missing = 0; missing < 3; ++missing)
+  {
+    SCOPED_TRACE(missing);
+    Unread data;
+    data.surface = missing != 1;
+    data.curve = missing != 2;
+    OdBrBrep brep;
+    brep.set(&data);
+    OdMdBody* body = reinterpret_cast<OdMdBody*>(1);
+    const OdResult res = MdBodyFromBrep(&brep, false, true, nullptr, nullptr).run(body);
+    if (missing == 0)
+    {
+      ASSERT_EQ(eOk, res);
+      std::unique_ptr<OdMdBody> made(body);
+      EXPECT_EQ(1u, made->getFaces().size());
+      EXPECT_EQ(1u, made->getEdges().size());
+    }
+    else
+    {
+      EXPECT_EQ(eInvalidInput, res);
+      EXPECT_EQ(nullptr, body);
+    }
+  }
 }
 
 TEST_F(BodyTransfer, Failures)
@@ -300,7 +368,7 @@ struct Traits
 {
   std::vector<int> surfaceKinds;
   std::multiset<OdUInt32> faceColours, edgeColours;
-  int vertices = 0;
+  int edges = 0, pointEdges = 0, vertices = 0;
   int lumps = 0, shells = 0;
 };
 
@@ -330,8 +398,22 @@ Traits traitsOf(const ACIS::File& file)
     if (static_cast<ACIS::Edge*>(e)->getTrueColor(c))
       t.edgeColours.insert(c);
   }
-  while (file.GetEntBySubId(3, t.vertices + 1))
-    ++t.vertices;
+  std::set<const OdIBrVertex*> vertices;
+  for (OdGsMarker i = 1; ACIS::Entity* e = file.GetEntBySubId(2, i); ++i)
+  {
+    const ACIS::Edge* edge = static_cast<ACIS::Edge*>(e);
+    std::unique_ptr<OdGeCurve3d> curve(edge->brCurve());
+    if (!curve && edge->brVertex(true) == edge->brVertex(false))
+    {
+      ++t.pointEdges;
+      continue;
+    }
+    ++t.edges;
+    vertices.insert(edge->brVertex(true));
+    vertices.insert(edge->brVertex(false));
+  }
+  vertices.erase(nullptr);
+  t.vertices = int(vertices.size());
   for (ACIS::Lump* l = file.GetBody() ? file.GetBody()->GetLump() : nullptr; l; l = l->GetNext())
   {
     ++t.lumps;
@@ -386,20 +468,25 @@ TEST_F(BodyTransfer, RealBodiesKeepTheirMeasuresKindsAndColours)
       std::unique_ptr<ACIS::File> back = bodyOf(*host);
       ASSERT_NE(nullptr, back.get());
 
-      const acistest::OcctCheck after = acistest::checkWithOcct(*back);
-      EXPECT_EQ(before.converted, after.converted) << after.problem;
-      EXPECT_EQ(before.solid, after.solid);
-      EXPECT_NEAR(before.volume, after.volume, 1e-6 * std::max(1.0, std::fabs(before.volume)));
-      EXPECT_NEAR(before.area, after.area, 1e-6 * std::max(1.0, before.area));
-      std::vector<double> a = before.faceAreas, b = after.faceAreas;
-      std::sort(a.begin(), a.end());
-      std::sort(b.begin(), b.end());
-      ASSERT_EQ(a.size(), b.size());
-      for (size_t i = 0; i < a.size(); ++i)
-        EXPECT_NEAR(a[i], b[i], 1e-6 * std::max(1.0, a[i]));
-      EXPECT_EQ(before.edgeLengths.size(), after.edgeLengths.size());
+      if (before.converted)
+      {
+        const acistest::OcctCheck after = acistest::checkWithOcct(*back);
+        ASSERT_TRUE(after.converted) << after.problem;
+        EXPECT_EQ(before.solid, after.solid);
+        EXPECT_NEAR(before.volume, after.volume, 1e-6 * std::max(1.0, std::fabs(before.volume)));
+        EXPECT_NEAR(before.area, after.area, 1e-6 * std::max(1.0, before.area));
+        std::vector<double> a = before.faceAreas, b = after.faceAreas;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+          EXPECT_NEAR(a[i], b[i], 1e-6 * std::max(1.0, a[i]));
+      }
+      // Point edges (an apex) and the vertices only they use are left out on the way.
       const Traits again = traitsOf(*back);
       EXPECT_EQ(traits.surfaceKinds, again.surfaceKinds);
+      EXPECT_EQ(traits.edges, again.edges);
+      EXPECT_EQ(0, again.pointEdges);
       EXPECT_EQ(traits.vertices, again.vertices);
       EXPECT_EQ(traits.lumps, again.lumps);
       EXPECT_EQ(traits.shells, again.shells);

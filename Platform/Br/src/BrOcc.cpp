@@ -5,6 +5,7 @@
 
 #include "BrBrep.h"
 #include "BrImplAccess.h"
+#include "IBrEntities.h"
 #include "Ge/GeCurve2d.h"
 #include "Ge/GeCurve3d.h"
 #include "Ge/GeExternalBoundedSurface.h"
@@ -252,7 +253,8 @@ public:
       l->brEdges(edges, withLoop);
       BrOcc::LoopUses loop;
       for (unsigned i = 0; i < edges.size(); ++i)
-        loop.push_back({edge(edges[i]), !withLoop[i], nullptr, nullptr});
+        if (!brIsPointEdge(edges[i]))
+          loop.push_back({edge(edges[i]), !withLoop[i], nullptr, nullptr});
       if (!loop.empty())
         uses.push_back(loop);
     }
@@ -301,7 +303,7 @@ TopoDS_Shape BrOcc::brepToOcc(const OdBrBrep& brep, Map* map, double tol)
     {
       OdArray<OdIBrLoop*> users;
       e->brLoops(users);
-      if (users.isEmpty())
+      if (users.isEmpty() && !brIsPointEdge(e))
         bb.Add(result, conv.edge(e));
     }
     TopoDS_Shape out = conv.context()->Apply(result);

@@ -178,17 +178,27 @@ private:
     f->brLoops(loops);
     for (OdIBrLoop* l : loops)
     {
-      BRepBuilderGeometryId loopId = m_builder.addLoop(faceId);
       OdArray<OdIBrEdge*> edges;
       OdArray<bool> withLoop;
       l->brEdges(edges, withLoop);
+      // Point edges (a cone's apex) are left out, and so is a loop of nothing else.
+      OdArray<BRepBuilderGeometryId> ids;
+      OdArray<bool> directions;
       for (unsigned i = 0; i < edges.size(); ++i)
       {
+        if (brIsPointEdge(edges[i]))
+          continue;
         BRepBuilderGeometryId edgeId;
         if (OdResult res = edge(edges[i], edgeId))
           return res;
-        m_builder.addCoedge(loopId, edgeId, withLoop[i] ? OdBrepBuilder::kForward : OdBrepBuilder::kReversed, nullptr);
+        ids.push_back(edgeId);
+        directions.push_back(withLoop[i]);
       }
+      if (ids.isEmpty())
+        continue;
+      BRepBuilderGeometryId loopId = m_builder.addLoop(faceId);
+      for (unsigned i = 0; i < ids.size(); ++i)
+        m_builder.addCoedge(loopId, ids[i], directions[i] ? OdBrepBuilder::kForward : OdBrepBuilder::kReversed, nullptr);
       m_builder.finishLoop(loopId);
     }
     m_builder.finishFace(faceId);
