@@ -11,6 +11,7 @@
 #include "AcadHyperlinks.h"
 #include "AcadLayer.h"
 #include "AcadLine.h"
+#include "AcadPoint.h"
 #include "AcadSolids.h"
 #include "AcadPolylines.h"
 #include "AcadSubEntity.h"
@@ -47,6 +48,7 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
   OBJECT_ENTRY(CLSID_AcadMText, CAxAcadMText)
   OBJECT_ENTRY(CLSID_AcadModelSpace, CAxAcadModelSpace)
   OBJECT_ENTRY(CLSID_AcadPaperSpace, CAxAcadPaperSpace)
+  OBJECT_ENTRY(CLSID_AcadPoint, CAxAcadPoint)
   OBJECT_ENTRY(CLSID_AcadPolygonMesh, CAxAcadPolygonMesh)
   OBJECT_ENTRY(CLSID_AcadPolyline, CAxAcadPolyline)
   OBJECT_ENTRY(CLSID_AcadPreferences, CAxAcadPreferences)

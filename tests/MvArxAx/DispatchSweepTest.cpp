@@ -20,6 +20,7 @@
 #include "AcadHyperlinks.h"
 #include "AcadSubEntity.h"
 #include "Acad3DFace.h"
+#include "AcadPoint.h"
 #include "AcadCurves.h"
 #include "AcadPolylines.h"
 #include "AcadTexts.h"
@@ -254,6 +255,13 @@ const std::vector<EntityKind>& entityKinds() {
          for (OdUInt16 k = 0; k < 4; ++k) face->setVertexAt(k, OdGePoint3d(k, k * k, 1));
          face->makeEdgeInvisibleAt(2);
          return OdDbEntityPtr(face);
+       }},
+      {"Point", &CLSID_AcadPoint,
+       [] {
+         OdDbPointPtr point = OdDbPoint::createObject();
+         point->setPosition(OdGePoint3d(1, 2, 3));
+         point->setThickness(0.5);
+         return OdDbEntityPtr(point);
        }},
   };
   return kinds;
@@ -495,6 +503,9 @@ class DispatchSweep : public Drawing {
           f->isEdgeVisibleAt(k, visible);
           s << " corner " << at.x << ',' << at.y << ',' << at.z << (visible ? " shown" : " hidden");
         }
+      if (OdDbPointPtr p = OdDbPoint::cast(o.get()); !p.isNull())
+        s << " point " << p->position().x << ',' << p->position().y << ',' << p->position().z << " normal "
+          << p->normal().x << ',' << p->normal().y << ',' << p->normal().z << " thickness " << p->thickness();
       if (OdDbLinePtr l = OdDbLine::cast(o.get()); !l.isNull())
         s << " from " << l->startPoint().x << ',' << l->startPoint().y << ',' << l->startPoint().z << " to "
           << l->endPoint().x << ',' << l->endPoint().y << ',' << l->endPoint().z << " normal " << l->normal().x << ','
@@ -846,7 +857,7 @@ INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
                                          "PaperSpace", "NewPaperSpace",
                                          "Arc", "NewArc", "Circle", "NewCircle", "Ellipse", "NewEllipse", "Spline",
                                          "NewSpline", "LWPolyline", "NewLWPolyline", "Polyline", "NewPolyline",
-                                         "3DFace", "New3DFace"),
+                                         "3DFace", "New3DFace", "Point", "NewPoint"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that

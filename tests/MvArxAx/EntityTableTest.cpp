@@ -42,6 +42,7 @@ const Identity kIdentities[] = {
     {"LWPolyline", &CLSID_AcadLWPolyline, &IID_IAcadLWPolyline, false, L"OdDbPolyline"},
     {"Polyline", &CLSID_AcadPolyline, &IID_IAcadPolyline, false, L"OdDb2dPolyline"},
     {"3DFace", &CLSID_Acad3DFace, &IID_IAcad3DFace, true, L"OdDbFace"},
+    {"Point", &CLSID_AcadPoint, &IID_IAcadPoint, true, L"OdDbPoint"},
 };
 
 // An object of the drawing class whose wrapper cannot make one.

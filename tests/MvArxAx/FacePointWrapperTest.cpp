@@ -1,9 +1,13 @@
-// The 3D face wrapper by name, as a script uses it: the coordinate list taken whole or not at all, corners and edges
-// by index (indices beyond the face refused, never cut to 16 bits), edge visibility through both member pairs.
+// The 3D face and point wrappers by name, as a script uses them: the face's coordinate list taken whole or not at
+// all, corners and edges by index (indices beyond the face refused, never cut to 16 bits), edge visibility through
+// both member pairs; the point's position and normal changed under the document lock.
+#include <algorithm>
 #include <limits>
 
 #include "Acad3DFace.h"
+#include "AcadPoint.h"
 #include "ByNameFixture.h"
+#include "HostDoubles.h"
 #include "OleFaults.h"
 
 namespace {
@@ -17,6 +21,14 @@ class FaceAndPoint : public ByName {
     OdDbFacePtr f = OdDbFace::createObject();
     for (OdUInt16 k = 0; k < 4; ++k) f->setVertexAt(k, OdGePoint3d(3 * k + 1, 3 * k + 2, 3 * k + 3));
     return wrapped(std::move(f));
+  }
+
+  // A point at (1, 2, 3) with thickness 2.
+  LateBound point() {
+    OdDbPointPtr p = OdDbPoint::createObject();
+    p->setPosition(OdGePoint3d(1, 2, 3));
+    p->setThickness(2);
+    return wrapped(std::move(p));
   }
 };
 
@@ -162,6 +174,107 @@ TEST_F(FaceAndPoint, ANewFaceHasEveryCornerAtTheOrigin) {
   LateBound f{CComQIPtr<IDispatch>(base)};
   EXPECT_EQ(read(f, L"Coordinates"), "(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
   EXPECT_EQ(read(f, L"VisibilityEdge3"), "true");
+}
+
+// ---- point
+
+TEST_F(FaceAndPoint, PointValuesRoundTripAndReachThePoint) {
+  HostDoubles::addDocument(db.get());
+  LateBound p = point();
+  EXPECT_EQ(read(p, L"Coordinates"), "(1, 2, 3)");
+  EXPECT_EQ(read(p, L"Normal"), "(0, 0, 1)");
+  EXPECT_EQ(read(p, L"Thickness"), "2");
+  ASSERT_EQ(p.put(L"Coordinates", doubles({-4, 5.5, 0})), S_OK);
+  ASSERT_EQ(p.put(L"Normal", doubles({0, 3, 0})), S_OK);
+  ASSERT_EQ(p.put(L"Thickness", makeR8(-1.5)), S_OK);
+  EXPECT_EQ(read(p, L"Coordinates"), "(-4, 5.5, 0)");
+  EXPECT_EQ(read(p, L"Normal"), "(0, 1, 0)");
+  EXPECT_EQ(read(p, L"Thickness"), "-1.5");
+  OdDbPointPtr held = opened<OdDbPoint>();
+  EXPECT_EQ(held->position(), OdGePoint3d(-4, 5.5, 0));
+  EXPECT_EQ(held->normal(), OdGeVector3d(0, 1, 0));
+  EXPECT_EQ(held->thickness(), -1.5);
+  held.release();
+  // The position and normal puts lock the document; the thickness put does not.
+  EXPECT_EQ(HostDoubles::documentCalls(), (std::vector<std::string>{"lock 1", "unlock 1", "lock 1", "unlock 1"}));
+}
+
+struct PointPutCase {
+  const char* label;
+  bool withDocument;
+  Morv::ErrorStatus lockAnswer;
+  const wchar_t* member;
+  std::vector<double> value;
+  HRESULT expected;
+  const char* reads;  // the member afterwards
+};
+
+void PrintTo(const PointPutCase& c, std::ostream* os) { *os << c.label; }
+
+class PointPut : public FaceAndPoint, public testing::WithParamInterface<PointPutCase> {};
+
+TEST_P(PointPut, ChangesThePointOnlyWhenItSucceedsAndUnlocksTheDocument) {
+  const PointPutCase& c = GetParam();
+  if (c.withDocument) HostDoubles::addDocument(db.get());
+  HostDoubles::setLockResult(c.lockAnswer);
+  LateBound p = point();
+  EXPECT_EQ(p.put(c.member, doubles(c.value)), c.expected);
+  EXPECT_EQ(read(p, c.member), c.reads);
+  const std::vector<std::string> calls = HostDoubles::documentCalls();
+  const auto locks = std::count(calls.begin(), calls.end(), "lock 1");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "unlock 1"), c.lockAnswer == Morv::eOk ? locks : 0) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PointPut,
+    testing::Values(
+        PointPutCase{"Locked", true, Morv::eOk, L"Coordinates", {7, 8, 9}, S_OK, "(7, 8, 9)"},
+        PointPutCase{"NoDocument", false, Morv::eOk, L"Coordinates", {7, 8, 9}, S_OK, "(7, 8, 9)"},
+        PointPutCase{"LockAnswersNoDocument", true, static_cast<Morv::ErrorStatus>(330), L"Coordinates", {7, 8, 9},
+                     S_OK, "(7, 8, 9)"},
+        PointPutCase{"LockRefused", true, static_cast<Morv::ErrorStatus>(16), L"Coordinates", {7, 8, 9},
+                     MAKE_HRESULT_U(0x80200010u), "(1, 2, 3)"},
+        PointPutCase{"NormalLockRefused", true, static_cast<Morv::ErrorStatus>(16), L"Normal", {1, 0, 0},
+                     MAKE_HRESULT_U(0x80200010u), "(0, 0, 1)"},
+        PointPutCase{"TwoDoubles", true, Morv::eOk, L"Coordinates", {7, 8}, MAKE_HRESULT_U(0x80210010u),
+                     "(1, 2, 3)"},
+        PointPutCase{"NotFinite", true, Morv::eOk, L"Coordinates", {7, std::numeric_limits<double>::infinity(), 9},
+                     refusal(eInvalidInput), "(1, 2, 3)"},
+        PointPutCase{"ZeroNormal", true, Morv::eOk, L"Normal", {0, 0, 0}, refusal(eInvalidInput), "(0, 0, 1)"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FaceAndPoint, PointGetsReplaceWhatTheVariantHeldAndRefuseNullPointers) {
+  HostDoubles::addDocument(db.get());
+  point();
+  CComPtr<IAcadPoint> early = wrapperOf<IAcadPoint>(id);
+  VARIANT got;
+  VariantInit(&got);
+  got.vt = VT_BSTR;
+  got.bstrVal = SysAllocString(L"held before");
+  ASSERT_EQ(early->get_Coordinates(&got), S_OK);
+  EXPECT_EQ(doublesOf(got), (std::vector<double>{1, 2, 3}));
+  VariantClear(&got);
+  EXPECT_EQ(early->get_Coordinates(nullptr), E_POINTER);
+  EXPECT_EQ(early->get_Normal(nullptr), E_POINTER);
+  EXPECT_EQ(early->get_Thickness(nullptr), E_POINTER);
+  // A normal that is no array of doubles is refused after the lock was taken, which is given back.
+  VARIANT text;
+  VariantInit(&text);
+  text.vt = VT_BSTR;
+  text.bstrVal = SysAllocString(L"0,0,1");
+  EXPECT_EQ(early->put_Normal(text), E_INVALIDARG);
+  VariantClear(&text);
+  EXPECT_EQ(HostDoubles::documentCalls(), (std::vector<std::string>{"lock 1", "unlock 1"}));
+}
+
+TEST_F(FaceAndPoint, ANewPointLiesAtTheOriginWithTheDrawingsDefaults) {
+  CComQIPtr<IAcadBaseObject> base(create(CLSID_AcadPoint));
+  ASSERT_EQ(base->BindObjectId(id, convertAdOc(db->getModelSpaceId()), nullptr), S_OK);
+  LateBound p{CComQIPtr<IDispatch>(base)};
+  EXPECT_EQ(read(p, L"Coordinates"), "(0, 0, 0)");
+  EXPECT_EQ(read(p, L"Normal"), "(0, 0, 1)");
+  EXPECT_EQ(read(p, L"Thickness"), "0");
+  EXPECT_EQ(read(p, L"Layer"), "\"0\"");
 }
 
 }  // namespace

@@ -830,6 +830,29 @@ int partFace(Session& session) {
   return 0;
 }
 
+// A point made by its co-class: its position and normal changed under the document lock, which the host refuses
+// once; its thickness without the lock.
+int partPoint(Session& session) {
+  IDispatch* made = makeEntity(session, L"AcadPoint");
+  if (!made) return 1;
+  std::printf("a point made by its co-class:\n");
+  Client p(made);
+  for (const wchar_t* name : {L"Coordinates", L"Normal", L"Thickness"}) p.show(name);
+  p.set(L"Coordinates", point({2, 3, 4}), "(2, 3, 4)");
+  p.set(L"Normal", point({0, 2, 0}), "(0, 2, 0)");
+  p.set(L"Thickness", real(1.5), "1.5");
+  p.set(L"Normal", point({0, 0, 0}), "(0, 0, 0)", true);
+  p.set(L"Coordinates", point({1, 2}), "(1, 2)", true);
+  std::printf("while the host refuses the document lock (status 16):\n");
+  HostDoubles::setLockResult(static_cast<Morv::ErrorStatus>(16));
+  p.set(L"Coordinates", point({9, 9, 9}), "(9, 9, 9)", true);
+  p.set(L"Thickness", real(2.5), "2.5");
+  HostDoubles::setLockResult(Morv::eOk);
+  for (const wchar_t* name : {L"Coordinates", L"Normal", L"Thickness"}) p.show(name);
+  made->Release();
+  return 0;
+}
+
 // A line made by its co-class and one drawn by the host: points, measures, lookups, the lock, the palette.
 int partLine(Session& session) {
   OdDbDatabase* db = session.db.get();
@@ -1246,7 +1269,7 @@ const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
       {"subentities", partSubEntities}, {"text", partText}, {"mtext", partMText}, {"attributes", partAttributes},
       {"tables", partTables}, {"inserts", partInserts},
       {"arc", partArc}, {"curves", partCurves}, {"lwpolyline", partLWPolyline}, {"polyline", partPolyline},
-      {"face", partFace},
+      {"face", partFace}, {"point", partPoint},
       {"solids", partSolids}};
   return all;
 }
@@ -1295,5 +1318,5 @@ int runAx(const std::vector<std::string>& args) {
 
 MORV_HOST_SUBCOMMAND("ax",
                      "ax [line|application|explode|subentities|text|mtext|attributes|tables|inserts|arc|curves|"
-                     "lwpolyline|polyline|face|solids]",
+                     "lwpolyline|polyline|face|point|solids]",
                      runAx);

@@ -12,16 +12,17 @@ class OdDbPoint : public OdDbEntity
 public:
   ODRX_DECLARE_MEMBERS(OdDbPoint);
 
+  // The setters throw OdError(eInvalidInput) for numbers that are not finite and change nothing.
   OdGePoint3d position() const;
   void setPosition(const OdGePoint3d& position);
-  // Stored normalised; a zero vector throws OdError(eInvalidInput) and changes nothing.
+  // Stored normalised; a zero vector is refused as well.
   OdGeVector3d normal() const;
   void setNormal(const OdGeVector3d& normal);
   double thickness() const;
   void setThickness(double thickness);
 
-  // The position is transformed and the normal follows; a transformation that flattens the normal answers
-  // eInvalidInput and changes nothing.
+  // The position is transformed and the normal follows, the thickness scaled with it; a transformation that
+  // flattens the normal or gives numbers that are not finite answers eInvalidInput and changes nothing.
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   // The position and, with a thickness, the point raised along the normal.
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;

@@ -1,4 +1,5 @@
 // Points of the drawing.
+#include "DbChecks.h"
 #include "DbClassMembers.h"
 #include "DbPoint.h"
 #include "OdError.h"
@@ -14,6 +15,7 @@ OdGePoint3d OdDbPoint::position() const
 void OdDbPoint::setPosition(const OdGePoint3d& position)
 {
   assertWriteEnabled();
+  DbChecks::input(DbChecks::isFinite(position));
   m_position = position;
 }
 
@@ -26,8 +28,7 @@ OdGeVector3d OdDbPoint::normal() const
 void OdDbPoint::setNormal(const OdGeVector3d& normal)
 {
   assertWriteEnabled();
-  if (normal.isZeroLength())
-    throw OdError(eInvalidInput);
+  DbChecks::input(DbChecks::isFinite(normal) && !normal.isZeroLength());
   m_normal = normal.normal();
 }
 
@@ -40,6 +41,7 @@ double OdDbPoint::thickness() const
 void OdDbPoint::setThickness(double thickness)
 {
   assertWriteEnabled();
+  DbChecks::input(DbChecks::isFinite(thickness));
   m_thickness = thickness;
 }
 
@@ -47,9 +49,10 @@ OdResult OdDbPoint::transformBy(const OdGeMatrix3d& xform)
 {
   assertWriteEnabled();
   const OdGeVector3d normal = xform * m_normal;
-  if (normal.isZeroLength())
+  const OdGePoint3d position = xform * m_position;
+  if (normal.isZeroLength() || !DbChecks::isFinite(normal) || !DbChecks::isFinite(position))
     return eInvalidInput;
-  m_position = xform * m_position;
+  m_position = position;
   m_thickness *= normal.length();
   m_normal = normal.normal();
   return eOk;
