@@ -64,6 +64,31 @@ TEST(BlockTableRecord, IteratesEntitiesInAppendOrderSkippingErasedOnes) {
   EXPECT_TRUE(back->done());
 }
 
+// An iterator walks what the record held when it was made: appends after it are not seen, erasures are; it keeps
+// the drawing alive while it lives.
+TEST(BlockTableRecord, IteratorsWalkTheEntitiesHeldWhenTheyWereMade) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  const OdDbObjectId first = appendLine(db.get(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  const OdDbObjectId second = appendLine(db.get(), OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0));
+  OdDbObjectIteratorPtr early = OdDbBlockTableRecordPtr(db->getModelSpaceId().safeOpenObject())->newIterator();
+  const OdDbObjectId third = appendLine(db.get(), OdGePoint3d(2, 0, 0), OdGePoint3d(3, 0, 0));
+  second.safeOpenObject(OdDb::kForWrite)->erase();
+  std::vector<OdDbObjectId> seen;
+  for (; !early->done(); early->step()) seen.push_back(early->objectId());
+  EXPECT_EQ(seen, (std::vector<OdDbObjectId>{first}));
+  seen.clear();
+  for (OdDbObjectIteratorPtr it = OdDbBlockTableRecordPtr(db->getModelSpaceId().safeOpenObject())->newIterator();
+       !it->done(); it->step())
+    seen.push_back(it->objectId());
+  EXPECT_EQ(seen, (std::vector<OdDbObjectId>{first, third}));
+  OdDbObjectIteratorPtr kept = OdDbBlockTableRecordPtr(db->getModelSpaceId().safeOpenObject())->newIterator();
+  db.release();
+  ASSERT_FALSE(kept->done());
+  EXPECT_EQ(OdDbLinePtr(kept->entity())->endPoint(), OdGePoint3d(1, 0, 0));
+  kept->step();
+  EXPECT_EQ(kept->objectId(), third);
+}
+
 TEST(BlockTableRecord, KeepsItsOrigin) {
   OdDbDatabasePtr db = OdDbDatabase::createObject();
   OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);

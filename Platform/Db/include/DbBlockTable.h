@@ -2,6 +2,8 @@
 #ifndef OD_DB_BLOCK_TABLE_H
 #define OD_DB_BLOCK_TABLE_H
 
+#include <memory>
+
 #include "DbObjectIterator.h"
 #include "DbSymbolTable.h"
 #include "Ge/GePoint3d.h"
@@ -16,6 +18,9 @@ protected:
 };
 
 typedef OdSmartPtr<OdDbBlockTable> OdDbBlockTablePtr;
+
+// The entities of a record, shared with the iterators made over them (internal).
+struct DbBlockEntities;
 
 class OdDbBlockTableRecord : public OdDbSymbolTableRecord
 {
@@ -47,7 +52,9 @@ public:
 
 private:
   OdGePoint3d m_origin;
-  std::vector<OdDbObjectId> m_entities;
+  // An append while an iterator holds the list copies it first, so that iterators walk what the record held
+  // when they were made without copying it.
+  std::shared_ptr<DbBlockEntities> m_entities;
   bool m_isXref = false;
   OdString m_pathName;
 };

@@ -62,16 +62,45 @@ public:
   }
 };
 
-class EntityIterator : public DbIdWalker<OdDbObjectIterator>
+}  // namespace
+
+// Each entity with its object, which the database keeps until it is destroyed: the iterators, which hold the
+// database, see whether an entity is erased without looking its id up.
+struct DbBlockEntities
+{
+  struct Entry
+  {
+    OdDbObjectId id;
+    const OdDbObject* object;
+  };
+  std::vector<Entry> entries;
+};
+
+namespace
+{
+class EntityIterator : public DbWalker<OdDbObjectIterator>
 {
 public:
-  OdDbObjectId objectId() const override { return current(); }
+  void setEntities(std::shared_ptr<const DbBlockEntities> entities, OdDbDatabase* db)
+  {
+    m_entities = std::move(entities);
+    m_db = db;
+  }
+  OdDbObjectId objectId() const override { return done() ? OdDbObjectId::kNull : m_entities->entries[position()].id; }
   OdDbEntityPtr entity(OdDb::OpenMode mode, bool openErasedEntity) override
   {
     if (done())
       throw OdError(eInvalidIndex);
-    return OdDbEntityPtr(current().safeOpenObject(mode, openErasedEntity));
+    return OdDbEntityPtr(objectId().safeOpenObject(mode, openErasedEntity));
   }
+
+protected:
+  size_t count() const override { return m_entities ? m_entities->entries.size() : 0; }
+  bool erasedAt(size_t pos) const override { return m_entities->entries[pos].object->isErased(); }
+
+private:
+  std::shared_ptr<const DbBlockEntities> m_entities;
+  OdDbDatabasePtr m_db;
 };
 }  // namespace
 
@@ -216,8 +245,13 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
     pEntity->setLayer(database()->getLayerZeroId());
   if (pEntity->linetypeId().isNull())
     pEntity->setLinetype(database()->getLinetypeByLayerId());
+  if (!m_entities)
+    m_entities = std::make_shared<DbBlockEntities>();
+  else if (m_entities.use_count() > 1)
+    m_entities = std::make_shared<DbBlockEntities>(*m_entities);
+  m_entities->entries.reserve(m_entities->entries.size() + 1);
   const OdDbObjectId id = database()->addOdDbObject(pEntity, objectId());
-  m_entities.push_back(id);
+  m_entities->entries.push_back({id, pEntity});
   return id;
 }
 
@@ -225,7 +259,7 @@ OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool s
 {
   assertReadEnabled();
   OdSmartPtr<EntityIterator> it = OdRxObjectImpl<EntityIterator>::createObject();
-  it->setIds(m_entities);
+  it->setEntities(m_entities, database());
   it->start(atBeginning, skipErased);
   return OdDbObjectIteratorPtr(it.get());
 }
