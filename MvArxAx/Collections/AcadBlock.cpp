@@ -14,13 +14,18 @@
 #include "DbAttribute.h"
 #include "DbCircle.h"
 #include "DbCurve.h"
+#include "DbDimension.h"
 #include "DbEllipse.h"
 #include "DbFace.h"
+#include "DbLeader.h"
 #include "DbMText.h"
 #include "DbModelerEntities.h"
 #include "DbPolygonMesh.h"
+#include "DbPoint.h"
 #include "DbPolyline.h"
+#include "DbRay.h"
 #include "DbTextStyleTable.h"
+#include "DbViewport.h"
 #include "Ge/GeCurve3d.h"
 #include "OleAuto.h"
 #include "RxDictionary.h"
@@ -555,5 +560,208 @@ HRESULT AcAxAddAttribute(const AcDbObjectId& blockId, double height, AcAttribute
       definition.setTextString(OdString(value));
     };
     return AcAxAddEntity<OdDbAttributeDefinition>(blockId, ppAttribute, true, shape);
+  });
+}
+
+// ---- creation: points and rays
+
+HRESULT AcAxAddPoint(const AcDbObjectId& blockId, const VARIANT& point, IAcadPoint** ppPoint)
+{
+  if (!ppPoint)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d at(point);
+    return AcAxAddEntity<OdDbPoint>(blockId, ppPoint, true,
+                                    [&](OdDbPoint& made, OdDbDatabase&) { made.setPosition(at); });
+  });
+}
+
+HRESULT AcAxAddRay(const AcDbObjectId& blockId, const VARIANT& point1, const VARIANT& point2, IAcadRay** ppRay)
+{
+  if (!ppRay)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d from(point1);
+    const AcAxPoint3d through(point2);
+    if (from.isEqualTo(through, OdGeContext::gTol))
+      return E_INVALIDARG;
+    return AcAxAddEntity<OdDbRay>(blockId, ppRay, true, [&](OdDbRay& ray, OdDbDatabase&) {
+      ray.setBasePoint(from);
+      OdGeVector3d direction = through - from;
+      ray.setUnitDir(direction.normalize(OdGeContext::gTol));
+    });
+  });
+}
+
+// ---- creation: dimensions
+
+namespace
+{
+// A dimension of the class with the container's normal, shaped by the setters.
+template <class Dimension, class I, class Shape>
+HRESULT addDimension(const AcDbObjectId& blockId, AcAxNormalRule normal, I** ppDim, Shape shape)
+{
+  return AcAxAddEntity<Dimension>(blockId, ppDim, true, [&](Dimension& dimension, OdDbDatabase& db) {
+    dimension.setNormal(normal(db));
+    shape(dimension);
+  });
+}
+}  // namespace
+
+HRESULT AcAxAddDimAligned(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& extLine1Point,
+                          const VARIANT& extLine2Point, const VARIANT& textPosition, IAcadDimAligned** ppDim)
+{
+  if (!ppDim)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d first(extLine1Point), second(extLine2Point), text(textPosition);
+    return addDimension<OdDbAlignedDimension>(blockId, normal, ppDim, [&](OdDbAlignedDimension& dimension) {
+      dimension.setXLine1Point(first);
+      dimension.setXLine2Point(second);
+      dimension.setDimLinePoint(text);
+      dimension.recomputeDimBlock(true);
+    });
+  });
+}
+
+HRESULT AcAxAddDimAngular(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& angleVertex,
+                          const VARIANT& firstEndPoint, const VARIANT& secondEndPoint, const VARIANT& textPoint,
+                          IAcadDimAngular** ppDim)
+{
+  if (!ppDim)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d vertex(angleVertex), first(firstEndPoint), second(secondEndPoint), text(textPoint);
+    return addDimension<OdDb2LineAngularDimension>(blockId, normal, ppDim, [&](OdDb2LineAngularDimension& dim) {
+      dim.setArcPoint(text);
+      dim.setXLine1Start(vertex);
+      dim.setXLine2Start(vertex);
+      dim.setXLine1End(first);
+      dim.setXLine2End(second);
+    });
+  });
+}
+
+HRESULT AcAxAddDimDiametric(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& chordPoint,
+                            const VARIANT& farChordPoint, double leaderLength, IAcadDimDiametric** ppDim)
+{
+  if (!ppDim)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d chord(chordPoint), farChord(farChordPoint);
+    return addDimension<OdDbDiametricDimension>(blockId, normal, ppDim, [&](OdDbDiametricDimension& dimension) {
+      dimension.setChordPoint(chord);
+      dimension.setFarChordPoint(farChord);
+      dimension.setLeaderLength(leaderLength);
+    });
+  });
+}
+
+HRESULT AcAxAddDimRotated(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& extLine1Point,
+                          const VARIANT& extLine2Point, const VARIANT& dimLineLocation, double rotationAngle,
+                          IAcadDimRotated** ppDim)
+{
+  if (!ppDim)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d first(extLine1Point), second(extLine2Point), line(dimLineLocation);
+    return addDimension<OdDbRotatedDimension>(blockId, normal, ppDim, [&](OdDbRotatedDimension& dimension) {
+      dimension.setXLine1Point(first);
+      dimension.setXLine2Point(second);
+      dimension.setDimLinePoint(line);
+      dimension.setRotation(rotationAngle);
+    });
+  });
+}
+
+HRESULT AcAxAddDimOrdinate(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& definitionPoint,
+                           const VARIANT& leaderEndPoint, INT useXAxis, IAcadDimOrdinate** ppDim)
+{
+  if (!ppDim)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d defining(definitionPoint), leaderEnd(leaderEndPoint);
+    return addDimension<OdDbOrdinateDimension>(blockId, normal, ppDim, [&](OdDbOrdinateDimension& dimension) {
+      dimension.setDefiningPoint(defining);
+      dimension.setLeaderEndPoint(leaderEnd);
+      if (useXAxis != 0)
+        dimension.useXAxis();
+      else
+        dimension.useYAxis();
+    });
+  });
+}
+
+HRESULT AcAxAddDimRadial(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& center,
+                         const VARIANT& chordPoint, double leaderLength, IAcadDimRadial** ppDim)
+{
+  if (!ppDim)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d centre(center), chord(chordPoint);
+    return addDimension<OdDbRadialDimension>(blockId, normal, ppDim, [&](OdDbRadialDimension& dimension) {
+      dimension.setCenter(centre);
+      dimension.setChordPoint(chord);
+      dimension.setLeaderLength(leaderLength);
+    });
+  });
+}
+
+// ---- creation: leaders and viewports
+
+// Mended: the annotation is read before anything is appended, so that a failure there leaves no leader behind.
+HRESULT AcAxAddLeader(const AcDbObjectId& blockId, const VARIANT& points, IAcadEntity* annotation,
+                      AcLeaderType type, IAcadLeader** ppLeader)
+{
+  if (!ppLeader)
+    return E_POINTER;
+  return runInCatchChain([&]() -> HRESULT {
+    if (type < acLineNoArrow || type > acSplineWithArrow)
+      return E_INVALIDARG;
+    const SafeArrayPoint3dRange list(points);
+    OdDbObjectId annotationId;
+    if (annotation)
+    {
+      LONG_PTR value = 0;
+      if (const HRESULT hr = annotation->get_ObjectID(&value); FAILED(hr))
+        return hr;
+      annotationId = convertAdOc(AcDbObjectId::fromValue(static_cast<OdUInt64>(value)));
+    }
+    return AcAxAddEntity<OdDbLeader>(blockId, ppLeader, true, [&](OdDbLeader& leader, OdDbDatabase& db) {
+      for (const AcGePoint3d* p = list.begin; p != list.end; ++p)
+        leader.appendVertex(*p);
+      if (annotation)
+      {
+        // An annotation of another drawing is no annotation of this one.
+        if (annotationId.database() != &db)
+          throw OdError(annotationId.isNull() ? eNullObjectId : eInvalidInput);
+        check(leader.attachAnnotation(annotationId));
+        check(leader.evaluateLeader());
+      }
+      if (type == acSplineNoArrow || type == acSplineWithArrow)
+        leader.setToSplineLeader();
+      else
+        leader.setToStraightLeader();
+      if (type == acLineWithArrow || type == acSplineWithArrow)
+        leader.enableArrowHead();
+      else
+        leader.disableArrowHead();
+    });
+  });
+}
+
+HRESULT AcAxAddPViewport(const AcDbObjectId& blockId, const VARIANT& center, double width, double height,
+                         IAcadPViewport** ppViewport)
+{
+  if (!ppViewport)
+    return E_POINTER;
+  return runInCatchChain([&] {
+    const AcAxPoint3d at(center);
+    return AcAxAddEntity<OdDbViewport>(blockId, ppViewport, true, [&](OdDbViewport& viewport, OdDbDatabase&) {
+      viewport.setCenterPoint(at);
+      viewport.setWidth(width);
+      viewport.setHeight(height);
+      viewport.setCustomScale(1.0);
+    });
   });
 }

@@ -58,6 +58,34 @@ HRESULT AcAxAddMText(const AcDbObjectId& blockId, AcAxNormalRule normal, const V
 // invisible, constant, verifiable and preset.
 HRESULT AcAxAddAttribute(const AcDbObjectId& blockId, double height, AcAttributeMode mode, BSTR prompt,
                          const VARIANT& insertionPoint, BSTR tag, BSTR value, IAcadAttribute** ppAttribute);
+HRESULT AcAxAddPoint(const AcDbObjectId& blockId, const VARIANT& point, IAcadPoint** ppPoint);
+// Two points equal within the tolerance are E_INVALIDARG before the block is opened.
+HRESULT AcAxAddRay(const AcDbObjectId& blockId, const VARIANT& point1, const VARIANT& point2, IAcadRay** ppRay);
+
+// Dimensions in the plane of the container's normal, their points read before the block is opened; the setters
+// run in the order given, and only the aligned dimension computes its block before it is appended.
+HRESULT AcAxAddDimAligned(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& extLine1Point,
+                          const VARIANT& extLine2Point, const VARIANT& textPosition, IAcadDimAligned** ppDim);
+HRESULT AcAxAddDimAngular(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& angleVertex,
+                          const VARIANT& firstEndPoint, const VARIANT& secondEndPoint, const VARIANT& textPoint,
+                          IAcadDimAngular** ppDim);
+HRESULT AcAxAddDimDiametric(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& chordPoint,
+                            const VARIANT& farChordPoint, double leaderLength, IAcadDimDiametric** ppDim);
+HRESULT AcAxAddDimRotated(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& extLine1Point,
+                          const VARIANT& extLine2Point, const VARIANT& dimLineLocation, double rotationAngle,
+                          IAcadDimRotated** ppDim);
+// UseXAxis other than 0 measures along X.
+HRESULT AcAxAddDimOrdinate(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& definitionPoint,
+                           const VARIANT& leaderEndPoint, INT useXAxis, IAcadDimOrdinate** ppDim);
+HRESULT AcAxAddDimRadial(const AcDbObjectId& blockId, AcAxNormalRule normal, const VARIANT& center,
+                         const VARIANT& chordPoint, double leaderLength, IAcadDimRadial** ppDim);
+// The points and the annotation's ObjectID are read before anything is appended; the annotation is attached and
+// the leader evaluated. Types 1 and 3 are splines, 2 and 3 have an arrow head; other types are E_INVALIDARG.
+HRESULT AcAxAddLeader(const AcDbObjectId& blockId, const VARIANT& points, IAcadEntity* annotation,
+                      AcLeaderType type, IAcadLeader** ppLeader);
+// A viewport of paper space at the centre, of the width and height, at custom scale 1.
+HRESULT AcAxAddPViewport(const AcDbObjectId& blockId, const VARIANT& center, double width, double height,
+                         IAcadPViewport** ppViewport);
 
 // The members of IAcadBlock with a body; the others answer E_NOTIMPL.
 template <class T, const CLSID* pclsid, class I, const IID* piid, AcAxNormalRule normalRule>
@@ -152,6 +180,45 @@ public:
   {
     return AcAxAddAttribute(this->m_objId, Height, Mode, Prompt, InsertionPoint, Tag, Value, pAttr);
   }
+  HRESULT AddPoint(VARIANT Point, IAcadPoint** pPoint) override { return AcAxAddPoint(this->m_objId, Point, pPoint); }
+  HRESULT AddRay(VARIANT Point1, VARIANT Point2, IAcadRay** pRay) override
+  {
+    return AcAxAddRay(this->m_objId, Point1, Point2, pRay);
+  }
+  HRESULT AddDimAligned(VARIANT ExtLine1Point, VARIANT ExtLine2Point, VARIANT TextPosition,
+                        IAcadDimAligned** pDim) override
+  {
+    return AcAxAddDimAligned(this->m_objId, normalRule, ExtLine1Point, ExtLine2Point, TextPosition, pDim);
+  }
+  HRESULT AddDimAngular(VARIANT AngleVertex, VARIANT FirstEndPoint, VARIANT SecondEndPoint, VARIANT TextPoint,
+                        IAcadDimAngular** pDim) override
+  {
+    return AcAxAddDimAngular(this->m_objId, normalRule, AngleVertex, FirstEndPoint, SecondEndPoint, TextPoint, pDim);
+  }
+  HRESULT AddDimDiametric(VARIANT ChordPoint, VARIANT FarChordPoint, double LeaderLength,
+                          IAcadDimDiametric** pDim) override
+  {
+    return AcAxAddDimDiametric(this->m_objId, normalRule, ChordPoint, FarChordPoint, LeaderLength, pDim);
+  }
+  HRESULT AddDimRotated(VARIANT ExtLine1Point, VARIANT ExtLine2Point, VARIANT DimLineLocation, double RotationAngle,
+                        IAcadDimRotated** pDim) override
+  {
+    return AcAxAddDimRotated(this->m_objId, normalRule, ExtLine1Point, ExtLine2Point, DimLineLocation,
+                             RotationAngle, pDim);
+  }
+  HRESULT AddDimOrdinate(VARIANT DefinitionPoint, VARIANT LeaderEndPoint, INT UseXAxis,
+                         IAcadDimOrdinate** pDim) override
+  {
+    return AcAxAddDimOrdinate(this->m_objId, normalRule, DefinitionPoint, LeaderEndPoint, UseXAxis, pDim);
+  }
+  HRESULT AddDimRadial(VARIANT Center, VARIANT ChordPoint, double LeaderLength, IAcadDimRadial** pDim) override
+  {
+    return AcAxAddDimRadial(this->m_objId, normalRule, Center, ChordPoint, LeaderLength, pDim);
+  }
+  HRESULT AddLeader(VARIANT PointsArray, IAcadEntity* Annotation, AcLeaderType Type, IAcadLeader** pLeader) override
+  {
+    return AcAxAddLeader(this->m_objId, PointsArray, Annotation, Type, pLeader);
+  }
 };
 
 // What binding a block container to the null id does: nothing is made and the wrapper stays unbound. A block's
@@ -202,4 +269,9 @@ class CAxAcadModelSpace : public AcAxBlockContainer<CAxAcadModelSpace, &CLSID_Ac
 class CAxAcadPaperSpace : public AcAxBlockContainer<CAxAcadPaperSpace, &CLSID_AcadPaperSpace, IAcadPaperSpace,
                                                     &IID_IAcadPaperSpace, &AcAxCurrentUcsNormal, false>
 {
+public:
+  HRESULT AddPViewport(VARIANT Center, double Width, double Height, IAcadPViewport** pPViewport) override
+  {
+    return AcAxAddPViewport(m_objId, Center, Width, Height, pPViewport);
+  }
 };

@@ -11,6 +11,7 @@
 #include "AcadHyperlinks.h"
 #include "AcadLayer.h"
 #include "AcadLine.h"
+#include "AcadPlainEntities.h"
 #include "AcadPoint.h"
 #include "AcadSolids.h"
 #include "AcadPolylines.h"
@@ -42,6 +43,7 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
   OBJECT_ENTRY(CLSID_AcadHyperlink, CAxAcadHyperlink)
   OBJECT_ENTRY(CLSID_AcadHyperlinks, CAxAcadHyperlinks)
   OBJECT_ENTRY(CLSID_AcadLayer, CAxAcadLayer)
+  OBJECT_ENTRY(CLSID_AcadLeader, CAxAcadLeader)
   OBJECT_ENTRY(CLSID_AcadLine, CAxAcadLine)
   OBJECT_ENTRY(CLSID_AcadLWPolyline, CAxAcadLWPolyline)
   OBJECT_ENTRY(CLSID_AcadMLeaderLeader, CAxAcadMLeaderLeader)
@@ -52,6 +54,8 @@ _ATL_OBJMAP_ENTRY* MvArxAxObjectMap()
   OBJECT_ENTRY(CLSID_AcadPolygonMesh, CAxAcadPolygonMesh)
   OBJECT_ENTRY(CLSID_AcadPolyline, CAxAcadPolyline)
   OBJECT_ENTRY(CLSID_AcadPreferences, CAxAcadPreferences)
+  OBJECT_ENTRY(CLSID_AcadPViewport, CAxAcadPViewport)
+  OBJECT_ENTRY(CLSID_AcadRay, CAxAcadRay)
   OBJECT_ENTRY(CLSID_AcadRegion, CAxAcadRegion)
   OBJECT_ENTRY(CLSID_AcadSectionTypeSettings, CAxAcadSectionTypeSettings)
   OBJECT_ENTRY(CLSID_AcadSpline, CAxAcadSpline)

@@ -103,6 +103,15 @@ INSTANTIATE_TEST_SUITE_P(
         SetViewCase{"NaNOffset", kZ, kY, 16, 9, OdGeVector2d(kNaN, 0), eInvalidInput, 0, {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+TEST(Viewport, KeepsItsCustomScaleAndRefusesOneThatIsNoSize) {
+  OdDbViewportPtr viewport = OdDbViewport::createObject();
+  EXPECT_EQ(viewport->customScale(), 1.0);
+  viewport->setCustomScale(0.25);
+  for (double refused : {0.0, -1.0, std::nan("")})
+    EXPECT_EQ(thrownCode([&] { viewport->setCustomScale(refused); }), eInvalidInput) << refused;
+  EXPECT_EQ(OdDbViewportPtr(OdDbViewport::cast(viewport->clone().get()))->customScale(), 0.25);
+}
+
 TEST(Viewport, KeepsTheTenViewsItReplacedLast) {
   OdDbViewportPtr vp = OdDbViewport::createObject();
   OdAbstractViewPEPtr pe = viewOf(vp.get());

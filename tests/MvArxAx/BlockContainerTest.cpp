@@ -242,11 +242,6 @@ const std::set<std::wstring> kNotImplemented = {
     L"AddTable",    L"Path",             L"Comments",         L"Units",           L"Explodable",  L"BlockScaling",
     L"IsDynamicBlock", L"AddDimArc",     L"AddDimRadialLarge", L"AddSection",     L"AddMLeader"};
 
-// The members whose bodies come with the drawing classes they make.
-const std::set<std::wstring> kNotYetBuilt = {
-    L"AddDimAligned", L"AddDimAngular", L"AddDimDiametric", L"AddDimRotated", L"AddDimOrdinate",
-    L"AddDimRadial",    L"AddLeader",     L"AddPoint",      L"AddRay",          L"AddPViewport"};
-
 TEST_F(Blocks, FortyFiveMembersAnswerNotImplementedInEveryClassAndTheOthersHaveBodies) {
   const AcDbObjectId door = addBlock(L"Door");
   for (const AcDbObjectId& id : {door, convertAdOc(db->getModelSpaceId()), convertAdOc(db->getPaperSpaceId())}) {
@@ -261,7 +256,7 @@ TEST_F(Blocks, FortyFiveMembersAnswerNotImplementedInEveryClassAndTheOthersHaveB
       if (kNotImplemented.count(name)) {
         ++entries;
         EXPECT_EQ(hr, E_NOTIMPL) << label;
-      } else if (!kNotYetBuilt.count(name)) {
+      } else {
         EXPECT_NE(hr, E_NOTIMPL) << label;
       }
     }

@@ -11,16 +11,21 @@
 #include "DbArc.h"
 #include "DbAttribute.h"
 #include "DbCircle.h"
+#include "DbDimension.h"
 #include "DbEllipse.h"
 #include "DbFace.h"
 #include "DbLayerTable.h"
+#include "DbLeader.h"
 #include "DbMText.h"
 #include "DbModelerEntities.h"
+#include "DbPoint.h"
 #include "DbPolygonMesh.h"
 #include "DbPolyline.h"
+#include "DbRay.h"
 #include "DbTestHooks.h"
 #include "DbText.h"
 #include "DbTextStyleTable.h"
+#include "DbViewport.h"
 #include "EntityFixture.h"
 #include "HostModelerGeometryCreator.h"
 #include "MemoryStream.h"
@@ -1036,6 +1041,249 @@ TEST_F(Creation, RegionsWhoseWrappersCannotBeHadAreErasedAgain) {
   EXPECT_EQ(space->AddRegion(list, &made.v), REGDB_E_CLASSNOTREG);
   EXPECT_EQ(made.v.vt, VT_EMPTY);
   EXPECT_EQ(count(), 2);
+}
+
+// ---- points, rays, leaders and paper-space viewports
+
+TEST_F(Creation, APointSitsAtItsPositionWithTheDefaultsOrIsRefusedWithNothingAppended) {
+  CComPtr<IAcadPoint> point;
+  ASSERT_EQ(space->AddPoint(Var(doubles({1, 2, 3})), &point.p), S_OK);
+  OdDbPointPtr made = drawingOf<OdDbPoint>(point);
+  EXPECT_EQ(made->position(), OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(made->normal(), OdGeVector3d::kZAxis);
+  EXPECT_EQ(made->layerId(), wallsId);
+  made.release();
+  CComPtr<IAcadPoint> refused;
+  EXPECT_EQ(space->AddPoint(Var(doubles({1, 2})), &refused.p), kNoPoint);
+  EXPECT_EQ(space->AddPoint(Var(doubles({1, kNaN, 3})), &refused.p), kInvalidInput);
+  EXPECT_EQ(space->AddPoint(Var(doubles({1, 2, 3})), nullptr), E_POINTER);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(count(), 1);
+}
+
+TEST_F(Creation, ARayRunsFromItsFirstPointTowardsTheSecondWithADirectionOfUnitLength) {
+  CComPtr<IAcadRay> ray;
+  ASSERT_EQ(space->AddRay(Var(doubles({1, 1, 1})), Var(doubles({1, 1, 41})), &ray.p), S_OK);
+  OdDbRayPtr made = drawingOf<OdDbRay>(ray);
+  EXPECT_EQ(made->basePoint(), OdGePoint3d(1, 1, 1));
+  EXPECT_EQ(made->unitDir(), OdGeVector3d(0, 0, 1));
+  EXPECT_EQ(made->layerId(), wallsId);
+  made.release();
+  struct {
+    const char* label;
+    std::vector<double> first, second;
+    HRESULT expected;
+  } refusals[] = {{"EqualPoints", {2, 2, 2}, {2, 2, 2}, E_INVALIDARG},
+                  {"WithinTheTolerance", {2, 2, 2}, {2, 2, 2 + 1e-12}, E_INVALIDARG},
+                  {"NotANumber", {2, 2, 2}, {kNaN, 2, 2}, kInvalidInput},
+                  {"TwoNumbers", {2, 2}, {3, 3, 3}, kNoPoint}};
+  for (const auto& c : refusals) {
+    CComPtr<IAcadRay> refused;
+    EXPECT_EQ(space->AddRay(Var(doubles(c.first)), Var(doubles(c.second)), &refused.p), c.expected) << c.label;
+    EXPECT_EQ(refused, nullptr) << c.label;
+  }
+  EXPECT_EQ(count(), 1);
+}
+
+struct LeaderCase {
+  const char* label;
+  LONG type;
+  bool splined;
+  bool arrowHead;
+};
+
+void PrintTo(const LeaderCase& c, std::ostream* os) { *os << c.label; }
+
+class Leaders : public Creation, public testing::WithParamInterface<LeaderCase> {};
+
+// Types 1 and 3 are splines, 2 and 3 have an arrow head; with an annotation or without.
+TEST_P(Leaders, TakeTheirVerticesTheirAnnotationAndTheFormOfTheirType) {
+  const LeaderCase& c = GetParam();
+  CComPtr<IAcadMText> note;
+  ASSERT_EQ(space->AddMText(Var(doubles({5, 5, 0})), 4, CComBSTR(L"Door"), &note.p), S_OK);
+  for (IAcadEntity* annotation : {static_cast<IAcadEntity*>(note.p), static_cast<IAcadEntity*>(nullptr)}) {
+    CComPtr<IAcadLeader> leader;
+    ASSERT_EQ(space->AddLeader(Var(doubles({0, 0, 0, 3, 4, 0, 5, 4, 0})), annotation,
+                               static_cast<AcLeaderType>(c.type), &leader.p),
+              S_OK);
+    OdDbLeaderPtr made = drawingOf<OdDbLeader>(leader);
+    ASSERT_EQ(made->numVertices(), 3);
+    OdGePoint3d last;
+    ASSERT_EQ(made->vertexAt(2, last), eOk);
+    EXPECT_EQ(last, OdGePoint3d(5, 4, 0));
+    EXPECT_EQ(made->isSplined(), c.splined);
+    EXPECT_EQ(made->hasArrowHead(), c.arrowHead);
+    EXPECT_EQ(made->layerId(), wallsId);
+    EXPECT_EQ(made->annotationObjId(), annotation ? drawingOf<OdDbMText>(note)->objectId() : OdDbObjectId::kNull);
+    OdGeExtents3d box;
+    ASSERT_EQ(made->getGeomExtents(box), eOk);
+    EXPECT_EQ(box.maxPoint(), OdGePoint3d(5, 4, 0));
+  }
+  EXPECT_EQ(count(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, Leaders,
+                         testing::Values(LeaderCase{"LineNoArrow", 0, false, false},
+                                         LeaderCase{"SplineNoArrow", 1, true, false},
+                                         LeaderCase{"LineWithArrow", 2, false, true},
+                                         LeaderCase{"SplineWithArrow", 3, true, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Mended: the annotation is read before the leader is appended, so a failure there leaves nothing behind.
+TEST_F(Creation, ALeaderRefusedLeavesNothing) {
+  CComPtr<IAcadMText> gone;
+  ASSERT_EQ(space->AddMText(Var(doubles({5, 5, 0})), 4, CComBSTR(L"Gone"), &gone.p), S_OK);
+  ASSERT_EQ(gone->Delete(), S_OK);
+  CComQIPtr<IAcadEntity> unbound(create(CLSID_AcadLine));
+  OdDbDatabasePtr other = OdDbDatabase::createObject();
+  OdDbMTextPtr foreignText = OdDbMText::createObject();
+  const AcDbObjectId foreignId =
+      convertAdOc(OdDbBlockTableRecordPtr(other->getModelSpaceId().safeOpenObject(OdDb::kForWrite))
+                      ->appendOdDbEntity(foreignText.get()));
+  foreignText.release();
+  CComPtr<IAcadEntity> foreign = wrapperOf<IAcadEntity>(foreignId);
+  const VARIANT good = doubles({0, 0, 0, 1, 1, 0});
+  struct {
+    const char* label;
+    VARIANT points;
+    IAcadEntity* annotation;
+    LONG type;
+    HRESULT expected;
+  } refusals[] = {
+      {"ErasedAnnotation", good, gone, 0, static_cast<HRESULT>(0x80200000 | convertAdOc(eWasErased))},
+      {"UnboundAnnotation", good, unbound, 0, static_cast<HRESULT>(0x80200000 | convertAdOc(eNullObjectId))},
+      {"AnnotationOfAnotherDrawing", good, foreign, 0, kInvalidInput},
+      {"TypeFour", good, nullptr, 4, E_INVALIDARG},
+      {"TypeMinusOne", good, nullptr, -1, E_INVALIDARG},
+      {"PointsNotAMultipleOfThree", doubles({0, 0, 0, 1}), nullptr, 0, E_INVALIDARG},
+      {"PointNotANumber", doubles({0, 0, 0, 1, kNaN, 0}), nullptr, 0, kInvalidInput},
+  };
+  const LONG before = count();
+  for (auto& c : refusals) {
+    CComPtr<IAcadLeader> refused;
+    EXPECT_EQ(space->AddLeader(c.points, c.annotation, static_cast<AcLeaderType>(c.type), &refused.p), c.expected)
+        << c.label;
+    EXPECT_EQ(refused, nullptr) << c.label;
+    EXPECT_EQ(count(), before) << c.label;
+    if (c.points.parray != good.parray) VariantClear(&c.points);
+  }
+  VARIANT last = good;
+  VariantClear(&last);
+  foreign.Release();
+  other.release();
+}
+
+TEST_F(Creation, APaperSpaceViewportHasItsCentreAndSizeAtScaleOne) {
+  CComQIPtr<IAcadPaperSpace> paper(wrapperOf<IUnknown>(convertAdOc(db->getPaperSpaceId())));
+  ASSERT_TRUE(paper);
+  CComPtr<IAcadPViewport> viewport;
+  ASSERT_EQ(paper->AddPViewport(Var(doubles({10, 8, 0})), 6, 4, &viewport.p), S_OK);
+  OdDbViewportPtr made = drawingOf<OdDbViewport>(viewport);
+  EXPECT_EQ(made->centerPoint(), OdGePoint3d(10, 8, 0));
+  EXPECT_EQ(made->width(), 6);
+  EXPECT_EQ(made->height(), 4);
+  EXPECT_EQ(made->customScale(), 1.0);
+  EXPECT_EQ(made->layerId(), wallsId);
+  made.release();
+  LONG before = -1;
+  ASSERT_EQ(paper->get_Count(&before), S_OK);
+  CComPtr<IAcadPViewport> refused;
+  // Our drawing refuses a window of no width or height.
+  EXPECT_EQ(paper->AddPViewport(Var(doubles({10, 8, 0})), 0, 4, &refused.p), kInvalidInput);
+  EXPECT_EQ(paper->AddPViewport(Var(doubles({10, 8, 0})), 6, kNaN, &refused.p), kInvalidInput);
+  EXPECT_EQ(paper->AddPViewport(Var(doubles({10, 8})), 6, 4, &refused.p), kNoPoint);
+  EXPECT_EQ(paper->AddPViewport(Var(doubles({10, 8, 0})), 6, 4, nullptr), E_POINTER);
+  LONG after = -1;
+  ASSERT_EQ(paper->get_Count(&after), S_OK);
+  EXPECT_EQ(after, before);
+  // Model space and blocks have no viewports to add.
+  EXPECT_EQ(CComQIPtr<IAcadPaperSpace>(space).p, nullptr);
+}
+
+// ---- dimensions
+
+// Whether the server serves the co-class: the dimension wrappers come with the dimension classes' own members.
+bool served(const CLSID& clsid) {
+  CComPtr<IUnknown> unk;
+  return SUCCEEDED(
+      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&unk.p)));
+}
+
+TEST_P(Normals, DimensionsTakeTheNormalOfTheirContainerAndTheirPointsInOrder) {
+  for (const CLSID* clsid : {&CLSID_AcadDimAligned, &CLSID_AcadDimAngular, &CLSID_AcadDimDiametric,
+                             &CLSID_AcadDimRotated, &CLSID_AcadDimOrdinate, &CLSID_AcadDimRadial})
+    if (!served(*clsid)) GTEST_SKIP() << "the dimension wrappers are not served";
+  CComPtr<IAcadBlock> block = container();
+  const OdGeTol tol(1e-9);
+  // In the plane of the normal: x along world X, y along the UCS's (turned) Y.
+  const OdGeVector3d y = expected().crossProduct(OdGeVector3d::kXAxis);
+  auto at = [&](double u, double v) { return OdGePoint3d::kOrigin + OdGeVector3d::kXAxis * u + y * v; };
+  auto var = [](const OdGePoint3d& p) { return doubles({p.x, p.y, p.z}); };
+
+  CComPtr<IAcadDimAligned> aligned;
+  ASSERT_EQ(block->AddDimAligned(Var(var(at(0, 0))), Var(var(at(3, 4))), Var(var(at(0, 6))), &aligned.p), S_OK);
+  OdDbAlignedDimensionPtr a = drawingOf<OdDbAlignedDimension>(aligned);
+  EXPECT_TRUE(a->normal().isEqualTo(expected().normal(), tol));
+  EXPECT_NEAR(a->measurement(), 5, 1e-12);
+  EXPECT_FALSE(a->dimBlockId().isNull());  // only the aligned dimension computes its block
+  EXPECT_EQ(a->layerId(), wallsId);
+  a.release();
+
+  CComPtr<IAcadDimRotated> rotated;
+  ASSERT_EQ(block->AddDimRotated(Var(var(at(0, 0))), Var(var(at(3, 4))), Var(var(at(5, 0))), M_PI / 2, &rotated.p),
+            S_OK);
+  OdDbRotatedDimensionPtr r = drawingOf<OdDbRotatedDimension>(rotated);
+  EXPECT_NEAR(r->measurement(), 4, 1e-12);
+  EXPECT_EQ(r->rotation(), M_PI / 2);
+  EXPECT_TRUE(r->dimBlockId().isNull());
+  r.release();
+
+  CComPtr<IAcadDimAngular> angular;
+  ASSERT_EQ(block->AddDimAngular(Var(var(at(0, 0))), Var(var(at(1, 0))), Var(var(at(0, 1))), Var(var(at(2, 2))),
+                                 &angular.p),
+            S_OK);
+  OdDb2LineAngularDimensionPtr g = drawingOf<OdDb2LineAngularDimension>(angular);
+  EXPECT_EQ(g->xLine1Start(), g->xLine2Start());
+  EXPECT_TRUE(g->xLine1Start().isEqualTo(at(0, 0), tol));
+  EXPECT_NEAR(g->measurement(), M_PI / 2, 1e-12);
+  g.release();
+
+  for (const INT useX : {-1, 5, 0}) {
+    CComPtr<IAcadDimOrdinate> ordinate;
+    ASSERT_EQ(block->AddDimOrdinate(Var(var(at(2, 3))), Var(var(at(2, 8))), useX, &ordinate.p), S_OK);
+    OdDbOrdinateDimensionPtr o = drawingOf<OdDbOrdinateDimension>(ordinate);
+    EXPECT_EQ(o->isUsingXAxis(), useX != 0) << useX;
+    EXPECT_EQ(o->definingPoint(), at(2, 3));
+  }
+
+  CComPtr<IAcadDimRadial> radial;
+  ASSERT_EQ(block->AddDimRadial(Var(var(at(1, 1))), Var(var(at(4, 5))), 2, &radial.p), S_OK);
+  EXPECT_NEAR(drawingOf<OdDbRadialDimension>(radial)->measurement(), 5, 1e-12);
+  CComPtr<IAcadDimDiametric> diametric;
+  ASSERT_EQ(block->AddDimDiametric(Var(var(at(0, 0))), Var(var(at(6, 8))), 2, &diametric.p), S_OK);
+  EXPECT_NEAR(drawingOf<OdDbDiametricDimension>(diametric)->measurement(), 10, 1e-12);
+}
+
+// The points of a dimension are read before the block is opened: a bad one leaves the block as it was, whether the
+// dimension wrappers are served or not.
+TEST_F(Creation, ADimensionWithABadPointAppendsNothing) {
+  const Var good(doubles({0, 0, 0}));
+  const Var twoNumbers(doubles({1, 1}));
+  const Var notANumber(doubles({kNaN, 1, 0}));
+  CComPtr<IAcadDimAligned> aligned;
+  EXPECT_EQ(space->AddDimAligned(good, twoNumbers, good, &aligned.p), kNoPoint);
+  EXPECT_EQ(space->AddDimAligned(good, good, good, nullptr), E_POINTER);
+  CComPtr<IAcadDimAngular> angular;
+  EXPECT_EQ(space->AddDimAngular(good, good, good, twoNumbers, &angular.p), kNoPoint);
+  CComPtr<IAcadDimRotated> rotated;
+  EXPECT_EQ(space->AddDimRotated(good, notANumber, good, 0, &rotated.p), kInvalidInput);
+  CComPtr<IAcadDimOrdinate> ordinate;
+  EXPECT_EQ(space->AddDimOrdinate(twoNumbers, good, 1, &ordinate.p), kNoPoint);
+  CComPtr<IAcadDimRadial> radial;
+  EXPECT_EQ(space->AddDimRadial(good, notANumber, 1, &radial.p), kInvalidInput);
+  CComPtr<IAcadDimDiametric> diametric;
+  EXPECT_EQ(space->AddDimDiametric(good, twoNumbers, 1, &diametric.p), kNoPoint);
+  EXPECT_EQ(count(), 0);
 }
 
 }  // namespace

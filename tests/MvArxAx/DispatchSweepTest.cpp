@@ -20,6 +20,7 @@
 #include "AcadHyperlinks.h"
 #include "AcadSubEntity.h"
 #include "Acad3DFace.h"
+#include "AcadPlainEntities.h"
 #include "AcadPoint.h"
 #include "AcadCurves.h"
 #include "AcadPolylines.h"
@@ -263,6 +264,21 @@ const std::vector<EntityKind>& entityKinds() {
          point->setThickness(0.5);
          return OdDbEntityPtr(point);
        }},
+      {"Ray", &CLSID_AcadRay,
+       [] {
+         OdDbRayPtr ray = OdDbRay::createObject();
+         ray->setBasePoint(OdGePoint3d(1, 1, 0));
+         ray->setUnitDir(OdGeVector3d(0, 1, 0));
+         return OdDbEntityPtr(ray);
+       }},
+      {"Leader", &CLSID_AcadLeader,
+       [] {
+         OdDbLeaderPtr leader = OdDbLeader::createObject();
+         leader->appendVertex(OdGePoint3d(0, 0, 0));
+         leader->appendVertex(OdGePoint3d(2, 1, 0));
+         return OdDbEntityPtr(leader);
+       }},
+      {"PViewport", &CLSID_AcadPViewport, [] { return OdDbEntityPtr(OdDbViewport::createObject()); }},
   };
   return kinds;
 }
@@ -857,7 +873,8 @@ INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
                                          "PaperSpace", "NewPaperSpace",
                                          "Arc", "NewArc", "Circle", "NewCircle", "Ellipse", "NewEllipse", "Spline",
                                          "NewSpline", "LWPolyline", "NewLWPolyline", "Polyline", "NewPolyline",
-                                         "3DFace", "New3DFace", "Point", "NewPoint"),
+                                         "3DFace", "New3DFace", "Point", "NewPoint", "Ray", "NewRay", "Leader",
+                                         "NewLeader", "PViewport", "NewPViewport"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that

@@ -1263,6 +1263,106 @@ int partSolids(Session& session) {
 }
 
 // The parts of the session, in the order a bare `morv-host ax` runs them.
+// Each entity of a block by its index, with its object name.
+void listItems(Client& block) {
+  VARIANT count;
+  VariantInit(&count);
+  block.get(L"Count", count);
+  const LONG n = count.vt == VT_I4 ? count.lVal : 0;
+  std::printf("  Count = %ld\n", static_cast<long>(n));
+  for (LONG i = 0; i < n; ++i) {
+    VARIANT item;
+    VariantInit(&item);
+    const HRESULT hr = block.method(L"Item", {integer(i)}, &item);
+    expect(hr == S_OK && item.vt == VT_DISPATCH, "an item of a block could not be had");
+    VARIANT name;
+    VariantInit(&name);
+    if (item.vt == VT_DISPATCH) Client(item.pdispVal).get(L"ObjectName", name);
+    std::printf("  Item(%ld) = %s\n", static_cast<long>(i), text(name).c_str());
+    VariantClear(&name);
+    VariantClear(&item);
+  }
+  block.showAt(L"Item", {integer(n)}, std::to_string(n), true, DISPATCH_METHOD);
+}
+
+// Entities added to a block "DOOR" the host makes, then to model space with the UCS turned about X and to paper
+// space: what each member made, the block's items, the refusals.
+int partBlocks(Session& session) {
+  OdDbDatabase* db = session.db.get();
+  hostBlock(db, L"DOOR", {});
+  hostBlock(db, L"WINDOW", {});
+  std::printf("host: blocks \"DOOR\" and \"WINDOW\", both empty\n");
+  IDispatch* door = nullptr;
+  {
+    OdDbBlockTablePtr blocks = db->getBlockTableId().safeOpenObject();
+    door = wrapperOf(blocks->getAt(L"DOOR"));
+  }
+  if (!door) return 1;
+  std::printf("block DOOR:\n");
+  Client b(door);
+  std::vector<IDispatch*> made;
+  made.push_back(added(b, L"AddPolyline", {point({0, 0, 0, 1, 0, 0, 1, 2, 0, 0, 2, 0})}, "a door leaf of 4 points"));
+  made.push_back(added(b, L"AddArc", {point({0, 0, 0}), real(1), real(0), real(M_PI / 2)}, "(0, 0, 0), 1, 0, pi/2"));
+  made.push_back(added(b, L"AddAttribute",
+                       {real(0.2), integer(0), textValue(L"Door number?"), point({0.2, 1, 0}), textValue(L"NUMBER"),
+                        textValue(L"101")},
+                       "0.2, normal, \"Door number?\", (0.2, 1, 0), NUMBER, \"101\""));
+  made.push_back(added(b, L"AddAttribute",
+                       {real(0.2), integer(2), textValue(L"Maker?"), point({0.2, 1.5, 0}), textValue(L"MAKER"),
+                        textValue(L"Morvane")},
+                       "0.2, constant, \"Maker?\", (0.2, 1.5, 0), MAKER, \"Morvane\""));
+  made.push_back(added(b, L"AddPoint", {point({0.5, 1, 0})}, "(0.5, 1, 0)"));
+  made.push_back(added(b, L"AddRay", {point({0, 0, 0}), point({0, 3, 0})}, "(0, 0, 0), (0, 3, 0)"));
+  added(b, L"AddCircle", {point({0, 0, 0}), real(0)}, "(0, 0, 0), 0", true);
+  added(b, L"AddRay", {point({1, 1, 0}), point({1, 1, 0})}, "(1, 1, 0) twice", true);
+  listItems(b);
+  b.set(L"Name", textValue(L"WINDOW"), "\"WINDOW\", a name in use", true);
+  b.show(L"Name");
+  for (IDispatch* object : made)
+    if (object) object->Release();
+  made.clear();
+  door->Release();
+
+  std::printf("model space with the UCS turned about X by 0.5:\n");
+  db->setUCSYDIR(OdGeVector3d(0, std::cos(0.5), std::sin(0.5)));
+  IDispatch* space = wrapperOf(db->getModelSpaceId());
+  if (!space) return 1;
+  Client ms(space);
+  IDispatch* hall = added(ms, L"AddMText", {point({1, 2, 3}), real(8), textValue(L"Hall")}, "(1, 2, 3), 8, \"Hall\"");
+  if (hall) {
+    OdDbMTextPtr held = boundObject(hall);
+    if (!held.isNull())
+      std::printf("  host: the text's normal is %s\n", point3(OdGePoint3d::kOrigin + held->normal()).c_str());
+    made.push_back(hall);
+  }
+  VARIANT noAnnotation;
+  VariantInit(&noAnnotation);
+  noAnnotation.vt = VT_DISPATCH;
+  noAnnotation.pdispVal = nullptr;
+  made.push_back(added(ms, L"AddLeader", {point({0, 0, 0, 1, 1, 0, 2, 1, 0}), noAnnotation, integer(3)},
+                       "three points, no annotation, a spline with an arrow head"));
+  db->setUCSYDIR(OdGeVector3d(0, 1, 0));
+  for (IDispatch* object : made)
+    if (object) object->Release();
+  made.clear();
+  space->Release();
+
+  IDispatch* paper = wrapperOf(db->getPaperSpaceId());
+  if (!paper) return 1;
+  std::printf("paper space:\n");
+  Client ps(paper);
+  IDispatch* viewport = added(ps, L"AddPViewport", {point({10, 8, 0}), real(6), real(4)}, "(10, 8, 0), 6, 4");
+  if (viewport) {
+    OdDbViewportPtr held = boundObject(viewport);
+    if (!held.isNull())
+      std::printf("  host: the viewport's custom scale is %s\n", number(held->customScale()).c_str());
+    viewport->Release();
+  }
+  added(ps, L"AddPViewport", {point({10, 8, 0}), real(0), real(4)}, "(10, 8, 0), 0, 4", true);
+  paper->Release();
+  return 0;
+}
+
 const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
   static const std::vector<std::pair<std::string, int (*)(Session&)>> all = {
       {"line", partLine},   {"application", partApplication}, {"explode", partExplode},
@@ -1270,7 +1370,7 @@ const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
       {"tables", partTables}, {"inserts", partInserts},
       {"arc", partArc}, {"curves", partCurves}, {"lwpolyline", partLWPolyline}, {"polyline", partPolyline},
       {"face", partFace}, {"point", partPoint},
-      {"solids", partSolids}};
+      {"solids", partSolids}, {"blocks", partBlocks}};
   return all;
 }
 
@@ -1318,5 +1418,5 @@ int runAx(const std::vector<std::string>& args) {
 
 MORV_HOST_SUBCOMMAND("ax",
                      "ax [line|application|explode|subentities|text|mtext|attributes|tables|inserts|arc|curves|"
-                     "lwpolyline|polyline|face|point|solids]",
+                     "lwpolyline|polyline|face|point|solids|blocks]",
                      runAx);

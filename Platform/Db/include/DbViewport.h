@@ -29,6 +29,9 @@ public:
   void setWidth(double width);
   double height() const;
   void setHeight(double height);
+  // Paper units per drawing unit of the view (1 for a new viewport); kept as given, the view is not refitted.
+  double customScale() const;
+  void setCustomScale(double scale);
 
   OdGePoint3d viewTarget() const;
   void setViewTarget(const OdGePoint3d& target);
@@ -73,6 +76,7 @@ private:
   OdGePoint3d m_center{8.0, 4.5, 0.0};
   double m_width = 16.0;
   double m_height = 9.0;
+  double m_customScale = 1.0;
   View m_view;
   std::vector<View> m_previous;
   OdGsView* m_pGsView = nullptr;

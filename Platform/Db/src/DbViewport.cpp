@@ -216,6 +216,19 @@ void OdDbViewport::setHeight(double height)
   m_height = height;
 }
 
+double OdDbViewport::customScale() const
+{
+  assertReadEnabled();
+  return m_customScale;
+}
+
+void OdDbViewport::setCustomScale(double scale)
+{
+  assertWriteEnabled();
+  checkSize(scale);
+  m_customScale = scale;
+}
+
 OdGePoint3d OdDbViewport::viewTarget() const
 {
   assertReadEnabled();
@@ -324,5 +337,6 @@ void OdDbViewport::copyFrom(const OdRxObject* pSource)
   m_center = source->m_center;
   m_width = source->m_width;
   m_height = source->m_height;
+  m_customScale = source->m_customScale;
   m_view = source->m_view;
 }
