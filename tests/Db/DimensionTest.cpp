@@ -250,6 +250,22 @@ TEST_F(DimensionBlock, IsMadeAnewInTheSameBlockAndFollowsTheStyle) {
   EXPECT_DOUBLE_EQ(text->height(), 0.36);
 }
 
+TEST_F(DimensionBlock, TakesItsBlockAlongWhenErasedAndDrawsItAnewWhenBroughtBack) {
+  dim->recomputeDimBlock(true);
+  const OdDbObjectId blockId = dim->dimBlockId();
+  std::vector<OdDbObjectId> drawn;
+  for (const OdDbEntityPtr& part : blockEntities()) drawn.push_back(part->objectId());
+  ASSERT_EQ(drawn.size(), 4u);
+  ASSERT_EQ(dim->erase(), eOk);
+  EXPECT_TRUE(blockId.isErased());
+  for (const OdDbObjectId& id : drawn) EXPECT_TRUE(id.isErased());
+  ASSERT_EQ(dim->erase(false), eOk);
+  EXPECT_FALSE(blockId.isErased());
+  EXPECT_EQ(dim->dimBlockId(), blockId);
+  EXPECT_EQ(blockEntities().size(), 4u);
+  for (const OdDbObjectId& id : drawn) EXPECT_TRUE(id.isErased());  // drawn anew, the old parts stay erased
+}
+
 TEST_F(DimensionBlock, NeedsADrawingAndFollowsTransformations) {
   OdDbAlignedDimensionPtr loose = OdDbAlignedDimension::createObject();
   EXPECT_EQ(thrownCode([&] { loose->recomputeDimBlock(true); }), eNoDatabase);

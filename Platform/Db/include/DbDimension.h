@@ -52,6 +52,9 @@ public:
   void copyFrom(const OdRxObject* pSource) override;
 
 protected:
+  // The block draws this dimension alone: erased, its entities and the block go with the dimension; brought
+  // back, the block comes back drawn anew.
+  OdResult subErase(bool erasing) override;
   // The points the dimension is defined by, for transformations and extents.
   virtual void definingPoints(OdArray<OdGePoint3d*>& points) = 0;
   // Whatever else follows a transformation (a direction kept as an angle); runs before the points move.

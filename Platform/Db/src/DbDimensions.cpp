@@ -269,6 +269,38 @@ OdResult OdDbDimension::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) c
   return eOk;
 }
 
+OdResult OdDbDimension::subErase(bool erasing)
+{
+  if (m_block.isNull())
+    return eOk;
+  OdDbObjectPtr object;
+  if (m_block.openObject(object, OdDb::kForWrite, true) != eOk)
+    return eOk;  // a block that is gone draws nothing to take along
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(object.get());
+  if (block.isNull())
+    return eOk;
+  if (erasing)
+  {
+    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+      if (const OdResult res = it->entity(OdDb::kForWrite)->erase(); res != eOk)
+        return res;
+    return block->erase();
+  }
+  if (const OdResult res = block->erase(false); res != eOk)
+    return res;
+  block.release();
+  object.release();
+  try
+  {
+    recomputeDimBlock(true);
+  }
+  catch (const OdError& error)
+  {
+    return error.code();
+  }
+  return eOk;
+}
+
 void OdDbDimension::copyFrom(const OdRxObject* pSource)
 {
   OdDbEntity::copyFrom(pSource);
