@@ -1289,16 +1289,14 @@ void listItems(Client& block) {
 // space: what each member made, the block's items, the refusals.
 int partBlocks(Session& session) {
   OdDbDatabase* db = session.db.get();
-  hostBlock(db, L"DOOR", {});
+  // The inserts part of a whole session has made a block "DOOR" already.
+  const bool taken = OdDbBlockTablePtr(db->getBlockTableId().safeOpenObject())->has(L"DOOR");
+  const wchar_t* doorName = taken ? L"DOOR2" : L"DOOR";
+  IDispatch* door = wrapperOf(hostBlock(db, doorName, {}));
   hostBlock(db, L"WINDOW", {});
-  std::printf("host: blocks \"DOOR\" and \"WINDOW\", both empty\n");
-  IDispatch* door = nullptr;
-  {
-    OdDbBlockTablePtr blocks = db->getBlockTableId().safeOpenObject();
-    door = wrapperOf(blocks->getAt(L"DOOR"));
-  }
+  std::printf("host: blocks \"%s\" and \"WINDOW\", both empty\n", narrow(doorName).c_str());
   if (!door) return 1;
-  std::printf("block DOOR:\n");
+  std::printf("block %s:\n", narrow(doorName).c_str());
   Client b(door);
   std::vector<IDispatch*> made;
   made.push_back(added(b, L"AddPolyline", {point({0, 0, 0, 1, 0, 0, 1, 2, 0, 0, 2, 0})}, "a door leaf of 4 points"));
