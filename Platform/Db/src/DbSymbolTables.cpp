@@ -78,29 +78,54 @@ struct DbBlockEntities
 
 namespace
 {
-class EntityIterator : public DbWalker<OdDbObjectIterator>
+// Walks without a call per entity beyond its own: Item of a block container steps from the first entity on every
+// call.
+class EntityIterator : public OdDbObjectIterator
 {
 public:
   void setEntities(std::shared_ptr<const DbBlockEntities> entities, OdDbDatabase* db)
   {
     m_entities = std::move(entities);
     m_db = db;
+    m_first = m_entities ? m_entities->entries.data() : nullptr;
+    m_count = m_entities ? static_cast<std::ptrdiff_t>(m_entities->entries.size()) : 0;
   }
-  OdDbObjectId objectId() const override { return done() ? OdDbObjectId::kNull : m_entities->entries[position()].id; }
-  OdDbEntityPtr entity(OdDb::OpenMode mode, bool openErasedEntity) override
+  void start(bool atBeginning, bool skipErased) final
+  {
+    m_pos = atBeginning ? 0 : m_count - 1;
+    if (skipErased)
+      skip(atBeginning ? 1 : -1);
+  }
+  bool done() const final { return m_pos < 0 || m_pos >= m_count; }
+  void step(bool forward, bool skipErased) final
+  {
+    if (done())
+      return;
+    const std::ptrdiff_t by = forward ? 1 : -1;
+    m_pos += by;
+    if (skipErased)
+      skip(by);
+  }
+  OdDbObjectId objectId() const final { return done() ? OdDbObjectId::kNull : m_first[m_pos].id; }
+  OdDbEntityPtr entity(OdDb::OpenMode mode, bool openErasedEntity) final
   {
     if (done())
       throw OdError(eInvalidIndex);
     return OdDbEntityPtr(objectId().safeOpenObject(mode, openErasedEntity));
   }
 
-protected:
-  size_t count() const override { return m_entities ? m_entities->entries.size() : 0; }
-  bool erasedAt(size_t pos) const override { return m_entities->entries[pos].object->isErased(); }
-
 private:
+  void skip(std::ptrdiff_t by)
+  {
+    while (!done() && m_first[m_pos].object->isErased())
+      m_pos += by;
+  }
+
   std::shared_ptr<const DbBlockEntities> m_entities;
   OdDbDatabasePtr m_db;
+  const DbBlockEntities::Entry* m_first = nullptr;
+  std::ptrdiff_t m_count = 0;
+  std::ptrdiff_t m_pos = 0;
 };
 }  // namespace
 
@@ -249,9 +274,12 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
     m_entities = std::make_shared<DbBlockEntities>();
   else if (m_entities.use_count() > 1)
     m_entities = std::make_shared<DbBlockEntities>(*m_entities);
-  m_entities->entries.reserve(m_entities->entries.size() + 1);
+  // Room first, growing by doubling, so that a failed push leaves no entity in the database outside the list.
+  std::vector<DbBlockEntities::Entry>& entries = m_entities->entries;
+  if (entries.size() == entries.capacity())
+    entries.reserve(entries.empty() ? 16 : 2 * entries.size());
   const OdDbObjectId id = database()->addOdDbObject(pEntity, objectId());
-  m_entities->entries.push_back({id, pEntity});
+  entries.push_back({id, pEntity});
   return id;
 }
 
