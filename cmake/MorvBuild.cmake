@@ -19,13 +19,39 @@ function(morv_platform name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
 endfunction()
 
-# A GoogleTest program registered with CTest; the test data folders are passed in the environment.
+# A GoogleTest program registered with CTest in shards of about 15 tests, each shard one process: starting a
+# sanitized program that maps the whole platform costs more CPU than most of its tests, so a process per test
+# made the suite several times slower. Test data folders come through test-env.sh, which keeps a corpus folder
+# set by the caller. A failing shard's output names the failing test; run it alone with --gtest_filter.
+# SHARDS n overrides the count for programs whose parameterised tables expand into many cases.
 function(morv_test name)
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "")
+  set(sources ${arg_UNPARSED_ARGUMENTS})
+  add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
-  # A list in an ENVIRONMENT property does not survive test discovery (only the first entry is kept), so the
-  # variables are set by running each test through a script, which keeps a corpus folder set by the caller.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "sh;${PROJECT_SOURCE_DIR}/cmake/test-env.sh;${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
+  set(count 0)
+  foreach(source ${sources})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(path MATCHES "\\.cpp$" AND EXISTS ${path})
+      file(STRINGS ${path} cases REGEX "^ *(TYPED_)?TEST(_F|_P)? *\\(")
+      list(LENGTH cases found)
+      math(EXPR count "${count} + ${found}")
+    endif()
+  endforeach()
+  math(EXPR last "(${count} + 14) / 15 - 1")
+  if(arg_SHARDS)
+    math(EXPR last "${arg_SHARDS} - 1")
+  endif()
+  if(last LESS 0)
+    set(last 0)
+  endif()
+  math(EXPR shards "${last} + 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}.${index} COMMAND ${name})
+    # A shard runs many tests, so it may take longer than one test is given; a hang still ends it.
+    set_tests_properties(${name}.${index} PROPERTIES TIMEOUT 1800
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
