@@ -2,7 +2,9 @@
 // reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "frontend/SchemaFitting.h"
 
@@ -26,12 +28,20 @@ Fitted fit(const std::string& data, const std::string& declared = "IFC4X3_ADD2")
   IfcFrontEnd::StepLayout layout;
   EXPECT_TRUE(IfcFrontEnd::CheckStepContent(content, schema, error, &layout)) << std::string(error.begin(), error.end());
   Fitted fitted;
-  fitted.summary = IfcFrontEnd::FitSchema(content, layout, schema);
-  // The result is a complete file again, and the layout followed the change.
+  std::vector<IfcFrontEnd::StepInstance> instances = IfcFrontEnd::ReadStepInstances(content, layout);
+  fitted.summary = IfcFrontEnd::FitSchema(content, layout, schema, &instances);
+  // The result is a complete file again, and the layout and the instances followed the change.
   const IfcFrontEnd::StepLayout followed = layout;
   EXPECT_TRUE(IfcFrontEnd::CheckStepContent(content, fitted.schema, error, &layout));
   EXPECT_EQ(std::make_tuple(followed.schemaBegin, followed.schemaEnd, followed.dataBegin, followed.dataEnd),
             std::make_tuple(layout.schemaBegin, layout.schemaEnd, layout.dataBegin, layout.dataEnd));
+  const auto fields = [](const IfcFrontEnd::StepInstance& i) {
+    return std::make_tuple(i.begin, i.end, i.id, i.type, i.argumentsBegin, i.argumentsEnd, i.argumentCount);
+  };
+  const std::vector<IfcFrontEnd::StepInstance> found = IfcFrontEnd::ReadStepInstances(content, layout);
+  EXPECT_EQ(instances.size(), found.size());
+  for (size_t i = 0; i < std::min(instances.size(), found.size()); ++i)
+    EXPECT_EQ(fields(instances[i]), fields(found[i])) << "instance " << i;
   fitted.data = content.substr(layout.dataBegin + 1, layout.dataEnd - layout.dataBegin - 1);
   return fitted;
 }

@@ -7,15 +7,21 @@
 #include <string>
 #include <vector>
 
+#include <ifcpp/IFC4/include/IfcAreaMeasure.h>
 #include <ifcpp/IFC4/include/IfcBoolean.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcFace.h>
 #include <ifcpp/IFC4/include/IfcFaceBound.h>
+#include <ifcpp/IFC4/include/IfcInteger.h>
 #include <ifcpp/IFC4/include/IfcLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcLoop.h>
+#include <ifcpp/IFC4/include/IfcPlaneAngleMeasure.h>
 #include <ifcpp/IFC4/include/IfcPolyLoop.h>
+#include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 #include <ifcpp/IFC4/include/IfcReal.h>
+#include <ifcpp/IFC4/include/IfcValue.h>
+#include <ifcpp/IFC4/include/IfcVolumeMeasure.h>
 #include <ifcpp/model/BuildingModel.h>
 
 #include "frontend/StepFile.h"
@@ -54,6 +60,15 @@ std::vector<double> valuesOf(const BuildingEntity& entity) {
   } else if (auto bound = dynamic_cast<const IfcFaceBound*>(&entity)) {
     out.push_back(bound->m_Bound ? bound->m_Bound->m_entity_id : -1.0);
     out.push_back(bound->m_Orientation ? bound->m_Orientation->m_value : -1.0);
+  } else if (auto property = dynamic_cast<const IfcPropertySingleValue*>(&entity)) {
+    const IfcValue* value = property->m_NominalValue.get();
+    if (auto length = dynamic_cast<const IfcLengthMeasure*>(value)) out.push_back(length->m_value);
+    if (auto area = dynamic_cast<const IfcAreaMeasure*>(value)) out.push_back(area->m_value);
+    if (auto volume = dynamic_cast<const IfcVolumeMeasure*>(value)) out.push_back(volume->m_value);
+    if (auto angle = dynamic_cast<const IfcPlaneAngleMeasure*>(value)) out.push_back(angle->m_value);
+    if (auto real = dynamic_cast<const IfcReal*>(value)) out.push_back(real->m_value);
+    if (auto integer = dynamic_cast<const IfcInteger*>(value)) out.push_back(integer->m_value);
+    if (auto flag = dynamic_cast<const IfcBoolean*>(value)) out.push_back(flag->m_value);
   }
   return out;
 }
@@ -84,6 +99,22 @@ Read read(const std::string& text, unsigned threads) {
     out.values[id] = valuesOf(*entity);
   }
   return out;
+}
+
+// The DATA section read in IFC4 and in IFC2X3, through IFC++'s own reader and through ours on one and on
+// several threads: every entity alike, its values to the last bit.
+void expectReadAsIfcPlusPlusReads(const char* data, size_t entities) {
+  for (const char* schema : {"IFC4", "IFC2X3"}) {
+    const std::string content = stepFile(schema, data);
+    const Read own = read(content, 0);
+    ASSERT_EQ(own.lines.size(), entities) << schema;
+    for (unsigned threads : {1u, 4u}) {
+      const Read ours = read(content, threads);
+      ASSERT_EQ(ours.lines.size(), entities) << schema << ", " << threads << " threads";
+      for (const auto& [id, line] : own.lines) EXPECT_EQ(ours.lines.at(id), line) << schema << ", " << threads << " threads";
+      EXPECT_EQ(ours.values, own.values) << schema << ", " << threads << " threads";
+    }
+  }
 }
 
 // Many instances of many kinds, with references back and forth, lists, strings with escapes, and in IFC2X3
@@ -135,16 +166,59 @@ TEST(StepReader, ReadsPointsDirectionsLoopsAndFacesToTheLastBitAsIfcPlusPlusDoes
       "#14=IFCFACE((#8,#1));\n"
       "#15=IFCCARTESIANPOINT((1.5D0,2.,3.));\n"
       "#16=IFCDIRECTION((0.,1.));\n";
-  for (const char* schema : {"IFC4", "IFC2X3"}) {
-    const std::string content = stepFile(schema, data);
-    const Read own = read(content, 0);
-    ASSERT_EQ(own.lines.size(), 16u) << schema;
-    for (unsigned threads : {1u, 4u}) {
-      const Read ours = read(content, threads);
-      EXPECT_EQ(ours.lines, own.lines) << schema << ", " << threads << " threads";
-      EXPECT_EQ(ours.values, own.values) << schema << ", " << threads << " threads";
-    }
-  }
+  expectReadAsIfcPlusPlusReads(data, 16);
+}
+
+// Placements, polylines, shapes, properties and their relations, read straight from the text in the forms files
+// write them, and every form left to IFC++: strings it decodes, typed values of other kinds or spellings, reals
+// and integers it reads otherwise, missing references, entities of the wrong type, a set in place of one.
+TEST(StepReader, ReadsPlacementsShapesAndPropertiesAsIfcPlusPlusDoes) {
+  const char* const data =
+      "#1=IFCCARTESIANPOINT((0.,0.,0.));\n"
+      "#2=IFCDIRECTION((0.,0.,1.));\n"
+      "#3=IFCAXIS2PLACEMENT3D(#1,#2,$);\n"
+      "#4=IFCAXIS2PLACEMENT3D(#1,$,*);\n"
+      "#5=IFCAXIS2PLACEMENT3D(#2,#1,#2);\n"
+      "#6=IFCAXIS2PLACEMENT3D(#1,#99,$);\n"
+      "#7=IFCLOCALPLACEMENT($,#3);\n"
+      "#8=IFCLOCALPLACEMENT(#7, #3 );\n"
+      "#9=IFCLOCALPLACEMENT(#7,#98);\n"
+      "#10=IFCPOLYLINE((#1,#1));\n"
+      "#11=IFCPOLYLINE((#1,#2));\n"
+      "#12=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#3,$);\n"
+      "#13=IFCSHAPEREPRESENTATION(#12,'Body','SweptSolid',(#10));\n"
+      "#14=IFCSHAPEREPRESENTATION(#12,$,'Curve2D',(#10,#11));\n"
+      "#15=IFCSHAPEREPRESENTATION(#12,'B\\X2\\00E4\\X0\\dy','it''s',(#10));\n"
+      "#16=IFCOWNERHISTORY($,$,$,.NOCHANGE.,$,$,$,0);\n"
+      "#20=IFCPROPERTYSINGLEVALUE('Width',$,IFCLENGTHMEASURE(0.30000000000000004),$);\n"
+      "#21=IFCPROPERTYSINGLEVALUE('Name','Its text',IFCLABEL('a,b;(c) #1 $'),$);\n"
+      "#22=IFCPROPERTYSINGLEVALUE('Count',$,IFCINTEGER(-42),$);\n"
+      "#23=IFCPROPERTYSINGLEVALUE('Flag',$,IFCBOOLEAN(.T.),$);\n"
+      "#24=IFCPROPERTYSINGLEVALUE('Area',$,IFCAREAMEASURE(1.5E2),#30);\n"
+      "#25=IFCPROPERTYSINGLEVALUE('Volume',$,IFCVOLUMEMEASURE(+2.),$);\n"
+      "#26=IFCPROPERTYSINGLEVALUE('Angle',$,IFCPLANEANGLEMEASURE(-0.),$);\n"
+      "#27=IFCPROPERTYSINGLEVALUE('Thick',$,IFCPOSITIVELENGTHMEASURE(.25),$);\n"
+      "#28=IFCPROPERTYSINGLEVALUE('Id',$,IFCIDENTIFIER('x'),$);\n"
+      "#29=IFCPROPERTYSINGLEVALUE('Text',$,IFCTEXT(''),$);\n"
+      "#30=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);\n"
+      "#31=IFCPROPERTYSINGLEVALUE('Real',$,IFCREAL(4.9406564584124654E-324),$);\n"
+      "#32=IFCPROPERTYSINGLEVALUE('Big',$,IFCINTEGER(9999999999),$);\n"
+      "#33=IFCPROPERTYSINGLEVALUE('Logical',$,IFCLOGICAL(.U.),$);\n"
+      "#34=IFCPROPERTYSINGLEVALUE('Lower',$,IfcLabel('x'),$);\n"
+      "#35=IFCPROPERTYSINGLEVALUE('Int',$,IFCINTEGER(3.),$);\n"
+      "#36=IFCPROPERTYSINGLEVALUE('\\X2\\00FC\\X0\\ber',$,IFCLABEL('caf\\X\\E9'),$);\n"
+      "#37=IFCPROPERTYSINGLEVALUE('Unit',$,IFCLENGTHMEASURE(1.),#99);\n"
+      "#38=IFCPROPERTYSINGLEVALUE('Wrong',$,IFCBOOLEAN(.X.),$);\n"
+      "#39=IFCPROPERTYSINGLEVALUE( 'Spaced' , $ , IFCLABEL('x') , $ );\n"
+      "#40=IFCPROPERTYSET('0123456789012345678901',#16,'Pset_Wall',$,(#20,#21,#22));\n"
+      "#42=IFCPROPERTYSET('0123456789012345678903',#16,$,$,(#20,#99));\n"
+      "#43=IFCPROJECT('0123456789012345678904',#16,'P',$,$,$,$,(#12),$);\n"
+      "#44=IFCRELDEFINESBYPROPERTIES('0123456789012345678905',#16,$,$,(#43),#40);\n"
+      "#45=IFCRELDEFINESBYPROPERTIES('0123456789012345678906',$,'n','d',(#43,#20),#40);\n"
+      "#46=IFCRELDEFINESBYPROPERTIES('0123456789012345678907',$,$,$,(#43),(#40,#48));\n"
+      "#47=IFCRELDEFINESBYPROPERTIES('0123456789012345678908',$,$,$,(#43),#20);\n"
+      "#48=IFCPROPERTYSET('0123456789012345678909',#2,'Pset',$,(#20));\n";
+  expectReadAsIfcPlusPlusReads(data, 44);
 }
 
 TEST(StepReader, TellsWhatItCannotReadAsIfcPlusPlusDoes) {

@@ -261,8 +261,25 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     out.append(content, 0, layout.dataBegin);
   }
   size_t copied = layout.dataBegin;
+  // The instances of the new text, found as it is written: unchanged ones move with the text before them.
+  std::vector<StepInstance> fitted;
+  if (given) fitted.reserve(instances.size());
+  auto keep = [&](const StepInstance& instance) {
+    if (!given) return;
+    const size_t moved = out.size() - copied;  // wraps for text that got shorter, and wraps back when added
+    StepInstance& kept = fitted.emplace_back(instance);
+    kept.begin += moved;
+    kept.end += moved;
+    if (kept.id >= 0) {
+      kept.argumentsBegin += moved;
+      kept.argumentsEnd += moved;
+    }
+  };
   for (const StepInstance& instance : instances) {
-    if (instance.id < 0) continue;
+    if (instance.id < 0) {
+      keep(instance);
+      continue;
+    }
     const std::string_view argumentText =
         std::string_view(content).substr(instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin);
     const bool gone = leftOut.count(instance.id) != 0;
@@ -272,10 +289,15 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     std::vector<std::string_view> arguments;
     const bool refers = !leftOut.empty() && argumentText.find('#') != std::string_view::npos;
     if (!gone && standIn == standInOf.end() && !refers &&
-        (!fitCounts || static_cast<int>(instance.argumentCount) == count))
+        (!fitCounts || static_cast<int>(instance.argumentCount) == count)) {
+      keep(instance);
       continue;
+    }
     if (!gone) arguments = SplitStepValues(argumentText);
-    if (!gone && standIn == standInOf.end() && !refers && static_cast<int>(arguments.size()) == count) continue;
+    if (!gone && standIn == standInOf.end() && !refers && static_cast<int>(arguments.size()) == count) {
+      keep(instance);
+      continue;
+    }
 
     out.append(content, copied, instance.begin - copied);
     copied = instance.end;
@@ -296,7 +318,18 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
         argument = withoutLeftOut(argument, leftOut);
       }
     }
-    out += "#" + std::to_string(instance.id) + "=" + type + "(" + join(fittedArguments) + ");";
+    StepInstance written;
+    written.begin = out.size();
+    written.id = instance.id;
+    out += "#" + std::to_string(instance.id) + "=" + type + "(";
+    written.argumentsBegin = out.size();
+    out += join(fittedArguments);
+    written.argumentsEnd = out.size();
+    out += ");";
+    written.end = out.size();
+    written.type = std::move(type);
+    written.argumentCount = written.argumentsEnd == written.argumentsBegin ? 0 : fittedArguments.size();
+    if (given) fitted.push_back(std::move(written));
   }
   const std::wstring said = summary(changes, later);
   if (!later && said.empty()) return {};
@@ -308,7 +341,7 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
   }
   layout.dataEnd = layout.dataEnd + out.size() - content.size();
   content.swap(out);
-  if (given) *given = ReadStepInstances(content, layout);
+  if (given) *given = std::move(fitted);
   return said;
 }
 

@@ -30,15 +30,34 @@ size_t skipSpace(const std::string& text, size_t at) {
   return at;
 }
 
-// Finds a keyword outside quoted strings and comments, from `from` on; npos when absent.
+// Finds a keyword outside quoted strings and comments, from `from` on; npos when absent. The keyword is looked
+// for as text, and only the strings and comments before it are walked: the DATA section's end is looked for
+// across the whole file.
 size_t findKeyword(const std::string& text, const char* keyword, size_t from, size_t to = std::string::npos) {
   const size_t length = std::strlen(keyword);
   to = std::min(to, text.size());
-  for (size_t i = from; i < to; ++i) {
-    const size_t past = SkipStringOrComment(text, i, to);
-    if (past == std::string::npos) return past;
-    if (past != i) i = past - 1;
-    else if (text[i] == *keyword && text.compare(i, length, keyword) == 0) return i;
+  bool opens[256] = {};
+  for (unsigned char c : {'\'', '"', '/'}) opens[c] = true;
+  const char* data = text.data();
+  for (size_t walked = from; walked < to;) {
+    const size_t found = text.find(keyword, walked, length);
+    if (found == std::string::npos || found >= to) return std::string::npos;
+    // Whether a string or comment that starts before it holds it.
+    size_t i = walked;
+    for (;;) {
+      while (i < found && !opens[static_cast<unsigned char>(data[i])]) ++i;
+      if (i == found) return found;
+      const size_t past = SkipStringOrCommentAt(text, i, to);
+      if (past == std::string::npos) return past;
+      if (past == i) {
+        ++i;
+      } else if (past > found) {
+        walked = past;
+        break;
+      } else {
+        i = past;
+      }
+    }
   }
   return std::string::npos;
 }
@@ -121,7 +140,9 @@ size_t SkipStringOrCommentAt(std::string_view text, size_t at, size_t to) {
   if (c == '\'' || c == '"') {
     // '' inside a quoted string is a quote; binary strings in double quotes hold only hex digits.
     for (size_t i = at + 1; i < to; ++i) {
-      if (text[i] != c) continue;
+      const void* found = std::memchr(text.data() + i, c, to - i);
+      if (!found) break;
+      i = static_cast<size_t>(static_cast<const char*>(found) - text.data());
       if (c == '\'' && i + 1 < to && text[i + 1] == '\'') ++i;
       else return i + 1;
     }
@@ -185,6 +206,7 @@ bool ReadFileContent(const std::wstring& path, std::string& content, std::wstrin
     return false;
   }
   content.clear();
+  content.reserve(static_cast<size_t>(info.st_size));
   char buffer[1 << 16];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);

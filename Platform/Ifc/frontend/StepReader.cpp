@@ -3,29 +3,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstring>
 #include <string_view>
-#include <typeinfo>
 #include <new>
 #include <thread>
+#include <unordered_map>
 
 #include <ifcpp/IFC4/EntityFactory.h>
-#include <ifcpp/IFC4/include/IfcBoolean.h>
-#include <ifcpp/IFC4/include/IfcCartesianPoint.h>
-#include <ifcpp/IFC4/include/IfcDirection.h>
-#include <ifcpp/IFC4/include/IfcFace.h>
-#include <ifcpp/IFC4/include/IfcFaceBound.h>
-#include <ifcpp/IFC4/include/IfcFaceOuterBound.h>
-#include <ifcpp/IFC4/include/IfcLengthMeasure.h>
-#include <ifcpp/IFC4/include/IfcLoop.h>
-#include <ifcpp/IFC4/include/IfcPolyLoop.h>
-#include <ifcpp/IFC4/include/IfcReal.h>
 #include <ifcpp/model/BuildingException.h>
 #include <ifcpp/reader/ReaderUtil.h>
 
+#include "frontend/DirectReaders.h"
 #include "frontend/Parallel.h"
 
 namespace IfcFrontEnd {
@@ -59,117 +48,6 @@ void fitArguments(BuildingEntity& entity, bool ifc4, std::vector<std::wstring>& 
 }
 
 std::string named(const StepInstance& instance) { return "#" + std::to_string(instance.id) + "=" + instance.type; }
-
-using EntityMap = std::map<int, shared_ptr<BuildingEntity>>;
-
-// The arguments of the most numerous kinds of entity (points, directions, loops, faces and their bounds) read
-// straight from the file's text into what IFC++'s classes would make of them: IFC++ reads every argument through
-// wide strings and token lists, which costs more than all the rest of the parse. Each reader answers false,
-// leaving the entity as it was, for any text it does not take exactly as it stands (unset or odd values, missing
-// references, other argument counts); IFC++ then reads that entity itself, with its own results and reports.
-class DirectReaders {
- public:
-  // Whether the entity's arguments, `arguments` given without their parentheses and `count` of them, were read.
-  static bool read(BuildingEntity& entity, std::string_view arguments, size_t count, const EntityMap& map) {
-    const std::type_info& type = typeid(entity);
-    if (type == typeid(IfcCartesianPoint))
-      return count == 1 && reals(arguments, static_cast<IfcCartesianPoint&>(entity).m_Coordinates);
-    if (type == typeid(IfcDirection))
-      return count == 1 && reals(arguments, static_cast<IfcDirection&>(entity).m_DirectionRatios);
-    if (type == typeid(IfcPolyLoop))
-      return count == 1 && references(arguments, map, static_cast<IfcPolyLoop&>(entity).m_Polygon);
-    if (type == typeid(IfcFace)) return count == 1 && references(arguments, map, static_cast<IfcFace&>(entity).m_Bounds);
-    if (type == typeid(IfcFaceOuterBound) || type == typeid(IfcFaceBound))
-      return count == 2 && bound(arguments, map, static_cast<IfcFaceBound&>(entity));
-    return false;
-  }
-
- private:
-  static std::string_view trimmed(std::string_view text) {
-    const size_t begin = text.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos) return {};
-    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
-  }
-
-  // The values of "(a,b,...)", each non-empty, or false.
-  template <typename Each>
-  static bool eachValue(std::string_view list, Each&& each) {
-    list = trimmed(list);
-    if (list.size() < 3 || list.front() != '(' || list.back() != ')') return false;
-    list = list.substr(1, list.size() - 2);
-    for (size_t begin = 0;;) {
-      const size_t comma = list.find(',', begin);
-      const std::string_view value = trimmed(list.substr(begin, comma == std::string_view::npos ? comma : comma - begin));
-      if (value.empty() || !each(value)) return false;
-      if (comma == std::string_view::npos) return true;
-      begin = comma + 1;
-    }
-  }
-
-  // A real as IFC++ reads one (correctly rounded, a point for the decimals, as the parse's locale has it), when
-  // the whole text is one. Values too small for full precision are left to IFC++, which reads them as 0.
-  static bool real(std::string_view text, double& value) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    const int kind = std::fpclassify(value);
-    return error == std::errc() && end == text.data() + text.size() && (kind == FP_NORMAL || kind == FP_ZERO);
-  }
-
-  template <typename Measure>
-  static bool reals(std::string_view arguments, std::vector<shared_ptr<Measure>>& target) {
-    std::vector<shared_ptr<Measure>> values;
-    values.reserve(3);
-    const bool read = eachValue(arguments, [&](std::string_view text) {
-      double value = 0;
-      if (!real(text, value)) return false;
-      values.push_back(std::make_shared<Measure>(value));
-      return true;
-    });
-    if (read) target = std::move(values);
-    return read;
-  }
-
-  // The entity a reference "#id" names, found in the map; false for other text and for missing entities.
-  static bool entity(std::string_view text, const EntityMap& map, const shared_ptr<BuildingEntity>*& found) {
-    if (text.size() < 2 || text.size() > 11 || text[0] != '#' ||
-        text.find_first_not_of("0123456789", 1) != std::string_view::npos)
-      return false;
-    long long id = 0;
-    for (char digit : text.substr(1)) id = 10 * id + (digit - '0');
-    if (id > INT_MAX) return false;
-    auto at = map.find(static_cast<int>(id));
-    if (at == map.end()) return false;
-    found = &at->second;
-    return true;
-  }
-
-  // Entities of the wrong type become empty entries, as IFC++ leaves them.
-  template <typename T>
-  static bool references(std::string_view arguments, const EntityMap& map, std::vector<shared_ptr<T>>& target) {
-    std::vector<shared_ptr<T>> items;
-    const bool read = eachValue(arguments, [&](std::string_view text) {
-      const shared_ptr<BuildingEntity>* found = nullptr;
-      if (!entity(text, map, found)) return false;
-      items.push_back(dynamic_pointer_cast<T>(*found));
-      return true;
-    });
-    if (read) target = std::move(items);
-    return read;
-  }
-
-  static bool bound(std::string_view arguments, const EntityMap& map, IfcFaceBound& bound) {
-    const size_t comma = arguments.find(',');
-    if (comma == std::string_view::npos) return false;
-    const std::string_view orientation = trimmed(arguments.substr(comma + 1));
-    if (orientation != ".T." && orientation != ".F.") return false;
-    const shared_ptr<BuildingEntity>* loop = nullptr;
-    if (!entity(trimmed(arguments.substr(0, comma)), map, loop)) return false;
-    bound.m_Bound = dynamic_pointer_cast<IfcLoop>(*loop);
-    bound.m_Orientation = std::make_shared<IfcBoolean>(orientation == ".T.");
-    return true;
-  }
-};
 
 }  // namespace
 
@@ -248,12 +126,16 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     std::string text;
     std::vector<std::string> split;
     std::vector<std::wstring> arguments;
+    // Each class's direct reader, looked up once: its name is one string for all its entities.
+    std::unordered_map<const char*, DirectReader> readers;
     for (size_t i = runs[r].begin; i < runs[r].end; ++i) {
       if (!entities[i]) continue;
       const StepInstance& instance = instances[i];
       BuildingEntity& entity = *entities[i];
       const std::string_view listed(in.data() + instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin);
-      if (DirectReaders::read(entity, listed, instance.argumentCount, entitiesById)) continue;
+      auto [reader, fresh] = readers.try_emplace(entity.className());
+      if (fresh) reader->second = DirectReaderOf(entity);
+      if (reader->second && reader->second(entity, listed, instance.argumentCount, entitiesById)) continue;
       text.assign(in, instance.argumentsBegin - 1, instance.argumentsEnd - instance.argumentsBegin + 2);
       split.clear();
       arguments.clear();

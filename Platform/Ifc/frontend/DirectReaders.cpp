@@ -1,0 +1,358 @@
+// The arguments of the most numerous kinds of entity (geometry, placements, shapes, properties and their
+// relations) read straight from the file's text: IFC++ reads every argument through wide strings and token
+// lists, which costs more than all the rest of the parse.
+#include "frontend/DirectReaders.h"
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include <ifcpp/IFC4/include/IfcAreaMeasure.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
+#include <ifcpp/IFC4/include/IfcBoolean.h>
+#include <ifcpp/IFC4/include/IfcCartesianPoint.h>
+#include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcFace.h>
+#include <ifcpp/IFC4/include/IfcFaceBound.h>
+#include <ifcpp/IFC4/include/IfcFaceOuterBound.h>
+#include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
+#include <ifcpp/IFC4/include/IfcIdentifier.h>
+#include <ifcpp/IFC4/include/IfcInteger.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcLocalPlacement.h>
+#include <ifcpp/IFC4/include/IfcLoop.h>
+#include <ifcpp/IFC4/include/IfcObjectDefinition.h>
+#include <ifcpp/IFC4/include/IfcObjectPlacement.h>
+#include <ifcpp/IFC4/include/IfcOwnerHistory.h>
+#include <ifcpp/IFC4/include/IfcPlaneAngleMeasure.h>
+#include <ifcpp/IFC4/include/IfcPolyLoop.h>
+#include <ifcpp/IFC4/include/IfcPolyline.h>
+#include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcProperty.h>
+#include <ifcpp/IFC4/include/IfcPropertySet.h>
+#include <ifcpp/IFC4/include/IfcPropertySetDefinitionSelect.h>
+#include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
+#include <ifcpp/IFC4/include/IfcReal.h>
+#include <ifcpp/IFC4/include/IfcRelDefinesByProperties.h>
+#include <ifcpp/IFC4/include/IfcRepresentationContext.h>
+#include <ifcpp/IFC4/include/IfcRepresentationItem.h>
+#include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
+#include <ifcpp/IFC4/include/IfcText.h>
+#include <ifcpp/IFC4/include/IfcUnit.h>
+#include <ifcpp/IFC4/include/IfcValue.h>
+#include <ifcpp/IFC4/include/IfcVolumeMeasure.h>
+
+namespace IfcFrontEnd {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  const size_t begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+}
+
+// The values of "(a,b,...)", each non-empty, or false.
+template <typename Each>
+bool eachValue(std::string_view list, Each&& each) {
+  list = trimmed(list);
+  if (list.size() < 3 || list.front() != '(' || list.back() != ')') return false;
+  list = list.substr(1, list.size() - 2);
+  for (size_t begin = 0;;) {
+    const size_t comma = list.find(',', begin);
+    const std::string_view value = trimmed(list.substr(begin, comma == std::string_view::npos ? comma : comma - begin));
+    if (value.empty() || !each(value)) return false;
+    if (comma == std::string_view::npos) return true;
+    begin = comma + 1;
+  }
+}
+
+// Exactly N values at the top level of the arguments, each non-empty; false for another count and for text
+// with comments, binary strings, unclosed strings or unbalanced parentheses.
+template <size_t N>
+bool split(std::string_view text, std::array<std::string_view, N>& values) {
+  size_t found = 0;
+  size_t begin = 0;
+  int depth = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || (text[i] == ',' && depth == 0)) {
+      const std::string_view value = trimmed(text.substr(begin, i - begin));
+      if (found == N || value.empty()) return false;
+      values[found++] = value;
+      begin = i + 1;
+      continue;
+    }
+    const char c = text[i];
+    if (c == '\'') {
+      // To the closing quote; '' is a quote inside the string.
+      for (++i; i < text.size(); ++i)
+        if (text[i] == '\'') {
+          if (i + 1 < text.size() && text[i + 1] == '\'') ++i;
+          else break;
+        }
+      if (i == text.size()) return false;
+    } else if (c == '"' || c == '/') {
+      return false;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth-- == 0) return false;
+    }
+  }
+  return found == N && depth == 0;
+}
+
+bool unset(std::string_view value) { return value == "$" || value == "*"; }
+
+// A real as IFC++ reads one (correctly rounded, a point for the decimals, as the parse's locale has it), when
+// the whole text is one. Values too small for full precision are left to IFC++, which reads them as 0.
+bool real(std::string_view text, double& value) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const int kind = std::fpclassify(value);
+  return error == std::errc() && end == text.data() + text.size() && (kind == FP_NORMAL || kind == FP_ZERO);
+}
+
+// An integer of at most nine digits, which IFC++'s reading takes as it stands.
+bool integer(std::string_view text, int& value) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  value = 0;
+  for (char digit : text) value = 10 * value + (digit - '0');
+  if (negative) value = -value;
+  return true;
+}
+
+// A quoted string IFC++ takes as it stands: printable ASCII without quotes or backslashes, which it decodes.
+bool plainString(std::string_view text, std::wstring& value) {
+  if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') return false;
+  text = text.substr(1, text.size() - 2);
+  value.resize(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < 0x20 || c > 0x7E || c == '\'' || c == '\\') return false;
+    value[i] = static_cast<wchar_t>(c);
+  }
+  return true;
+}
+
+template <typename Text>
+bool text(std::string_view argument, shared_ptr<Text>& target) {
+  if (unset(argument)) return true;
+  std::wstring value;
+  if (!plainString(argument, value)) return false;
+  target = std::make_shared<Text>(std::move(value));
+  return true;
+}
+
+// The entity a reference "#id" names, found in the map; false for other text and for missing entities.
+bool entity(std::string_view text, const EntityMap& map, const shared_ptr<BuildingEntity>*& found) {
+  if (text.size() < 2 || text.size() > 11 || text[0] != '#' ||
+      text.find_first_not_of("0123456789", 1) != std::string_view::npos)
+    return false;
+  long long id = 0;
+  for (char digit : text.substr(1)) id = 10 * id + (digit - '0');
+  if (id > INT_MAX) return false;
+  auto at = map.find(static_cast<int>(id));
+  if (at == map.end()) return false;
+  found = &at->second;
+  return true;
+}
+
+// An entity or select attribute: unset, or an entity of the map, empty when of the wrong type as IFC++ leaves it.
+template <typename T>
+bool reference(std::string_view argument, const EntityMap& map, shared_ptr<T>& target) {
+  if (unset(argument)) return true;
+  const shared_ptr<BuildingEntity>* found = nullptr;
+  if (!entity(argument, map, found)) return false;
+  target = dynamic_pointer_cast<T>(*found);
+  return true;
+}
+
+// Entities of the wrong type become empty entries, as IFC++ leaves them.
+template <typename T>
+bool references(std::string_view arguments, const EntityMap& map, std::vector<shared_ptr<T>>& target) {
+  std::vector<shared_ptr<T>> items;
+  const bool read = eachValue(arguments, [&](std::string_view text) {
+    const shared_ptr<BuildingEntity>* found = nullptr;
+    if (!entity(text, map, found)) return false;
+    items.push_back(dynamic_pointer_cast<T>(*found));
+    return true;
+  });
+  if (read) target = std::move(items);
+  return read;
+}
+
+template <typename Measure>
+bool reals(std::string_view arguments, std::vector<shared_ptr<Measure>>& target) {
+  std::vector<shared_ptr<Measure>> values;
+  values.reserve(3);
+  const bool read = eachValue(arguments, [&](std::string_view text) {
+    double value = 0;
+    if (!real(text, value)) return false;
+    values.push_back(std::make_shared<Measure>(value));
+    return true;
+  });
+  if (read) target = std::move(values);
+  return read;
+}
+
+// The typed values properties most often hold, by the name files write them with.
+template <typename Type>
+bool textValue(std::string_view inner, shared_ptr<IfcValue>& target) {
+  std::wstring value;
+  if (!plainString(inner, value)) return false;
+  target = std::make_shared<Type>(std::move(value));
+  return true;
+}
+
+template <typename Type>
+bool realValue(std::string_view inner, shared_ptr<IfcValue>& target) {
+  double value = 0;
+  if (!real(inner, value)) return false;
+  target = std::make_shared<Type>(value);
+  return true;
+}
+
+bool integerValue(std::string_view inner, shared_ptr<IfcValue>& target) {
+  int value = 0;
+  if (!integer(inner, value)) return false;
+  target = std::make_shared<IfcInteger>(value);
+  return true;
+}
+
+bool booleanValue(std::string_view inner, shared_ptr<IfcValue>& target) {
+  if (inner != ".T." && inner != ".F.") return false;
+  target = std::make_shared<IfcBoolean>(inner == ".T.");
+  return true;
+}
+
+struct TypedValue {
+  std::string_view name;
+  bool (*read)(std::string_view inner, shared_ptr<IfcValue>& target);
+};
+
+constexpr TypedValue kTypedValues[] = {
+    {"IFCLABEL", &textValue<IfcLabel>},
+    {"IFCTEXT", &textValue<IfcText>},
+    {"IFCIDENTIFIER", &textValue<IfcIdentifier>},
+    {"IFCLENGTHMEASURE", &realValue<IfcLengthMeasure>},
+    {"IFCPOSITIVELENGTHMEASURE", &realValue<IfcPositiveLengthMeasure>},
+    {"IFCAREAMEASURE", &realValue<IfcAreaMeasure>},
+    {"IFCVOLUMEMEASURE", &realValue<IfcVolumeMeasure>},
+    {"IFCPLANEANGLEMEASURE", &realValue<IfcPlaneAngleMeasure>},
+    {"IFCREAL", &realValue<IfcReal>},
+    {"IFCINTEGER", &integerValue},
+    {"IFCBOOLEAN", &booleanValue},
+};
+
+bool typedValue(std::string_view argument, shared_ptr<IfcValue>& target) {
+  if (unset(argument)) return true;
+  const size_t open = argument.find('(');
+  if (open == std::string_view::npos || argument.back() != ')') return false;
+  const std::string_view name = argument.substr(0, open);
+  for (const TypedValue& type : kTypedValues)
+    if (type.name == name) return type.read(argument.substr(open + 1, argument.size() - open - 2), target);
+  return false;
+}
+
+// One attribute, read by the kind of its member: lists of reals or of entities, typed values, strings,
+// booleans, and single entities or selects.
+template <typename T, typename = void>
+struct HoldsValue : std::false_type {};
+template <typename T>
+struct HoldsValue<T, std::void_t<decltype(std::declval<T&>().m_value)>> : std::true_type {};
+
+template <typename T>
+bool attribute(std::string_view argument, const EntityMap& map, std::vector<shared_ptr<T>>& target) {
+  if constexpr (HoldsValue<T>::value) return reals(argument, target);
+  else return references(argument, map, target);
+}
+
+bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcValue>& target) {
+  return typedValue(argument, target);
+}
+
+bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcBoolean>& target) {
+  if (argument != ".T." && argument != ".F.") return false;
+  target = std::make_shared<IfcBoolean>(argument == ".T.");
+  return true;
+}
+
+template <typename T>
+bool attribute(std::string_view argument, const EntityMap& map, shared_ptr<T>& target) {
+  if constexpr (HoldsValue<T>::value) return text(argument, target);
+  else return reference(argument, map, target);
+}
+
+// The reader of an entity whose arguments are the given members in order: every argument is read before any
+// member is set, so that an entity left to IFC++ is as it was made.
+template <typename Entity, auto... Members>
+bool readMembers(BuildingEntity& base, std::string_view arguments, size_t count, const EntityMap& map) {
+  constexpr size_t kCount = sizeof...(Members);
+  std::array<std::string_view, kCount> values;
+  if (count != kCount || !split(arguments, values)) return false;
+  auto& entity = static_cast<Entity&>(base);
+  std::tuple<std::remove_reference_t<decltype(entity.*Members)>...> read;
+  const bool all = std::apply(
+      [&](auto&... each) {
+        size_t i = 0;
+        return (attribute(values[i++], map, each) && ...);
+      },
+      read);
+  if (!all) return false;
+  std::apply([&](auto&... each) { ((entity.*Members = std::move(each)), ...); }, read);
+  return true;
+}
+
+}  // namespace
+
+DirectReader DirectReaderOf(const BuildingEntity& entity) {
+  using Point = IfcCartesianPoint;
+  using Placement = IfcAxis2Placement3D;
+  using Shape = IfcShapeRepresentation;
+  using Set = IfcPropertySet;
+  using Relation = IfcRelDefinesByProperties;
+  using Property = IfcPropertySingleValue;
+  static const std::pair<const std::type_info*, DirectReader> kReaders[] = {
+      {&typeid(Point), &readMembers<Point, &Point::m_Coordinates>},
+      {&typeid(IfcDirection), &readMembers<IfcDirection, &IfcDirection::m_DirectionRatios>},
+      {&typeid(IfcPolyLoop), &readMembers<IfcPolyLoop, &IfcPolyLoop::m_Polygon>},
+      {&typeid(IfcPolyline), &readMembers<IfcPolyline, &IfcPolyline::m_Points>},
+      {&typeid(IfcFace), &readMembers<IfcFace, &IfcFace::m_Bounds>},
+      {&typeid(IfcFaceBound), &readMembers<IfcFaceBound, &IfcFaceBound::m_Bound, &IfcFaceBound::m_Orientation>},
+      {&typeid(IfcFaceOuterBound), &readMembers<IfcFaceBound, &IfcFaceBound::m_Bound, &IfcFaceBound::m_Orientation>},
+      {&typeid(Placement),
+       &readMembers<Placement, &Placement::m_Location, &Placement::m_Axis, &Placement::m_RefDirection>},
+      {&typeid(IfcLocalPlacement),
+       &readMembers<IfcLocalPlacement, &IfcLocalPlacement::m_PlacementRelTo, &IfcLocalPlacement::m_RelativePlacement>},
+      {&typeid(Shape), &readMembers<Shape, &Shape::m_ContextOfItems, &Shape::m_RepresentationIdentifier,
+                                    &Shape::m_RepresentationType, &Shape::m_Items>},
+      {&typeid(Set), &readMembers<Set, &Set::m_GlobalId, &Set::m_OwnerHistory, &Set::m_Name, &Set::m_Description,
+                                  &Set::m_HasProperties>},
+      // A set of definitions in place of one is no reference and left to IFC++.
+      {&typeid(Relation), &readMembers<Relation, &Relation::m_GlobalId, &Relation::m_OwnerHistory, &Relation::m_Name,
+                                       &Relation::m_Description, &Relation::m_RelatedObjects,
+                                       &Relation::m_RelatingPropertyDefinition>},
+      {&typeid(Property), &readMembers<Property, &Property::m_Name, &Property::m_Description,
+                                       &Property::m_NominalValue, &Property::m_Unit>},
+  };
+  const std::type_info& type = typeid(entity);
+  for (const auto& [kind, reader] : kReaders)
+    if (type == *kind) return reader;
+  return nullptr;
+}
+
+}  // namespace IfcFrontEnd
