@@ -1,6 +1,7 @@
 // Loads and exports IFC files through IFC::Context as a host does and prints, per file, one JSON line: the
-// load and export times of each run, the memory the first run added, the products with their bounding boxes
-// (metres, model coordinates) and the error text. The comparison scripts beside it read these lines.
+// load and export times of each run, the memory the first run added (its peak resident growth less the pages
+// of the libraries it brought in, which are given apart), the products with their bounding boxes (metres,
+// model coordinates) and the error text. The comparison scripts beside it read these lines.
 //
 // --dump writes every mesh of the first run as text (product, material, vertices, faces with their edge flags
 // and normals) to PATH, one file after another, so that two builds can be compared mesh by mesh.
@@ -25,11 +26,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double residentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+// The process's resident megabytes, and those of them that are pages of mapped files: the libraries' code and
+// data, which the first load of a process brings in whatever the file's size.
+struct Resident {
+  double total = 0, files = 0;
+};
+
+Resident resident() {
+  std::ifstream status("/proc/self/status");
+  Resident out;
+  std::string key;
+  double kilobytes = 0;
+  while (status >> key) {
+    if (key == "VmRSS:" && status >> kilobytes) out.total = kilobytes / 1024.0;
+    else if (key == "RssFile:" && status >> kilobytes) out.files = kilobytes / 1024.0;
+  }
+  return out;
 }
 
 double peakMegabytes() {
@@ -103,7 +115,7 @@ std::string narrow(const std::wstring& text) {
 void measure(const std::string& file, int runs, bool boxes, FILE* dump) {
   const std::wstring path(file.begin(), file.end());
   std::vector<double> loads, exports;
-  double added = 0;
+  double added = 0, library = 0;
   Received received;
   received.boxes = boxes;
   received.dump = dump;
@@ -111,7 +123,7 @@ void measure(const std::string& file, int runs, bool boxes, FILE* dump) {
   std::wstring error;
   bool loaded = true;
   for (int run = 0; run < runs && loaded; ++run) {
-    const double before = residentMegabytes();
+    const Resident before = resident();
     std::shared_ptr<IFC::Context> context = IFC::Context::CreateContext(IFC::Context::IfcPlusPlus);
     int units = 0;
     const auto start = Clock::now();
@@ -125,7 +137,8 @@ void measure(const std::string& file, int runs, bool boxes, FILE* dump) {
     loads.push_back(std::chrono::duration<double, std::milli>(loadedAt - start).count());
     exports.push_back(std::chrono::duration<double, std::milli>(exportedAt - loadedAt).count());
     if (run == 0) {
-      added = peakMegabytes() - before;
+      library = resident().files - before.files;
+      added = peakMegabytes() - before.total - library;
       context->GetError(error);
     }
   }
@@ -133,8 +146,8 @@ void measure(const std::string& file, int runs, bool boxes, FILE* dump) {
   for (size_t i = 0; i < loads.size(); ++i) std::printf("%s%.3f", i ? "," : "", loads[i]);
   std::printf("],\"export_ms\":[");
   for (size_t i = 0; i < exports.size(); ++i) std::printf("%s%.3f", i ? "," : "", exports[i]);
-  std::printf("],\"added_mb\":%.1f,\"products\":%zu,\"triangles\":%zu,\"errors\":%s,\"boxes\":{", added,
-              received.products.size(), received.triangles, jsonString(narrow(error)).c_str());
+  std::printf("],\"added_mb\":%.1f,\"library_mb\":%.1f,\"products\":%zu,\"triangles\":%zu,\"errors\":%s,\"boxes\":{",
+              added, library, received.products.size(), received.triangles, jsonString(narrow(error)).c_str());
   bool first = true;
   for (const auto& [id, box] : received.products) {
     if (!boxes) break;

@@ -2,7 +2,7 @@
 // web-ifc 0.0.81 in the same run, and prints per file:
 //   - the times (median of the runs after one warm-up run on each side): our load, our export, their sum,
 //     web-ifc's open plus mesh streaming, and the ratio ours / web-ifc; the memory our load added against the
-//     file's size;
+//     file's size, and apart the pages of our libraries the first load of the process brought in;
 //   - with --boxes, the products only one side reports and those whose bounding boxes differ by more than 2 %
 //     of their size, each with its type.
 //
@@ -186,7 +186,7 @@ async function main() {
   const api = new webifc.api.IfcAPI();
   await api.Init();
 
-  console.log('file                                  MB   load ms  export ms  export/load  total ms  web-ifc ms  ratio  added MB/file MB');
+  console.log('file                                  MB   load ms  export ms  export/load  total ms  web-ifc ms  ratio  added MB/file MB  library MB');
   const details = [];
   for (const file of files) {
     const megabytes = statSync(file).size / (1024 * 1024);
@@ -211,6 +211,7 @@ async function main() {
                 ` ${(100 * exported / Math.max(load, 1e-9)).toFixed(1).padStart(11)}% ${total.toFixed(1).padStart(9)}` +
                 ` ${other.toFixed(1).padStart(11)} ${(total / other).toFixed(2).padStart(6)}` +
                 ` ${(ours.added_mb / Math.max(megabytes, 1e-9)).toFixed(1).padStart(10)}` +
+                ` ${(ours.library_mb ?? 0).toFixed(1).padStart(17)}` +
                 `   (${ours.products} / ${first.products.size} products, ${ours.triangles} / ${first.triangles} triangles${ours.loaded ? '' : ', not loaded'})`);
     if (options.boxes) {
       const oursBoxes = new Map(Object.entries(ours.boxes).map(([id, box]) => [Number(id), box]));
