@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CmColorBase.h"
+#include "DbHostAppServices.h"
 #include "DbObject.h"
 #include "Ge/GePoint3d.h"
 #include "Ge/GeVector3d.h"
@@ -114,6 +115,10 @@ public:
   double getFACETRES() const { return m_facetres; }
   void setFACETRES(double resolution);
 
+  // The host services the drawing was made for; null until they are set.
+  OdDbHostAppServices* appServices() const { return m_pAppServices.get(); }
+  void setAppServices(OdDbHostAppServices* pServices) { m_pAppServices = pServices; }
+
 private:
   friend class OdDbObjectId;
   friend struct OdDbTestHooks;
@@ -164,6 +169,7 @@ private:
   OdDbObjectId m_dimstyle;
   OdDb::MeasurementValue m_measurement = OdDb::kEnglish;
   double m_facetres = 0.5;
+  OdSmartPtr<OdDbHostAppServices> m_pAppServices;
 };
 
 typedef OdSmartPtr<OdDbDatabase> OdDbDatabasePtr;

@@ -24,6 +24,18 @@ public:
   ODRX_DECLARE_MEMBERS(OdDbHostAppServices);
   // Told of a problem that does not stop the work; ours ignores it.
   virtual void warning(const OdError& error);
+
+  // Two settings of ours for solids drawn in a viewport: how their silhouettes are made (0, the default, by the
+  // B-rep renderer; 1 computed face by face) and the line weight they are drawn with (-4, the default, keeps the
+  // draw's own).
+  virtual OdInt16 getSilhouetteMode() const { return m_silhouetteMode; }
+  void setSilhouetteMode(OdInt16 mode) { m_silhouetteMode = mode; }
+  virtual OdInt16 getSilhouetteLineWeight() const { return m_silhouetteLineWeight; }
+  void setSilhouetteLineWeight(OdInt16 lineWeight) { m_silhouetteLineWeight = lineWeight; }
+
+private:
+  OdInt16 m_silhouetteMode = 0;
+  OdInt16 m_silhouetteLineWeight = -4;
 };
 
 #endif

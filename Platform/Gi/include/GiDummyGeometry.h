@@ -70,12 +70,14 @@ public:
     bool hasMapper;
     OdGsMarker marker;
   };
-  // Polylines, circles, arcs and NURBS curves as points along them (ends included).
+  // Polylines, circles, arcs and NURBS curves as points along them (ends included), with the traits in effect.
   struct Curve
   {
     OdGePoint3dArray points;
     OdGsMarker marker;
     int kind;  // 0 polyline, 1 circle, 2 arc, 3 elliptical arc, 4 NURBS
+    int lineWeight;
+    OdCmEntityColor color;
   };
 
   std::vector<Shell> shells;
@@ -93,6 +95,31 @@ public:
   void circularArc(const OdGePoint3d& start, const OdGePoint3d& point, const OdGePoint3d& end, int arcType) override;
   void ellipArc(const OdGeEllipArc3d& ellipArc, const OdGePoint3d* endPointOverrides, int arcType) override;
   void nurbs(const OdGeNurbCurve3d& nurbsCurve) override;
+
+private:
+  void addCurve(OdGePoint3dArray points, int kind);
+};
+
+// A viewport draw whose geometry, traits and context are those of a capturing draw; the view's direction and
+// projection are set by the caller.
+class OdGiCaptureViewportDraw : public OdGiViewportDraw, public OdGiViewport
+{
+public:
+  OdGiCaptureDraw capture;
+  OdGeVector3d viewDirection{0.0, 0.0, -1.0};
+  bool perspective = false;
+
+  OdGiGeometry& rawGeometry() const override { return capture.rawGeometry(); }
+  OdGiSubEntityTraits& subEntityTraits() const override { return capture.subEntityTraits(); }
+  OdGiContext* context() const override { return capture.context(); }
+  double deviation(OdGiDeviationType type, const OdGePoint3d& point) const override
+  {
+    return capture.deviation(type, point);
+  }
+  OdGiViewport& viewport() const override { return *const_cast<OdGiCaptureViewportDraw*>(this); }
+  OdGiViewportGeometry& geometry() const override { return capture.geometry(); }
+  OdGeVector3d viewDir() const override { return viewDirection; }
+  bool isPerspective() const override { return perspective; }
 };
 
 #endif

@@ -49,13 +49,18 @@ void OdGiCaptureDraw::shell(OdInt32 numVertices, const OdGePoint3d* vertexList, 
   shells.push_back(std::move(s));
 }
 
+void OdGiCaptureDraw::addCurve(OdGePoint3dArray points, int kind)
+{
+  curves.push_back(Curve{std::move(points), selectionMarker(), kind, lineWeight(), trueColor()});
+}
+
 void OdGiCaptureDraw::polyline(OdInt32 numVertices, const OdGePoint3d* vertexList, const OdGeVector3d*, OdGsMarker)
 {
-  Curve c{OdGePoint3dArray(), selectionMarker(), 0};
+  OdGePoint3dArray points;
   OdGeMatrix3d m = getModelToWorldTransform();
   for (OdInt32 i = 0; i < numVertices; ++i)
-    c.points.push_back(m * vertexList[i]);
-  curves.push_back(std::move(c));
+    points.push_back(m * vertexList[i]);
+  addCurve(std::move(points), 0);
 }
 
 namespace
@@ -72,20 +77,20 @@ OdGePoint3dArray sampled(const OdGeCurve3d& curve, const OdGeMatrix3d& m)
 
 void OdGiCaptureDraw::circle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal)
 {
-  curves.push_back(Curve{sampled(OdGeCircArc3d(center, normal, radius), getModelToWorldTransform()), selectionMarker(), 1});
+  addCurve(sampled(OdGeCircArc3d(center, normal, radius), getModelToWorldTransform()), 1);
 }
 
 void OdGiCaptureDraw::circularArc(const OdGePoint3d& start, const OdGePoint3d& point, const OdGePoint3d& end, int)
 {
-  curves.push_back(Curve{sampled(OdGeCircArc3d(start, point, end), getModelToWorldTransform()), selectionMarker(), 2});
+  addCurve(sampled(OdGeCircArc3d(start, point, end), getModelToWorldTransform()), 2);
 }
 
 void OdGiCaptureDraw::ellipArc(const OdGeEllipArc3d& ellipArc, const OdGePoint3d*, int)
 {
-  curves.push_back(Curve{sampled(ellipArc, getModelToWorldTransform()), selectionMarker(), 3});
+  addCurve(sampled(ellipArc, getModelToWorldTransform()), 3);
 }
 
 void OdGiCaptureDraw::nurbs(const OdGeNurbCurve3d& nurbsCurve)
 {
-  curves.push_back(Curve{sampled(nurbsCurve, getModelToWorldTransform()), selectionMarker(), 4});
+  addCurve(sampled(nurbsCurve, getModelToWorldTransform()), 4);
 }

@@ -249,11 +249,6 @@ OdResult OdModelerGeometryImpl::takeResultBodies(OdRxObjectPtr pResult)
   return takeBodyFrom(result.get());
 }
 
-OdResult OdModelerGeometryImpl::getCachedSilhouettes(OdArray<OdSharedPtr<OdGeCurve3d> >&) const
-{
-  return eOk;
-}
-
 OdResult OdModelerGeometryImpl::booleanOperationToResult(OdRxObject*, int, OdModelerGeometry*, int, int,
                                                          OdSmartPtr<OdModelerGeometry>&, OdArray<OdDbEntityPtr>*)
 {

@@ -43,6 +43,10 @@ public:
 
   bool setDeviation(double deviation) override;
   bool worldDraw(OdGiCommonDraw* pWd, OdUInt32 geomType, const NumIsolines* pNumIsolines = nullptr) override;
+  // Silhouettes drawn by the renderer, or (by the drawing's host setting) computed face by face on a modeler copy
+  // of a solid or surface, whose NURBS curves are then cached.
+  bool drawSilhouettes(OdGiViewportDraw* pVd) override;
+  // Copies of the cached NURBS silhouette curves.
   OdResult getCachedSilhouettes(OdArray<OdSharedPtr<OdGeCurve3d> >& silhouettes) const override;
   void transformBy(const OdGeMatrix3d& xform) override;
   OdResult booleanOperationToResult(OdRxObject* pDb, int operation, OdModelerGeometry* pOther, int kind,
@@ -50,6 +54,16 @@ public:
                                     OdArray<OdDbEntityPtr>* pResultEntities) override;
   OdResult booleanOperation(OdRxObject* pDb, int operation, OdModelerGeometry* pOther, int kind,
                             int otherKind) override;
+  // The edges of the tool (a body, a curve or the outline of a planar entity) marked on this body's faces.
+  OdResult imprintEntity(const OdDbEntity* pTool) override;
+  // A solid cut by a plane or a surface, keeping the positive part; the negative part on request as a new solid.
+  OdResult sliceByPlane(const OdGePlane& plane, bool getNegHalf, OdDb3dSolidPtr& pNegHalf) override;
+  OdResult sliceBySurface(OdDbSurface* pSurface, bool getNegHalf, OdDb3dSolidPtr& pNegHalf) override;
+  // A region or surface cut by a plane or a surface into two new surfaces, or this body keeping the positive part.
+  OdResult sliceByPlaneBothSides(const OdGePlane& plane, OdDbSurfacePtr& pNegHalf, OdDbSurfacePtr& pPosHalf,
+                                 bool keepThisBody) override;
+  OdResult sliceBySurfaceBothSides(OdDbSurfacePtr pSurface, OdDbSurfacePtr& pNegHalf, OdDbSurfacePtr& pPosHalf,
+                                   bool keepThisBody) override;
   // The area of a region (body kind 3) from its loops; 3 for other bodies.
   OdResult getRegionProperties(double& area) const override;
   OdResult setMaterialResolver(const OdMaterialResolver* pResolver) override;

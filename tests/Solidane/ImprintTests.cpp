@@ -1,0 +1,140 @@
+// Imprinting onto the B-rep modeler geometry: tools of every kind split the box's faces and keep its volume and
+// area; tools it cannot take and failures of the modeler or a transfer leave the body as it was.
+#include "DbCircle.h"
+#include "DbFace.h"
+#include "DbLine.h"
+#include "DbText.h"
+#include "ModelerOpsTestSupport.h"
+
+#include <functional>
+
+using namespace solidanetest;
+
+namespace
+{
+
+class Imprint : public WithModelerImpl
+{
+};
+
+OdDbEntityPtr line(const OdGePoint3d& a, const OdGePoint3d& b)
+{
+  OdDbLinePtr l = OdDbLine::createObject();
+  l->setStartPoint(a);
+  l->setEndPoint(b);
+  return l;
+}
+
+OdDbEntityPtr circle(const OdGePoint3d& centre, double radius)
+{
+  OdDbCirclePtr c = OdDbCircle::createObject();
+  c->setCenter(centre);
+  c->setRadius(radius);
+  return c;
+}
+
+OdDbEntityPtr face(std::initializer_list<OdGePoint3d> corners)
+{
+  OdDbFacePtr f = OdDbFace::createObject();
+  OdUInt16 i = 0;
+  for (const OdGePoint3d& p : corners)
+    f->setVertexAt(i++, p);
+  return f;
+}
+
+// A 2 x 2 x 2 box about the origin (its top face at z = 1) and tools on it; the imprint keeps the solid whole.
+TEST_F(Imprint, ToolsOfEveryKindSplitFacesAndKeepTheSolid)
+{
+  const struct
+  {
+    const char* name;
+    std::function<OdDbEntityPtr()> tool;
+    int faces;
+  } cases[] = {
+      {"a line across the top face", [] { return line(OdGePoint3d(-2, 0, 1), OdGePoint3d(2, 0, 1)); }, 7},
+      {"a circle on the top face", [] { return circle(OdGePoint3d(0, 0, 1), 0.5); }, 7},
+      {"a 3D face on the top face, as its outline",
+       [] {
+         return face({OdGePoint3d(-0.5, -0.5, 1), OdGePoint3d(0.5, -0.5, 1), OdGePoint3d(0.5, 0.5, 1),
+                      OdGePoint3d(-0.5, 0.5, 1)});
+       },
+       7},
+      {"a cylinder crossing the top and bottom faces",
+       [] {
+         return OdDbEntityPtr(entityHolding<OdDb3dSolid>(
+             implHolding(newFile([](ACIS::File& f) { f.CreateFrustum(4, 0.5, 0.5, 0.5); }))));
+       },
+       8},
+      {"a region across the box, as a sheet",
+       [] {
+         return OdDbEntityPtr(entityHolding<OdDbRegion>(implHolding(newPolygonRegion(
+             {OdGePoint3d(0, -2, -2), OdGePoint3d(0, 2, -2), OdGePoint3d(0, 2, 2), OdGePoint3d(0, -2, 2)}))));
+       },
+       10},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ImplPtr g = implBox(2, 2, 2);
+    OdDbEntityPtr tool = c.tool();
+    ASSERT_EQ(eOk, g->imprintEntity(tool.get()));
+    EXPECT_EQ(2, g->bodyType());
+    EXPECT_EQ(c.faces, faceCount(*g));
+    const KeptBody kept = keep(*g);
+    EXPECT_TRUE(kept.readBack);
+    EXPECT_EQ(0, kept.auditErrors);
+    EXPECT_EQ(2, kept.bodyType);
+#ifdef MORV_HAVE_OCCT_CHECK
+    EXPECT_TRUE(kept.occt.valid) << kept.occt.problem;
+    EXPECT_TRUE(kept.occt.solid);
+    EXPECT_NEAR(8.0, kept.occt.volume, 1e-9);
+    EXPECT_NEAR(24.0, kept.occt.area, 1e-9);
+    EXPECT_EQ(size_t(c.faces), kept.occt.faceAreas.size());
+#endif
+  }
+  // The modeler ran with the module tolerance, without validation, in drawing mode.
+  const MdTestHooks::Call* call = MdTestHooks::lastCall("imprint");
+  ASSERT_NE(nullptr, call);
+  EXPECT_EQ((std::vector<double>{gModelerTol.equalPoint(), 0.0, 1.0}), call->values);
+}
+
+// Tools it cannot take, a body it cannot read, and failures inside: the answer, and the body as it was.
+TEST_F(Imprint, WhatFailsLeavesTheBodyAsItWas)
+{
+  const struct
+  {
+    const char* name;
+    std::function<OdDbEntityPtr()> tool;
+    std::function<void()> force;
+    OdResult answer;
+  } cases[] = {
+      {"no tool", [] { return OdDbEntityPtr(); }, nullptr, eInvalidInput},
+      {"a text", [] { return OdDbEntityPtr(OdDbText::createObject()); }, nullptr, eInvalidInput},
+      {"a solid without body", [] { return OdDbEntityPtr(OdDb3dSolid::createObject()); }, nullptr, eInvalidInput},
+      {"the modeler failing", [] { return line(OdGePoint3d(-2, 0, 1), OdGePoint3d(2, 0, 1)); },
+       [] { MdTestHooks::forceCode("imprint", 7); }, eInvalidContext},
+      {"the modeler giving no result", [] { return line(OdGePoint3d(-2, 0, 1), OdGePoint3d(2, 0, 1)); },
+       [] { MdTestHooks::forceBody("imprint", false); }, eInvalidContext},
+      {"the body's transfer failing", [] { return circle(OdGePoint3d(0, 0, 1), 0.5); },
+       [] { MdTestHooks::setFinishMode(MdTestHooks::kFinishThrowsOdError, eOutOfMemory); }, eOutOfMemory},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ImplPtr g = implBox(2, 2, 2);
+    const std::string before = bodySat(*g);
+    if (c.force)
+      c.force();
+    OdDbEntityPtr tool = c.tool();
+    EXPECT_EQ(c.answer, g->imprintEntity(tool.get()));
+    EXPECT_EQ(before, bodySat(*g));
+    MdTestHooks::reset();
+  }
+
+  ImplPtr empty = OdModelerGeometryImpl::createObject();
+  OdDbEntityPtr tool = line(OdGePoint3d(-2, 0, 1), OdGePoint3d(2, 0, 1));
+  EXPECT_EQ(eInvalidInput, empty->imprintEntity(tool.get()));
+  EXPECT_TRUE(empty->isNull());
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// Silhouettes of the B-rep modeler geometry drawn into a capturing viewport draw: computed face by face (circles,
+// segments and cached NURBS curves, placed, coloured, marked and weighted as the draw and the drawing say) or
+// drawn by the renderer, by the drawing's host setting.
+#include "DbDatabase.h"
+#include "Ge/GeNurbCurve3d.h"
+#include "GiDummyGeometry.h"
+#include "ModelerOpsTestSupport.h"
+
+#include <cmath>
+
+using namespace solidanetest;
+
+namespace
+{
+
+// A drawing whose host services say how silhouettes are made, and a capturing draw of it looking along a
+// direction.
+class Silhouettes : public WithModelerImpl
+{
+protected:
+  void SetUp() override
+  {
+    WithModelerImpl::SetUp();
+    m_services = OdRxObjectImpl<OdDbHostAppServices>::createObject();
+    m_services->setSilhouetteMode(1);
+    m_database = OdDbDatabase::createObject();
+    m_database->setAppServices(m_services.get());
+  }
+  void TearDown() override
+  {
+    m_database.release();
+    WithModelerImpl::TearDown();
+  }
+  std::unique_ptr<OdGiCaptureViewportDraw> draw(const OdGeVector3d& view)
+  {
+    std::unique_ptr<OdGiCaptureViewportDraw> d(new OdGiCaptureViewportDraw);
+    d->capture.pDatabase = m_database.get();
+    d->viewDirection = view;
+    return d;
+  }
+  static OdArray<OdSharedPtr<OdGeCurve3d> > cached(const OdModelerGeometry& g)
+  {
+    OdArray<OdSharedPtr<OdGeCurve3d> > curves;
+    EXPECT_EQ(eOk, g.getCachedSilhouettes(curves));
+    return curves;
+  }
+
+  OdSmartPtr<OdDbHostAppServices> m_services;
+  OdDbDatabasePtr m_database;
+};
+
+ImplPtr sphere(double r)
+{
+  return implHolding(newFile([=](ACIS::File& f) { f.CreateSphere(r); }));
+}
+
+ImplPtr torus(double major, double minor)
+{
+  return implHolding(newFile([=](ACIS::File& f) { f.CreateTorus(major, minor); }));
+}
+
+// The largest distance of the curve's points from the sphere of the centre and radius.
+double offSphere(const OdGiCaptureDraw::Curve& c, const OdGePoint3d& centre, double radius)
+{
+  double worst = 0;
+  for (const OdGePoint3d& p : c.points)
+    worst = std::max(worst, std::abs(p.distanceTo(centre) - radius));
+  return worst;
+}
+
+// A sphere's silhouette is one circle of its radius about its centre, across the view; it is drawn, not cached.
+// The sphere moved and scaled as a whole (the body's own placement) gives the moved, scaled circle.
+TEST_F(Silhouettes, ASphereGivesACircleOfItsRadius)
+{
+  for (bool moved : {false, true})
+  {
+    SCOPED_TRACE(moved ? "moved" : "in place");
+    ImplPtr g = sphere(2);
+    OdGePoint3d centre = OdGePoint3d::kOrigin;
+    double radius = 2;
+    if (moved)
+    {
+      g->transformBy(OdGeMatrix3d::translation(OdGeVector3d(5, -1, 2)) * OdGeMatrix3d::scaling(1.5));
+      centre.set(5, -1, 2);
+      radius = 3;
+    }
+    const OdGeVector3d view = OdGeVector3d(1, 1, -1).normal();
+    std::unique_ptr<OdGiCaptureViewportDraw> d = draw(view);
+    ASSERT_TRUE(g->drawSilhouettes(d.get()));
+    ASSERT_EQ(1u, d->capture.curves.size());
+    const OdGiCaptureDraw::Curve& circle = d->capture.curves[0];
+    EXPECT_EQ(1, circle.kind);
+    EXPECT_LT(offSphere(circle, centre, radius), 1e-9);
+    for (const OdGePoint3d& p : circle.points)
+      EXPECT_NEAR(0.0, (p - centre).dotProduct(view), 1e-9);
+    EXPECT_EQ(5, circle.marker);
+    EXPECT_TRUE(cached(*g).isEmpty());
+  }
+}
+
+// A torus seen from the side: the curves that are not circles are fitted NURBS, drawn and cached; along every cached
+// curve the torus's normal stands at right angles to the view. The cache hands out copies, and the next computation
+// replaces it.
+TEST_F(Silhouettes, ATorusFromTheSideCachesNurbsOnTheSilhouette)
+{
+  const double R = 5, r = 1;
+  ImplPtr g = torus(R, r);
+  const OdGeVector3d view = OdGeVector3d(0, 1, 0.2).normal();
+  std::unique_ptr<OdGiCaptureViewportDraw> d = draw(view);
+  ASSERT_TRUE(g->drawSilhouettes(d.get()));
+  OdArray<OdSharedPtr<OdGeCurve3d> > curves = cached(*g);
+  ASSERT_FALSE(curves.isEmpty());
+  size_t nurbsDrawn = 0;
+  for (const OdGiCaptureDraw::Curve& c : d->capture.curves)
+    nurbsDrawn += c.kind == 4;
+  EXPECT_EQ(curves.size(), nurbsDrawn);
+  for (const OdSharedPtr<OdGeCurve3d>& c : curves)
+  {
+    ASSERT_EQ(OdGe::kNurbCurve3d, c->type());
+    OdGePoint3dArray points;
+    c->getSamplePoints(50, points);
+    for (const OdGePoint3d& p : points)
+    {
+      const OdGeVector3d radial = OdGeVector3d(p.x, p.y, 0).normal() * R;
+      const OdGeVector3d n = (p - (OdGePoint3d::kOrigin + radial)) / r;
+      EXPECT_NEAR(1.0, n.length(), 1e-6);
+      EXPECT_LT(std::abs(n.dotProduct(view)), 1e-6);
+    }
+  }
+  // Copies: changing one leaves the cache alone.
+  curves[0]->transformBy(OdGeMatrix3d::translation(OdGeVector3d(100, 0, 0)));
+  OdGePoint3d before, after;
+  curves[0]->hasStartPoint(before);
+  cached(*g)[0]->hasStartPoint(after);
+  EXPECT_GT(before.distanceTo(after), 99.0);
+
+  // A sphere's computation replaces the torus's cache (with nothing: circles are not cached).
+  g->setAcisFile(newFile([](ACIS::File& f) { f.CreateSphere(1); }));
+  std::unique_ptr<OdGiCaptureViewportDraw> again = draw(view);
+  ASSERT_TRUE(g->drawSilhouettes(again.get()));
+  EXPECT_TRUE(cached(*g).isEmpty());
+}
+
+// The drawing's line weight (unless it is -4) and the face's colour are the traits while a face's silhouettes are
+// drawn; the draw's own traits come back afterwards.
+TEST_F(Silhouettes, LineWeightAndFaceColourFollowTheSettingsAndComeBack)
+{
+  for (OdInt16 weight : {OdInt16(30), OdInt16(-4), OdInt16(-3)})
+  {
+    SCOPED_TRACE(weight);
+    m_services->setSilhouetteLineWeight(weight);
+    ImplPtr g = sphere(1);
+    g->setColor(OdCmColor(OdCmEntityColor(10, 20, 30)));
+    std::unique_ptr<OdGiCaptureViewportDraw> d = draw(OdGeVector3d(0, 0, -1));
+    d->capture.setLineWeight(13);
+    const OdCmEntityColor drawColor(OdCmEntityColor::kByLayer);
+    d->capture.setTrueColor(drawColor);
+    ASSERT_TRUE(g->drawSilhouettes(d.get()));
+    ASSERT_EQ(1u, d->capture.curves.size());
+    EXPECT_EQ(weight == -4 ? 13 : weight, d->capture.curves[0].lineWeight);
+    EXPECT_EQ(OdCmEntityColor(10, 20, 30), d->capture.curves[0].color);
+    EXPECT_EQ(13, d->capture.lineWeight());
+    EXPECT_EQ(drawColor, d->capture.trueColor());
+  }
+}
+
+// Regions, geometries without body, other modes and failures to make the modeler body: false, nothing drawn, the
+// cache as it was.
+TEST_F(Silhouettes, WhatCannotBeComputedAnswersFalseAndKeepsTheCache)
+{
+  ImplPtr g = torus(5, 1);
+  ASSERT_TRUE(g->drawSilhouettes(draw(OdGeVector3d(0, 1, 0.2)).get()));
+  const size_t cachedCount = cached(*g).size();
+  ASSERT_GT(cachedCount, 0u);
+
+  MdTestHooks::setFinishMode(MdTestHooks::kFinishThrowsOdError, eOutOfMemory);
+  std::unique_ptr<OdGiCaptureViewportDraw> d = draw(OdGeVector3d(0, 1, 0));
+  EXPECT_FALSE(g->drawSilhouettes(d.get()));
+  EXPECT_TRUE(d->capture.curves.empty());
+  EXPECT_EQ(cachedCount, cached(*g).size());
+
+  m_services->setSilhouetteMode(2);
+  EXPECT_FALSE(g->drawSilhouettes(d.get()));
+  EXPECT_EQ(cachedCount, cached(*g).size());
+  EXPECT_FALSE(g->drawSilhouettes(nullptr));
+
+  m_services->setSilhouetteMode(1);
+  ImplPtr region = implHolding(newPolygonRegion({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)}));
+  EXPECT_FALSE(region->drawSilhouettes(d.get()));
+  EXPECT_FALSE(OdModelerGeometryImpl::createObject()->drawSilhouettes(d.get()));
+  EXPECT_TRUE(d->capture.curves.empty());
+}
+
+// Mode 0 (also without host services): the renderer draws them, with a copy of the module's record when its
+// deviation is lazy; its answer is the answer and the cache stays as it was.
+TEST_F(Silhouettes, ByTheRendererInModeZero)
+{
+  ImplPtr g = torus(5, 1);
+  ASSERT_TRUE(g->drawSilhouettes(draw(OdGeVector3d(0, 1, 0.2)).get()));
+  const size_t cachedCount = cached(*g).size();
+  m_services->setSilhouetteMode(0);
+  TessellationParams saved = gTessellationParams;
+  gTessellationParams.lazyDeviationMode = true;
+  gTessellationParams.facetResolutionEnabled = true;
+  std::unique_ptr<OdGiCaptureViewportDraw> d = draw(OdGeVector3d(0, 1, 0));
+  d->capture.deviationValue = 0.5;
+  EXPECT_TRUE(g->drawSilhouettes(d.get()));
+  EXPECT_EQ(1, OdBrepRendererTestHooks::record().silhouetteDraws);
+  EXPECT_EQ(cachedCount, cached(*g).size());
+
+  OdBrepRendererTestHooks::setDrawsFail(true);
+  EXPECT_FALSE(g->drawSilhouettes(d.get()));
+  OdBrepRendererTestHooks::setDrawsFail(false);
+  d->capture.pDatabase = nullptr;
+  EXPECT_TRUE(g->drawSilhouettes(d.get()));
+  EXPECT_EQ(3, OdBrepRendererTestHooks::record().silhouetteDraws);
+  gTessellationParams = saved;
+
+  OdBrepRendererTestHooks::failCreations(1);
+  ImplPtr bare = OdModelerGeometryImpl::createObject();
+  bare->setAcisFile(newFile([](ACIS::File& f) { f.CreateSphere(1); }));
+  EXPECT_FALSE(bare->drawSilhouettes(d.get()));
+}
+
+}  // namespace
