@@ -10,16 +10,21 @@
 #include <ifcpp/IFC4/include/IfcAreaMeasure.h>
 #include <ifcpp/IFC4/include/IfcBoolean.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
+#include <ifcpp/IFC4/include/IfcColourRgb.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcExtrudedAreaSolid.h>
 #include <ifcpp/IFC4/include/IfcFace.h>
 #include <ifcpp/IFC4/include/IfcFaceBound.h>
 #include <ifcpp/IFC4/include/IfcInteger.h>
 #include <ifcpp/IFC4/include/IfcLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcLoop.h>
 #include <ifcpp/IFC4/include/IfcPlaneAngleMeasure.h>
+#include <ifcpp/IFC4/include/IfcNormalisedRatioMeasure.h>
 #include <ifcpp/IFC4/include/IfcPolyLoop.h>
+#include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 #include <ifcpp/IFC4/include/IfcReal.h>
+#include <ifcpp/IFC4/include/IfcRectangleProfileDef.h>
 #include <ifcpp/IFC4/include/IfcValue.h>
 #include <ifcpp/IFC4/include/IfcVolumeMeasure.h>
 #include <ifcpp/model/BuildingModel.h>
@@ -69,6 +74,12 @@ std::vector<double> valuesOf(const BuildingEntity& entity) {
     if (auto real = dynamic_cast<const IfcReal*>(value)) out.push_back(real->m_value);
     if (auto integer = dynamic_cast<const IfcInteger*>(value)) out.push_back(integer->m_value);
     if (auto flag = dynamic_cast<const IfcBoolean*>(value)) out.push_back(flag->m_value);
+  } else if (auto rectangle = dynamic_cast<const IfcRectangleProfileDef*>(&entity)) {
+    for (const auto* dimension : {&rectangle->m_XDim, &rectangle->m_YDim}) out.push_back(*dimension ? (*dimension)->m_value : -1e300);
+  } else if (auto extrusion = dynamic_cast<const IfcExtrudedAreaSolid*>(&entity)) {
+    out.push_back(extrusion->m_Depth ? extrusion->m_Depth->m_value : -1e300);
+  } else if (auto colour = dynamic_cast<const IfcColourRgb*>(&entity)) {
+    for (const auto* part : {&colour->m_Red, &colour->m_Green, &colour->m_Blue}) out.push_back(*part ? (*part)->m_value : -1e300);
   }
   return out;
 }
@@ -169,10 +180,11 @@ TEST(StepReader, ReadsPointsDirectionsLoopsAndFacesToTheLastBitAsIfcPlusPlusDoes
   expectReadAsIfcPlusPlusReads(data, 16);
 }
 
-// Placements, polylines, shapes, properties and their relations, read straight from the text in the forms files
-// write them, and every form left to IFC++: strings it decodes, typed values of other kinds or spellings, reals
-// and integers it reads otherwise, missing references, entities of the wrong type, a set in place of one.
-TEST(StepReader, ReadsPlacementsShapesAndPropertiesAsIfcPlusPlusDoes) {
+// Placements, polylines, shapes, profiles, extrusions, shells, colours, properties and their relations and
+// units, read straight from the text in the forms files write them, and every form left to IFC++: strings it
+// decodes, typed values of other kinds or spellings, reals and integers it reads otherwise, enumerations it
+// reads otherwise or not at all, missing references, entities of the wrong type, a set in place of one.
+TEST(StepReader, ReadsPlacementsShapesPropertiesAndUnitsAsIfcPlusPlusDoes) {
   const char* const data =
       "#1=IFCCARTESIANPOINT((0.,0.,0.));\n"
       "#2=IFCDIRECTION((0.,0.,1.));\n"
@@ -217,8 +229,34 @@ TEST(StepReader, ReadsPlacementsShapesAndPropertiesAsIfcPlusPlusDoes) {
       "#45=IFCRELDEFINESBYPROPERTIES('0123456789012345678906',$,'n','d',(#43,#20),#40);\n"
       "#46=IFCRELDEFINESBYPROPERTIES('0123456789012345678907',$,$,$,(#43),(#40,#48));\n"
       "#47=IFCRELDEFINESBYPROPERTIES('0123456789012345678908',$,$,$,(#43),#20);\n"
-      "#48=IFCPROPERTYSET('0123456789012345678909',#2,'Pset',$,(#20));\n";
-  expectReadAsIfcPlusPlusReads(data, 44);
+      "#48=IFCPROPERTYSET('0123456789012345678909',#2,'Pset',$,(#20));\n"
+      "#50=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n"
+      "#51=IFCSIUNIT(*,.lengthunit.,$,.METRE.);\n"
+      "#52=IFCSIUNIT(*,.NOTAUNIT.,$,.METRE.);\n"
+      "#53=IFCSIUNIT(#30,.LENGTHUNIT.,$,.METRE.);\n"
+      "#54=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n"
+      "#60=IFCAXIS2PLACEMENT2D(#61,#62);\n"
+      "#61=IFCCARTESIANPOINT((1.,2.));\n"
+      "#62=IFCDIRECTION((1.,0.));\n"
+      "#63=IFCAXIS2PLACEMENT2D(#61,$);\n"
+      "#64=IFCRECTANGLEPROFILEDEF(.AREA.,'R',#60,0.3,2.5);\n"
+      "#65=IFCRECTANGLEPROFILEDEF(.CURVE.,$,$,1.E-3,$);\n"
+      "#66=IFCEXTRUDEDAREASOLID(#64,#3,#2,3.);\n"
+      "#67=IFCEXTRUDEDAREASOLID(#64,$,#2,0.30000000000000004);\n"
+      "#68=IFCEXTRUDEDAREASOLID(#2,#3,#64,2.);\n"
+      "#69=IFCPRODUCTDEFINITIONSHAPE($,$,(#13,#14));\n"
+      "#70=IFCPRODUCTDEFINITIONSHAPE('s','d',(#13,#1));\n"
+      "#71=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#10);\n"
+      "#72=IFCCOMPOSITECURVESEGMENT(.DISCONTINUOUS.,.F.,#1);\n"
+      "#73=IFCCONNECTEDFACESET((#75));\n"
+      "#74=IFCCLOSEDSHELL((#75,#1));\n"
+      "#75=IFCFACE((#76));\n"
+      "#76=IFCFACEOUTERBOUND(#77,.T.);\n"
+      "#77=IFCPOLYLOOP((#1,#61,#1));\n"
+      "#78=IFCOPENSHELL((#75));\n"
+      "#79=IFCCOLOURRGB('Red',1.,0.5,0.);\n"
+      "#80=IFCCOLOURRGB($,0.25,1.E-1,.5);\n";
+  expectReadAsIfcPlusPlusReads(data, 70);
 }
 
 TEST(StepReader, TellsWhatItCannotReadAsIfcPlusPlusDoes) {

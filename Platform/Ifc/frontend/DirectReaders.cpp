@@ -6,20 +6,39 @@
 #include <array>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <memory>
+#include <exception>
 #include <string>
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <ifcpp/IFC4/include/IfcAreaMeasure.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement2D.h>
+#include <ifcpp/IFC4/include/IfcClosedShell.h>
+#include <ifcpp/IFC4/include/IfcColourRgb.h>
+#include <ifcpp/IFC4/include/IfcCompositeCurveSegment.h>
+#include <ifcpp/IFC4/include/IfcConnectedFaceSet.h>
+#include <ifcpp/IFC4/include/IfcCurve.h>
+#include <ifcpp/IFC4/include/IfcExtrudedAreaSolid.h>
+#include <ifcpp/IFC4/include/IfcNormalisedRatioMeasure.h>
+#include <ifcpp/IFC4/include/IfcOpenShell.h>
+#include <ifcpp/IFC4/include/IfcProductDefinitionShape.h>
+#include <ifcpp/IFC4/include/IfcProfileDef.h>
+#include <ifcpp/IFC4/include/IfcProfileTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcRectangleProfileDef.h>
+#include <ifcpp/IFC4/include/IfcRepresentation.h>
+#include <ifcpp/IFC4/include/IfcTransitionCode.h>
 #include <ifcpp/IFC4/include/IfcBoolean.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
+#include <ifcpp/IFC4/include/IfcDimensionalExponents.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcFace.h>
 #include <ifcpp/IFC4/include/IfcFaceBound.h>
@@ -46,8 +65,12 @@
 #include <ifcpp/IFC4/include/IfcRelDefinesByProperties.h>
 #include <ifcpp/IFC4/include/IfcRepresentationContext.h>
 #include <ifcpp/IFC4/include/IfcRepresentationItem.h>
+#include <ifcpp/IFC4/include/IfcSIPrefix.h>
+#include <ifcpp/IFC4/include/IfcSIUnit.h>
+#include <ifcpp/IFC4/include/IfcSIUnitName.h>
 #include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
 #include <ifcpp/IFC4/include/IfcText.h>
+#include <ifcpp/IFC4/include/IfcUnitEnum.h>
 #include <ifcpp/IFC4/include/IfcUnit.h>
 #include <ifcpp/IFC4/include/IfcValue.h>
 #include <ifcpp/IFC4/include/IfcVolumeMeasure.h>
@@ -171,13 +194,28 @@ bool entity(std::string_view text, const EntityMap& map, const shared_ptr<Buildi
   return true;
 }
 
+// What dynamic_pointer_cast<T> gives, found once per class on each thread: a cast through IFC++'s virtual bases
+// costs more than reading the rest of the entity, and where T lies in an object depends on its class alone.
+template <typename T>
+shared_ptr<T> as(const shared_ptr<BuildingEntity>& entity) {
+  constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+  if (!entity) return nullptr;
+  thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+  char* const object = reinterpret_cast<char*>(entity.get());
+  auto [found, fresh] = offsets.try_emplace(&typeid(*entity), kNone);
+  if (fresh)
+    if (T* cast = dynamic_cast<T*>(entity.get())) found->second = reinterpret_cast<char*>(cast) - object;
+  if (found->second == kNone) return nullptr;
+  return shared_ptr<T>(entity, reinterpret_cast<T*>(object + found->second));
+}
+
 // An entity or select attribute: unset, or an entity of the map, empty when of the wrong type as IFC++ leaves it.
 template <typename T>
 bool reference(std::string_view argument, const EntityMap& map, shared_ptr<T>& target) {
   if (unset(argument)) return true;
   const shared_ptr<BuildingEntity>* found = nullptr;
   if (!entity(argument, map, found)) return false;
-  target = dynamic_pointer_cast<T>(*found);
+  target = as<T>(*found);
   return true;
 }
 
@@ -188,7 +226,7 @@ bool references(std::string_view arguments, const EntityMap& map, std::vector<sh
   const bool read = eachValue(arguments, [&](std::string_view text) {
     const shared_ptr<BuildingEntity>* found = nullptr;
     if (!entity(text, map, found)) return false;
-    items.push_back(dynamic_pointer_cast<T>(*found));
+    items.push_back(as<T>(*found));
     return true;
   });
   if (read) target = std::move(items);
@@ -291,10 +329,58 @@ bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcBoolea
   return true;
 }
 
+template <typename T, typename = void>
+struct HoldsEnumeration : std::false_type {};
+template <typename T>
+struct HoldsEnumeration<T, std::void_t<decltype(std::declval<T&>().m_enum)>> : std::true_type {};
+
+// An enumeration as IFC++ reads it, asked of IFC++ once per spelling on each thread: its reading compares the
+// text with every name of the enumeration through the locale, which costs more than all the rest of the entity.
+template <typename Enumeration>
+bool enumeration(std::string_view argument, const EntityMap& map, shared_ptr<Enumeration>& target) {
+  if (unset(argument)) return true;
+  if (argument.size() < 3 || argument.front() != '.' || argument.back() != '.' ||
+      argument.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.") != std::string_view::npos)
+    return false;
+  using Value = decltype(std::declval<Enumeration&>().m_enum);
+  thread_local std::unordered_map<std::string, std::pair<bool, Value>> known;
+  auto found = known.find(std::string(argument));
+  if (found == known.end()) {
+    shared_ptr<Enumeration> read;
+    try {
+      read = Enumeration::createObjectFromSTEP(std::wstring(argument.begin(), argument.end()), map);
+    } catch (const std::exception&) {
+      return false;
+    }
+    found = known.emplace(std::string(argument), std::make_pair(read != nullptr, read ? read->m_enum : Value())).first;
+  }
+  // Text IFC++ makes nothing of leaves the entity to it.
+  if (!found->second.first) return false;
+  target = std::make_shared<Enumeration>(found->second.second);
+  return true;
+}
+
+template <typename Measure>
+bool measure(std::string_view argument, shared_ptr<Measure>& target) {
+  if (unset(argument)) return true;
+  double value = 0;
+  if (!real(argument, value)) return false;
+  target = std::make_shared<Measure>(value);
+  return true;
+}
+
 template <typename T>
 bool attribute(std::string_view argument, const EntityMap& map, shared_ptr<T>& target) {
-  if constexpr (HoldsValue<T>::value) return text(argument, target);
-  else return reference(argument, map, target);
+  if constexpr (HoldsValue<T>::value) {
+    using Value = decltype(std::declval<T&>().m_value);
+    if constexpr (std::is_same_v<Value, std::wstring>) return text(argument, target);
+    else if constexpr (std::is_same_v<Value, double>) return measure(argument, target);
+    else return false;
+  } else if constexpr (HoldsEnumeration<T>::value) {
+    return enumeration(argument, map, target);
+  } else {
+    return reference(argument, map, target);
+  }
 }
 
 // The reader of an entity whose arguments are the given members in order: every argument is read before any
@@ -326,6 +412,12 @@ DirectReader DirectReaderOf(const BuildingEntity& entity) {
   using Set = IfcPropertySet;
   using Relation = IfcRelDefinesByProperties;
   using Property = IfcPropertySingleValue;
+  using Unit = IfcSIUnit;
+  using Extrusion = IfcExtrudedAreaSolid;
+  using Rectangle = IfcRectangleProfileDef;
+  using ProductShape = IfcProductDefinitionShape;
+  using Segment = IfcCompositeCurveSegment;
+  using Colour = IfcColourRgb;
   static const std::pair<const std::type_info*, DirectReader> kReaders[] = {
       {&typeid(Point), &readMembers<Point, &Point::m_Coordinates>},
       {&typeid(IfcDirection), &readMembers<IfcDirection, &IfcDirection::m_DirectionRatios>},
@@ -348,6 +440,20 @@ DirectReader DirectReaderOf(const BuildingEntity& entity) {
                                        &Relation::m_RelatingPropertyDefinition>},
       {&typeid(Property), &readMembers<Property, &Property::m_Name, &Property::m_Description,
                                        &Property::m_NominalValue, &Property::m_Unit>},
+      {&typeid(Unit), &readMembers<Unit, &Unit::m_Dimensions, &Unit::m_UnitType, &Unit::m_Prefix, &Unit::m_Name>},
+      {&typeid(IfcAxis2Placement2D),
+       &readMembers<IfcAxis2Placement2D, &IfcAxis2Placement2D::m_Location, &IfcAxis2Placement2D::m_RefDirection>},
+      {&typeid(Extrusion), &readMembers<Extrusion, &Extrusion::m_SweptArea, &Extrusion::m_Position,
+                                        &Extrusion::m_ExtrudedDirection, &Extrusion::m_Depth>},
+      {&typeid(Rectangle), &readMembers<Rectangle, &Rectangle::m_ProfileType, &Rectangle::m_ProfileName,
+                                        &Rectangle::m_Position, &Rectangle::m_XDim, &Rectangle::m_YDim>},
+      {&typeid(ProductShape), &readMembers<ProductShape, &ProductShape::m_Name, &ProductShape::m_Description,
+                                           &ProductShape::m_Representations>},
+      {&typeid(Segment), &readMembers<Segment, &Segment::m_Transition, &Segment::m_SameSense, &Segment::m_ParentCurve>},
+      {&typeid(IfcConnectedFaceSet), &readMembers<IfcConnectedFaceSet, &IfcConnectedFaceSet::m_CfsFaces>},
+      {&typeid(IfcClosedShell), &readMembers<IfcClosedShell, &IfcClosedShell::m_CfsFaces>},
+      {&typeid(IfcOpenShell), &readMembers<IfcOpenShell, &IfcOpenShell::m_CfsFaces>},
+      {&typeid(Colour), &readMembers<Colour, &Colour::m_Name, &Colour::m_Red, &Colour::m_Green, &Colour::m_Blue>},
   };
   const std::type_info& type = typeid(entity);
   for (const auto& [kind, reader] : kReaders)

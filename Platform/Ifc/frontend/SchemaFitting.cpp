@@ -130,14 +130,14 @@ bool isGlobalId(std::string_view value) { return value.size() == 24 && value.fro
 
 // A product of a type IFC4 lacks: a global id, then a placement and a shape of which one at least is given.
 bool looksLikeProduct(const std::vector<std::string_view>& arguments,
-                      const std::unordered_map<long long, std::string>& typeOf) {
+                      const std::unordered_map<long long, const std::string*>& typeOf) {
   if (arguments.size() < kProductAttributes || !isGlobalId(arguments[0])) return false;
   const std::string_view placement = arguments[kPlacement];
   const std::string_view shape = arguments[kShape];
   if (placement != "$" && StepReferenceId(placement) < 0) return false;
   if (shape == "$") return placement != "$";
   auto shapeType = typeOf.find(StepReferenceId(shape));
-  return shapeType != typeOf.end() && shapeType->second == "IFCPRODUCTDEFINITIONSHAPE";
+  return shapeType != typeOf.end() && *shapeType->second == "IFCPRODUCTDEFINITIONSHAPE";
 }
 
 // The arguments of a stand-in: the first `kept` of the original, then Tag for a proxy when the original's
@@ -221,19 +221,25 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
   const std::vector<StepInstance>& instances = given ? *given : owned;
   Ifc4Types ifc4;
   // The type of each id, which tells products by their shapes; wanted only when some type is unknown.
-  std::unordered_map<long long, std::string> typeOf;
-  if (std::any_of(instances.begin(), instances.end(),
-                  [&](const StepInstance& instance) { return instance.id >= 0 && ifc4.attributeCount(instance.type) < 0; }))
-    for (const StepInstance& instance : instances)
-      if (instance.id >= 0) typeOf[instance.id] = instance.type;
+  // IFC++'s attribute count of each instance's type, looked up once.
+  std::vector<int> counts(instances.size(), -1);
+  for (size_t i = 0; i < instances.size(); ++i)
+    if (instances[i].id >= 0) counts[i] = ifc4.attributeCount(instances[i].type);
+  std::unordered_map<long long, const std::string*> typeOf;
+  for (size_t i = 0; i < instances.size(); ++i)
+    if (instances[i].id >= 0 && counts[i] < 0) {
+      for (const StepInstance& instance : instances)
+        if (instance.id >= 0) typeOf[instance.id] = &instance.type;
+      break;
+    }
 
   // What becomes of each instance of a type IFC++ lacks: a stand-in type, or nothing.
   Changes changes;
   std::unordered_map<long long, std::string> standInOf;
   std::unordered_set<long long> leftOut;
-  for (const StepInstance& instance : instances) {
-    if (typeOf.empty()) break;
-    if (instance.id < 0 || ifc4.attributeCount(instance.type) >= 0) continue;
+  for (size_t i = 0; i < instances.size() && !typeOf.empty(); ++i) {
+    const StepInstance& instance = instances[i];
+    if (instance.id < 0 || counts[i] >= 0) continue;
     const auto arguments = SplitStepValues(
         std::string_view(content).substr(instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin));
     auto spatial = spatialStandIns().find(instance.type);
@@ -275,7 +281,8 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
       kept.argumentsEnd += moved;
     }
   };
-  for (const StepInstance& instance : instances) {
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const StepInstance& instance = instances[i];
     if (instance.id < 0) {
       keep(instance);
       continue;
@@ -284,8 +291,9 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
         std::string_view(content).substr(instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin);
     const bool gone = leftOut.count(instance.id) != 0;
     auto standIn = standInOf.find(instance.id);
-    std::string type = standIn != standInOf.end() ? standIn->second : instance.type;
-    const int count = gone ? -1 : ifc4.attributeCount(type);
+    const bool standsIn = standIn != standInOf.end();
+    const std::string& type = standsIn ? standIn->second : instance.type;
+    const int count = gone ? -1 : standsIn ? ifc4.attributeCount(type) : counts[i];
     std::vector<std::string_view> arguments;
     const bool refers = !leftOut.empty() && argumentText.find('#') != std::string_view::npos;
     if (!gone && standIn == standInOf.end() && !refers &&
@@ -327,7 +335,7 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     written.argumentsEnd = out.size();
     out += ");";
     written.end = out.size();
-    written.type = std::move(type);
+    written.type = type;
     written.argumentCount = written.argumentsEnd == written.argumentsBegin ? 0 : fittedArguments.size();
     if (given) fitted.push_back(std::move(written));
   }
