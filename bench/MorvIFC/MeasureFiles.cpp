@@ -8,8 +8,6 @@
 //
 //   MorvIFCMeasure [--runs N] [--no-boxes] [--dump PATH] FILE...
 //   MorvIFCMeasure --write-model PRODUCTS PATH   (writes a generated model, see ModelGenerator.h)
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,10 +42,15 @@ Resident resident() {
   return out;
 }
 
+// The process's peak resident megabytes since it started this program: unlike getrusage's, which keeps the peak
+// of the program that started it (node, for the comparison script), when that was larger.
 double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  double kilobytes = 0;
+  while (status >> key)
+    if (key == "VmHWM:" && status >> kilobytes) return kilobytes / 1024.0;
+  return 0;
 }
 
 struct Box {
