@@ -2,10 +2,12 @@
 // against OpenCASCADE.
 #include "AssertCapture.h"
 #include "CreatorTestSupport.h"
+#include "MeshTestSupport.h"
 
 #include "AcisFile.h"
 #include "DbModelerEntities.h"
 #include "GiPrimitiveData.h"
+#include "ModelerGeometryNR/ModelerGeometryImpl.h"
 #include "Operations/DbSubDMeshConvEngine.h"
 #ifdef MORV_HAVE_OCCT_CHECK
 #include "AcisOcctCheck.h"
@@ -338,6 +340,55 @@ const BadMesh kBadMeshes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Kinds, BadMeshInput, ::testing::ValuesIn(kBadMeshes),
                          [](const ::testing::TestParamInfo<BadMesh>& info) { return std::string(info.param.name); });
+
+// Meshes of bodies as convertToMesh gives them, fed back through the engine as solids: the bodies made enclose
+// the mesh's own signed volume and are read back from their SAT.
+class MeshRoundTrip : public WithCreatorService
+{
+protected:
+  ImplClassRegistered m_registered;
+};
+
+TEST_F(MeshRoundTrip, BodiesOfMeshesEncloseTheMeshesVolume)
+{
+  struct Case
+  {
+    const char* name;
+    ACIS::File* body;
+  };
+  const Case cases[] = {{"sphere", newSphere(2)}, {"box", newBox(4, 2, 3)}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdModelerGeometryImpl> g = OdModelerGeometryImpl::createObject();
+    g->setAcisFile(c.body);
+    const OdModelerGeometry::MeshFaceterSettings settings{0.01, 15.0, 0.0, 0.0, 0};
+    CollectedMesh collected;
+    ASSERT_EQ(g->convertToMesh(&settings, collected.vertices, collected.faces, collected.faceData), eOk);
+    Mesh m;
+    m.points = collected.vertices;
+    double volume = 0;
+    for (unsigned i = 0; i + 3 < collected.faces.size(); i += 4)
+    {
+      ASSERT_EQ(3, collected.faces[i]);
+      const OdInt32 a = collected.faces[i + 1], b = collected.faces[i + 2], d = collected.faces[i + 3];
+      if (a == b || b == d || d == a)
+        continue;  // a facet closing into a pole
+      m.face({a, b, d});
+      volume += m.points[a].asVector().dotProduct(m.points[b].asVector().crossProduct(m.points[d].asVector())) / 6;
+    }
+    OdRxObjectPtr result;
+    ASSERT_EQ(eOk, m.convert(result, true));
+    std::unique_ptr<ACIS::File> body = bodyOfResult(result);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(2, body->bodyType());
+#ifdef MORV_HAVE_OCCT_CHECK
+    acistest::OcctCheck check = acistest::checkWithOcct(*body);
+    EXPECT_TRUE(check.valid) << check.problem;
+    EXPECT_NEAR(volume, check.volume, 1e-9 * volume);
+#endif
+  }
+}
 
 TEST_F(MeshToBody, WithoutACreatorAnswers10)
 {

@@ -1,5 +1,6 @@
 // Slicing the B-rep modeler geometry: solids and regions by a cylindrical sheet, the halves against closed forms
 // and kept as the host keeps them; sheets that do not cut and bodies of the wrong kind, with the body as it was.
+#include "AssertCapture.h"
 #include "ModelerOpsTestSupport.h"
 
 #include "Ge/GePlane.h"
@@ -34,6 +35,227 @@ void expectMeasures(const KeptBody& kept, int bodyType, double volume, double ar
   EXPECT_NEAR(volume, kept.occt.volume, 1e-7 * std::max(1.0, volume));
   EXPECT_NEAR(area, kept.occt.area, 1e-7 * area);
 #endif
+}
+
+// A 2 x 2 x 2 box about the origin cut at z = 0.5: the body keeps what lies on the side the normal points to, the
+// rest comes out as a new solid.
+TEST_F(Slice, ABoxByAPlaneKeepsThePositiveSide)
+{
+  for (bool up : {true, false})
+  {
+    SCOPED_TRACE(up ? "normal up" : "normal down");
+    ImplPtr g = implBox(2, 2, 2);
+    OdDb3dSolidPtr negative;
+    ASSERT_EQ(eOk, g->sliceByPlane(plane(0, 0, 0.5, 0, 0, up ? 1 : -1), true, negative));
+    ASSERT_FALSE(negative.isNull());
+    EXPECT_TRUE(negative->isKindOf(OdDb3dSolid::desc()));
+    expectMeasures(keep(*g), 2, up ? 2 : 6, up ? 12 : 20);
+    expectMeasures(keepEntity(negative), 2, up ? 6 : 2, up ? 20 : 12);
+  }
+  // Without the negative half asked for, none is made.
+  ImplPtr g = implBox(2, 2, 2);
+  OdDb3dSolidPtr negative;
+  ASSERT_EQ(eOk, g->sliceByPlane(plane(0, 0, 0.5, 0, 0, 1), false, negative));
+  EXPECT_TRUE(negative.isNull());
+  expectMeasures(keep(*g), 2, 2, 12);
+}
+
+// Planes that leave the whole box on one side, also lying in one of its faces: 0, no negative half, the body as
+// it was.
+TEST_F(Slice, APlaneThatDoesNotCutLeavesTheSolid)
+{
+  const struct
+  {
+    const char* name;
+    OdGePlane cut;
+  } cases[] = {
+      {"wholly on the negative side", plane(0, 0, 5, 0, 0, 1)},
+      {"on the negative side, in the top face", plane(0, 0, 1, 0, 0, 1)},
+      {"wholly on the positive side", plane(0, 0, -5, 0, 0, 1)},
+      {"on the positive side, in the bottom face", plane(0, 0, -1, 0, 0, 1)},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    for (bool getNegative : {true, false})
+    {
+      SCOPED_TRACE(getNegative ? "negative asked for" : "positive only");
+      ImplPtr g = implBox(2, 2, 2);
+      const std::string before = bodySat(*g);
+      OdDb3dSolidPtr negative = OdDb3dSolid::createObject();
+      EXPECT_EQ(eOk, g->sliceByPlane(c.cut, getNegative, negative));
+      EXPECT_TRUE(negative.isNull());
+      // A whole positive half alone is a cut like any other: the body takes it, the same box written anew.
+      if (getNegative || c.cut.normal().z * c.cut.pointOnPlane().z > 0)
+        EXPECT_EQ(before, bodySat(*g));
+      else
+        expectMeasures(keep(*g), 2, 8, 24);
+      EXPECT_EQ(6, faceCount(*g));
+    }
+  }
+}
+
+// The answers of the four slices to what the modeler answers: its codes and a missing positive half.
+TEST_F(Slice, StatusesOfTheModelerBecomeTheTablesAnswers)
+{
+  enum Slicer
+  {
+    kPlane,
+    kSurface,
+    kPlaneBoth,
+    kSurfaceBoth
+  };
+  const struct
+  {
+    Slicer slicer;
+    int forced;  // a code, or -1 for an empty positive half
+    OdResult answer;
+  } cases[] = {
+      {kPlane, 3, eInvalidContext},          {kPlane, 4, eInvalidContext},
+      {kPlane, 5, eInvalidContext},          {kPlane, 8, eInvalidContext},
+      {kPlane, -1, eOk},                     {kSurface, 3, eInvalidContext},
+      {kSurface, 4, eAmbiguousInput},        {kSurface, 5, eAmbiguousInput},
+      {kSurface, 8, eInvalidContext},        {kSurface, -1, eAmbiguousInput},
+      {kPlaneBoth, 3, eInvalidContext},      {kPlaneBoth, 4, eInvalidContext},
+      {kPlaneBoth, 5, eNullResult},          {kPlaneBoth, -1, eNullResult},
+      {kSurfaceBoth, 3, eInvalidContext},    {kSurfaceBoth, 4, eNullResult},
+      {kSurfaceBoth, 5, eNullResult},        {kSurfaceBoth, -1, eNullResult},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "slicer " << c.slicer << ", forced " << c.forced);
+    const bool solid = c.slicer == kPlane || c.slicer == kSurface;
+    ImplPtr g = solid ? implBox(2, 2, 2)
+                      : implHolding(newPolygonRegion({OdGePoint3d(-1, -1, 0), OdGePoint3d(1, -1, 0),
+                                                      OdGePoint3d(1, 1, 0), OdGePoint3d(-1, 1, 0)}));
+    const std::string before = bodySat(*g);
+    OdDbSurfacePtr sheet = entityHolding<OdDbSurface>(cylinderSheet(0.5, -2, 2));
+    if (c.forced < 0)
+      MdTestHooks::forceBody("slice", true);
+    else
+      MdTestHooks::forceCode("slice", c.forced);
+    AssertCapture asserts;
+    OdDb3dSolidPtr solidHalf;
+    OdDbSurfacePtr negative, positive;
+    OdResult answer = eOk;
+    switch (c.slicer)
+    {
+    case kPlane:
+      answer = g->sliceByPlane(plane(0, 0, 0, 1, 0, 0), true, solidHalf);
+      break;
+    case kSurface:
+      answer = g->sliceBySurface(sheet.get(), true, solidHalf);
+      break;
+    case kPlaneBoth:
+      answer = g->sliceByPlaneBothSides(plane(0, 0, 0, 1, 0, 0), negative, positive, false);
+      break;
+    case kSurfaceBoth:
+      answer = g->sliceBySurfaceBothSides(sheet, negative, positive, false);
+      break;
+    }
+    EXPECT_EQ(c.answer, answer);
+    EXPECT_TRUE(solidHalf.isNull() && negative.isNull() && positive.isNull());
+    EXPECT_EQ(before, bodySat(*g));
+    // A plane's box always meets the body: that it missed is a fault worth a report.
+    EXPECT_EQ(c.slicer == kPlane && c.forced == 5 ? 1u : 0u, asserts.reports().size());
+    MdTestHooks::reset();
+  }
+}
+
+// A region cut by a plane into two surfaces, leaving this body as it was or taking the positive part; a plane that
+// misses it answers 494 and takes back the negative out-argument.
+TEST_F(Slice, ARegionByAPlaneIntoTwoSurfaces)
+{
+  const std::vector<OdGePoint3d> square = {OdGePoint3d(-1, -1, 0), OdGePoint3d(1, -1, 0), OdGePoint3d(1, 1, 0),
+                                           OdGePoint3d(-1, 1, 0)};
+  for (bool keepThisBody : {true, false})
+  {
+    SCOPED_TRACE(keepThisBody ? "body kept" : "body replaced");
+    ImplPtr g = implHolding(newPolygonRegion(square));
+    const std::string before = bodySat(*g);
+    OdDbSurfacePtr negative, positive;
+    ASSERT_EQ(eOk, g->sliceByPlaneBothSides(plane(0.5, 0, 0, 1, 0, 0), negative, positive, keepThisBody));
+    ASSERT_FALSE(negative.isNull());
+    expectMeasures(keepEntity(negative), 3, 0, 3);
+    if (keepThisBody)
+    {
+      ASSERT_FALSE(positive.isNull());
+      expectMeasures(keepEntity(positive), 3, 0, 1);
+      EXPECT_EQ(before, bodySat(*g));
+    }
+    else
+    {
+      EXPECT_TRUE(positive.isNull());
+      expectMeasures(keep(*g), 3, 0, 1);
+    }
+  }
+  ImplPtr g = implHolding(newPolygonRegion(square));
+  const std::string before = bodySat(*g);
+  OdDbSurfacePtr negative = OdDbSurface::createObject(), positive;
+  EXPECT_EQ(eNullResult, g->sliceByPlaneBothSides(plane(5, 0, 0, 1, 0, 0), negative, positive, true));
+  EXPECT_TRUE(negative.isNull());
+  EXPECT_TRUE(positive.isNull());
+  EXPECT_EQ(before, bodySat(*g));
+}
+
+// When this body cannot take the positive half, the negative one made already is not handed out: the caller would
+// hold material this body keeps. Halves of another geometry class stand for such a failure.
+TEST_F(Slice, NoNegativeHalfGoesOutUnlessTheBodyIsCut)
+{
+  HostModelerGeometryCreator::switches().makeForeign = []() -> OdModelerGeometryPtr {
+    return OdRxObjectImpl<PlainNrGeometry>::createObject();
+  };
+  ImplPtr g = implBox(2, 2, 2);
+  const std::string before = bodySat(*g);
+  OdDb3dSolidPtr negative;
+  EXPECT_EQ(eNotThatKindOfClass, g->sliceByPlane(plane(0, 0, 0.5, 0, 0, 1), true, negative));
+  EXPECT_TRUE(negative.isNull());
+  EXPECT_EQ(eNotThatKindOfClass,
+            g->sliceBySurface(entityHolding<OdDbSurface>(cylinderSheet(0.5, -2, 2)).get(), true, negative));
+  EXPECT_TRUE(negative.isNull());
+  EXPECT_EQ(before, bodySat(*g));
+}
+
+// The new entities' classes unregistered: their OdError reaches the caller and the body is as it was.
+TEST_F(Slice, AnUnregisteredEntityClassThrowsAndLeavesTheBody)
+{
+  const struct
+  {
+    const char* name;
+    std::function<ImplPtr()> body;
+    std::function<void(OdModelerGeometryImpl&)> slice;
+    void (*uninit)();
+    void (*init)();
+  } cases[] = {
+      {"the negative solid", [] { return implBox(2, 2, 2); },
+       [](OdModelerGeometryImpl& g) {
+         OdDb3dSolidPtr negative;
+         g.sliceByPlane(plane(0, 0, 0.5, 0, 0, 1), true, negative);
+       },
+       &OdDb3dSolid::rxUninit, &OdDb3dSolid::rxInit},
+      {"the surfaces",
+       [] {
+         return implHolding(newPolygonRegion(
+             {OdGePoint3d(-1, -1, 0), OdGePoint3d(1, -1, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(-1, 1, 0)}));
+       },
+       [](OdModelerGeometryImpl& g) {
+         OdDbSurfacePtr negative, positive;
+         g.sliceByPlaneBothSides(plane(0.5, 0, 0, 1, 0, 0), negative, positive, true);
+       },
+       &OdDbSurface::rxUninit, &OdDbSurface::rxInit},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ImplPtr g = c.body();
+    const std::string before = bodySat(*g);
+    c.uninit();
+    const ThrownOdError thrown = thrownOdError([&] { c.slice(*g); });
+    c.init();
+    EXPECT_TRUE(thrown.thrown);
+    EXPECT_EQ(int(eNotInitializedYet), thrown.code);
+    EXPECT_EQ(before, bodySat(*g));
+  }
 }
 
 // A sheet cutter: the side of a cylinder of radius 0.5 through the box; its normal points out, so the positive

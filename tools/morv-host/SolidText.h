@@ -1,10 +1,12 @@
-// What the solid-modeler subcommands share: result and kind texts, whole files in and out of streams.
+// What the solid-modeler subcommands share: result and kind texts, whole files in and out of streams, entities
+// holding bodies.
 #pragma once
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "DbModelerEntities.h"
 #include "MemoryStream.h"
 #include "OdError.h"
 #include "OdString.h"
@@ -58,6 +60,19 @@ inline bool writeWhole(const char* command, const std::string& path, OdStreamBuf
   out.close();
   if (!out) std::fprintf(stderr, "morv-host %s: cannot write %s\n", command, path.c_str());
   return static_cast<bool>(out);
+}
+
+// A new entity of the class for the body's kind (a solid, region, surface, or else a body) holding the geometry.
+inline OdSmartPtr<OdDbModelerGeometryEntity> entityHolding(const OdModelerGeometryPtr& geometry) {
+  OdSmartPtr<OdDbModelerGeometryEntity> entity;
+  switch (geometry->bodyType()) {
+    case 2: entity = OdDb3dSolid::createObject(); break;
+    case 3: entity = OdDbRegion::createObject(); break;
+    case 4: entity = OdDbSurface::createObject(); break;
+    default: entity = OdDbBody::createObject(); break;
+  }
+  entity->setBody(geometry);
+  return entity;
 }
 
 }  // namespace morvhost

@@ -5,14 +5,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "AcisFile.h"
 #include "AcisTopology.h"
 #include "BrBrep.h"
+#include "DbDatabase.h"
+#include "DbHostAppServices.h"
+#include "DbLine.h"
+#include "DbModelerEntities.h"
+#include "Ge/GeCurve3d.h"
+#include "Ge/GePlane.h"
 #include "GiDummyGeometry.h"
 #include "GiPrimitiveData.h"
+#include "RxObjectImpl.h"
 #include "MdTopology.h"
 #include "HostModelerGeometryCreator.h"
 #include "ModelerGeometryNR/ModelerGeometryImpl.h"
@@ -23,6 +33,7 @@
 
 namespace {
 
+using morvhost::entityHolding;
 using morvhost::kindText;
 using morvhost::readWhole;
 using morvhost::resultText;
@@ -35,11 +46,25 @@ typedef OdModelerGeometryPtr ImplPtr;
 
 ImplPtr newGeometry() { return ImplPtr(OdModelerGeometryImpl::pseudoConstructor()); }
 
+struct Options {
+  std::vector<std::string> files;
+  std::string op;
+  std::vector<double> args;
+  std::vector<double> line;  // --line: the ends of a line
+  std::string out;
+  std::string obj;
+  std::string neg;
+  bool both = false;
+};
+
 // What an operation works on and hands back.
 struct Run {
+  const Options* options = nullptr;
   ImplPtr geometry;
   ImplPtr other;  // the second file's body, for operations of two bodies
   std::vector<double> args;
+  bool objWritten = false;  // the operation wrote the --obj file itself
+  int status = 0;           // 1 when something the operation wrote failed
 };
 
 // The body through the B-rep modeler and back, as every operation carries its operands and result; the result
@@ -79,89 +104,31 @@ OdResult areaOp(Run& run) {
   return res;
 }
 
-struct Operation {
-  const char* name;
-  int files;  // bodies it takes
-  int args;   // numbers after its name
-  OdResult (*run)(Run&);
-  const char* help;
-};
-
-const Operation kOperations[] = {
-    {"copy", 1, 0, copyOp, "the body to the modeler and back"},
-    {"draw", 1, 0, drawOp, "a draw of faces, edges and isolines"},
-    {"area", 1, 0, areaOp, "the area of a region"},
-};
-
-const Operation* findOperation(const std::string& name) {
-  for (const Operation& op : kOperations)
-    if (name == op.name) return &op;
-  return nullptr;
-}
-
-struct Options {
-  std::vector<std::string> files;
-  std::string op;
-  std::vector<double> args;
-  std::string out;
-  std::string obj;
-};
-
-bool isBodyFile(const std::string& name) {
-  return name.size() > 4 && (name.compare(name.size() - 4, 4, ".sat") == 0 || name.compare(name.size() - 4, 4, ".sab") == 0);
-}
-
-bool parse(const std::vector<std::string>& args, Options& options) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--out" && i + 1 < args.size()) {
-      options.out = args[++i];
-    } else if (args[i] == "--obj" && i + 1 < args.size()) {
-      options.obj = args[++i];
-    } else if (options.op.empty() && isBodyFile(args[i]) && options.files.size() < 2) {
-      options.files.push_back(args[i]);
-    } else if (options.op.empty() && !args[i].empty() && args[i][0] != '-') {
-      options.op = args[i];
-    } else if (!options.op.empty() && !args[i].empty()) {
-      char* end = nullptr;
-      const double value = std::strtod(args[i].c_str(), &end);
-      if (end == args[i].c_str() || *end) return false;
-      options.args.push_back(value);
-    } else {
-      return false;
-    }
-  }
-  return !options.files.empty() && !options.op.empty();
-}
-
-// The body of the file as the host restores it into a new geometry; null (with a message) when it cannot.
-ImplPtr restore(const std::string& path) {
-  std::string data;
-  if (!readWhole(path, data)) {
-    std::fprintf(stderr, "morv-host model: cannot read %s\n", path.c_str());
-    return ImplPtr();
-  }
-  ImplPtr g = newGeometry();
-  int version = 0;
-  const OdResult res = g->in(streamOf(data), &version, true);
-  std::printf("restore: %s %s, %s\n", path.c_str(), resultText(res).c_str(), kindText(g->bodyType()));
-  return res == eOk ? g : ImplPtr();
-}
-
-// The merged mesh of a shaded draw, freeing the face data it comes with.
+// The merged mesh of a shaded draw with each face's colour and material, freeing the face data it comes with.
 struct Mesh {
   OdArray<OdGePoint3d> vertices;
   OdArray<OdInt32> faces;
+  std::vector<OdCmEntityColor> colors;  // per face, when the faces have colours
+  std::vector<OdDbStub*> materials;     // per face, when the faces have materials
   OdResult res;
 
   explicit Mesh(OdModelerGeometry& g) {
     OdGiFaceData* data = nullptr;
     res = g.convertToMesh(nullptr, vertices, faces, data);
+    const size_t count = faceCount();
     if (data) {
+      if (data->trueColors()) colors.assign(data->trueColors(), data->trueColors() + count);
+      if (data->materials()) materials.assign(data->materials(), data->materials() + count);
       delete[] data->trueColors();
       delete[] data->materials();
       delete[] data->mappers();
       delete data;
     }
+  }
+  size_t faceCount() const {
+    size_t n = 0;
+    for (unsigned i = 0; i < faces.size(); i += faces[i] + 1) ++n;
+    return n;
   }
   template <class F> void eachTriangle(F f) const {
     for (unsigned i = 0; i + 3 < faces.size(); i += faces[i] + 1)
@@ -181,18 +148,257 @@ struct Mesh {
     });
     return s;
   }
+  // Edges of the faces used other than once each way: none for a closed mesh.
+  size_t openEdges() const {
+    std::map<std::pair<OdInt32, OdInt32>, int> uses;
+    for (unsigned i = 0; i < faces.size(); i += faces[i] + 1)
+      for (int k = 1; k <= faces[i]; ++k) {
+        const OdInt32 a = faces[i + k], b = faces[i + (k % faces[i]) + 1];
+        if (a != b) ++uses[std::make_pair(a, b)];
+      }
+    size_t open = 0;
+    for (const auto& u : uses) {
+      const auto back = uses.find(std::make_pair(u.first.second, u.first.first));
+      if (u.second != 1 || back == uses.end() || back->second != 1) ++open;
+    }
+    return open;
+  }
+  // One material per colour and material of the faces, written beside the OBJ as its MTL file.
   bool writeObj(const std::string& path) const {
+    const std::string mtlPath = path.substr(0, path.rfind('.')) + ".mtl";
+    std::map<std::pair<OdUInt32, OdDbStub*>, std::string> names;
     std::ofstream out(path);
+    out.precision(17);
+    out << "mtllib " << mtlPath.substr(mtlPath.rfind('/') + 1) << '\n';
     for (const OdGePoint3d& p : vertices) out << "v " << p.x << ' ' << p.y << ' ' << p.z << '\n';
-    for (unsigned i = 0; i + 1 < faces.size(); i += faces[i] + 1) {
+    std::string current;
+    size_t face = 0;
+    for (unsigned i = 0; i + 1 < faces.size(); i += faces[i] + 1, ++face) {
+      const auto key = std::make_pair(face < colors.size() ? colors[face].color() : OdUInt32(0),
+                                      face < materials.size() ? materials[face] : nullptr);
+      auto found = names.find(key);
+      if (found == names.end()) found = names.emplace(key, "material" + std::to_string(names.size())).first;
+      if (found->second != current) out << "usemtl " << (current = found->second) << '\n';
       out << 'f';
       for (int k = 1; k <= faces[i] && i + k < faces.size(); ++k) out << ' ' << faces[i + k] + 1;
       out << '\n';
     }
     out.close();
-    return static_cast<bool>(out);
+    std::ofstream mtl(mtlPath);
+    mtl.precision(6);
+    for (const auto& [key, name] : names) {
+      OdCmEntityColor color;
+      color.setColor(key.first);
+      // Faces without a colour of their own are drawn light grey.
+      OdUInt32 rgb = 0xCCCCCC;
+      if (color.isByColor()) rgb = (OdUInt32(color.red()) << 16) | (OdUInt32(color.green()) << 8) | color.blue();
+      else if (color.isByACI()) rgb = OdCmEntityColor::lookUpRGB(OdUInt8(color.colorIndex()));
+      const double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
+      mtl << "# colour " << std::hex << key.first << std::dec << (key.second ? ", with a material" : "")
+          << "\nnewmtl " << name << "\nKa " << r << ' ' << g << ' ' << b << "\nKd " << r << ' ' << g << ' ' << b
+          << "\nKs 0 0 0\nd 1\nillum 1\n\n";
+    }
+    mtl.close();
+    return out && mtl;
   }
 };
+
+// The ends of a line given as six numbers.
+OdDbEntityPtr lineEntity(const std::vector<double>& ends) {
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setStartPoint(OdGePoint3d(ends[0], ends[1], ends[2]));
+  line->setEndPoint(OdGePoint3d(ends[3], ends[4], ends[5]));
+  return line;
+}
+
+// The tool imprinted: the second file's body as an entity of its kind, or the line of --line.
+OdResult imprintOp(Run& run) {
+  const OdDbEntityPtr tool =
+      run.other.isNull() ? lineEntity(run.options->line) : OdDbEntityPtr(entityHolding(run.other));
+  return run.geometry->imprintEntity(tool.get());
+}
+
+// Prints a body's kind, counts and mesh, and writes the mesh as OBJ when a path is given; false when that fails.
+bool describe(const char* name, OdModelerGeometry& g, const std::string& objPath);
+
+// The body keeps the part on the side the plane's normal points to; the other part comes out as a new entity
+// (a solid's only with --neg), written to --neg.
+OdResult sliceOp(Run& run) {
+  const std::vector<double>& a = run.args;
+  const OdGeVector3d normal(a[3], a[4], a[5]);
+  if (normal.isZeroLength()) return eInvalidInput;
+  const OdGePlane plane(OdGePoint3d(a[0], a[1], a[2]), normal);
+  const Options& options = *run.options;
+  OdSmartPtr<OdDbModelerGeometryEntity> negative;
+  OdResult res;
+  if (options.both) {
+    OdDbSurfacePtr negativeHalf, positiveHalf;
+    res = run.geometry->sliceByPlaneBothSides(plane, negativeHalf, positiveHalf, false);
+    negative = negativeHalf;
+  } else {
+    OdDb3dSolidPtr negativeHalf;
+    res = run.geometry->sliceByPlane(plane, !options.neg.empty(), negativeHalf);
+    negative = negativeHalf;
+  }
+  if (res != eOk) return res;
+  if (negative.isNull() || negative->body().isNull()) {
+    std::printf("negative: none\n");
+    return res;
+  }
+  describe("negative", *negative->body(), std::string());
+  if (!options.neg.empty()) {
+    OdMemoryStreamPtr out = OdMemoryStream::createNew();
+    if (negative->body()->out(out, (1 << 24) | 700, true) != eOk || !writeWhole("model", options.neg, out))
+      run.status = 1;
+  }
+  return res;
+}
+
+// Silhouettes seen along the direction, computed face by face (as the drawing's host services ask), counted by
+// kind; the curves drawn go to --obj as polylines.
+OdResult silhouettesOp(Run& run) {
+  OdSmartPtr<OdDbHostAppServices> services = OdRxObjectImpl<OdDbHostAppServices>::createObject();
+  services->setSilhouetteMode(1);
+  OdDbDatabasePtr drawing = OdDbDatabase::createObject();
+  drawing->setAppServices(services.get());
+  OdGiCaptureViewportDraw draw;
+  draw.capture.pDatabase = drawing.get();
+  draw.viewDirection = OdGeVector3d(run.args[0], run.args[1], run.args[2]);
+  if (draw.viewDirection.isZeroLength()) return eInvalidInput;
+  const bool drawn = run.geometry->drawSilhouettes(&draw);
+  OdArray<OdSharedPtr<OdGeCurve3d> > cached;
+  run.geometry->getCachedSilhouettes(cached);
+  int kinds[5] = {0, 0, 0, 0, 0};
+  for (const OdGiCaptureDraw::Curve& c : draw.capture.curves)
+    if (c.kind >= 0 && c.kind < 5) ++kinds[c.kind];
+  std::printf("curves:  %zu drawn (%d polyline(s), %d circle(s), %d arc(s), %d elliptical arc(s), "
+              "%d NURBS), %u cached\n",
+              draw.capture.curves.size(), kinds[0], kinds[1], kinds[2], kinds[3], kinds[4], cached.size());
+  const std::string& path = run.options->obj;
+  if (!path.empty()) {
+    run.objWritten = true;
+    std::ofstream obj(path);
+    obj.precision(17);
+    size_t written = 0;
+    for (const OdGiCaptureDraw::Curve& c : draw.capture.curves) {
+      for (const OdGePoint3d& p : c.points) obj << "v " << p.x << ' ' << p.y << ' ' << p.z << '\n';
+      obj << 'l';
+      for (unsigned k = 0; k < c.points.size(); ++k) obj << ' ' << written + k + 1;
+      obj << '\n';
+      written += c.points.size();
+    }
+    obj.close();
+    if (!obj) {
+      std::fprintf(stderr, "morv-host model: cannot write %s\n", path.c_str());
+      run.status = 1;
+    }
+  }
+  return drawn ? eOk : eInvalidInput;
+}
+
+// The mesh with its faces' colours and materials, and whether it closes.
+OdResult meshOp(Run& run) {
+  const Mesh mesh(*run.geometry);
+  if (mesh.res != eOk) return mesh.res;
+  size_t triangles = 0;
+  mesh.eachTriangle([&](const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&) { ++triangles; });
+  std::set<OdUInt32> colors;
+  for (const OdCmEntityColor& c : mesh.colors) colors.insert(c.color());
+  std::set<OdDbStub*> materials(mesh.materials.begin(), mesh.materials.end());
+  materials.erase(nullptr);
+  std::printf("faces:   %zu (%zu triangle(s)), %zu colour(s), %zu material(s), %zu open edge(s)\n",
+              mesh.faceCount(), triangles, colors.size(), materials.size(), mesh.openEdges());
+  return eOk;
+}
+
+// The options an operation takes besides --out and --obj.
+enum OptionFlags { kLine = 1, kNeg = 2, kBoth = 4 };
+
+struct Operation {
+  const char* name;
+  int files;  // bodies it takes (--line stands for the second)
+  int args;   // numbers after its name
+  unsigned options;
+  OdResult (*run)(Run&);
+  const char* help;
+};
+
+const Operation kOperations[] = {
+    {"copy", 1, 0, 0, copyOp, "the body to the modeler and back"},
+    {"draw", 1, 0, 0, drawOp, "a draw of faces, edges and isolines"},
+    {"area", 1, 0, 0, areaOp, "the area of a region"},
+    {"imprint", 2, 0, kLine, imprintOp, "the second body, or --line X1 Y1 Z1 X2 Y2 Z2, imprinted on the body"},
+    {"slice", 1, 6, kNeg | kBoth, sliceOp,
+     "PX PY PZ NX NY NZ: the solid sliced by the plane [--neg N.sat] (regions, surfaces: --both)"},
+    {"silhouettes", 1, 3, 0, silhouettesOp, "DX DY DZ: silhouettes seen along the direction (--obj: the curves)"},
+    {"mesh", 1, 0, 0, meshOp, "the mesh's faces, colours and materials (--obj: with its materials)"},
+};
+
+const Operation* findOperation(const std::string& name) {
+  for (const Operation& op : kOperations)
+    if (name == op.name) return &op;
+  return nullptr;
+}
+
+bool isBodyFile(const std::string& name) {
+  return name.size() > 4 && (name.compare(name.size() - 4, 4, ".sat") == 0 || name.compare(name.size() - 4, 4, ".sab") == 0);
+}
+
+bool isNumber(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && !*end;
+}
+
+bool parse(const std::vector<std::string>& args, Options& options) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    double value = 0;
+    if (args[i] == "--out" && i + 1 < args.size()) {
+      options.out = args[++i];
+    } else if (args[i] == "--obj" && i + 1 < args.size()) {
+      options.obj = args[++i];
+    } else if (args[i] == "--neg" && i + 1 < args.size()) {
+      options.neg = args[++i];
+    } else if (args[i] == "--both") {
+      options.both = true;
+    } else if (args[i] == "--line" && options.line.empty()) {
+      for (int k = 0; k < 6; ++k)
+        if (++i >= args.size() || !isNumber(args[i], value)) return false;
+        else options.line.push_back(value);
+    } else if (options.op.empty() && isBodyFile(args[i]) && options.files.size() < 2) {
+      options.files.push_back(args[i]);
+    } else if (options.op.empty() && !args[i].empty() && args[i][0] != '-') {
+      options.op = args[i];
+    } else if (!options.op.empty() && isNumber(args[i], value)) {
+      options.args.push_back(value);
+    } else {
+      return false;
+    }
+  }
+  return !options.files.empty() && !options.op.empty();
+}
+
+// The options match what the operation takes: its bodies (--line standing for a second one), numbers and options.
+bool fits(const Options& options, const Operation& op) {
+  const unsigned given =
+      (options.line.empty() ? 0 : kLine) | (options.neg.empty() ? 0 : kNeg) | (options.both ? kBoth : 0);
+  return (given & ~op.options) == 0 && int(options.files.size() + options.line.size() / 6) == op.files &&
+         int(options.args.size()) == op.args;
+}
+
+// The body of the file as the host restores it into a new geometry; null (with a message) when it cannot.
+ImplPtr restore(const std::string& path) {
+  std::string data;
+  if (!readWhole(path, data)) {
+    std::fprintf(stderr, "morv-host model: cannot read %s\n", path.c_str());
+    return ImplPtr();
+  }
+  ImplPtr g = newGeometry();
+  int version = 0;
+  const OdResult res = g->in(streamOf(data), &version, true);
+  std::printf("restore: %s %s, %s\n", path.c_str(), resultText(res).c_str(), kindText(g->bodyType()));
+  return res == eOk ? g : ImplPtr();
+}
 
 int countOf(const ACIS::File& file, int type) {
   int n = 0;
@@ -200,21 +406,32 @@ int countOf(const ACIS::File& file, int type) {
   return n;
 }
 
-int report(OdModelerGeometry& g, const Options& options) {
+// A label and its colon, padded to the width of the values' column.
+void label(const std::string& text) {
+  std::printf("%s:%*s", text.c_str(), std::max(1, 8 - int(text.size())), "");
+}
+
+bool describe(const char* name, OdModelerGeometry& g, const std::string& objPath) {
   ACIS::Body* body = g.body();
   const ACIS::File* file = body ? body->file() : nullptr;
-  std::printf("body:    %s, %d face(s), %d edge(s), %d vertex(es)\n", kindText(g.bodyType()),
-              file ? countOf(*file, 1) : 0, file ? countOf(*file, 2) : 0, file ? countOf(*file, 3) : 0);
-  int status = 0;
-  Mesh mesh(g);
+  label(name);
+  std::printf("%s, %d face(s), %d edge(s), %d vertex(es)\n", kindText(g.bodyType()), file ? countOf(*file, 1) : 0,
+              file ? countOf(*file, 2) : 0, file ? countOf(*file, 3) : 0);
+  const Mesh mesh(g);
+  label(std::string(name) == "body" ? "mesh" : std::string(name, 3) + " mesh");
   if (mesh.res == eOk)
-    std::printf("mesh:    %u vertices, volume %.9g, area %.9g\n", mesh.vertices.size(), mesh.volume(), mesh.area());
+    std::printf("%u vertices, volume %.9g, area %.9g\n", mesh.vertices.size(), mesh.volume(), mesh.area());
   else
-    std::printf("mesh:    %s\n", resultText(mesh.res).c_str());
-  if (!options.obj.empty() && (mesh.res != eOk || !mesh.writeObj(options.obj))) {
-    std::fprintf(stderr, "morv-host model: cannot write %s\n", options.obj.c_str());
-    status = 1;
+    std::printf("%s\n", resultText(mesh.res).c_str());
+  if (!objPath.empty() && (mesh.res != eOk || !mesh.writeObj(objPath))) {
+    std::fprintf(stderr, "morv-host model: cannot write %s\n", objPath.c_str());
+    return false;
   }
+  return true;
+}
+
+int report(OdModelerGeometry& g, const Options& options, bool objWritten) {
+  int status = describe("body", g, objWritten ? std::string() : options.obj) ? 0 : 1;
   if (!options.out.empty()) {
     OdMemoryStreamPtr out = OdMemoryStream::createNew();
     const OdResult written = g.out(out, (1 << 24) | 700, true);
@@ -228,24 +445,26 @@ int report(OdModelerGeometry& g, const Options& options) {
 
 int runModel(const Options& options, const Operation& op) {
   Run run;
+  run.options = &options;
   run.args = options.args;
-  run.geometry = restore(options.files[0]);
-  if (options.files.size() > 1) run.other = restore(options.files[1]);
-  if (run.geometry.isNull() || (options.files.size() > 1 && run.other.isNull())) return 1;
+  for (size_t i = 0; i < options.files.size(); ++i) {
+    (i == 0 ? run.geometry : run.other) = restore(options.files[i]);
+    if ((i == 0 ? run.geometry : run.other).isNull()) return 1;
+  }
   const OdResult res = op.run(run);
-  std::printf("%s:%*s%s\n", op.name, int(8 - std::string(op.name).size()), "", resultText(res).c_str());
-  const int status = report(*run.geometry, options);
-  return res == eOk ? status : 1;
+  label(op.name);
+  std::printf("%s\n", resultText(res).c_str());
+  const int status = report(*run.geometry, options, run.objWritten);
+  return res == eOk ? std::max(status, run.status) : 1;
 }
 
 int modelCommand(const std::vector<std::string>& args) {
   Options options;
   const Operation* op = nullptr;
-  if (!parse(args, options) || !(op = findOperation(options.op)) || int(options.files.size()) != op->files ||
-      int(options.args.size()) != op->args) {
-    std::fprintf(stderr, "usage: morv-host model FILE.sat [FILE2.sat] OP [ARGS] [--out R.sat] [--obj R.obj]\n"
-                         "operations:\n");
-    for (const Operation& o : kOperations) std::fprintf(stderr, "  %-8s %s\n", o.name, o.help);
+  if (!parse(args, options) || !(op = findOperation(options.op)) || !fits(options, *op)) {
+    std::fprintf(stderr, "usage: morv-host model FILE.sat [FILE2.sat] OP [ARGS] [OPTIONS] [--out R.sat] "
+                         "[--obj R.obj]\noperations:\n");
+    for (const Operation& o : kOperations) std::fprintf(stderr, "  %-11s %s\n", o.name, o.help);
     return 2;
   }
   Solidane::initialize();
@@ -270,4 +489,5 @@ int modelCommand(const std::vector<std::string>& args) {
 
 }  // namespace
 
-MORV_HOST_SUBCOMMAND("model", "model FILE.sat [FILE2.sat] OP [ARGS] [--out R.sat] [--obj R.obj]", modelCommand);
+MORV_HOST_SUBCOMMAND("model", "model FILE.sat [FILE2.sat] OP [ARGS] [OPTIONS] [--out R.sat] [--obj R.obj]",
+                     modelCommand);

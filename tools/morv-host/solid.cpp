@@ -452,15 +452,8 @@ int satCommand(const std::vector<std::string>& args) {
         continue;
       }
       if (!version) version = read;
-      OdSmartPtr<OdDbModelerGeometryEntity> entity;
-      switch (geometry->bodyType()) {
-        case 2: entity = OdDb3dSolid::createObject(); break;
-        case 3: entity = OdDbRegion::createObject(); break;
-        case 4: entity = OdDbSurface::createObject(); break;
-        default: entity = OdDbBody::createObject(); break;
-      }
+      OdSmartPtr<OdDbModelerGeometryEntity> entity = morvhost::entityHolding(geometry);
       entity->setDatabaseDefaults(drawing);
-      entity->setBody(geometry);
       space->appendOdDbEntity(entity);
       entities.append(entity);
     }

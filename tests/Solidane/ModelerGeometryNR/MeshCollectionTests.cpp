@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 using namespace solidanetest;
@@ -113,6 +114,57 @@ TEST_F(MeshCollection, AFailedDrawLeavesTheOutputsAndTheRecordAsTheyWere)
   EXPECT_TRUE(sameParams(before, gTessellationParams));
 }
 
+// A box is its eight corners and two triangles per face; a face given its own colour hands it to its two
+// triangles, the other faces have none of theirs.
+TEST_F(MeshCollection, ABoxIsEightCornersAndTwelveTriangles)
+{
+  OdSmartPtr<OdModelerGeometryImpl> g = holding(newBox(4, 2, 3));
+  const OdCmEntityColor red(255, 0, 0);
+  ASSERT_EQ(eOk, g->setSubentColor(OdDbSubentId(OdDb::kFaceSubentType, 1), OdCmColor(red)));
+  const OdModelerGeometry::MeshFaceterSettings s = settings(0.01);
+  Mesh m;
+  ASSERT_EQ(g->convertToMesh(&s, m.vertices, m.faces, m.faceData), eOk);
+  EXPECT_EQ(8u, m.vertices.size());
+  ASSERT_EQ(48u, m.faces.size());
+  for (const OdGePoint3d& p : m.vertices)
+    EXPECT_TRUE(std::abs(p.x) == 2 && std::abs(p.y) == 1 && std::abs(p.z) == 1.5) << p.x << ' ' << p.y << ' ' << p.z;
+  ASSERT_NE(nullptr, m.faceData);
+  ASSERT_NE(nullptr, m.faceData->trueColors());
+  int redTriangles = 0;
+  for (int t = 0; t < 12; ++t)
+    redTriangles += m.faceData->trueColors()[t] == red;
+  EXPECT_EQ(2, redTriangles);
+}
+
+// A sphere's mesh has its vertices on the sphere, and its volume comes closer to the sphere's as the deviation
+// shrinks, within what the deviation allows.
+TEST_F(MeshCollection, ASpheresMeshConvergesWithTheDeviation)
+{
+  const double kPi = 3.14159265358979323846, volume = 4 * kPi * 8 / 3;
+  double lastError = volume;
+  // Deviations fine enough that the normal tolerance of 15 degrees leaves the facets to them.
+  for (double deviation : {0.01, 0.001})
+  {
+    SCOPED_TRACE(deviation);
+    OdSmartPtr<OdModelerGeometryImpl> g = holding(newSphere(2));
+    const OdModelerGeometry::MeshFaceterSettings s = settings(deviation);
+    Mesh m;
+    ASSERT_EQ(g->convertToMesh(&s, m.vertices, m.faces, m.faceData), eOk);
+    for (const OdGePoint3d& p : m.vertices)
+      EXPECT_NEAR(2.0, p.asVector().length(), 1e-9);
+    double meshVolume = 0;
+    for (unsigned i = 0; i + 3 < m.faces.size(); i += 4)
+      meshVolume += m.vertices[m.faces[i + 1]].asVector().dotProduct(
+                        m.vertices[m.faces[i + 2]].asVector().crossProduct(m.vertices[m.faces[i + 3]].asVector())) /
+                    6;
+    const double error = volume - meshVolume;
+    EXPECT_GT(error, 0.0);
+    EXPECT_LT(error, 16 * kPi * deviation);
+    EXPECT_LT(error, lastError / 4);
+    lastError = error;
+  }
+}
+
 // The merged mesh of a solid is closed (every edge used once each way) and holds the body's volume within what the
 // deviation allows (area x deviation); a limit on facet edges keeps it closed.
 TEST_F(MeshCollection, MeshesOfSolidsAreClosedAndHoldTheirVolume)
@@ -161,7 +213,9 @@ TEST_F(MeshCollection, MeshesOfSolidsAreClosedAndHoldTheirVolume)
     }
     EXPECT_NEAR(c.volume, volume, c.area * c.deviation * 1.01);
     if (c.maxEdge > 0)
+    {
       EXPECT_LE(longest, c.maxEdge);
+    }
   }
 }
 
