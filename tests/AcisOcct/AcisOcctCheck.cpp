@@ -34,7 +34,9 @@
 #include <ShapeFix_Shell.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
@@ -361,21 +363,29 @@ OcctCheck checkWithOcct(const ACIS::File& file)
       throw std::runtime_error("no faces");
     sewing.Perform();
     TopoDS_Shape shape = sewing.SewedShape();
-    TopoDS_Shell shell;
-    TopExp_Explorer shells(shape, TopAbs_SHELL);
-    if (shells.More())
-      shell = TopoDS::Shell(shells.Current());
-    else if (shape.ShapeType() == TopAbs_FACE)
+    std::vector<TopoDS_Shell> shellShapes;
+    for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next())
+      shellShapes.push_back(TopoDS::Shell(ex.Current()));
+    if (shellShapes.empty() && shape.ShapeType() == TopAbs_FACE)
     {
+      TopoDS_Shell shell;
       BRep_Builder bb;
       bb.MakeShell(shell);
       bb.Add(shell, shape);
+      shellShapes.push_back(shell);
     }
-    // Only a closed shell bounds a solid; a sheet is checked as it is.
-    if (!shell.IsNull() && BRep_Tool::IsClosed(shell))
+    // Only closed shells bound a solid (voids included); a sheet is checked as it is.
+    bool allClosed = !shellShapes.empty();
+    for (const TopoDS_Shell& shell : shellShapes)
+      allClosed = allClosed && BRep_Tool::IsClosed(shell);
+    if (allClosed)
     {
-      shell.Closed(true);
-      BRepBuilderAPI_MakeSolid ms(shell);
+      BRepBuilderAPI_MakeSolid ms;
+      for (TopoDS_Shell shell : shellShapes)
+      {
+        shell.Closed(true);
+        ms.Add(shell);
+      }
       if (ms.IsDone())
       {
         ShapeFix_Solid fixSolid(ms.Solid());
@@ -383,6 +393,25 @@ OcctCheck checkWithOcct(const ACIS::File& file)
         shape = fixSolid.Solid();
         out.solid = shape.ShapeType() == TopAbs_SOLID;
       }
+    }
+    {
+      TopTools_IndexedMapOfShape vertexMap, edgeMap, faceMap, wireMap, shellMap;
+      for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next())
+      {
+        const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+        if (BRep_Tool::Degenerated(e))
+          continue;
+        edgeMap.Add(e);
+        TopExp::MapShapes(e, TopAbs_VERTEX, vertexMap);
+      }
+      TopExp::MapShapes(shape, TopAbs_FACE, faceMap);
+      TopExp::MapShapes(shape, TopAbs_WIRE, wireMap);
+      TopExp::MapShapes(shape, TopAbs_SHELL, shellMap);
+      out.vertices = vertexMap.Extent();
+      out.edges = edgeMap.Extent();
+      out.faces = faceMap.Extent();
+      out.loops = wireMap.Extent();
+      out.shells = shellMap.Extent();
     }
     gp_Trsf placement;
     bool placed = false;

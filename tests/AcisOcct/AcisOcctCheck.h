@@ -27,6 +27,9 @@ struct OcctCheck
   std::vector<std::vector<int>> faceEdges;
   // The tightest box around the shape: minimum x, y, z, then maximum x, y, z; all zero without one.
   double box[6] = {0, 0, 0, 0, 0, 0};
+  // Counts of the checked shape, seams included and degenerate edges left out, for the Euler-Poincare formula
+  // V - E + F - (L - F) = 2 (S - G).
+  int vertices = 0, edges = 0, faces = 0, loops = 0, shells = 0;
   std::string problem;
 };
 

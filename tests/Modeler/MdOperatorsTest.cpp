@@ -3,6 +3,7 @@
 #include "MdMeasure.h"
 #include "MdOcc.h"
 #include "MdOperators.h"
+#include "MdSculpt.h"
 #include "MdTestHooks.h"
 
 #include "Ge/GeCircArc3d.h"
@@ -10,7 +11,9 @@
 #include "Ge/GeLineSeg3d.h"
 #include "Ge/GePlane.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepGProp.hxx>
+#include <gp_Pln.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GProp_GProps.hxx>
@@ -200,4 +203,146 @@ TEST_F(MdOperators, IntersectionOfBodiesTouchingAlongAnEdge)
   recorded.run();
   EXPECT_EQ((std::vector<double>{2, 1e-10, 1, 3, 1, 1, 1, 1, 1, -1, -1, 5, 19, -1}),
             MdTestHooks::lastCall("boolean")->values);
+}
+
+TEST_F(MdOperators, PostProcessingMergesFacesOnOneSurfaceAndKeepsTheirColours)
+{
+  for (bool merge : {false, true})
+  {
+    std::unique_ptr<OdMdBody> a = box(2, 2, 2), b = box(2, 2, 2, 1, 0, 0);
+    for (OdMdFace* f : a->getFaces())
+      f->attributes().add(OdMdColorAttrib::create(OdCmEntityColor(255, 0, 0)));
+    OdMdBooleanSettings s;
+    s.setOperationType(0);
+    if (merge)
+    {
+      OdMdBodyProcessorSettings post;
+      post.add(13);
+      OdMdBooleanSettingsImpl::setPostProcessingSettings(s, post);
+    }
+    OdMdBoolean op(s);
+    op.setInputBody(0, a.release());
+    op.setInputBody(1, b.release());
+    ASSERT_TRUE(op.run());
+    std::unique_ptr<OdMdBody> r(op.releaseResult());
+    EXPECT_NEAR(12.0, volumeOf(*r), 1e-9);
+    // The four sides along the boxes stay split where the boxes overlap without the merge.
+    if (!merge)
+    {
+      EXPECT_GT(r->getFaces().size(), 6u);
+      continue;
+    }
+    ASSERT_EQ(6u, r->getFaces().size());
+    int red = 0;
+    for (const OdMdFace* f : r->getFaces())
+      red += f->attributes().isEmpty() ? 0 : 1;
+    EXPECT_EQ(5, red) << "every face with a piece of the first box is red, the far end of the second is not";
+  }
+}
+
+TEST_F(MdOperators, SweepOfACircleAlongALineWithAndWithoutScaling)
+{
+  Profile p;
+  p.plane = OdGePlane(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1));
+  p.addLoop({new OdGeCircArc3d(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), 1)});
+  OdGeLineSeg3d spine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 3));
+  OdArray<OdGeCurve3d*> path;
+  path.append(&spine);
+  const OdGePoint3d origin(0, 0, 0);
+  struct
+  {
+    double scale;
+    double volume;
+  } cases[] = {{1, 3 * kPi}, {2, kPi * 3 * (1 + 2 + 4) / 3}};
+  for (const auto& c : cases)
+  {
+    OdMdSweepInput input(OdGeTol(1e-6));
+    input.setContourOrigin(&origin);
+    input.setPathOrigin(&origin);
+    OdMdSweepInput::InterpolationMethod method;
+    method.setEndScaling(c.scale);
+    input.setInterpolationMethod(method);
+    OdMdBody* raw = nullptr;
+    ASSERT_EQ(eOk, OdMdSweep(&p.plane, p.loops, path, input).makeSweep(raw)) << c.scale;
+    std::unique_ptr<OdMdBody> body(raw);
+    EXPECT_NEAR(c.volume, volumeOf(*body), 1e-4 * c.volume) << c.scale;
+  }
+  const std::vector<double>& v = MdTestHooks::lastCall("sweep")->values;
+  EXPECT_EQ((std::vector<double>{1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 1, 1}), v);
+
+  // A twist is not offered; a path that is missing is unusable; forced answers.
+  OdMdSweepInput twisted(OdGeTol(1e-6));
+  OdMdSweepInput::InterpolationMethod twist;
+  twist.setEndTwist(1);
+  twisted.setInterpolationMethod(twist);
+  OdMdBody* raw = nullptr;
+  EXPECT_EQ(eNotImplemented, OdMdSweep(&p.plane, p.loops, path, twisted).makeSweep(raw));
+  EXPECT_EQ(eInvalidInput, OdMdSweep(&p.plane, p.loops, OdArray<OdGeCurve3d*>(), OdMdSweepInput(OdGeTol())).makeSweep(raw));
+  MdTestHooks::forceCode("sweep", 6);
+  EXPECT_EQ(OdResult(6), OdMdSweep(&p.plane, p.loops, path, OdMdSweepInput(OdGeTol())).makeSweep(raw));
+  EXPECT_EQ(nullptr, raw);
+}
+
+TEST_F(MdOperators, SweepOfARingKeepsItsHole)
+{
+  Profile p;
+  p.plane = OdGePlane(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1));
+  p.addLoop({new OdGeCircArc3d(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), 2)});
+  p.addLoop({new OdGeCircArc3d(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), 1)});
+  OdGeLineSeg3d spine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 2));
+  OdArray<OdGeCurve3d*> path;
+  path.append(&spine);
+  for (bool solid : {true, false})
+  {
+    OdMdSweepInput input(OdGeTol(1e-6));
+    input.setIsSolid(solid);
+    OdMdBody* raw = nullptr;
+    ASSERT_EQ(eOk, OdMdSweep(&p.plane, p.loops, path, input).makeSweep(raw));
+    std::unique_ptr<OdMdBody> body(raw);
+    if (solid)
+      EXPECT_NEAR(2 * kPi * 3, volumeOf(*body), 1e-6);
+    else
+      EXPECT_NEAR(2 * kPi * 2 * 2 + 2 * kPi * 1 * 2, areaOf(*body), 1e-6);
+  }
+}
+
+TEST_F(MdOperators, SculptOfSixFacesIsABoxAndNothingEnclosedIsRefused)
+{
+  // A 4 x 4 square about the point in the plane of the normal.
+  auto square = [](const gp_Pnt& at, const gp_Dir& normal) {
+    return mdBodyFromOcc(BRepBuilderAPI_MakeFace(gp_Pln(at, normal), -2, 2, -2, 2).Face());
+  };
+  OdMdSculptSettings settings;
+  settings.setTolerance(OdGeTol(1e-6));
+  {
+    OdMdSculpt sculpt(settings);
+    for (double o : {-1.0, 1.0})
+    {
+      sculpt.addInputBody(square(gp_Pnt(o, 0, 0), gp_Dir(1, 0, 0)).release(), true);
+      sculpt.addInputBody(square(gp_Pnt(0, o, 0), gp_Dir(0, 1, 0)).release(), true);
+      sculpt.addInputBody(square(gp_Pnt(0, 0, o), gp_Dir(0, 0, 1)).release(), true);
+    }
+    OdMdSculptImpl::setDbMode(sculpt, true);
+    ASSERT_TRUE(sculpt.run()) << sculpt.errorCode();
+    std::unique_ptr<OdMdBody> box(sculpt.releaseResult());
+    EXPECT_NEAR(8.0, volumeOf(*box), 1e-9);
+    EXPECT_EQ(6u, box->getFaces().size());
+    EXPECT_EQ((std::vector<double>{1e-6, 1, 1, 6}), MdTestHooks::lastCall("sculpt")->values);
+  }
+  {
+    // Lent bodies stay the caller's.
+    std::unique_ptr<OdMdBody> a = square(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), b = square(gp_Pnt(0, 0, 1), gp_Dir(0, 0, 1));
+    OdMdSculpt sculpt(settings);
+    sculpt.addInputBody(a.get(), false);
+    sculpt.addInputBody(b.get(), false);
+    EXPECT_FALSE(sculpt.run());
+    EXPECT_EQ(6, OdMdSculptImpl::getErrorCode(sculpt));
+  }
+  OdMdSculpt none(settings);
+  EXPECT_FALSE(none.run());
+  EXPECT_EQ(2, none.errorCode());
+  OdMdSculpt withEmpty(settings);
+  withEmpty.addInputBody(new OdMdBody, true);
+  EXPECT_FALSE(withEmpty.run());
+  EXPECT_EQ(2, withEmpty.errorCode());
 }

@@ -31,7 +31,7 @@ DB_PROPERTIES_ONLY_ENTITY(OdDbDgnReference, OdDbUnderlayReference)
 DB_PROPERTIES_ONLY_ENTITY(OdDbDwfReference, OdDbUnderlayReference)
 DB_PROPERTIES_ONLY_ENTITY(OdDbPdfReference, OdDbUnderlayReference)
 
-// The surfaces made by extrusion, revolution, sweeping and lofting: modeler entities like their base, with no
+// The surfaces made by extrusion, revolution, sweeping and lofting, and planar ones: modeler entities like their base, with no
 // operation of their own.
 #define DB_SURFACE_KIND(ClassName)             \
   class ClassName : public OdDbSurface         \
@@ -45,6 +45,7 @@ DB_SURFACE_KIND(OdDbExtrudedSurface)
 DB_SURFACE_KIND(OdDbRevolvedSurface)
 DB_SURFACE_KIND(OdDbSweptSurface)
 DB_SURFACE_KIND(OdDbLoftedSurface)
+DB_SURFACE_KIND(OdDbPlaneSurface)
 
 #undef DB_SURFACE_KIND
 #undef DB_PROPERTIES_ONLY_ENTITY

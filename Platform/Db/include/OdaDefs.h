@@ -65,6 +65,14 @@ enum Planarity
   kLinear = 2
 };
 
+// Boolean operations between bodies, by the number the modeler geometry takes.
+enum BoolOperType
+{
+  kBoolUnite = 0,
+  kBoolIntersect = 1,
+  kBoolSubtract = 2
+};
+
 }  // namespace OdDb
 
 #endif

@@ -175,6 +175,18 @@ OdGeVector3d& OdGeVector3d::normalize(const OdGeTol& tol, OdGe::ErrorCondition& 
   return normalize(tol);
 }
 double OdGeVector3d::length() const { return std::sqrt(lengthSqrd()); }
+
+double OdGeVector3d::normalizeGetLength(double tol)
+{
+  const double len = length();
+  if (len > tol)
+  {
+    x /= len;
+    y /= len;
+    z /= len;
+  }
+  return len;
+}
 bool OdGeVector3d::isUnitLength(const OdGeTol& tol) const { return std::fabs(length() - 1.0) <= tol.equalVector(); }
 bool OdGeVector3d::isZeroLength(const OdGeTol& tol) const { return length() <= tol.equalVector(); }
 bool OdGeVector3d::isParallelTo(const OdGeVector3d& v, const OdGeTol& tol) const { return parallel(*this, v, tol); }

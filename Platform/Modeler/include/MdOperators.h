@@ -150,3 +150,72 @@ class OdMdBooleanImpl
 public:
   static int getErrorCode(const OdMdBoolean& b) { return b.errorCode(); }
 };
+
+// What a sweep takes besides the profile and the path. The two origins are kept as pointers: the caller's points
+// must outlive the sweep (or be cleared first).
+class OdMdSweepInput
+{
+public:
+  // How the profile turns as it travels: kind 0 keeps a fixed binormal (the vector), kind 1 (the default) follows
+  // the path without rolling, kind 2 rolls with the path's curvature (banking). The profile is scaled by the end
+  // scaling at the path's end and twisted by the end twist (radians), both growing linearly along the path.
+  class InterpolationMethod
+  {
+  public:
+    InterpolationMethod() = default;
+    InterpolationMethod(int kind, const OdGeVector3d& vector = OdGeVector3d::kIdentity) : m_kind(kind), m_vector(vector)
+    {
+    }
+    int kind() const { return m_kind; }
+    const OdGeVector3d& vector() const { return m_vector; }
+    void setEndScaling(double scale) { m_endScaling = scale; }
+    double endScaling() const { return m_endScaling; }
+    void setEndTwist(double angle) { m_endTwist = angle; }
+    double endTwist() const { return m_endTwist; }
+    void setIsKeepAngleMode(bool on) { m_keepAngle = on; }
+    bool isKeepAngleMode() const { return m_keepAngle; }
+
+  private:
+    int m_kind = 1;
+    OdGeVector3d m_vector;
+    double m_endScaling = 1.0;
+    double m_endTwist = 0.0;
+    bool m_keepAngle = true;
+  };
+
+  explicit OdMdSweepInput(const OdGeTol& tol) : m_tol(tol) {}
+  const OdGeTol& tolerance() const { return m_tol; }
+  void setIsSolid(bool solid) { m_solid = solid; }
+  bool isSolid() const { return m_solid; }
+  // The profile's point that travels along the path, and where on the path it starts (null: the path's start).
+  void setContourOrigin(const OdGePoint3d* pPoint) { m_pContourOrigin = pPoint; }
+  const OdGePoint3d* contourOrigin() const { return m_pContourOrigin; }
+  void setPathOrigin(const OdGePoint3d* pPoint) { m_pPathOrigin = pPoint; }
+  const OdGePoint3d* pathOrigin() const { return m_pPathOrigin; }
+  void setInterpolationMethod(const InterpolationMethod& method) { m_method = method; }
+  const InterpolationMethod& interpolationMethod() const { return m_method; }
+
+private:
+  OdGeTol m_tol;
+  bool m_solid = true;
+  const OdGePoint3d* m_pContourOrigin = nullptr;
+  const OdGePoint3d* m_pPathOrigin = nullptr;
+  InterpolationMethod m_method;
+};
+
+// Moves the profile along the path (curves in order, end to start): the region's solid or the loops' sheet,
+// its contour origin carried from the path origin.
+class OdMdSweep
+{
+public:
+  OdMdSweep(const OdGeSurface* pPlane, const OdMdProfileLoops& loops, const OdArray<OdGeCurve3d*>& path,
+            const OdMdSweepInput& input);
+  // As makeExtrusion; 5 also for a path that is missing, unbounded or does not chain.
+  OdResult makeSweep(OdMdBody*& pBody);
+
+private:
+  const OdGeSurface* m_pPlane;
+  OdMdProfileLoops m_loops;
+  OdArray<OdGeCurve3d*> m_path;
+  OdMdSweepInput m_input;
+};

@@ -13,6 +13,9 @@
 
 #include <functional>
 
+#include <BRepTools_History.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -24,6 +27,11 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <Law_Linear.hxx>
 #include <BRep_Builder.hxx>
 #include <Geom_Plane.hxx>
 #include <ShapeFix_Face.hxx>
@@ -137,6 +145,38 @@ OdResult sweepProfile(const char* op, const OdGeSurface* pPlane, const OdMdProfi
 }
 
 gp_Vec vec(const OdGeVector3d& v) { return gp_Vec(v.x, v.y, v.z); }
+
+// The post-processing option that merges faces lying on one surface (and edges on one curve) of a result.
+const int kMergeSameDomain = 13;
+
+// An operation's history followed by a merge's: what each input element became in the merged result.
+template <class First>
+struct MergedHistory
+{
+  First& first;
+  Handle(BRepTools_History) merge;
+
+  TopTools_ListOfShape Modified(const TopoDS_Shape& shape)
+  {
+    TopTools_ListOfShape made = first.Modified(shape);
+    if (made.IsEmpty())
+      made.Append(shape);
+    TopTools_ListOfShape result;
+    for (const TopoDS_Shape& piece : made)
+    {
+      if (merge->IsRemoved(piece))
+        continue;
+      const TopTools_ListOfShape& merged = merge->Modified(piece);
+      if (merged.IsEmpty())
+        result.Append(piece);
+      else
+        for (const TopoDS_Shape& m : merged)
+          result.Append(m);
+    }
+    return result;
+  }
+  bool IsDeleted(const TopoDS_Shape& shape) { return first.IsDeleted(shape) || Modified(shape).IsEmpty(); }
+};
 }  // namespace
 
 OdMdExtrusion::OdMdExtrusion(const OdGeSurface* pPlane, const OdMdProfileLoops& loops, const OdGeVector3d& direction,
@@ -260,6 +300,16 @@ bool OdMdBoolean::run()
       return true;
     }
     MdOccMap out;
+    if (s.m_post.has(kMergeSameDomain) && hasFaces)
+    {
+      ShapeUpgrade_UnifySameDomain unify(result, Standard_True, Standard_True, Standard_True);
+      unify.Build();
+      MergedHistory<BRepAlgoAPI_BooleanOperation> history{*op, unify.History()};
+      m_result = mdBodyFromOcc(unify.Shape(), &out);
+      mdCopyAttributesByHistory(map0, history, out);
+      mdCopyAttributesByHistory(map1, history, out);
+      return true;
+    }
     m_result = mdBodyFromOcc(result, &out);
     mdCopyAttributesByHistory(map0, *op, out);
     mdCopyAttributesByHistory(map1, *op, out);
@@ -274,4 +324,171 @@ bool OdMdBoolean::run()
     m_error = 7;
   }
   return false;
+}
+
+OdMdSweep::OdMdSweep(const OdGeSurface* pPlane, const OdMdProfileLoops& loops, const OdArray<OdGeCurve3d*>& path,
+                     const OdMdSweepInput& input)
+  : m_pPlane(pPlane), m_loops(loops), m_path(path), m_input(input)
+{
+}
+
+namespace
+{
+// The path's curves as one wire, gaps within the tolerance closed; a null wire when they do not chain.
+TopoDS_Wire spineOf(const OdArray<OdGeCurve3d*>& path, double tol)
+{
+  BRepBuilderAPI_MakeWire mw;
+  for (const OdGeCurve3d* c : path)
+  {
+    GeOcc::CurveMap map;
+    Handle(Geom_Curve) oc = c ? GeOcc::curveToOcc(*c, &map) : Handle(Geom_Curve)();
+    OdGeInterval iv;
+    if (c)
+      c->getInterval(iv);
+    if (oc.IsNull() || !iv.isBounded())
+      return TopoDS_Wire();
+    BRepBuilderAPI_MakeEdge me(oc, map.toOcc(iv.lowerBound()), map.toOcc(iv.upperBound()));
+    if (!me.IsDone())
+      return TopoDS_Wire();
+    mw.Add(me.Edge());
+    if (!mw.IsDone())
+    {
+      // Ends apart by more than OpenCASCADE's own tolerance but within ours.
+      Handle(ShapeFix_Wire) fix = new ShapeFix_Wire(mw.Wire(), TopoDS_Face(), tol);
+      fix->FixConnected(tol * 10);
+      mw = BRepBuilderAPI_MakeWire(fix->Wire());
+      mw.Add(me.Edge());
+      if (!mw.IsDone())
+        return TopoDS_Wire();
+    }
+  }
+  return mw.Wire();
+}
+}  // namespace
+
+OdResult OdMdSweep::makeSweep(OdMdBody*& pBody)
+{
+  const OdMdSweepInput& in = m_input;
+  const OdMdSweepInput::InterpolationMethod& method = in.interpolationMethod();
+  const OdGePoint3d contour = in.contourOrigin() ? *in.contourOrigin() : OdGePoint3d::kOrigin;
+  const OdGePoint3d pathOrigin = in.pathOrigin() ? *in.pathOrigin() : OdGePoint3d::kOrigin;
+  MdTestHooks::record("sweep", {in.isSolid() ? 1.0 : 0.0, in.contourOrigin() ? 1.0 : 0.0, contour.x, contour.y,
+                                contour.z, in.pathOrigin() ? 1.0 : 0.0, pathOrigin.x, pathOrigin.y, pathOrigin.z,
+                                double(method.kind()), method.vector().x, method.vector().y, method.vector().z,
+                                method.endScaling(), method.endTwist(), method.isKeepAngleMode() ? 1.0 : 0.0,
+                                double(m_loops.size()), double(m_path.size())});
+  pBody = nullptr;
+  int forced;
+  if (MdTestHooks::takeForcedCode("sweep", forced))
+    return OdResult(forced);
+  bool empty;
+  if (MdTestHooks::takeForcedBody("sweep", empty))
+  {
+    pBody = empty ? new OdMdBody : nullptr;
+    return eOk;
+  }
+  // A twist along the path is not offered.
+  if (std::fabs(method.endTwist()) > in.tolerance().equalVector())
+    return eNotImplemented;
+  if (m_path.isEmpty() || !(method.endScaling() > 0))
+    return eInvalidInput;
+  const double tol = in.tolerance().equalPoint();
+  try
+  {
+    std::vector<TopoDS_Wire> wires;
+    TopoDS_Face face;
+    if (!profileShapes(m_pPlane, m_loops, tol, wires, face))
+      return eInvalidInput;
+    TopoDS_Wire spine = spineOf(m_path, tol);
+    if (spine.IsNull())
+      return eInvalidInput;
+    // The profile carried so that its contour origin sits on the path origin.
+    gp_Trsf carry;
+    if (in.contourOrigin() && in.pathOrigin())
+      carry.SetTranslation(gp_Vec(pathOrigin.x - contour.x, pathOrigin.y - contour.y, pathOrigin.z - contour.z));
+    // The outer loop is the one reaching farthest.
+    size_t outer = 0;
+    double widest = -1;
+    for (size_t i = 0; i < wires.size(); ++i)
+    {
+      Bnd_Box box;
+      BRepBndLib::Add(wires[i], box);
+      if (!box.IsVoid() && box.SquareExtent() > widest)
+      {
+        widest = box.SquareExtent();
+        outer = i;
+      }
+    }
+    std::vector<TopoDS_Shape> pieces;
+    TopoDS_Shape outerPiece;
+    for (size_t i = 0; i < wires.size(); ++i)
+    {
+      const TopoDS_Wire& loop = wires[i];
+      TopoDS_Wire w = TopoDS::Wire(BRepBuilderAPI_Transform(loop, carry, true).Shape());
+      BRepOffsetAPI_MakePipeShell pipe(spine);
+      if (method.kind() == 0 && !method.vector().isZeroLength())
+        pipe.SetMode(gp_Dir(method.vector().x, method.vector().y, method.vector().z));
+      else
+        pipe.SetMode(method.kind() == 2);
+      const bool scaled = std::fabs(method.endScaling() - 1.0) > in.tolerance().equalVector();
+      if (in.pathOrigin())
+      {
+        TopoDS_Vertex at = BRepBuilderAPI_MakeVertex(gp_Pnt(pathOrigin.x, pathOrigin.y, pathOrigin.z));
+        if (scaled)
+          return eNotImplemented;
+        pipe.Add(w, at, Standard_False, Standard_False);
+      }
+      else if (scaled)
+      {
+        Handle(Law_Linear) law = new Law_Linear;
+        law->Set(0, 1, 1, method.endScaling());
+        pipe.SetLaw(w, law, Standard_False, Standard_False);
+      }
+      else
+        pipe.Add(w, Standard_False, Standard_False);
+      pipe.Build();
+      if (!pipe.IsDone())
+        return eInvalidContext;
+      if (in.isSolid() && !pipe.MakeSolid())
+        return eInvalidContext;
+      if (i == outer)
+        outerPiece = pipe.Shape();
+      else
+        pieces.push_back(pipe.Shape());
+    }
+    TopoDS_Shape result;
+    if (in.isSolid())
+    {
+      result = outerPiece;
+      for (const TopoDS_Shape& hole : pieces)
+      {
+        BRepAlgoAPI_Cut cut(result, hole);
+        if (!cut.IsDone() || cut.HasErrors())
+          return eInvalidContext;
+        result = cut.Shape();
+      }
+    }
+    else
+    {
+      TopoDS_Compound c;
+      BRep_Builder bb;
+      bb.MakeCompound(c);
+      bb.Add(c, outerPiece);
+      for (const TopoDS_Shape& p : pieces)
+        bb.Add(c, p);
+      result = c;
+    }
+    if (result.IsNull() || !BRepCheck_Analyzer(result).IsValid())
+      return eInvalidContext;
+    pBody = mdBodyFromOcc(result).release();
+    return eOk;
+  }
+  catch (const Standard_Failure&)
+  {
+    return eInvalidContext;
+  }
+  catch (const OdError&)
+  {
+    return eInvalidContext;
+  }
 }

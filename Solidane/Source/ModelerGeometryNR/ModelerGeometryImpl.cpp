@@ -249,17 +249,6 @@ OdResult OdModelerGeometryImpl::takeResultBodies(OdRxObjectPtr pResult)
   return takeBodyFrom(result.get());
 }
 
-OdResult OdModelerGeometryImpl::booleanOperationToResult(OdRxObject*, int, OdModelerGeometry*, int, int,
-                                                         OdSmartPtr<OdModelerGeometry>&, OdArray<OdDbEntityPtr>*)
-{
-  return eNotImplemented;
-}
-
-OdResult OdModelerGeometryImpl::booleanOperation(OdRxObject*, int, OdModelerGeometry*, int, int)
-{
-  return eNotImplemented;
-}
-
 OdResult OdModelerGeometryImpl::generateSectionGeometry(SectionGeometryRequest&, OdDbEntity*, bool*)
 {
   return eNotImplemented;

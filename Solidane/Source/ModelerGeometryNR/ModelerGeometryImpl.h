@@ -49,6 +49,20 @@ public:
   // Copies of the cached NURBS silhouette curves.
   OdResult getCachedSilhouettes(OdArray<OdSharedPtr<OdGeCurve3d> >& silhouettes) const override;
   void transformBy(const OdGeMatrix3d& xform) override;
+  // Operations of the B-rep modeler, each handing its result to takeResultBodies (in their helpers' modules).
+  OdResult extrude(const OdDbRegion* pRegion, double height, double taperAngle, bool isSolid = true) override;
+  OdResult createExtrudedSolid(OdDbEntity* pProfile, const OdGeVector3d& extrusion, OdDbSweepOptions& options,
+                               bool isSolid = true) override;
+  OdResult revolve(const OdDbRegion* pRegion, const OdGePoint3d& axisPoint, const OdGeVector3d& axisDir,
+                   double angleOfRevolution, bool isSolid = true) override;
+  OdResult createRevolvedSolid(OdDbEntity* pProfile, const OdGePoint3d& axisPoint, const OdGeVector3d& axisDir,
+                               double revAngle, double startAngle, OdDbRevolveOptions& options,
+                               bool isSolid = true) override;
+  OdResult extrudeAlongPath(const OdDbRegion* pRegion, const OdDbEntity* pPath, double draftAngle,
+                            bool isSolid = true) override;
+  // 0 for a profile or path the sweep takes, 418 for none, 5 for another entity.
+  OdResult checkProfile(OdDbEntity* pProfile, int sweepType, bool displayErrors) override;
+  OdResult checkPath(OdDbEntity* pPath, int sweepType) override;
   OdResult booleanOperationToResult(OdRxObject* pDb, int operation, OdModelerGeometry* pOther, int kind,
                                     int otherKind, OdSmartPtr<OdModelerGeometry>& pResult,
                                     OdArray<OdDbEntityPtr>* pResultEntities) override;

@@ -275,11 +275,6 @@ OdResult OdModelerGeometryNRImpl::createRevolvedSolid(OdDbEntity*, const OdGePoi
   return eNotImplemented;
 }
 
-OdResult OdModelerGeometryNRImpl::createSweptSolid(OdDbEntity*, OdDbEntity*, OdDbSweepOptions&, bool, bool)
-{
-  return eNotImplemented;
-}
-
 OdResult OdModelerGeometryNRImpl::checkProfile(OdDbEntity*, int, bool)
 {
   return eNotImplemented;
@@ -328,11 +323,6 @@ OdResult OdModelerGeometryNRImpl::setMaterialResolver(const OdMaterialResolver* 
     m_materialResolver.m_materialMap.clear();
   }
   return eOk;
-}
-
-OdResult OdModelerGeometryNRImpl::createSculptedSolid(OdArray<OdDbEntityPtr>&, const OdArray<OdInt32>&)
-{
-  return eNotImplemented;
 }
 
 OdResult OdModelerGeometryNRImpl::convertToMesh(const MeshFaceterSettings*, OdArray<OdGePoint3d>&, OdArray<OdInt32>&,

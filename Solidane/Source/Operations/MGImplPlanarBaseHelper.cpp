@@ -7,6 +7,7 @@
 #include "BrLoop.h"
 #include "BrTraversers.h"
 #include "BrVertex.h"
+#include "DbCatalogueEntities.h"
 #include "DbCurve.h"
 #include "DbModelerEntities.h"
 #include "DebugStuff.h"
@@ -30,12 +31,6 @@ MGImplPlanarBaseHelper::~MGImplPlanarBaseHelper()
       delete c;
 }
 
-MGImplSweepHelper::~MGImplSweepHelper()
-{
-  for (OdGeCurve3d* c : m_pathCurves)
-    delete c;
-}
-
 OdResult MGImplPlanarBaseHelper::initFromEntity(const OdDbEntity* pEnt)
 {
   ODA_ASSERT(NULL != pEnt);
@@ -46,6 +41,13 @@ OdResult MGImplPlanarBaseHelper::initFromEntity(const OdDbEntity* pEnt)
   {
     m_planarity = 1;
     return initFromRegion(region);
+  }
+  if (OdDbPlaneSurface::cast(pEnt).get())
+  {
+    OdDb::Planarity planarity = OdDb::kNonPlanar;
+    pEnt->getPlane(m_plane, planarity);
+    m_planarity = planarity;
+    return eNotImplemented;
   }
   if (const OdDbCurve* curve = OdDbCurve::cast(pEnt).get())
   {

@@ -1,5 +1,5 @@
 // The planar profile of extrusion, revolution and sweeping: a plane and loops of Ge curves, from a region, a planar
-// curve or a closed set of curves; and the helpers of those operations built on it.
+// curve or a closed set of curves. The helpers of those operations build on it.
 #ifndef MGIMPL_PLANAR_BASE_HELPER_H
 #define MGIMPL_PLANAR_BASE_HELPER_H
 
@@ -13,7 +13,6 @@
 class OdBrBrep;
 class OdBrEdge;
 class OdDbRegion;
-class OdDbSweepOptions;
 class OdGeCurve3d;
 class OdModelerGeometry;
 
@@ -45,37 +44,6 @@ public:
   // Owned: every curve is deleted with the helper.
   OdArray<OdArray<OdGeCurve3d*>> m_loops;
   OdInt32 m_planarity = 1;
-};
-
-class MGImplExtrudeHelper : public MGImplPlanarBaseHelper
-{
-public:
-  OdGeVector3d m_direction = OdGeVector3d::kIdentity;
-  double m_height = 0.0;
-  double m_taperAngle = 0.0;
-};
-
-class MGImplRevolveHelper : public MGImplPlanarBaseHelper
-{
-public:
-  OdGePoint3d m_axisPoint = OdGePoint3d::kOrigin;
-  OdGeVector3d m_axisDir = OdGeVector3d::kIdentity;
-  double m_startAngle = 0.0;
-  double m_revAngle = 0.0;
-};
-
-class MGImplSweepHelper : public MGImplPlanarBaseHelper
-{
-public:
-  ~MGImplSweepHelper();
-  // Owned: deleted with the helper.
-  OdArray<OdGeCurve3d*> m_pathCurves;
-  OdDbSweepOptions* m_pOptions = nullptr;
-  double m_draftAngle = 0.0;
-  OdGePoint3d m_contourOrigin;
-  OdGePoint3d m_pathPoint;
-  OdGePoint3d m_profilePoint;
-  OdGeVector3d m_fixedNormal;
 };
 
 #endif

@@ -52,6 +52,8 @@ public:
   OdGeVector3d normal(const OdGeTol& tol = OdGeContext::gTol) const;
   OdGeVector3d& normalize(const OdGeTol& tol = OdGeContext::gTol);
   OdGeVector3d& normalize(const OdGeTol& tol, OdGe::ErrorCondition& flag);
+  // Normalises the vector and answers its former length; a vector not longer than tol stays as it is.
+  double normalizeGetLength(double tol = 1e-300);
   double length() const;
   double lengthSqrd() const { return x * x + y * y + z * z; }
   bool isUnitLength(const OdGeTol& tol = OdGeContext::gTol) const;

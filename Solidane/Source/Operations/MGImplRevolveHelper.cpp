@@ -1,0 +1,135 @@
+// Revolution of regions and profile entities on the B-rep modeler.
+#include "Operations/MGImplRevolveHelper.h"
+
+#include "DbModelerEntities.h"
+#include "DbSweepOptions.h"
+#include "DebugStuff.h"
+#include "Ge/GeEllipArc3d.h"
+#include "Ge/GeLine3d.h"
+#include "MdOperators.h"
+#include "ModelerGeometryNR/ModelerGeometryImpl.h"
+#include "Operations/MGImplBaseHelper.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace
+{
+const double kTwoPi = 6.283185307179586;
+}
+
+OdResult MGImplRevolveHelper::init(const OdDbEntity* pEnt, const OdGePoint3d& axisPoint, const OdGeVector3d& axisDir,
+                                   double startAngle, double revAngle, bool isSolid, bool isRegion)
+{
+  ODA_ASSERT(NULL != pEnt);
+  if (axisDir.isZeroLength(m_tol) || revAngle <= m_tol.equalPoint())
+    return eInvalidGeometryInput;
+  m_startAngle = startAngle;
+  m_revAngle = std::min(revAngle, kTwoPi);
+  m_bSolid = isSolid;
+  if (!m_bSolid)
+    return eNotImplemented;
+  if (OdResult res = initFromEntity(pEnt))
+    return res;
+  const OdGeVector3d normal = m_plane.normal();
+  if (isRegion)
+  {
+    OdGePoint3d second;
+    m_plane.project(axisPoint, m_axisPoint, m_tol);
+    m_plane.project(axisPoint + axisDir, second, m_tol);
+    m_axisDir = second - m_axisPoint;
+    if (m_axisDir.isZeroLength(m_tol))
+      return eInvalidGeometryInput;
+  }
+  else
+  {
+    m_axisPoint = axisPoint;
+    m_axisDir = axisDir;
+    if (!m_axisDir.isPerpendicularTo(normal, m_tol))
+      return eNotImplemented;
+  }
+  m_axisDir.normalize();
+  if (normal.isParallelTo(axisDir, m_tol))
+    return eInvalidInput;
+  return splitClosedLoopsOnAxis();
+}
+
+OdResult MGImplRevolveHelper::splitClosedLoopsOnAxis()
+{
+  const OdGeLine3d axis(m_axisPoint, m_axisDir);
+  for (OdArray<OdGeCurve3d*>& loop : m_loops)
+  {
+    if (loop.size() != 1)
+      continue;
+    OdGeCurve3d* curve = loop[0];
+    if (!curve->isClosed(OdGeContext::gTol))
+    {
+      ODA_FAIL_ONCE();
+      continue;
+    }
+    const bool circular = curve->type() == OdGe::kCircArc3d ||
+                          (curve->type() == OdGe::kEllipArc3d && static_cast<OdGeEllipArc3d*>(curve)->isCircular());
+    if (!circular)
+      continue;
+    OdGePoint3d start;
+    bool rc = curve->hasStartPoint(start);
+    ODA_ASSERT(rc);
+    if (!rc || !axis.isOn(start, m_tol))
+      continue;
+    OdGeInterval interval;
+    curve->getInterval(interval);
+    if (!interval.isBounded())
+    {
+      ODA_FAIL();
+      return eInvalidInput;
+    }
+    const double mid = (interval.lowerBound() + interval.upperBound()) / 2;
+    OdGeCurve3d* second = static_cast<OdGeCurve3d*>(curve->copy());
+    curve->setInterval(OdGeInterval(interval.lowerBound(), mid));
+    second->setInterval(OdGeInterval(mid, interval.upperBound()));
+    loop.push_back(second);
+  }
+  return eOk;
+}
+
+OdResult MGImplRevolveHelper::run(OdRxObjectPtr& result)
+{
+  OdMdBody* raw = nullptr;
+  OdResult res = OdMdRevolution(&m_plane, m_loops, m_axisPoint, m_axisDir, m_startAngle, m_startAngle + m_revAngle,
+                                m_bSolid ? 0 : 1, m_tol)
+                   .makeRevolution(raw);
+  std::unique_ptr<OdMdBody> body(raw);
+  if (res != eOk)
+    return res;
+  return MdBodyToGeometry(body.get(), m_bSolid, m_tol, m_bValidate, nullptr).run(result);
+}
+
+OdResult OdModelerGeometryImpl::revolve(const OdDbRegion* pRegion, const OdGePoint3d& axisPoint,
+                                        const OdGeVector3d& axisDir, double angleOfRevolution, bool isSolid)
+{
+  if (!pRegion || pRegion->isNull())
+    return eInvalidInput;
+  MGImplRevolveHelper helper;
+  if (OdResult res = helper.init(pRegion, axisPoint, axisDir, 0.0, angleOfRevolution, isSolid, true))
+    return res;
+  OdRxObjectPtr result;
+  if (OdResult res = helper.run(result))
+    return res;
+  return takeResultBodies(result);
+}
+
+OdResult OdModelerGeometryImpl::createRevolvedSolid(OdDbEntity* pProfile, const OdGePoint3d& axisPoint,
+                                                    const OdGeVector3d& axisDir, double revAngle, double startAngle,
+                                                    OdDbRevolveOptions&, bool isSolid)
+{
+  if (!pProfile)
+    return eInvalidInput;
+  MGImplRevolveHelper helper;
+  if (OdResult res = helper.init(pProfile, axisPoint, axisDir, startAngle, revAngle, isSolid, false))
+    return res;
+  // Unlike the extrusion of an entity, the transfer of the result keeps the brep builder's validator on.
+  OdRxObjectPtr result;
+  if (OdResult res = helper.run(result))
+    return res;
+  return takeResultBodies(result);
+}

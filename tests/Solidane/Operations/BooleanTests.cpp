@@ -1,0 +1,241 @@
+// Boolean operations of the B-rep modeler geometry: closed forms of results, the kinds each operation takes, the
+// settings and run modes the modeler gets, the modeler's codes mapped, bodies that only touch, and the geometry
+// left as it was on every failure.
+#include "OperationTestSupport.h"
+#include "Operations/MGImplBooleanBaseHelper.h"
+
+#include "DbCurve.h"
+#include "DbLine.h"
+#include "DbPoint.h"
+#include "ModelerGeometry/MvModelerGeometry.h"
+
+using namespace solidanetest;
+
+namespace
+{
+const int kSolid = 2, kRegion = 3, kSurface = 4;
+const int kUnite = 0, kIntersect = 1, kSubtract = 2;
+
+OdGeMatrix3d moved(double x, double y, double z)
+{
+  return OdGeMatrix3d::translation(OdGeVector3d(x, y, z));
+}
+
+class Boolean : public WithImplCreator
+{
+};
+
+struct ClosedForm
+{
+  const char* name;
+  int operation;
+  std::function<ImplPtr()> left, right;
+  Expected expected;
+};
+
+const ClosedForm kClosedForms[] = {
+  {"UnionOfOverlappingBoxesIsOneBox", kUnite, [] { return implOf(newBox(2, 2, 2)); },
+   [] { return implOf(newBox(2, 2, 2), moved(1, 0, 0)); }, {12, 32, 1e-6, 1, 0, 6}},
+  {"BoxMinusAThroughCylinderHasGenusOne", kSubtract, [] { return implOf(newBox(4, 4, 2)); },
+   [] { return implOf(newFrustum(4, 1, 1)); }, {32 - 2 * kPi, 64 + 2 * kPi, 1e-6, 1, 1, 7}},
+  {"CommonOfCrossingCylinders", kIntersect, [] { return implOf(newFrustum(4, 1, 1)); },
+   [] { return implOf(newFrustum(4, 1, 1), OdGeMatrix3d::rotation(kPi / 2, OdGeVector3d::kYAxis)); },
+   {16.0 / 3, 16, 1e-6, 1, 0, -1}},
+  {"CubeMinusAnInnerSphereHasTwoShells", kSubtract, [] { return implOf(newBox(4, 4, 4)); },
+   [] { return implOf(newSphere(1)); }, {64 - 4 * kPi / 3, 96 + 4 * kPi, 1e-6, 2, -1, 7}},
+};
+
+class BooleanClosedForm : public Boolean, public ::testing::WithParamInterface<ClosedForm>
+{
+};
+}  // namespace
+
+TEST_P(BooleanClosedForm, ResultReplacesTheBody)
+{
+  const ClosedForm& c = GetParam();
+  ImplPtr left = c.left(), right = c.right();
+  ASSERT_EQ(eOk, left->booleanOperation(nullptr, c.operation, right.get(), kSolid, kSolid));
+  Expected e = c.expected;
+  // Two shells: the genus that makes V - E + F - (L - F) = 2 (S - G) hold for a cube and a sphere's void is 0 each.
+  if (e.genus < 0)
+    e.genus = 0;
+  expectSoundResult(*left, e);
+  EXPECT_EQ(kSolid, left->bodyType());
+}
+
+TEST_P(BooleanClosedForm, ResultHandedToTheCallerLeavesBothBodies)
+{
+  const ClosedForm& c = GetParam();
+  ImplPtr left = c.left(), right = c.right();
+  ImplPtr leftBefore = c.left();
+  OdSmartPtr<OdModelerGeometry> result;
+  OdArray<OdDbEntityPtr> entities;
+  ASSERT_EQ(eOk, left->booleanOperationToResult(nullptr, c.operation, right.get(), kSolid, kSolid, result, &entities));
+  ASSERT_FALSE(result.isNull());
+  EXPECT_TRUE(entities.isEmpty());
+  EXPECT_TRUE(left->isEqualTo(leftBefore.get()));
+  Expected e = c.expected;
+  if (e.genus < 0)
+    e.genus = 0;
+  expectSoundResult(*result, e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Solids, BooleanClosedForm, ::testing::ValuesIn(kClosedForms),
+                         [](const ::testing::TestParamInfo<ClosedForm>& i) { return std::string(i.param.name); });
+
+TEST_F(Boolean, BoxesSharingAnEdgeGiveOneCurveEntityAndNoResult)
+{
+  ImplPtr a = implOf(newBox(2, 2, 2)), b = implOf(newBox(2, 2, 2), moved(2, 2, 0));
+  OdSmartPtr<OdModelerGeometry> result;
+  OdArray<OdDbEntityPtr> entities;
+  entities.append(odDbCreateObject<OdDbPoint>());  // entities already there stay
+  ASSERT_EQ(eOk, a->booleanOperationToResult(nullptr, kIntersect, b.get(), kSolid, kSolid, result, &entities));
+  EXPECT_TRUE(result.isNull());
+  ASSERT_EQ(2u, entities.size());
+  OdDbLinePtr line = OdDbLine::cast(entities[1]);
+  ASSERT_FALSE(line.isNull());
+  OdGePoint3d s = line->startPoint(), e = line->endPoint();
+  EXPECT_NEAR(2.0, s.distanceTo(e), 1e-9);
+  EXPECT_NEAR(1.0, s.x, 1e-9);
+  EXPECT_NEAR(1.0, s.y, 1e-9);
+  EXPECT_NEAR(1.0, e.y, 1e-9);
+  // The modeler was asked for a non-regularised intersection.
+  EXPECT_EQ(1.0, MdTestHooks::lastCall("boolean")->values[2]);
+
+  // Without an entity array the intersection is regularised and leaves nothing.
+  ImplPtr before = implOf(newBox(2, 2, 2));
+  OdResult res = a->booleanOperation(nullptr, kIntersect, b.get(), kSolid, kSolid);
+  EXPECT_TRUE(res == eNullResult || res == eInvalidContext) << res;
+  EXPECT_EQ(0.0, MdTestHooks::lastCall("boolean")->values[2]);
+  EXPECT_TRUE(a->isEqualTo(before.get()));
+}
+
+TEST_F(Boolean, SolidSubtractedFromARegionLeavesARegion)
+{
+  ImplPtr plate = implOf(newRectangle(-2, -2, 4, 4));
+  ImplPtr post = implOf(newFrustum(4, 1, 1));
+  ASSERT_EQ(eOk, plate->booleanOperation(nullptr, kSubtract, post.get(), kRegion, kSolid));
+  EXPECT_EQ(kRegion, plate->bodyType());
+  expectSoundResult(*plate, {0, 16 - kPi});
+  // Mode 3 with the region as input 0, as the caller gave it.
+  const MdTestHooks::Call* call = MdTestHooks::lastCall("boolean");
+  EXPECT_EQ(1.0, call->values[0]);
+  EXPECT_EQ(3.0, call->values[3]);
+}
+
+TEST_F(Boolean, SolidIntersectedWithARegionGivesASheetNotAOneSidedSolid)
+{
+  ImplPtr solid = implOf(newFrustum(4, 1, 1));
+  ImplPtr plate = implOf(newRectangle(-2, -2, 4, 4));
+  ASSERT_EQ(eOk, solid->booleanOperation(nullptr, kIntersect, plate.get(), kSolid, kRegion));
+  EXPECT_EQ(kRegion, solid->bodyType());
+  expectSoundResult(*solid, {0, kPi});
+  EXPECT_EQ(3.0, MdTestHooks::lastCall("boolean")->values[3]);
+}
+
+TEST_F(Boolean, UnionOfTwoRegionsInOnePlaneIsOneFace)
+{
+  ImplPtr a = implOf(newRectangle(0, 0, 2, 2)), b = implOf(newRectangle(1, 1, 2, 2));
+  ASSERT_EQ(eOk, a->booleanOperation(nullptr, kUnite, b.get(), kRegion, kRegion));
+  Expected e{0, 7};
+  e.faces = 1;
+  expectSoundResult(*a, e);
+  // Two regions run in mode 1, always regularised, even when entities are asked for.
+  ImplPtr c = implOf(newRectangle(0, 0, 2, 2));
+  OdSmartPtr<OdModelerGeometry> result;
+  OdArray<OdDbEntityPtr> entities;
+  ASSERT_EQ(eOk, c->booleanOperationToResult(nullptr, kIntersect, b.get(), kRegion, kRegion, result, &entities));
+  const MdTestHooks::Call* call = MdTestHooks::lastCall("boolean");
+  EXPECT_EQ(1.0, call->values[3]);
+  EXPECT_EQ(0.0, call->values[2]);
+  ASSERT_FALSE(result.isNull());
+  expectSoundResult(*result, {0, 1});
+}
+
+TEST_F(Boolean, KindsTheOperationsTake)
+{
+  struct Case
+  {
+    int operation, kind, otherKind;
+    OdResult expected;
+  };
+  const Case cases[] = {
+    {kUnite, kSolid, kRegion, eInvalidInput},     {kSubtract, kSolid, kRegion, eInvalidInput},
+    {kUnite, kSolid, 1, eInvalidInput},           {kIntersect, 5, kSolid, eInvalidInput},
+    {kSubtract, kSurface, kRegion, eInvalidInput}, {kIntersect, kSolid, kSurface, eOk},
+    {kSubtract, kRegion, kSolid, eOk},            {kSubtract, kSurface, kSolid, eOk},
+  };
+  for (const Case& c : cases)
+  {
+    MdTestHooks::reset();
+    // The modeler's answer is forced, so that only the kind check decides.
+    MdTestHooks::forceBody("boolean", true);
+    ImplPtr a = implOf(newBox(2, 2, 2)), b = implOf(newBox(1, 1, 1));
+    EXPECT_EQ(c.expected == eOk ? eNullResult : c.expected,
+              a->booleanOperation(nullptr, c.operation, b.get(), c.kind, c.otherKind))
+        << c.operation << " " << c.kind << " " << c.otherKind;
+    EXPECT_EQ(c.expected == eOk, MdTestHooks::lastCall("boolean") != nullptr);
+  }
+}
+
+TEST_F(Boolean, SettingsTheModelerGets)
+{
+  ImplPtr a = implOf(newBox(2, 2, 2)), b = implOf(newBox(2, 2, 2), moved(1, 0, 0));
+  ASSERT_EQ(eOk, a->booleanOperation(nullptr, kSubtract, b.get(), kSolid, kSolid));
+  // Type (subtraction is the modeler's 1), tolerance, regularised, mode 0, the four validations and the graph's
+  // off; both inputs processed with 5 and 19, the result with 13, 23, 25, 20.
+  EXPECT_EQ((std::vector<double>{1, 1e-6, 0, 0, 0, 0, 0, 0, 0, -1, 5, 19, -1, 5, 19, -1, 13, 23, 25, 20}),
+            MdTestHooks::lastCall("boolean")->values);
+  EXPECT_EQ(0, toGeBooleanType(kUnite));
+  EXPECT_EQ(2, toGeBooleanType(kIntersect));
+  EXPECT_EQ(1, toGeBooleanType(kSubtract));
+}
+
+TEST_F(Boolean, ModelerCodesAreMappedAndTheBodyStays)
+{
+  const std::pair<int, OdResult> cases[] = {{1, eNotImplemented}, {2, eInvalidInput}, {5, eInvalidInput},
+                                            {6, eInvalidInput},   {7, eInvalidContext}, {8, eInvalidContext}};
+  for (const auto& c : cases)
+  {
+    ImplPtr a = implOf(newBox(2, 2, 2)), b = implOf(newBox(2, 2, 2), moved(1, 0, 0));
+    ImplPtr before = implOf(newBox(2, 2, 2));
+    MdTestHooks::forceCode("boolean", c.first);
+    EXPECT_EQ(c.second, a->booleanOperation(nullptr, kUnite, b.get(), kSolid, kSolid)) << c.first;
+    EXPECT_TRUE(a->isEqualTo(before.get()));
+    MdTestHooks::forceCode("boolean", c.first);
+    OdSmartPtr<OdModelerGeometry> result;
+    EXPECT_EQ(c.second, a->booleanOperationToResult(nullptr, kUnite, b.get(), kSolid, kSolid, result, nullptr));
+    EXPECT_TRUE(result.isNull());
+  }
+}
+
+TEST_F(Boolean, EmptyMissingAndForeignResults)
+{
+  ImplPtr a = implOf(newBox(2, 2, 2)), b = implOf(newBox(2, 2, 2), moved(10, 0, 0));
+  ImplPtr before = implOf(newBox(2, 2, 2));
+  // Disjoint solids: no common body.
+  EXPECT_EQ(eNullResult, a->booleanOperation(nullptr, kIntersect, b.get(), kSolid, kSolid));
+  OdSmartPtr<OdModelerGeometry> result;
+  EXPECT_EQ(eNullResult, a->booleanOperationToResult(nullptr, kIntersect, b.get(), kSolid, kSolid, result, nullptr));
+  // No body from the modeler fails the transfer.
+  MdTestHooks::forceBody("boolean", false);
+  EXPECT_EQ(eInvalidContext, a->booleanOperation(nullptr, kUnite, b.get(), kSolid, kSolid));
+  // An operand's transfer that fails.
+  MdTestHooks::setFinishMode(MdTestHooks::kFinishThrowsOdError, eNotApplicable);
+  EXPECT_EQ(eNotApplicable, a->booleanOperation(nullptr, kUnite, b.get(), kSolid, kSolid));
+  // A result geometry of another class than the modeler geometry's.
+  HostModelerGeometryCreator::switches().noStream = HostModelerGeometryCreator::kOneGeometry;
+  EXPECT_EQ(eNotThatKindOfClass, a->booleanOperationToResult(nullptr, kUnite, b.get(), kSolid, kSolid, result, nullptr));
+  EXPECT_EQ(eNotThatKindOfClass, a->booleanOperation(nullptr, kUnite, b.get(), kSolid, kSolid));
+  EXPECT_EQ(eInvalidInput, a->booleanOperation(nullptr, kUnite, nullptr, kSolid, kSolid));
+  EXPECT_TRUE(a->isEqualTo(before.get()));
+}
+
+TEST_F(Boolean, TheExportedGeometryAnswersZeroAndChangesNothing)
+{
+  HostModelerGeometryPtr host = HostModelerGeometry::create();
+  MvModelerGeometryImpl* impl = host->implementation();
+  ImplPtr other = implOf(newBox(1, 1, 1));
+  EXPECT_EQ(eOk, impl->booleanOperation(nullptr, kUnite, other.get(), kSolid, kSolid));
+  EXPECT_EQ(nullptr, MdTestHooks::lastCall("boolean"));
+}

@@ -1,0 +1,161 @@
+// Helpers of the modeling-operation tests: the B-rep modeler geometry registered with a creator that makes its
+// objects for the brep builder, operands from ACIS primitives, regions of curves, and the checks every result
+// passes (SAT round trip, audit, OpenCASCADE's checker and measures, Euler-Poincare).
+#pragma once
+
+#include "CreatorTestSupport.h"
+#include "MdTestHooks.h"
+#include "ModelerGeometryNR/ModelerGeometryImpl.h"
+#ifdef MORV_HAVE_OCCT_CHECK
+#include "AcisOcctCheck.h"
+#endif
+
+#include "DbModelerEntities.h"
+#include "Ge/GeCircArc3d.h"
+#include "Ge/GeCurve3d.h"
+#include "Ge/GeLineSeg3d.h"
+#include "Ge/GeMatrix3d.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace solidanetest
+{
+const double kPi = 3.14159265358979323846;
+
+typedef OdSmartPtr<OdModelerGeometryImpl> ImplPtr;
+
+// Solidane started, the B-rep modeler geometry registered, and the host's creator making objects of it for the
+// brep builder's results, as a host that works with it sets up; the modeler's hooks reset.
+class WithImplCreator : public WithCreatorService
+{
+protected:
+  void SetUp() override
+  {
+    WithCreatorService::SetUp();
+    OdModelerGeometryImpl::rxInit();
+    HostModelerGeometryCreator::switches().noStream = HostModelerGeometryCreator::kForeignGeometry;
+    HostModelerGeometryCreator::switches().makeForeign = []() -> OdModelerGeometryPtr {
+      return OdModelerGeometryImpl::createObject();
+    };
+    MdTestHooks::reset();
+  }
+  void TearDown() override
+  {
+    MdTestHooks::reset();
+    WithCreatorService::TearDown();
+    OdModelerGeometryImpl::rxUninit();
+  }
+};
+
+inline ImplPtr implOf(ACIS::File* pBody, const OdGeMatrix3d& placement = OdGeMatrix3d::kIdentity)
+{
+  ImplPtr g = OdModelerGeometryImpl::createObject();
+  g->setAcisFile(pBody);
+  if (placement != OdGeMatrix3d::kIdentity)
+    g->transformBy(placement);
+  return g;
+}
+
+inline ACIS::File* newFrustum(double height, double radius, double topRadius)
+{
+  return newFile([=](ACIS::File& f) { f.CreateFrustum(height, radius, radius, topRadius); });
+}
+
+// A planar region bounded by the closed chain of curves (taken over and deleted).
+inline ACIS::File* newRegion(std::vector<OdGeCurve3d*> curves)
+{
+  OdArray<OdGeCurve3d*> chain;
+  for (OdGeCurve3d* c : curves)
+    chain.append(c);
+  ACIS::File* f = new ACIS::File;
+  EXPECT_TRUE(f->CreateFromCurves(chain, false));
+  for (OdGeCurve3d* c : curves)
+    delete c;
+  return f;
+}
+
+// A w x h rectangle in the plane z = 0 from (x, y).
+inline ACIS::File* newRectangle(double x, double y, double w, double h)
+{
+  OdGePoint3d a(x, y, 0), b(x + w, y, 0), c(x + w, y + h, 0), d(x, y + h, 0);
+  return newRegion({new OdGeLineSeg3d(a, b), new OdGeLineSeg3d(b, c), new OdGeLineSeg3d(c, d), new OdGeLineSeg3d(d, a)});
+}
+
+inline ACIS::File* newDisc(const OdGePoint3d& centre, double r, const OdGeVector3d& normal = OdGeVector3d::kZAxis)
+{
+  return newRegion({new OdGeCircArc3d(centre, normal, r)});
+}
+
+// A region entity holding the geometry.
+inline OdDbRegionPtr regionOf(const ImplPtr& g)
+{
+  OdDbRegionPtr region = odDbCreateObject<OdDbRegion>();
+  region->setBody(OdModelerGeometryPtr(g.get()));
+  return region;
+}
+
+// A w x h rectangle from the origin with a round hole of radius r at its centre, made by subtracting regions.
+inline ImplPtr rectangleWithHole(double w, double h, double r)
+{
+  ImplPtr plate = implOf(newRectangle(0, 0, w, h));
+  ImplPtr hole = implOf(newDisc(OdGePoint3d(w / 2, h / 2, 0), r));
+  EXPECT_EQ(eOk, plate->booleanOperation(nullptr, 2, hole.get(), 3, 3));
+  MdTestHooks::reset();
+  return plate;
+}
+
+// The geometry's body written as SAT and read back by the ACIS library; null when either fails.
+inline std::unique_ptr<ACIS::File> satRoundTrip(const OdModelerGeometry& g)
+{
+  OdMemoryStreamPtr s = OdMemoryStream::createNew();
+  if (g.out(s.get(), kSat700, true) != eOk)
+    return nullptr;
+  s->rewind();
+  std::unique_ptr<ACIS::File> file(new ACIS::File);
+  if (!file->In(s.get(), nullptr, true, nullptr, true))
+    return nullptr;
+  return file;
+}
+
+// What a sound result is expected to measure; genus and shells for Euler-Poincare.
+struct Expected
+{
+  double volume;  // 0 for a sheet
+  double area;
+  double relTol = 1e-6;
+  int shells = 1;
+  int genus = 0;
+  int faces = -1;  // -1: not checked
+};
+
+// The result written as SAT and read back equal, audited clean, and checked by OpenCASCADE: valid, the measures
+// within the relative tolerance, counts that satisfy Euler-Poincare.
+inline void expectSoundResult(const OdModelerGeometry& g, const Expected& e)
+{
+  std::unique_ptr<ACIS::File> back = satRoundTrip(g);
+  ASSERT_NE(nullptr, back.get()) << "the result writes and reads back as SAT";
+  EXPECT_TRUE(g.isEqualTo(implOf(satRoundTrip(g).release()).get())) << "the body read back equals the result";
+  EXPECT_TRUE(back->audit(nullptr)) << "the ACIS library's audit finds nothing";
+#ifdef MORV_HAVE_OCCT_CHECK
+  acistest::OcctCheck check = acistest::checkWithOcct(*back);
+  ASSERT_TRUE(check.converted) << check.problem;
+  EXPECT_TRUE(check.valid);
+  if (e.volume > 0)
+  {
+    EXPECT_TRUE(check.solid);
+    EXPECT_NEAR(e.volume, check.volume, e.relTol * e.volume);
+  }
+  EXPECT_NEAR(e.area, check.area, e.relTol * e.area);
+  EXPECT_EQ(e.shells, check.shells);
+  if (e.faces >= 0)
+    EXPECT_EQ(e.faces, check.faces);
+  EXPECT_EQ(2 * (check.shells - e.genus), check.vertices - check.edges + check.faces - (check.loops - check.faces))
+      << "V " << check.vertices << " E " << check.edges << " F " << check.faces << " L " << check.loops;
+#endif
+}
+
+}  // namespace solidanetest

@@ -1,0 +1,208 @@
+// Revolution of regions and profile entities: closed forms, the axis and angles the modeler gets, whole circles
+// on the axis split in two, the checks with their codes, and the body kept on every failure.
+#include "OperationTestSupport.h"
+#include "Operations/MGImplRevolveHelper.h"
+
+#include "DbEllipse.h"
+#include "DbSweepOptions.h"
+#include "Ge/GeCircArc3d.h"
+#include "ModelerGeometry/MvModelerGeometry.h"
+
+using namespace solidanetest;
+
+namespace
+{
+class Revolution : public WithImplCreator
+{
+protected:
+  ImplPtr target() { return implOf(newSphere(1)); }
+  void expectUnchanged(const ImplPtr& g)
+  {
+    ImplPtr before = implOf(newSphere(1));
+    EXPECT_TRUE(g->isEqualTo(before.get()));
+  }
+};
+
+// A whole circle in the plane z = 0 that starts at the origin: an ellipse of ratio 1 with its major axis along -x.
+OdDbEllipsePtr circleFromTheOrigin(double r)
+{
+  OdDbEllipsePtr e = odDbCreateObject<OdDbEllipse>();
+  e->set(OdGePoint3d(r, 0, 0), OdGeVector3d::kZAxis, OdGeVector3d(-r, 0, 0), 1.0, 0, 2 * kPi);
+  return e;
+}
+
+struct ClosedForm
+{
+  const char* name;
+  std::function<ACIS::File*()> profile;
+  double angle;
+  Expected expected;
+};
+
+const ClosedForm kClosedForms[] = {
+  {"Tube", [] { return newRectangle(2, 0, 1, 3); }, 2 * kPi, {15 * kPi, 40 * kPi, 1e-6, 1, 1, 4}},
+  {"Torus", [] { return newDisc(OdGePoint3d(5, 0, 0), 1); }, 2 * kPi, {10 * kPi * kPi, 20 * kPi * kPi, 1e-6, 1, 1, 1}},
+  {"HalfTorus", [] { return newDisc(OdGePoint3d(5, 0, 0), 1); }, kPi, {5 * kPi * kPi, 10 * kPi * kPi + 2 * kPi, 1e-6, 1, 0, 3}},
+  {"AngleBeyondAWholeTurnIsAWholeTurn", [] { return newDisc(OdGePoint3d(5, 0, 0), 1); }, 7,
+   {10 * kPi * kPi, 20 * kPi * kPi, 1e-6, 1, 1, 1}},
+};
+
+class RevolutionClosedForm : public Revolution, public ::testing::WithParamInterface<ClosedForm>
+{
+};
+}  // namespace
+
+TEST_P(RevolutionClosedForm, RegionAboutTheYAxis)
+{
+  const ClosedForm& c = GetParam();
+  OdDbRegionPtr region = regionOf(implOf(c.profile()));
+  ImplPtr g = target();
+  ASSERT_EQ(eOk, g->revolve(region.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, c.angle, true));
+  expectSoundResult(*g, c.expected);
+  const std::vector<double>& v = MdTestHooks::lastCall("revolution")->values;
+  EXPECT_EQ((std::vector<double>{0, 0, 0, 0, 1, 0, 0, std::min(c.angle, 2 * kPi), 0}), v);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, RevolutionClosedForm, ::testing::ValuesIn(kClosedForms),
+                         [](const ::testing::TestParamInfo<ClosedForm>& i) { return std::string(i.param.name); });
+
+TEST_F(Revolution, CircleTouchingTheAxisIsSplitAndTurnsIntoAHornTorus)
+{
+  OdDbEllipsePtr profile = circleFromTheOrigin(1);
+  {
+    MGImplRevolveHelper helper;
+    ASSERT_EQ(eOk, helper.init(profile.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 0, 2 * kPi, true, false));
+    ASSERT_EQ(1u, helper.m_loops.size());
+    ASSERT_EQ(2u, helper.m_loops[0].size());
+    OdGePoint3d s0, e0, s1, e1;
+    helper.m_loops[0][0]->hasStartPoint(s0);
+    helper.m_loops[0][0]->hasEndPoint(e0);
+    helper.m_loops[0][1]->hasStartPoint(s1);
+    helper.m_loops[0][1]->hasEndPoint(e1);
+    EXPECT_TRUE(s0.isEqualTo(OdGePoint3d::kOrigin));
+    EXPECT_TRUE(e0.isEqualTo(OdGePoint3d(2, 0, 0)));
+    EXPECT_TRUE(s1.isEqualTo(e0));
+    EXPECT_TRUE(e1.isEqualTo(s0));
+  }
+  OdDbRevolveOptions options;
+  ImplPtr g = target();
+  ASSERT_EQ(eOk, g->createRevolvedSolid(profile.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 2 * kPi, 0, options,
+                                        true));
+  // R = r = 1: 2 pi^2 R r^2 and 4 pi^2 R r.
+  Expected e{2 * kPi * kPi, 4 * kPi * kPi};
+  e.genus = -1;
+#ifdef MORV_HAVE_OCCT_CHECK
+  acistest::OcctCheck check = acistest::checkWithOcct(*satRoundTrip(*g));
+  EXPECT_TRUE(check.valid);
+  EXPECT_NEAR(e.volume, check.volume, 1e-6 * e.volume);
+  EXPECT_NEAR(e.area, check.area, 1e-6 * e.area);
+#endif
+  // A circle that does not start on the axis stays whole.
+  MGImplRevolveHelper whole;
+  OdDbRegionPtr disc = regionOf(implOf(newDisc(OdGePoint3d(5, 0, 0), 1)));
+  ASSERT_EQ(eOk, whole.init(disc.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 0, 1, true, true));
+  EXPECT_EQ(1u, whole.m_loops[0].size());
+}
+
+TEST_F(Revolution, EntityFromAStartAngle)
+{
+  OdDbEllipsePtr profile = odDbCreateObject<OdDbEllipse>();
+  profile->set(OdGePoint3d(5, 0, 0), OdGeVector3d::kZAxis, OdGeVector3d(1, 0, 0), 1.0, 0, 2 * kPi);
+  OdDbRevolveOptions options;
+  ImplPtr g = target();
+  // From 1 to 3 radians: a third of a whole turn less a little, with its two end discs.
+  ASSERT_EQ(eOk, g->createRevolvedSolid(profile.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 2, 1, options,
+                                        true));
+  const std::vector<double>& v = MdTestHooks::lastCall("revolution")->values;
+  EXPECT_EQ(1.0, v[6]);
+  EXPECT_EQ(3.0, v[7]);
+  expectSoundResult(*g, {10 * kPi, 20 * kPi + 2 * kPi, 1e-6, 1, 0, 3});
+}
+
+TEST_F(Revolution, AxisOutsideTheRegionsPlaneIsProjectedIntoIt)
+{
+  OdDbRegionPtr region = regionOf(implOf(newDisc(OdGePoint3d(5, 0, 0), 1)));
+  ImplPtr g = target();
+  // The axis through (0, 0, 7) along (0, 1, 3) projects onto the y axis.
+  ASSERT_EQ(eOk, g->revolve(region.get(), OdGePoint3d(0, 0, 7), OdGeVector3d(0, 1, 3), 2 * kPi, true));
+  const std::vector<double>& v = MdTestHooks::lastCall("revolution")->values;
+  EXPECT_NEAR(0.0, v[2], 1e-12);
+  EXPECT_NEAR(1.0, v[4], 1e-12);
+  EXPECT_NEAR(0.0, v[5], 1e-12);
+  expectSoundResult(*g, {10 * kPi * kPi, 20 * kPi * kPi, 1e-6, 1, 1, 1});
+  // An entity with the same axis is refused.
+  OdDbEllipsePtr profile = circleFromTheOrigin(1);
+  profile->transformBy(OdGeMatrix3d::translation(OdGeVector3d(4, 0, 0)));
+  OdDbRevolveOptions options;
+  ImplPtr h = target();
+  EXPECT_EQ(eNotImplemented, h->createRevolvedSolid(profile.get(), OdGePoint3d(0, 0, 7), OdGeVector3d(0, 1, 3),
+                                                    2 * kPi, 0, options, true));
+  expectUnchanged(h);
+}
+
+TEST_F(Revolution, ChecksAndTheirCodes)
+{
+  OdDbRegionPtr region = regionOf(implOf(newDisc(OdGePoint3d(5, 0, 0), 1)));
+  OdDbRegionPtr empty = odDbCreateObject<OdDbRegion>();
+  struct Case
+  {
+    const char* what;
+    const OdDbRegion* region;
+    OdGePoint3d point;
+    OdGeVector3d axis;
+    double angle;
+    bool solid;
+    OdResult expected;
+  };
+  const Case cases[] = {
+    {"no region", nullptr, OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 1, true, eInvalidInput},
+    {"an empty region", empty.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 1, true, eInvalidInput},
+    {"a zero axis", region.get(), OdGePoint3d::kOrigin, OdGeVector3d(), 1, true, eInvalidGeometryInput},
+    {"a zero angle", region.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 0, true, eInvalidGeometryInput},
+    {"a negative angle", region.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, -1, true, eInvalidGeometryInput},
+    {"a sheet", region.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 1, false, eNotImplemented},
+    {"an axis along the normal", region.get(), OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, 1, true,
+     eInvalidGeometryInput},
+  };
+  for (const Case& c : cases)
+  {
+    MdTestHooks::reset();
+    ImplPtr g = target();
+    EXPECT_EQ(c.expected, g->revolve(c.region, c.point, c.axis, c.angle, c.solid)) << c.what;
+    expectUnchanged(g);
+    EXPECT_EQ(nullptr, MdTestHooks::lastCall("revolution")) << c.what;
+  }
+  OdDbRevolveOptions options;
+  ImplPtr g = target();
+  EXPECT_EQ(eInvalidInput, g->createRevolvedSolid(nullptr, OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 1, 0, options,
+                                                  true));
+  // The axis crosses the profile: the modeler refuses to turn it.
+  OdDbRegionPtr crossing = regionOf(implOf(newDisc(OdGePoint3d(0, 0, 0), 1)));
+  OdResult res = g->revolve(crossing.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 2 * kPi, true);
+  EXPECT_NE(eOk, res);
+  expectUnchanged(g);
+}
+
+TEST_F(Revolution, ModelerFailuresPassThroughAndKeepTheBody)
+{
+  OdDbRegionPtr region = regionOf(implOf(newDisc(OdGePoint3d(5, 0, 0), 1)));
+  for (int code : {1, 2, 5, 6, 144})
+  {
+    ImplPtr g = target();
+    MdTestHooks::forceCode("revolution", code);
+    EXPECT_EQ(OdResult(code), g->revolve(region.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 1, true));
+    expectUnchanged(g);
+  }
+}
+
+TEST_F(Revolution, TheExportedGeometryDoesNotRevolve)
+{
+  HostModelerGeometryPtr host = HostModelerGeometry::create();
+  MvModelerGeometryImpl* impl = host->implementation();
+  OdDbRegionPtr region = regionOf(implOf(newDisc(OdGePoint3d(5, 0, 0), 1)));
+  OdDbRevolveOptions options;
+  EXPECT_EQ(eNotImplemented, impl->revolve(region.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 1, true));
+  EXPECT_EQ(eNotImplemented, impl->createRevolvedSolid(region.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 1, 0,
+                                                       options, true));
+  EXPECT_EQ(nullptr, MdTestHooks::lastCall("revolution"));
+}
