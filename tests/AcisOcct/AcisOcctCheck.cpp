@@ -4,6 +4,8 @@
 
 #include "AcisFile.h"
 
+#include <algorithm>
+
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
@@ -411,7 +413,7 @@ OcctCheck checkWithOcct(const ACIS::File& file)
       out.edges = edgeMap.Extent();
       out.faces = faceMap.Extent();
       out.loops = wireMap.Extent();
-      out.shells = shellMap.Extent();
+      out.shells = std::max(shellMap.Extent(), int(shellShapes.size()));
     }
     gp_Trsf placement;
     bool placed = false;

@@ -29,6 +29,7 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepAdaptor_CompCurve.hxx>
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
 #include <Law_Linear.hxx>
@@ -431,17 +432,22 @@ OdResult OdMdSweep::makeSweep(OdMdBody*& pBody)
       else
         pipe.SetMode(method.kind() == 2);
       const bool scaled = std::fabs(method.endScaling() - 1.0) > in.tolerance().equalVector();
-      if (in.pathOrigin())
+      // A path origin other than the path's start places the profile there on the path.
+      OdGePoint3d spineStart;
+      m_path.first()->hasStartPoint(spineStart);
+      if (in.pathOrigin() && !pathOrigin.isEqualTo(spineStart, in.tolerance()))
       {
-        TopoDS_Vertex at = BRepBuilderAPI_MakeVertex(gp_Pnt(pathOrigin.x, pathOrigin.y, pathOrigin.z));
         if (scaled)
           return eNotImplemented;
+        TopoDS_Vertex at = BRepBuilderAPI_MakeVertex(gp_Pnt(pathOrigin.x, pathOrigin.y, pathOrigin.z));
         pipe.Add(w, at, Standard_False, Standard_False);
       }
       else if (scaled)
       {
+        // The law runs over the spine's own parameters.
+        BRepAdaptor_CompCurve along(spine);
         Handle(Law_Linear) law = new Law_Linear;
-        law->Set(0, 1, 1, method.endScaling());
+        law->Set(along.FirstParameter(), 1, along.LastParameter(), method.endScaling());
         pipe.SetLaw(w, law, Standard_False, Standard_False);
       }
       else

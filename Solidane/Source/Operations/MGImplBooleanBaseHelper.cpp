@@ -6,6 +6,7 @@
 #include "DbPoint.h"
 #include "DebugStuff.h"
 #include "Ge/GeCurve3d.h"
+#include "Ge/GeLineSeg3d.h"
 #include "MdOperators.h"
 #include "ModelerGeometry.h"
 #include "OdaDefs.h"
@@ -94,6 +95,10 @@ OdResult appendTouchingEntities(const OdMdBody& body, const OdGeTol& tol, OdArra
       continue;
     std::unique_ptr<OdGeCurve3d> curve(static_cast<OdGeCurve3d*>(edge->curve()->copy()));
     curve->setInterval(edge->interval());
+    // A line over the edge's interval is the segment between its ends.
+    if (curve->type() == OdGe::kLine3d && edge->interval().isBounded())
+      curve.reset(new OdGeLineSeg3d(curve->evalPoint(edge->interval().lowerBound()),
+                                    curve->evalPoint(edge->interval().upperBound())));
     OdDbCurve* pCurve = nullptr;
     if (OdDbCurve::createFromOdGeCurve(*curve, pCurve, nullptr, tol) == eOk && pCurve)
       entities.append(OdDbEntityPtr(pCurve, kOdRxObjAttach));

@@ -13,7 +13,7 @@ using namespace solidanetest;
 
 namespace
 {
-const int kSolid = 2, kRegion = 3, kSurface = 4;
+const int kSolidKind = 2, kRegionKind = 3, kSurfaceKind = 4;
 const int kUnite = 0, kIntersect = 1, kSubtract = 2;
 
 OdGeMatrix3d moved(double x, double y, double z)
@@ -54,13 +54,13 @@ TEST_P(BooleanClosedForm, ResultReplacesTheBody)
 {
   const ClosedForm& c = GetParam();
   ImplPtr left = c.left(), right = c.right();
-  ASSERT_EQ(eOk, left->booleanOperation(nullptr, c.operation, right.get(), kSolid, kSolid));
+  ASSERT_EQ(eOk, left->booleanOperation(nullptr, c.operation, right.get(), kSolidKind, kSolidKind));
   Expected e = c.expected;
   // Two shells: the genus that makes V - E + F - (L - F) = 2 (S - G) hold for a cube and a sphere's void is 0 each.
   if (e.genus < 0)
     e.genus = 0;
   expectSoundResult(*left, e);
-  EXPECT_EQ(kSolid, left->bodyType());
+  EXPECT_EQ(kSolidKind, left->bodyType());
 }
 
 TEST_P(BooleanClosedForm, ResultHandedToTheCallerLeavesBothBodies)
@@ -70,7 +70,7 @@ TEST_P(BooleanClosedForm, ResultHandedToTheCallerLeavesBothBodies)
   ImplPtr leftBefore = c.left();
   OdSmartPtr<OdModelerGeometry> result;
   OdArray<OdDbEntityPtr> entities;
-  ASSERT_EQ(eOk, left->booleanOperationToResult(nullptr, c.operation, right.get(), kSolid, kSolid, result, &entities));
+  ASSERT_EQ(eOk, left->booleanOperationToResult(nullptr, c.operation, right.get(), kSolidKind, kSolidKind, result, &entities));
   ASSERT_FALSE(result.isNull());
   EXPECT_TRUE(entities.isEmpty());
   EXPECT_TRUE(left->isEqualTo(leftBefore.get()));
@@ -89,7 +89,7 @@ TEST_F(Boolean, BoxesSharingAnEdgeGiveOneCurveEntityAndNoResult)
   OdSmartPtr<OdModelerGeometry> result;
   OdArray<OdDbEntityPtr> entities;
   entities.append(odDbCreateObject<OdDbPoint>());  // entities already there stay
-  ASSERT_EQ(eOk, a->booleanOperationToResult(nullptr, kIntersect, b.get(), kSolid, kSolid, result, &entities));
+  ASSERT_EQ(eOk, a->booleanOperationToResult(nullptr, kIntersect, b.get(), kSolidKind, kSolidKind, result, &entities));
   EXPECT_TRUE(result.isNull());
   ASSERT_EQ(2u, entities.size());
   OdDbLinePtr line = OdDbLine::cast(entities[1]);
@@ -104,7 +104,7 @@ TEST_F(Boolean, BoxesSharingAnEdgeGiveOneCurveEntityAndNoResult)
 
   // Without an entity array the intersection is regularised and leaves nothing.
   ImplPtr before = implOf(newBox(2, 2, 2));
-  OdResult res = a->booleanOperation(nullptr, kIntersect, b.get(), kSolid, kSolid);
+  OdResult res = a->booleanOperation(nullptr, kIntersect, b.get(), kSolidKind, kSolidKind);
   EXPECT_TRUE(res == eNullResult || res == eInvalidContext) << res;
   EXPECT_EQ(0.0, MdTestHooks::lastCall("boolean")->values[2]);
   EXPECT_TRUE(a->isEqualTo(before.get()));
@@ -114,8 +114,8 @@ TEST_F(Boolean, SolidSubtractedFromARegionLeavesARegion)
 {
   ImplPtr plate = implOf(newRectangle(-2, -2, 4, 4));
   ImplPtr post = implOf(newFrustum(4, 1, 1));
-  ASSERT_EQ(eOk, plate->booleanOperation(nullptr, kSubtract, post.get(), kRegion, kSolid));
-  EXPECT_EQ(kRegion, plate->bodyType());
+  ASSERT_EQ(eOk, plate->booleanOperation(nullptr, kSubtract, post.get(), kRegionKind, kSolidKind));
+  EXPECT_EQ(kRegionKind, plate->bodyType());
   expectSoundResult(*plate, {0, 16 - kPi});
   // Mode 3 with the region as input 0, as the caller gave it.
   const MdTestHooks::Call* call = MdTestHooks::lastCall("boolean");
@@ -127,8 +127,8 @@ TEST_F(Boolean, SolidIntersectedWithARegionGivesASheetNotAOneSidedSolid)
 {
   ImplPtr solid = implOf(newFrustum(4, 1, 1));
   ImplPtr plate = implOf(newRectangle(-2, -2, 4, 4));
-  ASSERT_EQ(eOk, solid->booleanOperation(nullptr, kIntersect, plate.get(), kSolid, kRegion));
-  EXPECT_EQ(kRegion, solid->bodyType());
+  ASSERT_EQ(eOk, solid->booleanOperation(nullptr, kIntersect, plate.get(), kSolidKind, kRegionKind));
+  EXPECT_EQ(kRegionKind, solid->bodyType());
   expectSoundResult(*solid, {0, kPi});
   EXPECT_EQ(3.0, MdTestHooks::lastCall("boolean")->values[3]);
 }
@@ -136,7 +136,7 @@ TEST_F(Boolean, SolidIntersectedWithARegionGivesASheetNotAOneSidedSolid)
 TEST_F(Boolean, UnionOfTwoRegionsInOnePlaneIsOneFace)
 {
   ImplPtr a = implOf(newRectangle(0, 0, 2, 2)), b = implOf(newRectangle(1, 1, 2, 2));
-  ASSERT_EQ(eOk, a->booleanOperation(nullptr, kUnite, b.get(), kRegion, kRegion));
+  ASSERT_EQ(eOk, a->booleanOperation(nullptr, kUnite, b.get(), kRegionKind, kRegionKind));
   Expected e{0, 7};
   e.faces = 1;
   expectSoundResult(*a, e);
@@ -144,7 +144,7 @@ TEST_F(Boolean, UnionOfTwoRegionsInOnePlaneIsOneFace)
   ImplPtr c = implOf(newRectangle(0, 0, 2, 2));
   OdSmartPtr<OdModelerGeometry> result;
   OdArray<OdDbEntityPtr> entities;
-  ASSERT_EQ(eOk, c->booleanOperationToResult(nullptr, kIntersect, b.get(), kRegion, kRegion, result, &entities));
+  ASSERT_EQ(eOk, c->booleanOperationToResult(nullptr, kIntersect, b.get(), kRegionKind, kRegionKind, result, &entities));
   const MdTestHooks::Call* call = MdTestHooks::lastCall("boolean");
   EXPECT_EQ(1.0, call->values[3]);
   EXPECT_EQ(0.0, call->values[2]);
@@ -160,10 +160,10 @@ TEST_F(Boolean, KindsTheOperationsTake)
     OdResult expected;
   };
   const Case cases[] = {
-    {kUnite, kSolid, kRegion, eInvalidInput},     {kSubtract, kSolid, kRegion, eInvalidInput},
-    {kUnite, kSolid, 1, eInvalidInput},           {kIntersect, 5, kSolid, eInvalidInput},
-    {kSubtract, kSurface, kRegion, eInvalidInput}, {kIntersect, kSolid, kSurface, eOk},
-    {kSubtract, kRegion, kSolid, eOk},            {kSubtract, kSurface, kSolid, eOk},
+    {kUnite, kSolidKind, kRegionKind, eInvalidInput},     {kSubtract, kSolidKind, kRegionKind, eInvalidInput},
+    {kUnite, kSolidKind, 1, eInvalidInput},           {kIntersect, 5, kSolidKind, eInvalidInput},
+    {kSubtract, kSurfaceKind, kRegionKind, eInvalidInput}, {kIntersect, kSolidKind, kSurfaceKind, eOk},
+    {kSubtract, kRegionKind, kSolidKind, eOk},            {kSubtract, kSurfaceKind, kSolidKind, eOk},
   };
   for (const Case& c : cases)
   {
@@ -181,7 +181,7 @@ TEST_F(Boolean, KindsTheOperationsTake)
 TEST_F(Boolean, SettingsTheModelerGets)
 {
   ImplPtr a = implOf(newBox(2, 2, 2)), b = implOf(newBox(2, 2, 2), moved(1, 0, 0));
-  ASSERT_EQ(eOk, a->booleanOperation(nullptr, kSubtract, b.get(), kSolid, kSolid));
+  ASSERT_EQ(eOk, a->booleanOperation(nullptr, kSubtract, b.get(), kSolidKind, kSolidKind));
   // Type (subtraction is the modeler's 1), tolerance, regularised, mode 0, the four validations and the graph's
   // off; both inputs processed with 5 and 19, the result with 13, 23, 25, 20.
   EXPECT_EQ((std::vector<double>{1, 1e-6, 0, 0, 0, 0, 0, 0, 0, -1, 5, 19, -1, 5, 19, -1, 13, 23, 25, 20}),
@@ -200,11 +200,11 @@ TEST_F(Boolean, ModelerCodesAreMappedAndTheBodyStays)
     ImplPtr a = implOf(newBox(2, 2, 2)), b = implOf(newBox(2, 2, 2), moved(1, 0, 0));
     ImplPtr before = implOf(newBox(2, 2, 2));
     MdTestHooks::forceCode("boolean", c.first);
-    EXPECT_EQ(c.second, a->booleanOperation(nullptr, kUnite, b.get(), kSolid, kSolid)) << c.first;
+    EXPECT_EQ(c.second, a->booleanOperation(nullptr, kUnite, b.get(), kSolidKind, kSolidKind)) << c.first;
     EXPECT_TRUE(a->isEqualTo(before.get()));
     MdTestHooks::forceCode("boolean", c.first);
     OdSmartPtr<OdModelerGeometry> result;
-    EXPECT_EQ(c.second, a->booleanOperationToResult(nullptr, kUnite, b.get(), kSolid, kSolid, result, nullptr));
+    EXPECT_EQ(c.second, a->booleanOperationToResult(nullptr, kUnite, b.get(), kSolidKind, kSolidKind, result, nullptr));
     EXPECT_TRUE(result.isNull());
   }
 }
@@ -214,20 +214,20 @@ TEST_F(Boolean, EmptyMissingAndForeignResults)
   ImplPtr a = implOf(newBox(2, 2, 2)), b = implOf(newBox(2, 2, 2), moved(10, 0, 0));
   ImplPtr before = implOf(newBox(2, 2, 2));
   // Disjoint solids: no common body.
-  EXPECT_EQ(eNullResult, a->booleanOperation(nullptr, kIntersect, b.get(), kSolid, kSolid));
+  EXPECT_EQ(eNullResult, a->booleanOperation(nullptr, kIntersect, b.get(), kSolidKind, kSolidKind));
   OdSmartPtr<OdModelerGeometry> result;
-  EXPECT_EQ(eNullResult, a->booleanOperationToResult(nullptr, kIntersect, b.get(), kSolid, kSolid, result, nullptr));
+  EXPECT_EQ(eNullResult, a->booleanOperationToResult(nullptr, kIntersect, b.get(), kSolidKind, kSolidKind, result, nullptr));
   // No body from the modeler fails the transfer.
   MdTestHooks::forceBody("boolean", false);
-  EXPECT_EQ(eInvalidContext, a->booleanOperation(nullptr, kUnite, b.get(), kSolid, kSolid));
+  EXPECT_EQ(eInvalidContext, a->booleanOperation(nullptr, kUnite, b.get(), kSolidKind, kSolidKind));
   // An operand's transfer that fails.
   MdTestHooks::setFinishMode(MdTestHooks::kFinishThrowsOdError, eNotApplicable);
-  EXPECT_EQ(eNotApplicable, a->booleanOperation(nullptr, kUnite, b.get(), kSolid, kSolid));
+  EXPECT_EQ(eNotApplicable, a->booleanOperation(nullptr, kUnite, b.get(), kSolidKind, kSolidKind));
   // A result geometry of another class than the modeler geometry's.
   HostModelerGeometryCreator::switches().noStream = HostModelerGeometryCreator::kOneGeometry;
-  EXPECT_EQ(eNotThatKindOfClass, a->booleanOperationToResult(nullptr, kUnite, b.get(), kSolid, kSolid, result, nullptr));
-  EXPECT_EQ(eNotThatKindOfClass, a->booleanOperation(nullptr, kUnite, b.get(), kSolid, kSolid));
-  EXPECT_EQ(eInvalidInput, a->booleanOperation(nullptr, kUnite, nullptr, kSolid, kSolid));
+  EXPECT_EQ(eNotThatKindOfClass, a->booleanOperationToResult(nullptr, kUnite, b.get(), kSolidKind, kSolidKind, result, nullptr));
+  EXPECT_EQ(eNotThatKindOfClass, a->booleanOperation(nullptr, kUnite, b.get(), kSolidKind, kSolidKind));
+  EXPECT_EQ(eInvalidInput, a->booleanOperation(nullptr, kUnite, nullptr, kSolidKind, kSolidKind));
   EXPECT_TRUE(a->isEqualTo(before.get()));
 }
 
@@ -236,6 +236,6 @@ TEST_F(Boolean, TheExportedGeometryAnswersZeroAndChangesNothing)
   HostModelerGeometryPtr host = HostModelerGeometry::create();
   MvModelerGeometryImpl* impl = host->implementation();
   ImplPtr other = implOf(newBox(1, 1, 1));
-  EXPECT_EQ(eOk, impl->booleanOperation(nullptr, kUnite, other.get(), kSolid, kSolid));
+  EXPECT_EQ(eOk, impl->booleanOperation(nullptr, kUnite, other.get(), kSolidKind, kSolidKind));
   EXPECT_EQ(nullptr, MdTestHooks::lastCall("boolean"));
 }

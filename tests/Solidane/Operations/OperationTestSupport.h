@@ -152,9 +152,15 @@ inline void expectSoundResult(const OdModelerGeometry& g, const Expected& e)
   EXPECT_NEAR(e.area, check.area, e.relTol * e.area);
   EXPECT_EQ(e.shells, check.shells);
   if (e.faces >= 0)
+  {
     EXPECT_EQ(e.faces, check.faces);
-  EXPECT_EQ(2 * (check.shells - e.genus), check.vertices - check.edges + check.faces - (check.loops - check.faces))
-      << "V " << check.vertices << " E " << check.edges << " F " << check.faces << " L " << check.loops;
+  }
+  // Euler-Poincare holds for closed shells; a sheet's boundary counts otherwise.
+  if (e.volume > 0)
+  {
+    EXPECT_EQ(2 * (check.shells - e.genus), check.vertices - check.edges + check.faces - (check.loops - check.faces))
+        << "V " << check.vertices << " E " << check.edges << " F " << check.faces << " L " << check.loops;
+  }
 #endif
 }
 

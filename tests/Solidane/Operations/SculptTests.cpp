@@ -62,8 +62,12 @@ TEST_F(Sculpt, SixSheetsEncloseABox)
   // The tolerance, the drawing's mode, no validation, six bodies; each transferred as a sheet.
   EXPECT_EQ((std::vector<double>{1e-6, 1, 0, 6}), MdTestHooks::lastCall("sculpt")->values);
   for (const MdTestHooks::Call& c : MdTestHooks::calls())
+  {
     if (c.op == "initMDBrepBuilder")
+    {
       EXPECT_EQ(0.0, c.values[0]);
+    }
+  }
 }
 
 TEST_F(Sculpt, TubeAndTwoPlanesEncloseACylinder)
