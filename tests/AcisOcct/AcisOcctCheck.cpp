@@ -21,6 +21,7 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
@@ -29,6 +30,7 @@
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <ShapeFix_Edge.hxx>
@@ -44,6 +46,8 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec2d.hxx>
 #include <TColStd_HArray1OfInteger.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -146,8 +150,22 @@ struct Converter
       Handle(TColStd_HArray1OfInteger) uMults, vMults;
       knotsOf(d.knots[0], uKnots, uMults);
       knotsOf(d.knots[1], vKnots, vMults);
-      Handle(Geom_Surface) g = new Geom_BSplineSurface(poles, weights, uKnots->Array1(), vKnots->Array1(),
-                                                       uMults->Array1(), vMults->Array1(), d.degree[0], d.degree[1]);
+      Handle(Geom_BSplineSurface) b = new Geom_BSplineSurface(poles, weights, uKnots->Array1(), vKnots->Array1(),
+                                                              uMults->Array1(), vMults->Array1(), d.degree[0],
+                                                              d.degree[1]);
+      // A surface closed round a direction (a tube) is made periodic there, so that the seam fix can join the
+      // loops that go round it.
+      try
+      {
+        if (b->IsUClosed() && !b->IsUPeriodic())
+          b->SetUPeriodic();
+        if (b->IsVClosed() && !b->IsVPeriodic())
+          b->SetVPeriodic();
+      }
+      catch (const Standard_Failure&)
+      {
+      }
+      Handle(Geom_Surface) g = b;
       return sp->reversed ? g->UReversed() : g;
     }
     throw std::runtime_error("surface " + (s ? s->fullTypeName() : std::string("missing")));
@@ -237,6 +255,58 @@ struct Converter
     return te;
   }
 
+  // The u of two loops that go once round a torus along v (the ends of a partial torus): the one with the face
+  // above it in u, then the one with the face below it, within a period above the first. False for other faces.
+  static bool wrappingEnds(const Handle(Geom_Surface) & s, const TopoDS_Face& onSurface,
+                           const std::vector<TopoDS_Wire>& wires, double& lower, double& upper)
+  {
+    if (wires.size() != 2 || !s->IsUPeriodic() || !s->IsVPeriodic())
+      return false;
+    double at[2], run[2];
+    for (size_t i = 0; i < 2; ++i)
+    {
+      run[i] = at[i] = 0;
+      int n = 0;
+      for (TopExp_Explorer ex(wires[i], TopAbs_EDGE); ex.More(); ex.Next())
+      {
+        const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
+        double f, l;
+        Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(e, onSurface, f, l);
+        if (pc.IsNull())
+          return false;
+        gp_Pnt2d a = pc->Value(f), b = pc->Value(l);
+        if (e.Orientation() == TopAbs_REVERSED)
+          std::swap(a, b);
+        run[i] += b.Y() - a.Y();
+        at[i] += a.X() + b.X();
+        n += 2;
+      }
+      if (n == 0 || std::fabs(std::fabs(run[i]) - s->VPeriod()) > 1e-6)
+        return false;
+      at[i] /= n;
+    }
+    // The face lies to the left of a loop: below one running up in v, above one running down.
+    if ((run[0] > 0) == (run[1] > 0))
+      return false;
+    lower = run[0] < 0 ? at[0] : at[1];
+    upper = run[0] < 0 ? at[1] : at[0];
+    while (upper <= lower + 1e-9)
+      upper += s->UPeriod();
+    while (upper > lower + s->UPeriod() + 1e-9)
+      upper -= s->UPeriod();
+    return true;
+  }
+
+  static TopoDS_Face curvesOnSurface(const Handle(Geom_Surface) & s, const std::vector<TopoDS_Wire>& wires)
+  {
+    TopoDS_Face onSurface = BRepBuilderAPI_MakeFace(s, 1e-7).Face();
+    ShapeFix_Edge fixEdge;
+    for (const TopoDS_Wire& w : wires)
+      for (TopExp_Explorer ex(w, TopAbs_EDGE); ex.More(); ex.Next())
+        fixEdge.FixAddPCurve(TopoDS::Edge(ex.Current()), onSurface, false);
+    return onSurface;
+  }
+
   TopoDS_Face face(const ACIS::Face* f)
   {
     Handle(Geom_Surface) s = surface(f->GetSurface());
@@ -275,11 +345,17 @@ struct Converter
       // Off planes the edges need their curves on the surface before the face can tell inside from outside.
       if (s->DynamicType() != STANDARD_TYPE(Geom_Plane))
       {
-        TopoDS_Face onSurface = BRepBuilderAPI_MakeFace(s, 1e-7).Face();
-        ShapeFix_Edge fixEdge;
-        for (const TopoDS_Wire& w : wires)
-          for (TopExp_Explorer ex(w, TopAbs_EDGE); ex.More(); ex.Next())
-            fixEdge.FixAddPCurve(TopoDS::Edge(ex.Current()), onSurface, false);
+        TopoDS_Face onSurface = curvesOnSurface(s, wires);
+        // The seam fix takes a partial torus for the rest of the torus: cut to a little more than the face's
+        // turn about the axis, the torus leaves it no other side.
+        double lower, upper;
+        if (s->DynamicType() == STANDARD_TYPE(Geom_ToroidalSurface) &&
+            wrappingEnds(s, onSurface, wires, lower, upper))
+        {
+          const double margin = std::min(0.1, (s->UPeriod() - (upper - lower)) / 4);
+          s = new Geom_RectangularTrimmedSurface(s, lower - margin, upper + margin, Standard_True);
+          curvesOnSurface(s, wires);
+        }
       }
       BRepBuilderAPI_MakeFace mf(s, wires[0], true);
       for (size_t i = 1; i < wires.size(); ++i)

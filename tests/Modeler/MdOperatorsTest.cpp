@@ -17,6 +17,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GProp_GProps.hxx>
+#include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -205,6 +206,30 @@ TEST_F(MdOperators, IntersectionOfBodiesTouchingAlongAnEdge)
             MdTestHooks::lastCall("boolean")->values);
 }
 
+TEST_F(MdOperators, UnionOfOverlappingSheetsSharesTheirCommonPart)
+{
+  // Two 2 x 2 squares in one plane overlapping in a 1 x 1 square, one of them facing the other way.
+  auto square = [](double at, bool reversed) {
+    TopoDS_Face f = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), at, at + 2, at, at + 2).Face();
+    return mdBodyFromOcc(reversed ? TopoDS::Face(f.Reversed()) : f);
+  };
+  for (bool nz : {false, true})
+  {
+    OdMdBooleanSettings s;
+    s.setOperationType(0);
+    OdMdBoolean op(s);
+    op.setInputBody(0, square(0, false).release());
+    op.setInputBody(1, square(1, nz).release());
+    ASSERT_TRUE(op.run());
+    std::unique_ptr<OdMdBody> r(op.releaseResult());
+    EXPECT_NEAR(7.0, areaOf(*r), 1e-9) << nz;
+    EXPECT_EQ(3u, r->getFaces().size()) << nz;
+    // The pieces share their edges in one shell.
+    ASSERT_EQ(1u, r->complexes().size()) << nz;
+    EXPECT_EQ(1u, r->complexes()[0]->shells().size()) << nz;
+  }
+}
+
 TEST_F(MdOperators, PostProcessingMergesFacesOnOneSurfaceAndKeepsTheirColours)
 {
   for (bool merge : {false, true})
@@ -249,23 +274,38 @@ TEST_F(MdOperators, SweepOfACircleAlongALineWithAndWithoutScaling)
   OdArray<OdGeCurve3d*> path;
   path.append(&spine);
   const OdGePoint3d origin(0, 0, 0);
-  struct
-  {
-    double scale;
-    double volume;
-  } cases[] = {{1, 3 * kPi}, {2, kPi * 3 * (1 + 2 + 4) / 3}};
-  for (const auto& c : cases)
+  for (double scale : {1.0, 2.0})
   {
     OdMdSweepInput input(OdGeTol(1e-6));
     input.setContourOrigin(&origin);
     input.setPathOrigin(&origin);
     OdMdSweepInput::InterpolationMethod method;
-    method.setEndScaling(c.scale);
+    method.setEndScaling(scale);
     input.setInterpolationMethod(method);
     OdMdBody* raw = nullptr;
-    ASSERT_EQ(eOk, OdMdSweep(&p.plane, p.loops, path, input).makeSweep(raw)) << c.scale;
+    ASSERT_EQ(eOk, OdMdSweep(&p.plane, p.loops, path, input).makeSweep(raw)) << scale;
     std::unique_ptr<OdMdBody> body(raw);
-    EXPECT_NEAR(c.volume, volumeOf(*body), 1e-4 * c.volume) << c.scale;
+    if (scale == 1)
+      EXPECT_NEAR(3 * kPi, volumeOf(*body), 1e-6 * 3 * kPi);
+    // The side grows linearly along the path: at height z its radius is 1 + (scale - 1) z / 3, over the whole face.
+    int sides = 0;
+    for (const OdMdFace* f : body->getFaces())
+    {
+      if (f->surface()->type() == OdGe::kPlane)
+        continue;
+      ++sides;
+      const OdGeUvBox box = f->domain();
+      for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j <= 4; ++j)
+        {
+          const OdGePoint3d q = f->surface()->evalPoint(
+            OdGePoint2d(box.intervals[0].lowerBound() + box.intervals[0].length() * i / 4,
+                        box.intervals[1].lowerBound() + box.intervals[1].length() * j / 4));
+          EXPECT_NEAR(1 + (scale - 1) * q.z / 3, std::hypot(q.x, q.y), 1e-4) << scale << " at " << q.z;
+          EXPECT_TRUE(q.z > -1e-6 && q.z < 3 + 1e-6) << q.z;
+        }
+    }
+    EXPECT_EQ(1, sides) << scale;
   }
   const std::vector<double>& v = MdTestHooks::lastCall("sweep")->values;
   EXPECT_EQ((std::vector<double>{1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 1, 1}), v);

@@ -13,7 +13,10 @@
 
 #include <functional>
 
+#include <BOPTools_AlgoTools.hxx>
 #include <BRepTools_History.hxx>
+#include <BRep_Tool.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 
 #include <BRepAlgoAPI_Common.hxx>
@@ -147,6 +150,58 @@ OdResult sweepProfile(const char* op, const OdGeSurface* pPlane, const OdMdProfi
 
 gp_Vec vec(const OdGeVector3d& v) { return gp_Vec(v.x, v.y, v.z); }
 
+// A sheet operand as its loose faces: OpenCASCADE's fuse of shells keeps the part they share twice, its fuse of
+// faces once. Solids, wires and points stay as they are.
+TopoDS_Shape sheetsAsFaces(const TopoDS_Shape& shape)
+{
+  TopoDS_Compound c;
+  BRep_Builder bb;
+  bb.MakeCompound(c);
+  for (TopoDS_Iterator it(shape); it.More(); it.Next())
+  {
+    if (it.Value().ShapeType() == TopAbs_SHELL)
+      for (TopExp_Explorer f(it.Value(), TopAbs_FACE); f.More(); f.Next())
+        bb.Add(c, f.Current());
+    else
+      bb.Add(c, it.Value());
+  }
+  return c;
+}
+
+// Loose faces of a result grouped into shells of faces that share edges.
+TopoDS_Shape looseFacesInShells(const TopoDS_Shape& shape)
+{
+  TopoDS_Compound loose, c;
+  BRep_Builder bb;
+  bb.MakeCompound(loose);
+  bb.MakeCompound(c);
+  bool any = false;
+  for (TopoDS_Iterator it(shape); it.More(); it.Next())
+  {
+    if (it.Value().ShapeType() == TopAbs_FACE)
+    {
+      bb.Add(loose, it.Value());
+      any = true;
+    }
+    else
+      bb.Add(c, it.Value());
+  }
+  if (!any)
+    return shape;
+  TopTools_ListOfShape blocks;
+  BOPTools_AlgoTools::MakeConnexityBlocks(loose, TopAbs_EDGE, TopAbs_FACE, blocks);
+  for (const TopoDS_Shape& block : blocks)
+  {
+    TopoDS_Shell shell;
+    bb.MakeShell(shell);
+    for (TopExp_Explorer f(block, TopAbs_FACE); f.More(); f.Next())
+      bb.Add(shell, f.Current());
+    shell.Closed(BRep_Tool::IsClosed(shell));
+    bb.Add(c, shell);
+  }
+  return c;
+}
+
 // The post-processing option that merges faces lying on one surface (and edges on one curve) of a result.
 const int kMergeSameDomain = 13;
 
@@ -268,6 +323,8 @@ bool OdMdBoolean::run()
     MdOccMap map0, map1;
     TopoDS_Shape a = mdBodyToOcc(*m_inputs[0], &map0, std::max(s.m_tol.equalPoint() * 0.1, 1e-7));
     TopoDS_Shape b = mdBodyToOcc(*m_inputs[1], &map1, std::max(s.m_tol.equalPoint() * 0.1, 1e-7));
+    a = sheetsAsFaces(a);
+    b = sheetsAsFaces(b);
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
     switch (s.m_type)
     {
@@ -286,7 +343,7 @@ bool OdMdBoolean::run()
       m_error = 7;
       return false;
     }
-    TopoDS_Shape result = op->Shape();
+    TopoDS_Shape result = looseFacesInShells(op->Shape());
     bool hasFaces = TopExp_Explorer(result, TopAbs_FACE).More();
     if (!hasFaces && s.m_nonRegularized && s.m_type == 2)
     {

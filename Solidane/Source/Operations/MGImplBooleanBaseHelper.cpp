@@ -142,11 +142,9 @@ OdResult runBoolean(MGImplBooleanHelper& helper, OdRxObject* pDb, int operationT
 
   bool nonRegularized = pResultEntities && intersection;
   int runMode = 1;
+  // Two solids keep the flag: solids that only touch answer the edges and points they share.
   if (kind == 2 && otherKind == 2)
-  {
     runMode = 0;
-    nonRegularized = false;
-  }
   else if (kind == 2 || otherKind == 2)
   {
     runMode = 3;

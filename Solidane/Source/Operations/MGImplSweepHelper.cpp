@@ -540,7 +540,8 @@ bool MGImplSweepHelper::computePathEntityTransform(const OdDbEntity* pPathEnt)
     }
     else
     {
-      x = Z.crossProduct(a);
+      // Unit axes: a path leaving its plane at a slant (a helix) has a shorter projection.
+      x = Z.crossProduct(a).normal();
       if (x.dotProduct(sx) < 0)
         x.negate();
       y = t.crossProduct(x);

@@ -95,6 +95,20 @@ TEST_F(Sweep, CircleAlongALine)
   EXPECT_EQ((std::vector<double>{1, 1, 0, 0, 0, 1, 0, 0, 0, 1}), std::vector<double>(v.begin(), v.begin() + 10));
 }
 
+TEST_F(Sweep, ScaledToTwiceItsSizeAtTheEnd)
+{
+  OdDbCirclePtr profile = circle(OdGePoint3d::kOrigin, 0.5, OdGeVector3d::kZAxis);
+  OdDbLinePtr path = line(OdGePoint3d::kOrigin, OdGePoint3d(0, 0, 10));
+  OdDbSweepOptions options;
+  options.setScaleFactor(2);
+  ImplPtr g = target();
+  ASSERT_EQ(eOk, g->createSweptSolid(profile.get(), path.get(), options, true, false));
+  EXPECT_EQ(2.0, MdTestHooks::lastCall("sweep")->values[13]);
+  // A frustum of radii 0.5 and 1 and height 10.
+  const double slant = std::sqrt(100 + 0.25);
+  expectSoundResult(*g, {kPi * 10 * (0.25 + 0.5 + 1) / 3, kPi * 1.5 * slant + kPi * 1.25, 1e-4, 1, 0, 3});
+}
+
 TEST_F(Sweep, CircleAlongAQuarterArcPlacedAtItsStart)
 {
   // The circle lies at the origin, away from the path: the sweep carries it to the arc's start.
@@ -107,8 +121,10 @@ TEST_F(Sweep, CircleAlongAQuarterArcPlacedAtItsStart)
   expectSoundResult(*g, {kPi * length, 2 * kPi * length + 2 * kPi, 1e-4, 1, 0, 3});
 #ifdef MORV_HAVE_OCCT_CHECK
   acistest::OcctCheck check = acistest::checkWithOcct(*satRoundTrip(*g));
-  EXPECT_NEAR(4.0, check.box[0], 1e-3) << "the tube starts at the arc's start (5, 0, 0)";
-  EXPECT_NEAR(-1.0, check.box[2], 1e-3);
+  // From the arc's start (5, 0, 0) a quarter round to (0, 5, 0): within x and y of 0 to 6, z of -1 to 1.
+  const double box[6] = {0, 0, -1, 6, 6, 1};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_NEAR(box[i], check.box[i], 1e-3) << i;
 #endif
 }
 
