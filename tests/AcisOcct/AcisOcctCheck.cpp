@@ -444,12 +444,13 @@ OcctCheck checkWithOcct(const ACIS::File& file)
     std::vector<TopoDS_Shell> shellShapes;
     for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next())
       shellShapes.push_back(TopoDS::Shell(ex.Current()));
-    if (shellShapes.empty() && shape.ShapeType() == TopAbs_FACE)
+    // Sewing leaves a face that shares no edge (a sphere, a void of one face) outside any shell.
+    for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next())
     {
       TopoDS_Shell shell;
       BRep_Builder bb;
       bb.MakeShell(shell);
-      bb.Add(shell, shape);
+      bb.Add(shell, ex.Current());
       shellShapes.push_back(shell);
     }
     // Only closed shells bound a solid (voids included); a sheet is checked as it is.

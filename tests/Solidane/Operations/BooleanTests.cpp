@@ -74,9 +74,7 @@ TEST_P(BooleanClosedForm, ResultHandedToTheCallerLeavesBothBodies)
 INSTANTIATE_TEST_SUITE_P(Solids, BooleanClosedForm, ::testing::ValuesIn(kClosedForms),
                          [](const ::testing::TestParamInfo<ClosedForm>& i) { return std::string(i.param.name); });
 
-// Disabled until the transfer into ACIS data keeps the modeler's shells: the sphere's void comes out as a loose
-// face in the cube's shell.
-TEST_F(Boolean, DISABLED_CubeMinusAnInnerSphereHasTwoShells)
+TEST_F(Boolean, CubeMinusAnInnerSphereHasTwoShells)
 {
   ImplPtr cube = implOf(newBox(4, 4, 4)), sphere = implOf(newSphere(1));
   ASSERT_EQ(eOk, cube->booleanOperation(nullptr, kSubtract, sphere.get(), kSolidKind, kSolidKind));
