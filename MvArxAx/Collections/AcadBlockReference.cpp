@@ -137,3 +137,28 @@ HRESULT AcAxCreateBlockReference(AcDbObjectId& objId, const AcDbObjectId* pOwner
 {
   return AcAxCreateEntity<OdDbBlockReference>(objId, pOwnerId);
 }
+
+HRESULT AcAxGetXrefPath(const AcDbObjectId& objId, BSTR* pPath)
+{
+  if (!pPath)
+    return E_POINTER;
+  return runInCatchChain([&]() -> HRESULT {
+    OdDbBlockTableRecordPtr block = openReference(objId, OdDb::kForRead)->blockTableRecord().safeOpenObject();
+    BSTR path = SysAllocString(block->isFromExternalReference() ? block->pathName().c_str() : L"");
+    if (!path)
+      return E_OUTOFMEMORY;
+    *pPath = path;
+    return S_OK;
+  });
+}
+
+HRESULT AcAxPutXrefPath(const AcDbObjectId& objId, BSTR path)
+{
+  return runInCatchChain([&] {
+    OdDbBlockTableRecordPtr block =
+        openReference(objId, OdDb::kForRead)->blockTableRecord().safeOpenObject(OdDb::kForWrite);
+    if (block->isFromExternalReference())
+      block->setPathName(OdString(path ? path : L""));
+    return S_OK;
+  });
+}

@@ -65,6 +65,22 @@ private:
   HRESULT getFactor(int axis, ACAD_NOUNITS* factor) { return AcAxGetBlockRefScaleFactor(this->m_objId, axis, factor); }
 };
 
+// The path of the drawing that the reference's block stands for: an empty string when the block is no external
+// reference, whose path a put leaves alone (nothing is loaded or resolved).
+HRESULT AcAxGetXrefPath(const AcDbObjectId& objId, BSTR* pPath);
+HRESULT AcAxPutXrefPath(const AcDbObjectId& objId, BSTR path);
+
+// Adds the members of external references to the block-reference layer.
+template <class Below>
+class IAcadExternalReferenceMembers : public Below
+{
+public:
+  HRESULT get_Path(BSTR* bstrName) override { return AcAxGetXrefPath(this->m_objId, bstrName); }
+  HRESULT put_Path(BSTR bstrName) override { return AcAxPutXrefPath(this->m_objId, bstrName); }
+  // Layer overrides of external references are not supported, whatever the argument.
+  HRESULT get_LayerPropertyOverrides(VARIANT_BOOL*) override { return CO_E_NOT_SUPPORTED; }
+};
+
 class CAxAcadBlockReference
     : public CComObjectRootEx<CComSingleThreadModel>,
       public CComCoClass<CAxAcadBlockReference, &CLSID_AcadBlockReference>,

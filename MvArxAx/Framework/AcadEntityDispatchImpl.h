@@ -85,6 +85,22 @@ public:
   HRESULT put_color(ACAD_COLOR color) override { return AcAxPutColor(m_objRef, color); }
 };
 
+// The layers of dimensions, surfaces and underlays: every member their interfaces add answers E_NOTIMPL.
+template <class T, const CLSID* pclsid, class I, const IID* piid>
+class IAcadDimensionDispatchImpl : public IAcadEntityDispatchImpl<T, pclsid, I, piid>
+{
+};
+
+template <class T, const CLSID* pclsid, class I, const IID* piid>
+class IAcadSurfaceDispatchImpl : public IAcadEntityDispatchImpl<T, pclsid, I, piid>
+{
+};
+
+template <class T, const CLSID* pclsid, class I, const IID* piid>
+class IAcadUnderlayDispatchImpl : public IAcadEntityDispatchImpl<T, pclsid, I, piid>
+{
+};
+
 // Adds Explode: the entity's pieces appended to its block.
 template <class Below>
 class IAcadExplodableDispatchImpl : public Below

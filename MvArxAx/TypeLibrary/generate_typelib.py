@@ -646,9 +646,9 @@ def write_members(lib, types, layers, served, includes, out):
 
 
 def entity_members(lib, interface):
-    """The members an interface adds to IAcadEntity."""
+    """The members an interface adds to IAcadEntity (or to IAcadObject, for objects that are no entities)."""
     members, iface = [], lib.by_name[interface]
-    while iface and iface.name != 'IAcadEntity':
+    while iface and iface.name not in ('IAcadEntity', 'IAcadObject'):
         members.extend(m for m in iface.members if not m.name.startswith('Member'))
         iface = lib.by_name.get(iface.base)
     return members

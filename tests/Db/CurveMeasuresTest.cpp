@@ -3,6 +3,7 @@
 // widths and transformations of lightweight polylines, intersections of curves.
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "Db2dPolyline.h"
 #include "DbArc.h"
@@ -14,6 +15,7 @@
 #include "DbTestSupport.h"
 #include "DbText.h"
 #include "Ge/GePlane.h"
+#include "Ge/GeScale3d.h"
 
 namespace {
 
@@ -251,6 +253,49 @@ TEST(Polyline2d, AreaLengthAndOffsetFollowItsVertices) {
     at.push_back(OdDb2dVertexPtr(it->entity())->position());
   ASSERT_EQ(at.size(), 3u);
   EXPECT_TRUE(at[1].isEqualTo(OdGePoint3d(5, -1, 0)));
+}
+
+TEST(Polyline2d, FollowsSimilarityTransformationsAndTurnsItsBulgesOverInAMirror) {
+  OdDb2dPolylinePtr p = OdDb2dPolyline::createObject();
+  for (const OdGePoint3d& at : {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0)}) {
+    OdDb2dVertexPtr v = OdDb2dVertex::createObject();
+    v->setPosition(at);
+    v->setBulge(0.5);
+    p->appendVertex(v.get());
+  }
+  p->setElevation(1);
+  auto points = [&] {
+    std::vector<OdGePoint3d> world;
+    std::vector<double> bulges;
+    for (OdDbObjectIteratorPtr it = p->vertexIterator(); !it->done(); it->step()) {
+      OdDb2dVertexPtr v = it->entity();
+      world.push_back(p->vertexPosition(*v));
+      bulges.push_back(v->bulge());
+    }
+    return std::make_pair(world, bulges);
+  };
+  double before = 0;
+  ASSERT_EQ(p->getArea(before), eOk);
+  ASSERT_EQ(p->transformBy(OdGeMatrix3d::rotation(M_PI / 2, OdGeVector3d::kXAxis) *
+                           OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3))),
+            eOk);
+  auto [world, bulges] = points();
+  EXPECT_TRUE(p->normal().isEqualTo(OdGeVector3d(0, -1, 0)));
+  EXPECT_TRUE(world[0].isEqualTo(OdGePoint3d(1, -4, 2)));
+  EXPECT_TRUE(world[1].isEqualTo(OdGePoint3d(5, -4, 2)));
+  EXPECT_EQ(bulges[0], 0.5);
+  double after = 0;
+  ASSERT_EQ(p->getArea(after), eOk);
+  EXPECT_NEAR(after, before, 1e-9);
+  ASSERT_EQ(p->transformBy(OdGeMatrix3d::mirroring(OdGePlane(OdGePoint3d::kOrigin, OdGeVector3d::kXAxis))), eOk);
+  std::tie(world, bulges) = points();
+  EXPECT_TRUE(world[1].isEqualTo(OdGePoint3d(-5, -4, 2)));
+  EXPECT_EQ(bulges[0], -0.5);
+  OdGeMatrix3d stretch;
+  stretch.setToScaling(OdGeScale3d(2, 1, 1));
+  EXPECT_EQ(p->transformBy(stretch), eNotApplicable);
+  std::tie(world, bulges) = points();
+  EXPECT_TRUE(world[1].isEqualTo(OdGePoint3d(-5, -4, 2)));
 }
 
 TEST(CurveIntersection, CurvesMeetThroughTheirGeCurves) {

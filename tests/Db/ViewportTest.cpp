@@ -112,6 +112,23 @@ TEST(Viewport, KeepsItsCustomScaleAndRefusesOneThatIsNoSize) {
   EXPECT_EQ(OdDbViewportPtr(OdDbViewport::cast(viewport->clone().get()))->customScale(), 0.25);
 }
 
+TEST(Viewport, MovesAndScalesItsWindowButDoesNotTurnIt) {
+  OdDbViewportPtr viewport = OdDbViewport::createObject();
+  viewport->setCenterPoint(OdGePoint3d(10, 8, 0));
+  viewport->setWidth(6);
+  viewport->setHeight(4);
+  ASSERT_EQ(viewport->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 0))), eOk);
+  EXPECT_TRUE(viewport->centerPoint().isEqualTo(OdGePoint3d(11, 10, 0)));
+  ASSERT_EQ(viewport->transformBy(OdGeMatrix3d::scaling(2.0, OdGePoint3d(11, 10, 0))), eOk);
+  EXPECT_NEAR(viewport->width(), 12, 1e-12);
+  EXPECT_NEAR(viewport->height(), 8, 1e-12);
+  for (const OdGeMatrix3d& refused : {OdGeMatrix3d::rotation(0.5, OdGeVector3d::kZAxis),
+                                      OdGeMatrix3d::scaling(-1.0), OdGeMatrix3d::scaling(0.0)})
+    EXPECT_EQ(viewport->transformBy(refused), eNotApplicable);
+  EXPECT_TRUE(viewport->centerPoint().isEqualTo(OdGePoint3d(11, 10, 0)));
+  EXPECT_NEAR(viewport->width(), 12, 1e-12);
+}
+
 TEST(Viewport, KeepsTheTenViewsItReplacedLast) {
   OdDbViewportPtr vp = OdDbViewport::createObject();
   OdAbstractViewPEPtr pe = viewOf(vp.get());

@@ -96,8 +96,13 @@ const std::vector<Row>& catalogue() {
                        {&IID_IAcadDictionary, &IID_IAcadObject}, S_OK, the(&D::getMLeaderStyleDictionaryId));
     dictionary.createBinds = true;
     r.push_back(dictionary);
-    r.push_back(unserved("AcadDimStyle", &CLSID_AcadDimStyle, &IID_IAcadDimStyle));
-    r.push_back(unserved("AcadDimStyles", &CLSID_AcadDimStyles, &IID_IAcadDimStyles));
+    Row dimStyle = databaseObject("AcadDimStyle", &CLSID_AcadDimStyle, &IID_IAcadDimStyle,
+                                  {&IID_IAcadObject, &IID_IAcadDimStyle}, S_OK,
+                                  record<OdDbDimStyleTableRecord>(&D::getDimStyleTableId));
+    dimStyle.ownMembersNotImplemented = false;  // its Name has a body
+    r.push_back(dimStyle);
+    r.push_back(databaseObject("AcadDimStyles", &CLSID_AcadDimStyles, &IID_IAcadDimStyles,
+                               {&IID_IAcadObject, &IID_IAcadDimStyles}, S_OK, the(&D::getDimStyleTableId)));
     r.push_back(other("AcadDocument", &CLSID_AcadDocument, &IID_IAcadDocument, Shape::HostLinked,
                       {&IID_IDispatch, &IID_IAcadBaseDatabase, &IID_IRetrieveApplication, &IID_IMvArxMorvBridge},
                       {&IID_ISupportErrorInfo, &IID_IAcadObject}, {}));

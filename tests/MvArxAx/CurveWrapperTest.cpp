@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "AcadCurves.h"
+#include "EntityCatalogue.h"
 #include "AcadPolylines.h"
 #include "DbSpline.h"
 #include "ByNameFixture.h"

@@ -20,9 +20,11 @@
 #include "AcadHyperlinks.h"
 #include "AcadSubEntity.h"
 #include "Acad3DFace.h"
-#include "AcadPlainEntities.h"
-#include "AcadPoint.h"
-#include "AcadCurves.h"
+#include "DbDimension.h"
+#include "DbMInsertBlock.h"
+#include "DbRasterImage.h"
+#include "EntityCatalogue.h"
+#include "RxDynamicModule.h"
 #include "AcadPolylines.h"
 #include "AcadTexts.h"
 #include "Db3dPolyline.h"
@@ -279,6 +281,18 @@ const std::vector<EntityKind>& entityKinds() {
          return OdDbEntityPtr(leader);
        }},
       {"PViewport", &CLSID_AcadPViewport, [] { return OdDbEntityPtr(OdDbViewport::createObject()); }},
+      {"DimAligned", &CLSID_AcadDimAligned,
+       [] {
+         OdDbAlignedDimensionPtr dimension = OdDbAlignedDimension::createObject();
+         dimension->setXLine2Point(OdGePoint3d(3, 4, 0));
+         return OdDbEntityPtr(dimension);
+       }},
+      {"RasterImage", &CLSID_AcadRasterImage,
+       [] {
+         odrxDynamicLinker()->loadModule(L"ISM");
+         return OdDbEntityPtr(OdDbWipeout::createObject());
+       }},
+      {"MInsertBlock", &CLSID_AcadMInsertBlock, [] { return OdDbEntityPtr(OdDbMInsertBlock::createObject()); }},
   };
   return kinds;
 }
@@ -874,7 +888,8 @@ INSTANTIATE_TEST_SUITE_P(Served, MemberSweep,
                                          "Arc", "NewArc", "Circle", "NewCircle", "Ellipse", "NewEllipse", "Spline",
                                          "NewSpline", "LWPolyline", "NewLWPolyline", "Polyline", "NewPolyline",
                                          "3DFace", "New3DFace", "Point", "NewPoint", "Ray", "NewRay", "Leader",
-                                         "NewLeader", "PViewport", "NewPViewport"),
+                                         "NewLeader", "PViewport", "NewPViewport", "DimAligned", "RasterImage",
+                                         "MInsertBlock", "DimStyle"),
                          [](const auto& info) { return std::string(info.param); });
 
 // Members of wrappers whose drawing object was erased, or whose drawing is gone: each fails, except those that

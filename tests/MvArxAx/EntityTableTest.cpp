@@ -7,11 +7,12 @@
 #include <sstream>
 
 #include "Acad3DFace.h"
-#include "AcadCurves.h"
+#include "EntityCatalogue.h"
 #include "AcadPolylines.h"
 #include "AcadTexts.h"
 #include "DbSpline.h"
 #include "EntityFixture.h"
+#include "RxDynamicModule.h"
 #include "SweepValues.h"
 
 namespace {
@@ -33,7 +34,7 @@ const Identity kIdentities[] = {
     {"AttributeReference", &CLSID_AcadAttributeReference, &IID_IAcadAttributeReference, true, L"OdDbAttribute"},
     {"Xline", &CLSID_AcadXline, &IID_IAcadXline, true, L"OdDbXline"},
     {"3DSolid", &CLSID_Acad3DSolid, &IID_IAcad3DSolid, true, L"OdDb3dSolid"},
-    {"Region", &CLSID_AcadRegion, &IID_IAcadRegion, true, L"OdDbRegion"},
+    {"Region", &CLSID_AcadRegion, &IID_IAcadRegion, false, L"OdDbRegion"},
     {"PolygonMesh", &CLSID_AcadPolygonMesh, &IID_IAcadPolygonMesh, true, L"OdDbPolygonMesh"},
     {"Arc", &CLSID_AcadArc, &IID_IAcadArc, true, L"OdDbArc"},
     {"Circle", &CLSID_AcadCircle, &IID_IAcadCircle, true, L"OdDbCircle"},
@@ -136,7 +137,9 @@ const CLSID* coClassOf(const std::wstring& interfaceName) {
       {L"IAcadArc", &CLSID_AcadArc},               {L"IAcadCircle", &CLSID_AcadCircle},
       {L"IAcadEllipse", &CLSID_AcadEllipse},       {L"IAcadSpline", &CLSID_AcadSpline},
       {L"IAcadLWPolyline", &CLSID_AcadLWPolyline}, {L"IAcadPolyline", &CLSID_AcadPolyline},
-      {L"IAcad3DFace", &CLSID_Acad3DFace}};
+      {L"IAcad3DFace", &CLSID_Acad3DFace},         {L"IAcadRasterImage", &CLSID_AcadRasterImage},
+      {L"IAcadWipeout", &CLSID_AcadWipeout},       {L"IAcadMInsertBlock", &CLSID_AcadMInsertBlock},
+      {L"IAcadExternalReference", &CLSID_AcadExternalReference}, {L"IAcadDimStyle", &CLSID_AcadDimStyle}};
   const auto it = coClasses.find(interfaceName);
   return it == coClasses.end() ? nullptr : it->second;
 }
@@ -144,6 +147,7 @@ const CLSID* coClassOf(const std::wstring& interfaceName) {
 using MemberTable = Drawing;
 
 TEST_F(MemberTable, EveryMemberListedAsNotImplementedAnswersSoBoundOrNot) {
+  odrxDynamicLinker()->loadModule(L"ISM");
   int checked = 0;
   for (const auto& [interfaceName, names] : notImplementedByInterface()) {
     const CLSID* clsid = coClassOf(interfaceName);
@@ -161,47 +165,58 @@ TEST_F(MemberTable, EveryMemberListedAsNotImplementedAnswersSoBoundOrNot) {
     }
     CComPtr<ITypeInfo> info;
     ASSERT_EQ(bound->GetTypeInfo(0, 1033, &info.p), S_OK);
-    TYPEATTR* attr = nullptr;
-    ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
     std::set<std::wstring> seen;
-    for (WORD f = 0; f < attr->cFuncs; ++f) {
-      FUNCDESC* fd = nullptr;
-      ASSERT_EQ(info->GetFuncDesc(f, &fd), S_OK);
-      BSTR name = nullptr;
-      info->GetDocumentation(fd->memid, &name, nullptr, nullptr, nullptr);
-      const std::wstring member = name ? name : L"";
-      SysFreeString(name);
-      // A name stands for the get and the put, get_NAME and put_NAME for one of them.
-      const std::wstring direction =
-          (fd->invkind == INVOKE_PROPERTYGET ? L"get_" : fd->invkind == INVOKE_PROPERTYPUT ? L"put_" : L"") + member;
-      const std::wstring listed = names.count(member) ? member : direction;
-      if (names.count(listed)) {
-        seen.insert(listed);
-        for (IDispatch* object : {unbound.p, bound.p}) {
-          SweepValues values;
-          std::vector<VARIANT> args;
-          std::vector<DISPID> named;
-          for (SHORT p = fd->cParams - 1; p >= 0; --p) {
-            const ELEMDESC& e = fd->lprgelemdescParam[p];
-            if (!(e.paramdesc.wParamFlags & PARAMFLAG_FRETVAL)) args.push_back(values.good(e.tdesc.vt, false));
-          }
-          if (fd->invkind == INVOKE_PROPERTYPUT) named.push_back(DISPID_PROPERTYPUT);
-          DISPPARAMS dp = {args.empty() ? nullptr : args.data(), named.empty() ? nullptr : named.data(),
-                           static_cast<UINT>(args.size()), static_cast<UINT>(named.size())};
-          VARIANT result;
-          VariantInit(&result);
-          EXCEPINFO excep{};
-          const HRESULT hr = object->Invoke(fd->memid, GUID_NULL, 1033, static_cast<WORD>(fd->invkind), &dp, &result,
-                                            &excep, nullptr);
-          EXPECT_TRUE(hr == DISP_E_EXCEPTION && excep.scode == E_NOTIMPL)
-              << std::string(member.begin(), member.end()) << " answered 0x" << std::hex << hr;
-          VariantClear(&result);
-          ++checked;
-        }
+    // The interface and its bases up to IAcadEntity (or IAcadObject).
+    for (CComPtr<ITypeInfo> next; info; info = next) {
+      next.Release();
+      TYPEATTR* attr = nullptr;
+      ASSERT_EQ(info->GetTypeAttr(&attr), S_OK);
+      if (attr->guid == IID_IAcadEntity || attr->guid == IID_IAcadObject) {
+        info->ReleaseTypeAttr(attr);
+        break;
       }
-      info->ReleaseFuncDesc(fd);
+      HREFTYPE baseRef = 0;
+      if (attr->cImplTypes > 0 && info->GetRefTypeOfImplType(0, &baseRef) == S_OK)
+        info->GetRefTypeInfo(baseRef, &next.p);
+      for (WORD f = 0; f < attr->cFuncs; ++f) {
+        FUNCDESC* fd = nullptr;
+        ASSERT_EQ(info->GetFuncDesc(f, &fd), S_OK);
+        BSTR name = nullptr;
+        info->GetDocumentation(fd->memid, &name, nullptr, nullptr, nullptr);
+        const std::wstring member = name ? name : L"";
+        SysFreeString(name);
+        // A name stands for the get and the put, get_NAME and put_NAME for one of them.
+        const std::wstring direction =
+            (fd->invkind == INVOKE_PROPERTYGET ? L"get_" : fd->invkind == INVOKE_PROPERTYPUT ? L"put_" : L"") + member;
+        const std::wstring listed = names.count(member) ? member : direction;
+        if (names.count(listed)) {
+          seen.insert(listed);
+          for (IDispatch* object : {unbound.p, bound.p}) {
+            SweepValues values;
+            std::vector<VARIANT> args;
+            std::vector<DISPID> named;
+            for (SHORT p = fd->cParams - 1; p >= 0; --p) {
+              const ELEMDESC& e = fd->lprgelemdescParam[p];
+              if (!(e.paramdesc.wParamFlags & PARAMFLAG_FRETVAL)) args.push_back(values.good(e.tdesc.vt, false));
+            }
+            if (fd->invkind == INVOKE_PROPERTYPUT) named.push_back(DISPID_PROPERTYPUT);
+            DISPPARAMS dp = {args.empty() ? nullptr : args.data(), named.empty() ? nullptr : named.data(),
+                             static_cast<UINT>(args.size()), static_cast<UINT>(named.size())};
+            VARIANT result;
+            VariantInit(&result);
+            EXCEPINFO excep{};
+            const HRESULT hr = object->Invoke(fd->memid, GUID_NULL, 1033, static_cast<WORD>(fd->invkind), &dp, &result,
+                                              &excep, nullptr);
+            EXPECT_TRUE(hr == DISP_E_EXCEPTION && excep.scode == E_NOTIMPL)
+                << std::string(member.begin(), member.end()) << " answered 0x" << std::hex << hr;
+            VariantClear(&result);
+            ++checked;
+          }
+        }
+        info->ReleaseFuncDesc(fd);
+      }
+      info->ReleaseTypeAttr(attr);
     }
-    info->ReleaseTypeAttr(attr);
     EXPECT_EQ(seen, names) << "a listed member the interface lacks";
   }
   EXPECT_GT(checked, 0);

@@ -1,5 +1,5 @@
 // The per-class pieces of entity wrappers: creation by binding, error-info answers, Database and Document.
-#include "Acad3DPolyline.h"
+#include "EntityCatalogue.h"
 #include "AcadEntity.h"
 #include "Db3dPolyline.h"
 #include "DbLayerTable.h"

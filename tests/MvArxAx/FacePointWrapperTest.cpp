@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "Acad3DFace.h"
-#include "AcadPoint.h"
+#include "EntityCatalogue.h"
 #include "ByNameFixture.h"
 #include "HostDoubles.h"
 #include "OleFaults.h"

@@ -60,7 +60,7 @@ TEST_F(Module, TheObjectMapServesOnlyCoClassesThatHaveAClass) {
     EXPECT_TRUE(served.insert(coclass->name).second) << "served twice";
     EXPECT_EQ(without.count(coclass->name), 0u) << "has no class";
   }
-  EXPECT_LE(served.size(), coclasses - without.size());
+  EXPECT_EQ(served.size(), coclasses - without.size());
   RecordProperty("CoClassesServed", static_cast<int>(served.size()));
 }
 

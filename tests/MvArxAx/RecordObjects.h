@@ -5,6 +5,7 @@
 
 #include "DbDatabase.h"
 #include "DbDictionary.h"
+#include "DbDimStyleTable.h"
 #include "DbNamedObjects.h"
 #include "DbSettingsTables.h"
 #include "DbTextStyleTable.h"
@@ -61,6 +62,8 @@ inline std::vector<std::pair<const char*, ObjectOf>> recordObjects() {
   return {
       {"AcadBlocks", the(&D::getBlockTableId)},
       {"AcadDictionaries", the(&D::getNamedObjectsDictionaryId)},
+      {"AcadDimStyle", record<OdDbDimStyleTableRecord>(&D::getDimStyleTableId)},
+      {"AcadDimStyles", the(&D::getDimStyleTableId)},
       {"AcadDictionary", added<OdDbDictionary>(&D::getMLeaderStyleDictionaryId)},
       {"AcadGroup", added<OdDbGroup>(&D::getGroupDictionaryId)},
       {"AcadGroups", the(&D::getGroupDictionaryId)},

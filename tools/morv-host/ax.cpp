@@ -19,6 +19,10 @@
 #include "DbLine.h"
 #include "DbAttribute.h"
 #include "DbBlockReference.h"
+#include "DbDimStyleTable.h"
+#include "DbDimension.h"
+#include "DbLeader.h"
+#include "DbRasterImage.h"
 #include "DbField.h"
 #include "DbLayerTable.h"
 #include "DbMText.h"
@@ -31,6 +35,7 @@
 #include "MorvCore.h"
 #include "OleAuto.h"
 #include "OpmInterfaces.h"
+#include "RxDynamicModule.h"
 #include "Solidane.h"
 #include "Subcommand.h"
 
@@ -1285,6 +1290,25 @@ void listItems(Client& block) {
   block.showAt(L"Item", {integer(n)}, std::to_string(n), true, DISPATCH_METHOD);
 }
 
+// A viewport the client adds to paper space, the host printing its custom scale; with `refusal`, one of no width
+// refused as well.
+int addViewport(OdDbDatabase* db, bool refusal) {
+  IDispatch* paper = wrapperOf(db->getPaperSpaceId());
+  if (!paper) return 1;
+  std::printf("paper space:\n");
+  Client ps(paper);
+  IDispatch* viewport = added(ps, L"AddPViewport", {point({10, 8, 0}), real(6), real(4)}, "(10, 8, 0), 6, 4");
+  if (viewport) {
+    OdDbViewportPtr held = boundObject(viewport);
+    if (!held.isNull())
+      std::printf("  host: the viewport's custom scale is %s\n", number(held->customScale()).c_str());
+    viewport->Release();
+  }
+  if (refusal) added(ps, L"AddPViewport", {point({10, 8, 0}), real(0), real(4)}, "(10, 8, 0), 0, 4", true);
+  paper->Release();
+  return 0;
+}
+
 // Entities added to a block "DOOR" the host makes, then to model space with the UCS turned about X and to paper
 // space: what each member made, the block's items, the refusals.
 int partBlocks(Session& session) {
@@ -1345,20 +1369,147 @@ int partBlocks(Session& session) {
   made.clear();
   space->Release();
 
-  IDispatch* paper = wrapperOf(db->getPaperSpaceId());
-  if (!paper) return 1;
-  std::printf("paper space:\n");
-  Client ps(paper);
-  IDispatch* viewport = added(ps, L"AddPViewport", {point({10, 8, 0}), real(6), real(4)}, "(10, 8, 0), 6, 4");
-  if (viewport) {
-    OdDbViewportPtr held = boundObject(viewport);
-    if (!held.isNull())
-      std::printf("  host: the viewport's custom scale is %s\n", number(held->customScale()).c_str());
-    viewport->Release();
+  return addViewport(db, true);
+}
+
+// What the host reads of a dimension a wrapper is bound to: its measurement, and the axis of an ordinate.
+void showMeasurement(IDispatch* wrapper, const char* what) {
+  if (!wrapper) return;
+  OdDbObjectPtr held = boundObject(wrapper);
+  if (held.isNull() || !held->isKindOf(OdDbDimension::desc())) return;
+  const OdDbDimension* dimension = static_cast<const OdDbDimension*>(held.get());
+  std::printf("  host: the %s measures %s", what, number(dimension->measurement()).c_str());
+  if (held->isKindOf(OdDbOrdinateDimension::desc()))
+    std::printf(", along %s", static_cast<const OdDbOrdinateDimension*>(held.get())->isUsingXAxis() ? "X" : "Y");
+  std::printf("\n");
+}
+
+// Dimensions: one the host draws, read by the client through its shell; the Standard style renamed; a multiple
+// insert's grid; an image's brightness; one shell of each dimension kind by its co-class; the dimensions, a leader
+// and a viewport the client adds, measured by the host.
+int partDimensions(Session& session) {
+  OdDbDatabase* db = session.db.get();
+  OdDbObjectId drawnId;
+  {
+    OdDbAlignedDimensionPtr drawn = OdDbAlignedDimension::createObject();
+    drawn->setDatabaseDefaults(db);
+    drawn->setXLine1Point(OdGePoint3d(0, 0, 0));
+    drawn->setXLine2Point(OdGePoint3d(3, 4, 0));
+    drawn->setDimLinePoint(OdGePoint3d(0, 6, 0));
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    drawnId = space->appendOdDbEntity(drawn.get());
+    drawn->recomputeDimBlock();
+    std::printf("host: an aligned dimension (0, 0, 0)-(3, 4, 0) measuring %s\n", number(drawn->measurement()).c_str());
   }
-  added(ps, L"AddPViewport", {point({10, 8, 0}), real(0), real(4)}, "(10, 8, 0), 0, 4", true);
-  paper->Release();
-  return 0;
+  IDispatch* drawn = wrapperOf(drawnId);
+  if (!drawn) return 1;
+  Client d(drawn);
+  d.show(L"ObjectName");
+  d.show(L"Layer");
+  VARIANT low, high;
+  VariantInit(&low);
+  VariantInit(&high);
+  const HRESULT box = d.method(L"GetBoundingBox", {outVariant(&low), outVariant(&high)});
+  expect(box == S_OK, "the dimension's bounding box failed");
+  std::printf("  GetBoundingBox -> %s to %s\n", text(low).c_str(), text(high).c_str());
+  VariantClear(&low);
+  VariantClear(&high);
+  d.show(L"Measurement", true);
+  drawn->Release();
+
+  IDispatch* standard = wrapperOf(db->getDimStyleStandardId());
+  if (!standard) return 1;
+  std::printf("the Standard dimension style:\n");
+  Client style(standard);
+  style.show(L"Name");
+  style.set(L"Name", textValue(L"Architectural"), "\"Architectural\"");
+  style.show(L"Name");
+  style.set(L"Name", textValue(L""), "\"\"", true);
+  standard->Release();
+
+  IDispatch* insert = makeEntity(session, L"AcadMInsertBlock");
+  if (!insert) return 1;
+  std::printf("a multiple insert made by its co-class:\n");
+  Client grid(insert);
+  grid.set(L"Columns", integer(3), "3");
+  grid.set(L"Rows", integer(2), "2");
+  grid.set(L"ColumnSpacing", real(2.5), "2.5");
+  grid.set(L"RowSpacing", real(-1.5), "-1.5");
+  grid.set(L"Columns", integer(65539), "65539", true);
+  for (const wchar_t* name : {L"Columns", L"Rows", L"ColumnSpacing", L"RowSpacing"}) grid.show(name);
+  insert->Release();
+
+  odrxDynamicLinker()->loadModule(L"ISM");
+  OdDbObjectId imageId;
+  {
+    OdDbRasterImagePtr image = OdDbRasterImage::createObject();
+    image->setDatabaseDefaults(db);
+    image->setBrightness(-5);
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    imageId = space->appendOdDbEntity(image.get());
+  }
+  std::printf("host: the image module loaded, an image of brightness -5\n");
+  IDispatch* image = wrapperOf(imageId);
+  if (!image) return 1;
+  Client(image).show(L"Brightness");
+  image->Release();
+
+  std::printf("one shell of each dimension kind, bound to the null id in model space:\n");
+  for (const wchar_t* coClass : {L"AcadDimension", L"AcadDimAligned", L"AcadDimAngular", L"AcadDim3PointAngular",
+                                 L"AcadDimArcLength", L"AcadDimDiametric", L"AcadDimOrdinate", L"AcadDimRadial",
+                                 L"AcadDimRadialLarge", L"AcadDimRotated"}) {
+    // The general dimension and the two-line angular one are made by the base class, which makes nothing.
+    const bool makesNone = std::wstring(coClass) == L"AcadDimension" || std::wstring(coClass) == L"AcadDimAngular";
+    IUnknown* wrapper = nullptr;
+    CoCreateInstance(session.coClasses[coClass], nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                     reinterpret_cast<void**>(&wrapper));
+    IAcadBaseObject* base = query<IAcadBaseObject>(wrapper);
+    AcDbObjectId id;
+    const HRESULT hr = base ? base->BindObjectId(id, convertAdOc(db->getModelSpaceId()), nullptr) : E_NOINTERFACE;
+    expect(hr == (makesNone ? E_FAIL : S_OK), "a dimension shell answered otherwise");
+    std::printf("  %s -> %s", narrow(coClass).c_str(), hr == S_OK ? "S_OK" : hex(hr).c_str());
+    if (SUCCEEDED(hr))
+      std::printf(", a new %s", narrow(convertAdOc(id).openObject()->isA()->name().c_str()).c_str());
+    std::printf("\n");
+    if (base) base->Release();
+    if (wrapper) wrapper->Release();
+  }
+
+  IDispatch* space = wrapperOf(db->getModelSpaceId());
+  if (!space) return 1;
+  std::printf("model space:\n");
+  Client ms(space);
+  IDispatch* aligned = added(ms, L"AddDimAligned", {point({0, 0, 0}), point({3, 4, 0}), point({0, 6, 0})},
+                             "(0, 0, 0), (3, 4, 0), (0, 6, 0)");
+  showMeasurement(aligned, "aligned dimension");
+  IDispatch* rotated = added(ms, L"AddDimRotated", {point({0, 0, 0}), point({3, 4, 0}), point({5, 0, 0}), real(M_PI / 2)},
+                             "(0, 0, 0), (3, 4, 0), (5, 0, 0), pi/2");
+  showMeasurement(rotated, "rotated dimension");
+  IDispatch* angular = added(ms, L"AddDimAngular", {point({0, 0, 0}), point({1, 0, 0}), point({0, 1, 0}), point({2, 2, 0})},
+                             "(0, 0, 0), (1, 0, 0), (0, 1, 0), (2, 2, 0)");
+  showMeasurement(angular, "angular dimension");
+  IDispatch* ordinate = added(ms, L"AddDimOrdinate", {point({2, 3, 0}), point({2, 8, 0}), integer(1)},
+                              "(2, 3, 0), (2, 8, 0), X");
+  showMeasurement(ordinate, "ordinate dimension");
+  IDispatch* radial = added(ms, L"AddDimRadial", {point({1, 1, 0}), point({4, 5, 0}), real(2)}, "(1, 1, 0), (4, 5, 0), 2");
+  showMeasurement(radial, "radial dimension");
+  VARIANT noAnnotation;
+  VariantInit(&noAnnotation);
+  noAnnotation.vt = VT_DISPATCH;
+  noAnnotation.pdispVal = nullptr;
+  IDispatch* leader = added(ms, L"AddLeader", {point({0, 0, 0, 1, 1, 0, 2, 1, 0}), noAnnotation, integer(3)},
+                            "three points, no annotation, type 3");
+  if (leader) {
+    OdDbLeaderPtr held = boundObject(leader);
+    if (!held.isNull())
+      std::printf("  host: the leader is %s, %s\n", held->isSplined() ? "a spline" : "straight",
+                  held->hasArrowHead() ? "with an arrow head" : "without an arrow head");
+  }
+  for (IDispatch* object : {aligned, rotated, angular, ordinate, radial, leader})
+    if (object) object->Release();
+  space->Release();
+
+  return addViewport(db, false);
 }
 
 const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
@@ -1368,7 +1519,7 @@ const std::vector<std::pair<std::string, int (*)(Session&)>>& parts() {
       {"tables", partTables}, {"inserts", partInserts},
       {"arc", partArc}, {"curves", partCurves}, {"lwpolyline", partLWPolyline}, {"polyline", partPolyline},
       {"face", partFace}, {"point", partPoint},
-      {"solids", partSolids}, {"blocks", partBlocks}};
+      {"solids", partSolids}, {"blocks", partBlocks}, {"dimensions", partDimensions}};
   return all;
 }
 
@@ -1416,5 +1567,5 @@ int runAx(const std::vector<std::string>& args) {
 
 MORV_HOST_SUBCOMMAND("ax",
                      "ax [line|application|explode|subentities|text|mtext|attributes|tables|inserts|arc|curves|"
-                     "lwpolyline|polyline|face|point|solids|blocks]",
+                     "lwpolyline|polyline|face|point|solids|blocks|dimensions]",
                      runAx);

@@ -66,6 +66,9 @@ public:
   OdResult getEndPoint(OdGePoint3d& point) const override;
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+  // Similarity transformations only, which keep arcs arcs (eNotApplicable otherwise, nothing changed): the vertices
+  // follow in the plane of the transformed normal, their bulges turned over by a mirroring.
+  OdResult transformBy(const OdGeMatrix3d& xform) override;
   void copyFrom(const OdRxObject* pSource) override;
 
 protected:

@@ -66,6 +66,8 @@ public:
   // itself (damaged data) is passed over. Attribute definitions that are not constant are not drawn; the
   // attributes of references that are not invisible are. eInvalidExtents when nothing contributes.
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+  // An external reference when its block stands for another drawing, else a block reference.
+  OdResult getClassID(void* pClsid) const override;
   // The block's entities as transformed copies with the reference's properties left as they are in the block;
   // a copy that cannot be made answers its error and nothing is answered.
   OdResult explode(OdRxObjectPtrArray& entitySet) const override;

@@ -56,6 +56,9 @@ public:
 
   // The window on the paper.
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+  // Moves and uniform scalings that keep the window square to the paper's axes (eNotApplicable otherwise, nothing
+  // changed): the centre follows, the width and height scale; the view is left alone.
+  OdResult transformBy(const OdGeMatrix3d& xform) override;
   void copyFrom(const OdRxObject* pSource) override;
 
 private:

@@ -211,6 +211,28 @@ OdResult OdDb2dPolyline::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) 
   return eOk;
 }
 
+OdResult OdDb2dPolyline::transformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  if (!xform.isUniScaledOrtho())
+    return eNotApplicable;
+  const OdGeVector3d normal = (xform * m_normal).normal();
+  const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToPlane(normal);
+  const bool mirrored = xform.det() < 0.0;
+  for (const OdDbVertexPtr& vertex : m_pVertices->open(OdDb::kForWrite))
+  {
+    OdDb2dVertex* v = static_cast<OdDb2dVertex*>(vertex.get());
+    const OdGePoint3d p = toPlane * (xform * vertexPosition(*v));
+    v->setPosition(OdGePoint3d(p.x, p.y, p.z));
+    if (mirrored)
+      v->setBulge(-v->bulge());
+  }
+  const OdGePoint3d onPlane = OdGeMatrix3d::planeToWorld(m_normal) * OdGePoint3d(0.0, 0.0, m_elevation);
+  m_elevation = (toPlane * (xform * onPlane)).z;
+  m_normal = normal;
+  return eOk;
+}
+
 OdResult OdDb2dPolyline::getGeomExtents(OdGeExtents3d& extents) const
 {
   assertReadEnabled();

@@ -330,6 +330,21 @@ OdResult OdDbViewport::getGeomExtents(OdGeExtents3d& extents) const
   return eOk;
 }
 
+OdResult OdDbViewport::transformBy(const OdGeMatrix3d& xform)
+{
+  assertWriteEnabled();
+  const double scale = xform.getCsXAxis().length();
+  const OdGeVector3d x = xform.getCsXAxis(), y = xform.getCsYAxis(), z = xform.getCsZAxis();
+  const OdGeTol& tol = OdGeContext::gTol;
+  if (!(scale > tol.equalVector()) || !x.isEqualTo(OdGeVector3d(scale, 0.0, 0.0), tol) ||
+      !y.isEqualTo(OdGeVector3d(0.0, scale, 0.0), tol) || !z.isEqualTo(OdGeVector3d(0.0, 0.0, scale), tol))
+    return eNotApplicable;
+  m_center.transformBy(xform);
+  m_width *= scale;
+  m_height *= scale;
+  return eOk;
+}
+
 void OdDbViewport::copyFrom(const OdRxObject* pSource)
 {
   OdDbEntity::copyFrom(pSource);
