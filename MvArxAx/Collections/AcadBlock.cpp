@@ -127,8 +127,7 @@ HRESULT AcAxBlockItem(const AcDbObjectId& blockId, const VARIANT& index, IAcadEn
       OdDbObjectIteratorPtr it = openBlock(blockId, OdDb::kForRead)->newIterator(true, true, false);
       if (position < 0)
         return E_INVALIDARG;
-      for (LONG i = 0; i < position && !it->done(); ++i)
-        it->step(true, true);
+      it->stepForward(static_cast<OdUInt32>(position), true);
       if (it->done())
         return E_INVALIDARG;
       id = it->objectId();

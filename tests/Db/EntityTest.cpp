@@ -89,6 +89,47 @@ TEST(BlockTableRecord, IteratorsWalkTheEntitiesHeldWhenTheyWereMade) {
   EXPECT_EQ(kept->objectId(), third);
 }
 
+// Iterators step without looking at the entities while none is erased: whatever erases or brings back an entity
+// of the record, or appends one erased already, shows in every walk.
+TEST(BlockTableRecord, IteratorsSeeEveryErasureWhateverItsOrder) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  auto walk = [&](const OdDbObjectId& blockId) {
+    std::vector<OdDbObjectId> seen;
+    OdDbBlockTableRecordPtr block = blockId.safeOpenObject();
+    for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step()) seen.push_back(it->objectId());
+    return seen;
+  };
+  const OdDbObjectId a = appendLine(db.get(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  OdDbObjectId erasedFirst;
+  {
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->erase();
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    erasedFirst = space->appendOdDbEntity(line.get());
+  }
+  const OdDbObjectId b = appendLine(db.get(), OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0));
+  EXPECT_EQ(walk(db->getModelSpaceId()), (std::vector<OdDbObjectId>{a, b}));
+  erasedFirst.safeOpenObject(OdDb::kForWrite, true)->erase(false);
+  EXPECT_EQ(walk(db->getModelSpaceId()), (std::vector<OdDbObjectId>{a, erasedFirst, b}));
+  // An entity of another block erased: this one's walk is unchanged.
+  OdDbObjectId other;
+  {
+    OdDbBlockTablePtr blocks = db->getBlockTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
+    block->setName(L"B");
+    blocks->add(block.get());
+    OdDbLinePtr line = OdDbLine::createObject();
+    other = block->appendOdDbEntity(line.get());
+  }
+  other.safeOpenObject(OdDb::kForWrite)->erase();
+  EXPECT_EQ(walk(db->getModelSpaceId()), (std::vector<OdDbObjectId>{a, erasedFirst, b}));
+  b.safeOpenObject(OdDb::kForWrite)->erase();
+  a.safeOpenObject(OdDb::kForWrite)->erase();
+  EXPECT_EQ(walk(db->getModelSpaceId()), (std::vector<OdDbObjectId>{erasedFirst}));
+  a.safeOpenObject(OdDb::kForWrite, true)->erase(false);
+  EXPECT_EQ(walk(db->getModelSpaceId()), (std::vector<OdDbObjectId>{a, erasedFirst}));
+}
+
 TEST(BlockTableRecord, KeepsItsOrigin) {
   OdDbDatabasePtr db = OdDbDatabase::createObject();
   OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);

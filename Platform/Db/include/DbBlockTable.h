@@ -51,6 +51,10 @@ public:
   OdResult getClassID(void* pClsid) const override;
 
 private:
+  friend class OdDbObject;
+  // One of the record's entities was erased or brought back.
+  void entityErased(bool erasing);
+
   OdGePoint3d m_origin;
   // An append while an iterator holds the list copies it first, so that iterators walk what the record held
   // when they were made without copying it.

@@ -15,6 +15,9 @@ public:
   virtual void start(bool atBeginning = true, bool skipErased = true) = 0;
   virtual bool done() const = 0;
   virtual void step(bool forward = true, bool skipErased = true) = 0;
+  // Steps forward as many times as step(true, skipErased) would (ours: a block container's Item goes straight to
+  // its position this way while the block holds no erased entity).
+  virtual void stepForward(OdUInt32 count, bool skipErased = true);
   // The null id when done.
   virtual OdDbObjectId objectId() const = 0;
   // Throws OdError when done or when the entity cannot be opened.

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "DbBlockTable.h"
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
 #include "OdError.h"
@@ -192,6 +193,13 @@ OdResult OdDbObject::erase(bool erasing)
   if (res != eOk)
     return res;
   m_erased = erasing;
+  // The block that holds the entity counts its erased entities.
+  if (m_pDatabase && !m_ownerId.isNull())
+  {
+    OdDbObjectPtr owner = m_ownerId.openObject(OdDb::kForNotify, true);
+    if (OdDbBlockTableRecord* block = dynamic_cast<OdDbBlockTableRecord*>(owner.get()))
+      block->entityErased(erasing);
+  }
   return eOk;
 }
 

@@ -1,4 +1,6 @@
 // Symbol tables and their records: the block, layer and linetype tables; block table records with entities.
+#include <algorithm>
+
 #include "DbBlockTable.h"
 #include "DbChecks.h"
 #include "DbClassMembers.h"
@@ -10,6 +12,12 @@
 
 DB_NO_CONS_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject)
 DB_NO_CONS_DEFINE_MEMBERS(OdDbObjectIterator, OdRxObject)
+
+void OdDbObjectIterator::stepForward(OdUInt32 count, bool skipErased)
+{
+  for (OdUInt32 i = 0; i < count && !done(); ++i)
+    step(true, skipErased);
+}
 DB_CONS_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject)
 DB_CONS_DEFINE_MEMBERS(OdDbSymbolTable, OdDbObject)
 DB_CONS_DEFINE_MEMBERS(OdDbBlockTable, OdDbSymbolTable)
@@ -65,7 +73,9 @@ public:
 }  // namespace
 
 // Each entity with its object, which the database keeps until it is destroyed: the iterators, which hold the
-// database, see whether an entity is erased without looking its id up.
+// database, see whether an entity is erased without looking its id up. How many of the record's entities are
+// erased now is shared by the lists copied from one another: each is a beginning of the record's list, so while
+// none is erased, none of theirs is, and iterators step without looking at the entities.
 struct DbBlockEntities
 {
   struct Entry
@@ -74,6 +84,7 @@ struct DbBlockEntities
     const OdDbObject* object;
   };
   std::vector<Entry> entries;
+  std::shared_ptr<std::ptrdiff_t> erased = std::make_shared<std::ptrdiff_t>(0);
 };
 
 namespace
@@ -89,6 +100,7 @@ public:
     m_db = db;
     m_first = m_entities ? m_entities->entries.data() : nullptr;
     m_count = m_entities ? static_cast<std::ptrdiff_t>(m_entities->entries.size()) : 0;
+    m_erased = m_entities ? m_entities->erased.get() : nullptr;
   }
   void start(bool atBeginning, bool skipErased) final
   {
@@ -106,6 +118,17 @@ public:
     if (skipErased)
       skip(by);
   }
+  void stepForward(OdUInt32 count, bool skipErased) final
+  {
+    if (skipErased && m_erased && *m_erased != 0)
+    {
+      for (OdUInt32 i = 0; i < count && !done(); ++i)
+        step(true, true);
+      return;
+    }
+    if (!done())
+      m_pos = std::min<std::ptrdiff_t>(m_count, m_pos + static_cast<std::ptrdiff_t>(count));
+  }
   OdDbObjectId objectId() const final { return done() ? OdDbObjectId::kNull : m_first[m_pos].id; }
   OdDbEntityPtr entity(OdDb::OpenMode mode, bool openErasedEntity) final
   {
@@ -117,6 +140,8 @@ public:
 private:
   void skip(std::ptrdiff_t by)
   {
+    if (m_erased && *m_erased == 0)
+      return;
     while (!done() && m_first[m_pos].object->isErased())
       m_pos += by;
   }
@@ -126,6 +151,7 @@ private:
   const DbBlockEntities::Entry* m_first = nullptr;
   std::ptrdiff_t m_count = 0;
   std::ptrdiff_t m_pos = 0;
+  const std::ptrdiff_t* m_erased = nullptr;
 };
 }  // namespace
 
@@ -280,7 +306,15 @@ OdDbObjectId OdDbBlockTableRecord::appendOdDbEntity(OdDbEntity* pEntity)
     entries.reserve(entries.empty() ? 16 : 2 * entries.size());
   const OdDbObjectId id = database()->addOdDbObject(pEntity, objectId());
   entries.push_back({id, pEntity});
+  if (pEntity->isErased())
+    ++*m_entities->erased;
   return id;
+}
+
+void OdDbBlockTableRecord::entityErased(bool erasing)
+{
+  if (m_entities)
+    *m_entities->erased += erasing ? 1 : -1;
 }
 
 OdDbObjectIteratorPtr OdDbBlockTableRecord::newIterator(bool atBeginning, bool skipErased, bool) const
