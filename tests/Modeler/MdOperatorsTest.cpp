@@ -310,17 +310,60 @@ TEST_F(MdOperators, SweepOfACircleAlongALineWithAndWithoutScaling)
   const std::vector<double>& v = MdTestHooks::lastCall("sweep")->values;
   EXPECT_EQ((std::vector<double>{1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 1, 1}), v);
 
-  // A twist is not offered; a path that is missing is unusable; forced answers.
+  // A twist that is not a number and a path that is missing are unusable; forced answers.
   OdMdSweepInput twisted(OdGeTol(1e-6));
   OdMdSweepInput::InterpolationMethod twist;
-  twist.setEndTwist(1);
+  twist.setEndTwist(std::nan(""));
   twisted.setInterpolationMethod(twist);
   OdMdBody* raw = nullptr;
-  EXPECT_EQ(eNotImplemented, OdMdSweep(&p.plane, p.loops, path, twisted).makeSweep(raw));
+  EXPECT_EQ(eInvalidInput, OdMdSweep(&p.plane, p.loops, path, twisted).makeSweep(raw));
   EXPECT_EQ(eInvalidInput, OdMdSweep(&p.plane, p.loops, OdArray<OdGeCurve3d*>(), OdMdSweepInput(OdGeTol())).makeSweep(raw));
   MdTestHooks::forceCode("sweep", 6);
   EXPECT_EQ(OdResult(6), OdMdSweep(&p.plane, p.loops, path, OdMdSweepInput(OdGeTol())).makeSweep(raw));
   EXPECT_EQ(nullptr, raw);
+}
+
+// A square of side 2 about the path twisted along a straight path of 3: every cross-section is the square turned,
+// so the volume stays 12, and the end face's corners sit turned by the twist, counterclockwise about the path.
+TEST_F(MdOperators, TwistedSweepTurnsTheProfileAlongThePath)
+{
+  struct Case
+  {
+    double twist;
+    OdGeVector3d along;
+  };
+  for (const Case& c : {Case{kPi / 6, OdGeVector3d(0, 0, 1)}, Case{-kPi / 6, OdGeVector3d(0, 0, 1)},
+                        Case{2 * kPi, OdGeVector3d(0, 0, 1)}, Case{kPi / 6, OdGeVector3d(0, 0, -1)}})
+  {
+    Profile p;
+    p.plane = OdGePlane(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1));
+    const OdGePoint3d a(-1, -1, 0), b(1, -1, 0), cc(1, 1, 0), d(-1, 1, 0);
+    p.addLoop({new OdGeLineSeg3d(a, b), new OdGeLineSeg3d(b, cc), new OdGeLineSeg3d(cc, d), new OdGeLineSeg3d(d, a)});
+    OdGeLineSeg3d spine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 0) + c.along * 3);
+    OdArray<OdGeCurve3d*> path;
+    path.append(&spine);
+    OdMdSweepInput input(OdGeTol(1e-6));
+    OdMdSweepInput::InterpolationMethod method;
+    method.setEndTwist(c.twist);
+    input.setInterpolationMethod(method);
+    OdMdBody* raw = nullptr;
+    ASSERT_EQ(eOk, OdMdSweep(&p.plane, p.loops, path, input).makeSweep(raw)) << c.twist;
+    std::unique_ptr<OdMdBody> body(raw);
+    EXPECT_NEAR(12.0, std::fabs(volumeOf(*body)), 12e-3) << c.twist;
+    // Corners of the end face, at angles 45 + k 90 degrees turned by the twist about the path's direction.
+    int atEnd = 0;
+    for (const OdMdVertex* v : body->getVertices())
+    {
+      const OdGePoint3d q = v->point();
+      if (std::fabs(q.z - 3 * c.along.z) > 1e-6)
+        continue;
+      ++atEnd;
+      const double turned = std::atan2(q.y, q.x) * c.along.z - kPi / 4 - c.twist;
+      EXPECT_NEAR(0.0, std::remainder(turned, kPi / 2), 1e-3) << c.twist << " at " << q.x << ", " << q.y;
+      EXPECT_NEAR(std::sqrt(2.0), std::hypot(q.x, q.y), 1e-4) << c.twist;
+    }
+    EXPECT_GE(atEnd, 4) << c.twist;
+  }
 }
 
 TEST_F(MdOperators, SweepOfARingKeepsItsHole)

@@ -158,7 +158,8 @@ class OdMdSweepInput
 public:
   // How the profile turns as it travels: kind 0 keeps a fixed binormal (the vector), kind 1 (the default) follows
   // the path without rolling, kind 2 rolls with the path's curvature (banking). The profile is scaled by the end
-  // scaling at the path's end and twisted by the end twist (radians), both growing linearly along the path.
+  // scaling at the path's end and twisted by the end twist (radians), both growing linearly along the path; a
+  // positive twist turns the profile counterclockwise seen against the path's direction, and replaces the kind.
   class InterpolationMethod
   {
   public:

@@ -36,6 +36,12 @@
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
 #include <Law_Linear.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <Precision.hxx>
+#include <gp.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <cmath>
 #include <BRep_Builder.hxx>
 #include <Geom_Plane.hxx>
 #include <ShapeFix_Face.hxx>
@@ -422,6 +428,58 @@ TopoDS_Wire spineOf(const OdArray<OdGeCurve3d*>& path, double tol)
   }
   return mw.Wire();
 }
+
+// An auxiliary spine that winds round the path by the twist, for MakePipeShell's normal: in the plane normal to the
+// path at each sample, a point at a small distance along a direction carried along the path (its part along the
+// tangent removed, so it turns no more than the path does) and turned by the share of the twist reached there.
+// Positive twists turn counterclockwise seen against the path's direction (right hand about the tangent).
+TopoDS_Wire twistSpine(const TopoDS_Wire& spine, double twist)
+{
+  BRepAdaptor_CompCurve along(spine);
+  const double length = GCPnts_AbscissaPoint::Length(along);
+  if (!(length > 0))
+    return TopoDS_Wire();
+  const int n = std::max(32, int(std::ceil(std::fabs(twist) / (M_PI / 32.0))));
+  const double radius = length / 100.0;
+  gp_Pnt p;
+  gp_Vec t;
+  along.D1(along.FirstParameter(), p, t);
+  t.Normalize();
+  gp_Vec normal = std::fabs(t.Z()) < 0.9 ? gp_Vec(0, 0, 1).Crossed(t) : gp_Vec(1, 0, 0).Crossed(t);
+  Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, n + 1);
+  for (int i = 0; i <= n; ++i)
+  {
+    double u = along.FirstParameter();
+    if (i == n)
+      u = along.LastParameter();
+    else if (i > 0)
+    {
+      GCPnts_AbscissaPoint at(along, length * i / n, along.FirstParameter());
+      if (!at.IsDone())
+        return TopoDS_Wire();
+      u = at.Parameter();
+    }
+    along.D1(u, p, t);
+    if (t.Magnitude() < gp::Resolution())
+      return TopoDS_Wire();
+    t.Normalize();
+    normal -= t * normal.Dot(t);
+    if (normal.Magnitude() < gp::Resolution())
+      return TopoDS_Wire();
+    normal.Normalize();
+    const double angle = twist * i / n;
+    const gp_Vec dir = normal * std::cos(angle) + t.Crossed(normal) * std::sin(angle);
+    points->SetValue(i + 1, p.Translated(dir * radius));
+  }
+  GeomAPI_Interpolate fit(points, Standard_False, Precision::Confusion());
+  fit.Perform();
+  if (!fit.IsDone())
+    return TopoDS_Wire();
+  BRepBuilderAPI_MakeEdge edge(fit.Curve());
+  if (!edge.IsDone())
+    return TopoDS_Wire();
+  return BRepBuilderAPI_MakeWire(edge.Edge()).Wire();
+}
 }  // namespace
 
 OdResult OdMdSweep::makeSweep(OdMdBody*& pBody)
@@ -445,11 +503,9 @@ OdResult OdMdSweep::makeSweep(OdMdBody*& pBody)
     pBody = empty ? new OdMdBody : nullptr;
     return eOk;
   }
-  // A twist along the path is not offered.
-  if (std::fabs(method.endTwist()) > in.tolerance().equalVector())
-    return eNotImplemented;
-  if (m_path.isEmpty() || !(method.endScaling() > 0))
+  if (m_path.isEmpty() || !(method.endScaling() > 0) || !std::isfinite(method.endTwist()))
     return eInvalidInput;
+  const bool twisted = std::fabs(method.endTwist()) > in.tolerance().equalVector();
   const double tol = in.tolerance().equalPoint();
   try
   {
@@ -460,6 +516,13 @@ OdResult OdMdSweep::makeSweep(OdMdBody*& pBody)
     TopoDS_Wire spine = spineOf(m_path, tol);
     if (spine.IsNull())
       return eInvalidInput;
+    TopoDS_Wire aux;
+    if (twisted)
+    {
+      aux = twistSpine(spine, method.endTwist());
+      if (aux.IsNull())
+        return eInvalidInput;
+    }
     // The profile carried so that its contour origin sits on the path origin.
     gp_Trsf carry;
     if (in.contourOrigin() && in.pathOrigin())
@@ -484,7 +547,9 @@ OdResult OdMdSweep::makeSweep(OdMdBody*& pBody)
       const TopoDS_Wire& loop = wires[i];
       TopoDS_Wire w = TopoDS::Wire(BRepBuilderAPI_Transform(loop, carry, true).Shape());
       BRepOffsetAPI_MakePipeShell pipe(spine);
-      if (method.kind() == 0 && !method.vector().isZeroLength())
+      if (twisted)
+        pipe.SetMode(aux, Standard_False, BRepFill_NoContact);
+      else if (method.kind() == 0 && !method.vector().isZeroLength())
         pipe.SetMode(gp_Dir(method.vector().x, method.vector().y, method.vector().z));
       else
         pipe.SetMode(method.kind() == 2);

@@ -109,6 +109,19 @@ TEST_F(Sweep, ScaledToTwiceItsSizeAtTheEnd)
   expectSoundResult(*g, {kPi * 10 * (0.25 + 0.5 + 1) / 3, kPi * 1.5 * slant + kPi * 1.25, 1e-4, 1, 0, 3});
 }
 
+TEST_F(Sweep, TwistReachesTheModelerAndKeepsTheSection)
+{
+  OdDbCirclePtr profile = circle(OdGePoint3d::kOrigin, 0.5, OdGeVector3d::kZAxis);
+  OdDbLinePtr path = line(OdGePoint3d::kOrigin, OdGePoint3d(0, 0, 10));
+  OdDbSweepOptions options;
+  options.setTwistAngle(kPi / 2);
+  ImplPtr g = target();
+  ASSERT_EQ(eOk, g->createSweptSolid(profile.get(), path.get(), options, true, false));
+  EXPECT_EQ(kPi / 2, MdTestHooks::lastCall("sweep")->values[14]);
+  // A circle about the path turned about it is the same cylinder.
+  expectSoundResult(*g, {kPi * 0.25 * 10, 2 * kPi * 0.5 * 10 + 2 * kPi * 0.25, 1e-3, 1, 0, 3});
+}
+
 TEST_F(Sweep, CircleAlongAQuarterArcPlacedAtItsStart)
 {
   // The circle lies at the origin, away from the path: the sweep carries it to the arc's start.
