@@ -1,9 +1,11 @@
-// Module start and end: the two exported classes are registered, and "TD_DynBlocks" is loaded for the drawing classes.
+// Module start and end: the two exported classes and the section cut attribute are registered, and "TD_DynBlocks" is
+// loaded for the drawing classes.
 #include "Solidane.h"
 
 #include "ABBCommon/AcisBrepBuilderTDReplay.h"
 #include "ModelerGeometry/MvModelerGeometry.h"
 #include "ModelerGeometry/MvModelerGeometryCreator.h"
+#include "Operations/MGImplAttribs.h"
 #include "ReplayManager.h"
 #include "RxDynamicModule.h"
 #include "SolidaneStatics.h"
@@ -15,6 +17,8 @@ void Solidane::initialize()
 {
   MvModelerGeometry::rxInit();
   MvModelerGeometryCreator::rxInit();
+  // The section geometry marks its section volume with it.
+  OdDbSectionViewCutAttrib::rxInit();
   // Records of brep builds can be run again by the operator's name.
   OdReplayManager::registerOperator("AcisBrepBuilderTD", &AcisBrepBuilderTDReplay::createForReplay);
   OdRxModulePtr blocks = odrxDynamicLinker()->loadModule(OdString(L"TD_DynBlocks"), true);
@@ -27,5 +31,6 @@ void Solidane::uninitialize()
 {
   MvModelerGeometry::rxUninit();
   MvModelerGeometryCreator::rxUninit();
+  OdDbSectionViewCutAttrib::rxUninit();
   OdReplayManager::unregisterOperator("AcisBrepBuilderTD");
 }

@@ -1,0 +1,34 @@
+// Attributes the operations put on the B-rep modeler's topology: the mark of the section volume.
+#ifndef MGIMPL_ATTRIBS_H
+#define MGIMPL_ATTRIBS_H
+
+#include "MdAttrib.h"
+
+// Marks the faces, edges and vertices of a section volume, so that a piece of it surviving a Boolean can be told.
+// The modeler keeps a copy on every piece of a marked element and both attributes where marked elements merge.
+class OdDbSectionViewCutAttrib : public OdMdAttrib
+{
+  ODRX_DECLARE_MEMBERS(OdDbSectionViewCutAttrib);
+
+public:
+  OdDbSectionViewCutAttrib() = default;
+
+  // OdError 20 for null, 39 for an object of another class.
+  void copyFrom(const OdRxObject* pOther) override;
+  void writeFields(OdMdAttribWriter& writer) const override;
+  void readFields(OdMdAttribReader& reader) override;
+  int splitPolicy() const override { return 0; }
+  int mergePolicy() const override { return 2; }
+  int transformPolicy() const override { return 3; }
+  int copyPolicy() const override { return 1; }
+  int newElementPolicy(int) const override { return 2; }
+
+  OdInt32 markId() const { return m_markId; }
+  void setMarkId(OdInt32 markId) { m_markId = markId; }
+
+private:
+  OdInt32 m_markId = -1;
+};
+typedef OdSmartPtr<OdDbSectionViewCutAttrib> OdDbSectionViewCutAttribPtr;
+
+#endif
