@@ -14,3 +14,12 @@ enum OdBrErrorStatus
   odbrUninitialisedObject = eNotInitializedYet,
   odbrOutOfData = eInvalidIndex  // a traverser moved past its last element
 };
+
+// The kind of a loop of a face.
+enum BrLoopType
+{
+  odbrLoopUnclassified = 0,
+  odbrLoopExterior = 1,
+  odbrLoopInterior = 2,
+  odbrLoopWinding = 3
+};

@@ -51,8 +51,12 @@ public:
   OdBrEdge getEdge() const;
   // Whether the current edge runs with the loop.
   bool getEdgeOrientToLoop() const;
+  // The current edge's curve in the face's parameters as a NURBS curve running with the loop; false when the data
+  // keeps no parameter curve for it.
+  bool getParamCurveAsNurb(OdGeNurbCurve2d& nurb) const;
 
 private:
+  OdIBrLoop* m_pLoop = nullptr;
   OdArray<bool> m_orient;
 };
 

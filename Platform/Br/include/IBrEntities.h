@@ -7,6 +7,7 @@
 #include <vector>
 
 class OdGeCurve3d;
+class OdGeNurbCurve2d;
 class OdGeMatrix3d;
 class OdGePoint3d;
 class OdGeSurface;
@@ -83,6 +84,9 @@ public:
   virtual OdIBrFace* brFace() const = 0;
   // The edges around the loop, each with whether it runs with the loop.
   virtual void brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orientToLoop) const = 0;
+  // The curve in the face's parameters of the edge use at the index (as brEdges lists them), running with the loop:
+  // a new curve the caller deletes, or null when the data keeps none.
+  virtual OdGeNurbCurve2d* brParamCurve(unsigned index) const { return nullptr; }
 };
 
 class OdIBrEdge : public OdIBrEntity

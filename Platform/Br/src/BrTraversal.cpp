@@ -5,10 +5,13 @@
 #include "Ge/GeCurve3d.h"
 #include "Ge/GeExternalBoundedSurface.h"
 #include "Ge/GeMatrix3d.h"
+#include "Ge/GeNurbCurve2d.h"
 #include "Ge/GeNurbCurve3d.h"
 #include "Ge/GeSurface.h"
 #include "OdError.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "BrImplAccess.h"
@@ -152,6 +155,73 @@ bool OdBrLoop::getFace(OdBrFace& face) const
     return false;
   face = OdBrImplAccess::make<OdBrFace>(f);
   return true;
+}
+
+namespace
+{
+// Points of the loop in the face's parameters, in the loop's direction: each edge use from its start, without its
+// end (the next use starts there); straight edges by their start alone.
+bool loopParamPolygon(const OdIBrLoop& loop, const OdGeSurface& surface, OdGePoint2dArray& polygon)
+{
+  OdArray<OdIBrEdge*> edges;
+  OdArray<bool> withLoop;
+  loop.brEdges(edges, withLoop);
+  if (edges.isEmpty() || edges.size() != withLoop.size())
+    return false;
+  const int kSamples = 16;
+  for (unsigned i = 0; i < edges.size(); ++i)
+  {
+    std::unique_ptr<OdGeNurbCurve2d> pcurve(loop.brParamCurve(i));
+    if (pcurve)
+    {
+      OdGeInterval range;
+      pcurve->getInterval(range);
+      const int n = pcurve->degree() == 1 ? pcurve->numControlPoints() - 1 : kSamples;
+      for (int k = 0; k < n; ++k)
+        polygon.append(pcurve->evalPoint(range.lowerBound() + range.length() * k / n));
+      continue;
+    }
+    std::unique_ptr<OdGeCurve3d> curve(edges[i] ? edges[i]->brCurve() : nullptr);
+    if (!curve)
+      return false;
+    OdGeInterval range;
+    curve->getInterval(range);
+    if (!range.isBounded())
+      return false;
+    const bool forward = edges[i]->brOrientToCurve() == withLoop[i];
+    const int n = curve->isKindOf(OdGe::kLinearEnt3d) ? 1 : kSamples;
+    for (int k = 0; k < n; ++k)
+    {
+      const double f = forward ? double(k) / n : 1.0 - double(k) / n;
+      polygon.append(surface.paramOf(curve->evalPoint(range.lowerBound() + range.length() * f)));
+    }
+  }
+  return polygon.size() > 2;
+}
+} // namespace
+
+BrLoopType OdBrLoop::getType() const
+{
+  auto* l = static_cast<OdIBrLoop*>(m_pImp);
+  OdIBrFace* f = l ? l->brFace() : nullptr;
+  if (!f)
+    return odbrLoopUnclassified;
+  std::unique_ptr<OdGeSurface> surface(f->brSurface());
+  OdGePoint2dArray polygon;
+  if (!surface || !loopParamPolygon(*l, *surface, polygon))
+    return odbrLoopUnclassified;
+  double area = 0.0, extent = 0.0;
+  for (unsigned i = 0; i < polygon.size(); ++i)
+  {
+    const OdGePoint2d& a = polygon[i];
+    const OdGePoint2d& b = polygon[(i + 1) % polygon.size()];
+    area += a.x * b.y - b.x * a.y;
+    extent = std::max(extent, a.distanceTo(polygon[0]));
+  }
+  area *= 0.5;
+  if (!(std::fabs(area) > 1e-12 * std::max(1.0, extent * extent)))
+    return odbrLoopUnclassified;
+  return (area > 0) == f->brOrientToSurface() ? odbrLoopExterior : odbrLoopInterior;
 }
 
 OdGeCurve3d* OdBrEdge::getCurve() const
@@ -308,9 +378,21 @@ OdBrErrorStatus OdBrLoopEdgeTraverser::setLoop(const OdBrLoop& loop)
   if (m_orient.size() != edges.size())
     return odbrUnsuitableTopology;
   takeItems(m_items, edges);
+  m_pLoop = l;
   m_pos = 0;
   m_bSet = true;
   return odbrOK;
+}
+
+bool OdBrLoopEdgeTraverser::getParamCurveAsNurb(OdGeNurbCurve2d& nurb) const
+{
+  if (done() || !m_pLoop)
+    return false;
+  std::unique_ptr<OdGeNurbCurve2d> c(m_pLoop->brParamCurve(m_pos));
+  if (!c)
+    return false;
+  nurb = *c;
+  return true;
 }
 
 OdBrEdge OdBrLoopEdgeTraverser::getEdge() const

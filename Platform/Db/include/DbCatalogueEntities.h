@@ -1,12 +1,14 @@
-// Entities whose automation co-classes exist but whose geometry nothing sets: hatches, multileaders, multilines,
-// tables, tolerances, shapes, sections, polyface meshes, underlays and the kinds of surfaces. They carry the
+// Entities whose automation co-classes exist but whose geometry nothing sets: multileaders, multilines,
+// tables, tolerances, shapes, polyface meshes, underlays and the kinds of surfaces. They carry the
 // entity's properties (layer, colour, linetype...) and nothing else: a transformation has nothing to move and
 // succeeds, extents are eInvalidExtents.
 #ifndef OD_DB_CATALOGUE_ENTITIES_H
 #define OD_DB_CATALOGUE_ENTITIES_H
 
 #include "DbEntity.h"
+#include "DbHatch.h"
 #include "DbModelerEntities.h"
+#include "DbSection.h"
 
 #define DB_PROPERTIES_ONLY_ENTITY(ClassName, ParentClass)      \
   class ClassName : public ParentClass                         \
@@ -17,13 +19,11 @@
   };                                                           \
   typedef OdSmartPtr<ClassName> ClassName##Ptr;
 
-DB_PROPERTIES_ONLY_ENTITY(OdDbHatch, OdDbEntity)
 DB_PROPERTIES_ONLY_ENTITY(OdDbMLeader, OdDbEntity)
 DB_PROPERTIES_ONLY_ENTITY(OdDbMline, OdDbEntity)
 DB_PROPERTIES_ONLY_ENTITY(OdDbTable, OdDbEntity)
 DB_PROPERTIES_ONLY_ENTITY(OdDbFcf, OdDbEntity)
 DB_PROPERTIES_ONLY_ENTITY(OdDbShape, OdDbEntity)
-DB_PROPERTIES_ONLY_ENTITY(OdDbSection, OdDbEntity)
 DB_PROPERTIES_ONLY_ENTITY(OdDbPolyFaceMesh, OdDbEntity)
 // The underlays: a drawing, a DWF or a PDF file laid under the drawing.
 DB_PROPERTIES_ONLY_ENTITY(OdDbUnderlayReference, OdDbEntity)

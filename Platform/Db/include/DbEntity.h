@@ -50,6 +50,11 @@ public:
   // OdError(eKeyNotFound). Names are matched without regard to case and kept as the drawing spells them.
   OdString material() const;
   void setMaterial(const OdString& name);
+  // The material as its object in the material dictionary of the entity's database (null without a database).
+  OdDbObjectId materialId() const;
+  // The material the id names (an OdDbMaterial of any drawing); OdError(eWrongObjectType) for another object.
+  // Sub-entities have no material of their own here.
+  void setMaterial(const OdDbObjectId& materialId, bool doSubents);
   // A new entity casts and receives shadows.
   bool castShadows() const;
   void setCastShadows(bool castShadows);
@@ -75,6 +80,11 @@ public:
   // Appends the pieces of explode to the block (open for write) and their ids to pIds when given. All or
   // nothing: when a piece cannot be appended, the ones appended before are erased and the error answered.
   virtual OdResult explodeToBlock(OdDbBlockTableRecord* pBlock, OdDbObjectIdArray* pIds = nullptr);
+
+  // The properties above taken from the source (open for read): layer, linetype, colour, linetype scale,
+  // lineweight, visibility, plot style, transparency, material and shadows. Ids of another database are taken as
+  // they are. Sub-entities have none here.
+  void setPropertiesFrom(const OdDbEntity* pSource, bool doSubents = true);
 
   // Extended data and the properties above; the classes below add their geometry.
   void copyFrom(const OdRxObject* pSource) override;

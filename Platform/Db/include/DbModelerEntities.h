@@ -36,10 +36,19 @@ public:
   OdResult getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const override;
   // The extents of the shape; eInvalidExtents without one.
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
+  // The pieces the geometry explodes into (faces as regions, surfaces or bodies, edges as curves, points);
+  // eInvalidInput without a shape or when the geometry cannot explode it (nothing appended then).
+  OdResult explode(OdRxObjectPtrArray& entitySet) const override;
 
 private:
   OdModelerGeometryPtr m_pBody;
 };
+
+// The geometry that is the entity's shape; null for an entity that is no modeler entity or has no shape.
+OdModelerGeometryPtr getModelerGeometry(const OdDbEntity* pEntity);
+// The geometry becomes the shape of the modeler entity (open for write): eOk, eInvalidInput for null or an entity
+// of another class, or the code a test made the next call fail with (nothing changes then).
+OdResult setModelerGeometry(OdDbEntity* pEntity, const OdModelerGeometry* pGeometry);
 
 class OdDbCurve;
 

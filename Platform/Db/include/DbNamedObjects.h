@@ -89,11 +89,6 @@ public:
   ODRX_DECLARE_MEMBERS(OdDbSectionManager);
 };
 
-class OdDbSectionSettings : public OdDbObject
-{
-public:
-  ODRX_DECLARE_MEMBERS(OdDbSectionSettings);
-};
 
 typedef OdSmartPtr<OdDbGroup> OdDbGroupPtr;
 typedef OdSmartPtr<OdDbPlotSettings> OdDbPlotSettingsPtr;
@@ -104,6 +99,8 @@ typedef OdSmartPtr<OdDbTableStyle> OdDbTableStylePtr;
 typedef OdSmartPtr<OdDbXrecord> OdDbXrecordPtr;
 typedef OdSmartPtr<OdDbSortentsTable> OdDbSortentsTablePtr;
 typedef OdSmartPtr<OdDbSectionManager> OdDbSectionManagerPtr;
-typedef OdSmartPtr<OdDbSectionSettings> OdDbSectionSettingsPtr;
+
+// The section settings, kept in the named-objects dictionary, are declared with sections.
+#include "DbSection.h"
 
 #endif

@@ -21,6 +21,8 @@ class OdDbBaseFullSubentPath;
 class OdDbEntity;
 class OdDbRegion;
 class OdDbRevolveOptions;
+class OdDbSection;
+class OdDbSectionSettings;
 class OdDbStub;
 class OdDbSurface;
 class OdDbSweepOptions;
@@ -311,6 +313,38 @@ public:
 };
 
 typedef OdSmartPtr<OdModelerGeometry> OdModelerGeometryPtr;
+
+// What the caller of generateSectionGeometry asks for and where the results go; the operation reads and appends
+// through it and owns none of it. Settings geometries: 1 boundary curves, 2 fill, 4 part-2 entities, 8 part-1
+// entities. Its two operations belong to the solid-modeler library, which defines them.
+struct SectionGeometryRequest
+{
+  // The part of the body the Boolean with operation type 2 leaves (on the side the viewing direction points to).
+  OdArray<OdDbEntityPtr>* m_pPart2Entities = nullptr;
+  // The part the Boolean with operation type 1 leaves.
+  OdArray<OdDbEntityPtr>* m_pPart1Entities = nullptr;
+  OdArray<OdDbEntityPtr>* m_pBoundaryEntities = nullptr;
+  OdArray<OdDbEntityPtr>* m_pFillEntities = nullptr;
+  // Regions or surfaces that come with the request, turned into boundary curves and fills.
+  OdArray<OdDbEntityPtr>* m_pIntersectionEntities = nullptr;
+  bool m_bMakePart2 = false;
+  bool m_bMakePart1 = false;
+  bool m_bMakeBoundary = false;
+  bool m_bMakeFill = false;
+  OdDbSection* m_pSection = nullptr;
+  // Its database is the target database of every result entity.
+  OdSmartPtr<OdDbSectionSettings> m_pSettings;
+  // Passed to every settings query; type 1 skips the layer and plot style and copies the source entity's
+  // properties whatever its database.
+  OdInt32 m_sectionType = 0;
+  // The sectioned entity, whose properties result entities take.
+  OdDbEntityPtr m_pSourceEntity;
+
+  // Styles every entity of the array from the settings of the geometry.
+  void applySectionSettings(int settingsGeometry, OdArray<OdDbEntityPtr>& entities);
+  // Boundary curves and fills of the intersection entities.
+  void makeBoundaryAndFill();
+};
 
 // The reserved positions that answer an OdResult and are pure here, for classes that give them one answer.
 #define ODMG_PURE_RESERVED_RESULT_SLOTS(X)                                                                      \

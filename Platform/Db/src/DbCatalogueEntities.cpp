@@ -10,13 +10,11 @@
     return eOk;                                                   \
   }
 
-DB_PROPERTIES_ONLY_MEMBERS(OdDbHatch, OdDbEntity)
 DB_PROPERTIES_ONLY_MEMBERS(OdDbMLeader, OdDbEntity)
 DB_PROPERTIES_ONLY_MEMBERS(OdDbMline, OdDbEntity)
 DB_PROPERTIES_ONLY_MEMBERS(OdDbTable, OdDbEntity)
 DB_PROPERTIES_ONLY_MEMBERS(OdDbFcf, OdDbEntity)
 DB_PROPERTIES_ONLY_MEMBERS(OdDbShape, OdDbEntity)
-DB_PROPERTIES_ONLY_MEMBERS(OdDbSection, OdDbEntity)
 DB_PROPERTIES_ONLY_MEMBERS(OdDbPolyFaceMesh, OdDbEntity)
 DB_PROPERTIES_ONLY_MEMBERS(OdDbUnderlayReference, OdDbEntity)
 DB_PROPERTIES_ONLY_MEMBERS(OdDbDgnReference, OdDbUnderlayReference)

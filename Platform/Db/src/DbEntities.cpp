@@ -4,6 +4,8 @@
 #include "DbBlockTable.h"
 #include "DbClassMembers.h"
 #include "DbDatabase.h"
+#include "DbDictionary.h"
+#include "DbNamedObjects.h"
 #include "DbLine.h"
 #include "Ge/GeLine3d.h"
 #include "Ge/GeLineSeg3d.h"
@@ -159,6 +161,34 @@ void OdDbEntity::setMaterial(const OdString& name)
 {
   assertWriteEnabled();
   m_material = knownName(name, kMaterials);
+}
+
+OdDbObjectId OdDbEntity::materialId() const
+{
+  assertReadEnabled();
+  OdDbDatabase* pDb = database();
+  if (!pDb)
+    return OdDbObjectId();
+  OdDbDictionaryPtr materials = OdDbDictionary::cast(pDb->getMaterialDictionaryId().openObject().get());
+  return materials.isNull() ? OdDbObjectId() : materials->getAt(m_material);
+}
+
+void OdDbEntity::setMaterial(const OdDbObjectId& materialId, bool)
+{
+  assertWriteEnabled();
+  OdDbMaterialPtr material = OdDbMaterial::cast(materialId.openObject().get());
+  if (material.isNull())
+    throw OdError(eWrongObjectType);
+  m_material = knownName(material->name(), kMaterials);
+}
+
+void OdDbEntity::setPropertiesFrom(const OdDbEntity* pSource, bool)
+{
+  assertWriteEnabled();
+  if (!pSource)
+    throw OdError(eNullEntityPointer);
+  pSource->assertReadEnabled();
+  pSource->copyEntityPropertiesTo(*this);
 }
 
 bool OdDbEntity::castShadows() const

@@ -10,6 +10,7 @@
 #include "DbModelerEntities.h"
 #include "DbPolyline.h"
 #include "DbSpline.h"
+#include "DbTestHooks.h"
 
 #include "OdError.h"
 
@@ -38,6 +39,17 @@ OdResult OdDbModelerGeometryEntity::getGeomExtents(OdGeExtents3d& extents) const
   if (m_pBody.isNull() || !extentsFunc())
     return eInvalidExtents;
   return extentsFunc()(*m_pBody, extents);
+}
+
+OdResult OdDbModelerGeometryEntity::explode(OdRxObjectPtrArray& entitySet) const
+{
+  assertReadEnabled();
+  OdArray<OdDbEntityPtr> pieces;
+  if (m_pBody.isNull() || !m_pBody->explode(pieces))
+    return eInvalidInput;
+  for (const OdDbEntityPtr& piece : pieces)
+    entitySet.push_back(OdRxObjectPtr(piece.get()));
+  return eOk;
 }
 
 void OdDbModelerGeometryEntity::setBody(const OdModelerGeometryPtr& pGeometry)
@@ -69,6 +81,47 @@ OdResult OdDbModelerGeometryEntity::transformBy(const OdGeMatrix3d& xform)
         return eInvalidInput;
   if (!m_pBody.isNull())
     m_pBody->transformBy(xform);
+  return eOk;
+}
+
+namespace
+{
+OdResult& setModelerGeometryFailure()
+{
+  static OdResult code = eOk;
+  return code;
+}
+}  // namespace
+
+void OdDbTestHooks::failNextSetModelerGeometry(OdResult code)
+{
+  setModelerGeometryFailure() = code;
+}
+
+OdModelerGeometryPtr getModelerGeometry(const OdDbEntity* pEntity)
+{
+  const auto* holder = dynamic_cast<const OdDbModelerGeometryEntity*>(pEntity);
+  return holder ? holder->body() : OdModelerGeometryPtr();
+}
+
+OdResult setModelerGeometry(OdDbEntity* pEntity, const OdModelerGeometry* pGeometry)
+{
+  if (OdResult forced = setModelerGeometryFailure())
+  {
+    setModelerGeometryFailure() = eOk;
+    return forced;
+  }
+  auto* holder = dynamic_cast<OdDbModelerGeometryEntity*>(pEntity);
+  if (!holder || !pGeometry)
+    return eInvalidInput;
+  try
+  {
+    holder->setBody(OdModelerGeometryPtr(pGeometry));
+  }
+  catch (const OdError& e)
+  {
+    return e.code();
+  }
   return eOk;
 }
 

@@ -26,7 +26,6 @@ DB_CONS_DEFINE_MEMBERS(OdDbTableStyle, OdDbObject)
 DB_CONS_DEFINE_MEMBERS(OdDbXrecord, OdDbObject)
 DB_CONS_DEFINE_MEMBERS(OdDbSortentsTable, OdDbObject)
 DB_CONS_DEFINE_MEMBERS(OdDbSectionManager, OdDbObject)
-DB_CONS_DEFINE_MEMBERS(OdDbSectionSettings, OdDbObject)
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class OdGeCurve3d;
+class OdGeSurface;
 class OdGeMatrix3d;
 class OdGeVector3d;
 
@@ -61,6 +62,11 @@ namespace OdMdSimpleBodyGenerator
   // One free edge per interval of the curve (taken over), consecutive edges sharing their vertices.
   OdMdBody* createBodyFromSplitCurve(OdGeCurve3d* pCurve, const OdArray<OdGeInterval>& intervals, bool flag,
                                      double tol);
+  // A sheet of one face on the planar surface (taken over) over the box of its parameters, bounded by the box's
+  // four lines (the surface's envelope becomes the box); its normal is the surface's, or turned to point along the
+  // direction when one is given. Null for a surface that is not planar or a box that is not bounded and wide.
+  OdMdBody* createBodyFromSurface(OdGeSurface* pSurface, bool flag, const OdGeUvBox& box, double tol,
+                                  const OdGeVector3d* pDirection = nullptr);
   // A solid box about the centre (a world point) reaching the half sizes along the frame's x, y and z axes (the
   // frame's origin is not used); null when a half size is not positive or the axes are degenerate.
   OdMdBody* createBox(const OdGePoint3d& centre, const OdGeVector3d& halfSizes, const OdGeMatrix3d& frame);

@@ -128,8 +128,12 @@ class OdMdBoolean
 {
 public:
   explicit OdMdBoolean(const OdMdBooleanSettings& settings) : m_settings(settings) {}
-  // Takes the body over.
-  void setInputBody(int index, OdMdBody* pBody) { m_inputs[index & 1].reset(pBody); }
+  // Takes the body over; a body that is only lent (owned false) is read and left exactly as it was.
+  void setInputBody(int index, OdMdBody* pBody, bool owned = true)
+  {
+    m_owned[index & 1].reset(owned ? pBody : nullptr);
+    m_inputs[index & 1] = pBody;
+  }
   void setCallbacks(OdMdArxMergerCallbacks* pCallbacks) { m_pCallbacks = pCallbacks; }
   bool run();
   int errorCode() const { return m_error; }
@@ -139,7 +143,8 @@ public:
 
 private:
   OdMdBooleanSettings m_settings;
-  std::unique_ptr<OdMdBody> m_inputs[2];
+  std::unique_ptr<OdMdBody> m_owned[2];
+  const OdMdBody* m_inputs[2] = {nullptr, nullptr};
   std::unique_ptr<OdMdBody> m_result;
   OdMdArxMergerCallbacks* m_pCallbacks = nullptr;
   int m_error = 0;

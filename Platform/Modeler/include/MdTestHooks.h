@@ -30,6 +30,11 @@ namespace MdTestHooks
   // The next run of the operator gives an empty body (true) or none (false) instead of its result.
   void forceBody(const char* op, bool empty);
   bool takeForcedBody(const char* op, bool& empty);
+  // The forces of the operator wait for this many runs of it before they apply.
+  void delayForces(const char* op, int runs);
+  // The next run of the operator gives a copy of its input body at the index (with its attributes) as its result.
+  void forceInputAsResult(const char* op, int index);
+  bool takeForcedInputAsResult(const char* op, int& index);
 
   // What the next finish of a modeler builder does.
   enum FinishMode

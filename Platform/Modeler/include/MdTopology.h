@@ -160,6 +160,7 @@ public:
   OdIBrFile* brFile() const override;
   OdIBrFace* brFace() const override;
   void brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orientToLoop) const override;
+  OdGeNurbCurve2d* brParamCurve(unsigned index) const override;
 
 private:
   friend class OdMdFace;

@@ -3,7 +3,9 @@
 
 #include "Ge/GeCurve2d.h"
 #include "Ge/GeCurve3d.h"
+#include "Ge/GeLineSeg2d.h"
 #include "Ge/GeLineSeg3d.h"
+#include "Ge/GePlanarEnt.h"
 #include "MdTestHooks.h"
 #include "OdError.h"
 
@@ -111,6 +113,40 @@ OdMdBody* OdMdSimpleBodyGenerator::createBodyFromSplitCurve(OdGeCurve3d* pCurve,
     OdMdVertex* b = endVertex(*body, *curve, hi);
     body->addEdge(static_cast<OdGeCurve3d*>(curve->copy()), OdGeInterval(lo, hi), a, b);
     prev = b;
+  }
+  return body.release();
+}
+
+OdMdBody* OdMdSimpleBodyGenerator::createBodyFromSurface(OdGeSurface* pSurface, bool flag, const OdGeUvBox& box,
+                                                        double tol, const OdGeVector3d* pDirection)
+{
+  std::unique_ptr<OdGeSurface> surface(pSurface);
+  MdTestHooks::record("createBodyFromSurface", {flag ? 1.0 : 0.0, tol, pDirection ? 1.0 : 0.0});
+  if (!surface || !surface->isKindOf(OdGe::kPlanarEnt) || !box.isBounded())
+    return nullptr;
+  const OdGeInterval& u = box.intervals[0];
+  const OdGeInterval& v = box.intervals[1];
+  if (!(u.length() > tol && v.length() > tol) || !surface->setEnvelope(u, v))
+    return nullptr;
+  const OdGePoint2d corners[4] = {{u.lowerBound(), v.lowerBound()}, {u.upperBound(), v.lowerBound()},
+                                  {u.upperBound(), v.upperBound()}, {u.lowerBound(), v.upperBound()}};
+  const bool reversed =
+      pDirection && static_cast<const OdGePlanarEnt*>(surface.get())->normal().dotProduct(*pDirection) < 0;
+  std::unique_ptr<OdMdBody> body(new OdMdBody);
+  OdMdVertex* vertices[4];
+  for (int i = 0; i < 4; ++i)
+    vertices[i] = body->addVertex(surface->evalPoint(corners[i]));
+  OdMdFace* face = body->addComplex()->addShell()->addFace(surface.release(), reversed);
+  OdMdLoop* loop = face->addLoop();
+  // Counter-clockwise in the parameters (clockwise for a turned face): the face lies to the left along its normal.
+  OdMdEdge* edges[4];
+  for (int i = 0; i < 4; ++i)
+    edges[i] = body->addEdge(new OdGeLineSeg3d(vertices[i]->point(), vertices[(i + 1) % 4]->point()),
+                             OdGeInterval(0.0, 1.0), vertices[i], vertices[(i + 1) % 4]);
+  for (int k = 0; k < 4; ++k)
+  {
+    const int i = reversed ? 3 - k : k;
+    loop->addCoedge(edges[i], reversed, new OdGeLineSeg2d(corners[i], corners[(i + 1) % 4]));
   }
   return body.release();
 }

@@ -17,6 +17,7 @@
 #include <ShapeBuild_ReShape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -226,6 +227,16 @@ namespace
       bool reversed = (F.Orientation() == TopAbs_REVERSED) != !sm.sameNormal;
       OdMdFace* mf = shell->addFace(gs, reversed);
       m_map.bind(mf, F);
+      // A seam is an edge the face uses twice. An edge between two faces that OpenCASCADE split at the seam of the
+      // same surface is closed on that surface too, but each face uses it once: it stays.
+      TopTools_IndexedDataMapOfShapeListOfShape uses;
+      for (TopExp_Explorer e(F, TopAbs_EDGE); e.More(); e.Next())
+      {
+        if (!uses.Contains(e.Current()))
+          uses.Add(e.Current(), TopTools_ListOfShape());
+        uses.ChangeFromKey(e.Current()).Append(e.Current());
+      }
+      auto isSeam = [&](const TopoDS_Edge& E) { return BRep_Tool::IsClosed(E, F) && uses.FindFromKey(E).Extent() > 1; };
       for (TopExp_Explorer w(F, TopAbs_WIRE); w.More(); w.Next())
       {
         struct Use
@@ -233,18 +244,18 @@ namespace
           TopoDS_Edge edge;
           TopoDS_Vertex first, last;
         };
-        std::vector<Use> uses;
+        std::vector<Use> chain;
         for (BRepTools_WireExplorer x(TopoDS::Wire(w.Current()), F); x.More(); x.Next())
         {
           const TopoDS_Edge& E = x.Current();
-          if (BRep_Tool::Degenerated(E) || BRep_Tool::IsClosed(E, F))
+          if (BRep_Tool::Degenerated(E) || isSeam(E))
             continue;
-          uses.push_back({E, TopExp::FirstVertex(E, true), TopExp::LastVertex(E, true)});
+          chain.push_back({E, TopExp::FirstVertex(E, true), TopExp::LastVertex(E, true)});
         }
         // Closed chains in order; whatever remains at the end forms the last loop.
         OdMdLoop* loop = nullptr;
         TopoDS_Vertex chainStart;
-        for (const Use& u : uses)
+        for (const Use& u : chain)
         {
           if (!loop)
           {

@@ -305,6 +305,8 @@ bool OdMdBoolean::run()
   for (int o : s.m_post.options())
     values.push_back(o);
   MdTestHooks::record("boolean", values);
+  // Which inputs the operator owns (1) and which it was only lent (0).
+  MdTestHooks::record("booleanInputs", {m_owned[0] ? 1.0 : 0.0, m_owned[1] ? 1.0 : 0.0});
   m_result.reset();
   m_error = 0;
   int forced;
@@ -323,6 +325,12 @@ bool OdMdBoolean::run()
   {
     m_error = 2;
     return false;
+  }
+  int input;
+  if (MdTestHooks::takeForcedInputAsResult("boolean", input))
+  {
+    m_result = m_inputs[input & 1]->copy();
+    return true;
   }
   try
   {

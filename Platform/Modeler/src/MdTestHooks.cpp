@@ -5,6 +5,7 @@
 #include "RxObjectImpl.h"
 
 #include <map>
+#include <set>
 #include <mutex>
 #include <stdexcept>
 
@@ -14,6 +15,10 @@ std::mutex g_mutex;
 std::vector<MdTestHooks::Call> g_calls;
 std::map<std::string, int> g_codes;
 std::map<std::string, bool> g_bodies;
+std::map<std::string, int> g_inputsAsResults;
+// Runs of an operator still to pass before its forces apply, and the operators whose current run passes.
+std::map<std::string, int> g_delays;
+std::set<std::string> g_passing;
 MdTestHooks::FinishMode g_finish = MdTestHooks::kFinishNormally;
 OdResult g_finishCode = eInvalidInput;
 
@@ -27,6 +32,14 @@ void MdTestHooks::record(const char* op, std::vector<double> values)
 {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_calls.push_back(Call{op, std::move(values)});
+  auto delay = g_delays.find(op);
+  if (delay != g_delays.end() && delay->second > 0)
+  {
+    --delay->second;
+    g_passing.insert(op);
+  }
+  else
+    g_passing.erase(op);
 }
 
 const std::vector<MdTestHooks::Call>& MdTestHooks::calls()
@@ -56,7 +69,7 @@ bool takeForced(std::map<std::string, T>& forces, const char* op, T& value)
 {
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = forces.find(op);
-  if (it == forces.end())
+  if (it == forces.end() || g_passing.count(op))
     return false;
   value = it->second;
   forces.erase(it);
@@ -78,6 +91,23 @@ void MdTestHooks::forceBody(const char* op, bool empty)
 bool MdTestHooks::takeForcedBody(const char* op, bool& empty)
 {
   return takeForced(g_bodies, op, empty);
+}
+
+void MdTestHooks::delayForces(const char* op, int runs)
+{
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_delays[op] = runs;
+}
+
+void MdTestHooks::forceInputAsResult(const char* op, int index)
+{
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_inputsAsResults[op] = index;
+}
+
+bool MdTestHooks::takeForcedInputAsResult(const char* op, int& index)
+{
+  return takeForced(g_inputsAsResults, op, index);
 }
 
 void MdTestHooks::setFinishMode(FinishMode mode, OdResult code)
@@ -120,5 +150,8 @@ void MdTestHooks::reset()
   g_calls.clear();
   g_codes.clear();
   g_bodies.clear();
+  g_inputsAsResults.clear();
+  g_delays.clear();
+  g_passing.clear();
   g_finish = kFinishNormally;
 }

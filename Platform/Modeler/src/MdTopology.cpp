@@ -5,6 +5,7 @@
 #include "Ge/GeCurve2d.h"
 #include "Ge/GeCurve3d.h"
 #include "Ge/GeExternalBoundedSurface.h"
+#include "Ge/GeNurbCurve2d.h"
 #include "Ge/GeSurface.h"
 #include "OdError.h"
 
@@ -264,6 +265,25 @@ void OdMdLoop::brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orientToLoop) 
     edges.push_back(c->edge());
     orientToLoop.push_back(!c->isReversed());
   }
+}
+
+OdGeNurbCurve2d* OdMdLoop::brParamCurve(unsigned index) const
+{
+  const OdMdCoedge* c = index < m_coedges.size() ? m_coedges[index] : nullptr;
+  if (!c || !c->curve2d())
+    return nullptr;
+  OdGeNurbCurve2d* nurb = nullptr;
+  try
+  {
+    nurb = OdGeNurbCurve2d::convertFrom(c->curve2d(), c->interval(), OdGeContext::gTol, true);
+  }
+  catch (const OdError&)
+  {
+    return nullptr;
+  }
+  if (nurb && c->isReversed())
+    nurb->reverseParam();
+  return nurb;
 }
 
 // ---- faces, shells, complexes ----
