@@ -9,7 +9,11 @@
 #include "Ge/GeNurbCurve3d.h"
 #include "GiCommonDraw.h"
 #include "MemoryStream.h"
+#include "DbModelerEntities.h"
+#include "DbSection.h"
+#include "Operations/MGImplDbSectionHelper.h"
 #include "Operations/MGImplPlanarBaseHelper.h"
+#include "Operations/ModelerSectionGeom.h"
 #include "Operations/MeshCollector.h"
 #include "RxDynamicModule.h"
 #include "RxObjectImpl.h"
@@ -249,9 +253,44 @@ OdResult OdModelerGeometryImpl::takeResultBodies(OdRxObjectPtr pResult)
   return takeBodyFrom(result.get());
 }
 
-OdResult OdModelerGeometryImpl::generateSectionGeometry(SectionGeometryRequest&, OdDbEntity*, bool*)
+namespace
 {
-  return eNotImplemented;
+// A request fit to run: its section and settings, an array for each output it asks for, an entity of a class with
+// a modeler body.
+bool usableSectionRequest(const SectionGeometryRequest& request, const OdDbEntity* pEntity)
+{
+  if (!request.m_pSection || request.m_pSettings.isNull() || !pEntity)
+    return false;
+  if ((request.m_bMakePart2 && !request.m_pPart2Entities) || (request.m_bMakePart1 && !request.m_pPart1Entities) ||
+      (request.m_bMakeBoundary && !request.m_pBoundaryEntities) || (request.m_bMakeFill && !request.m_pFillEntities))
+    return false;
+  return pEntity->isKindOf(OdDb3dSolid::desc()) || pEntity->isKindOf(OdDbSurface::desc()) ||
+         pEntity->isKindOf(OdDbRegion::desc()) || pEntity->isKindOf(OdDbBody::desc());
+}
+}  // namespace
+
+OdResult OdModelerGeometryImpl::generateSectionGeometry(SectionGeometryRequest& request, OdDbEntity* pEntity,
+                                                        bool* pFlag)
+{
+  if (!usableSectionRequest(request, pEntity))
+    return eInvalidInput;
+  try
+  {
+    if (request.m_pSection->state() == OdDbSection::kPlane && request.m_pSection->numVertices() == 2)
+    {
+      MGImplDbSectionHelper helper(&request, this, pEntity);
+      helper.run();
+    }
+    return finishSectionGeometry(this, request, pEntity, pFlag);
+  }
+  catch (const OdError& e)
+  {
+    return e.code();
+  }
+  catch (...)
+  {
+    return eInvalidContext;
+  }
 }
 
 OdResult OdModelerGeometryImpl::getRegionProperties(double& area) const
