@@ -54,11 +54,6 @@ OdResult edgeColorOf(ACIS::Entity* pEntity, OdCmColor& color)
   return colorOf(static_cast<const OdIBrEdge*>(static_cast<ACIS::Edge*>(pEntity)), color);
 }
 
-bool isIdentity(const OdGeMatrix3d& m)
-{
-  return m == OdGeMatrix3d::kIdentity;
-}
-
 }  // namespace
 
 // ---- primitives

@@ -659,6 +659,73 @@ TEST_F(WithCreatorService, InterferenceThroughTheHostsBooleanProvesNothing)
   EXPECT_EQ(a->implementation()->checkInterference(nullptr, nullptr, true, interferes, common), eInvalidInput);
 }
 
+// A geometry whose Boolean answers as it is told, handing out the common body it is given.
+class ScriptedBoolean : public NrGeometry
+{
+public:
+  OdResult booleanOperationToResult(OdRxObject*, int operation, OdModelerGeometry* pOther, int kind, int otherKind,
+                                    OdSmartPtr<OdModelerGeometry>& pResult,
+                                    OdArray<OdDbEntityPtr>* pResultEntities) override
+  {
+    askedForIntersection = operation == 1 && kind == 2 && otherKind == 2 && pOther && !pResultEntities;
+    if (answer == eOk)
+      pResult = common;
+    return answer;
+  }
+  OdResult answer = eOk;
+  OdModelerGeometryPtr common;
+  bool askedForIntersection = false;
+};
+
+TEST(Interference, FollowsTheIntersectionOfTheSolids)
+{
+  OdSmartPtr<ScriptedBoolean> a = OdRxObjectImpl<ScriptedBoolean>::createObject();
+  a->setAcisFile(newBox(2, 2, 2));
+  NrGeometryPtr b = holding(newBox(1, 1, 1));
+
+  // Nothing in common: 0 with the caller's flag as it was, and no solid.
+  a->answer = eNullResult;
+  for (bool before : {false, true})
+  {
+    AssertCapture capture;
+    bool interferes = before;
+    OdDb3dSolidPtr common;
+    EXPECT_EQ(a->checkInterference(nullptr, b.get(), true, interferes, common), eOk);
+    EXPECT_EQ(interferes, before);
+    EXPECT_TRUE(common.isNull());
+    EXPECT_TRUE(capture.reports().empty());
+  }
+  EXPECT_TRUE(a->askedForIntersection);
+
+  // A Boolean that fails passes its code out.
+  a->answer = eDegenerateGeometry;
+  bool interferes = false;
+  OdDb3dSolidPtr common;
+  EXPECT_EQ(a->checkInterference(nullptr, b.get(), true, interferes, common), eDegenerateGeometry);
+  EXPECT_FALSE(interferes);
+  EXPECT_TRUE(common.isNull());
+
+  // Volume in common: the solid, when asked for, holds the Boolean's body.
+  a->answer = eOk;
+  a->common = holding(newBox(1, 1, 1));
+  for (bool makeCommon : {false, true})
+  {
+    AssertCapture capture;
+    interferes = false;
+    common.release();
+    EXPECT_EQ(a->checkInterference(nullptr, b.get(), makeCommon, interferes, common), eOk);
+    EXPECT_TRUE(interferes);
+    EXPECT_TRUE(capture.reports().empty());
+    if (!makeCommon)
+    {
+      EXPECT_TRUE(common.isNull());
+      continue;
+    }
+    ASSERT_FALSE(common.isNull());
+    EXPECT_EQ(common->body().get(), a->common.get());
+  }
+}
+
 // ---- single-face queries
 
 TEST(SingleFace, AnswersTheNurbsDataOfItsSplineFace)
@@ -731,6 +798,11 @@ TEST(SingleFace, QueriesNeedOneSplineFace)
       [] { return twoSquares(0, 0); },                                         // two faces
       [] { return built(kOpenShell, [](OdBrepBuilder& bb) { abbtest::fillSheet(bb, 1); }); },  // one planar face
       [] { return static_cast<ACIS::File*>(nullptr); },                         // no body
+      [] {
+        ACIS::File* f = new ACIS::File;
+        f->add(new ACIS::Body);
+        return f;
+      },  // a body without faces
   };
   for (const auto& body : bodies)
   {

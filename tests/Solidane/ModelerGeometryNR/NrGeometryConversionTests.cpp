@@ -14,12 +14,14 @@
 #include "DbPolyline.h"
 #include "DbSpline.h"
 #include "Ge/GeCircArc3d.h"
+#include "Ge/GeCylinder.h"
 #include "Ge/GeKnotVector.h"
 #include "Ge/GeLineSeg3d.h"
 #include "Ge/GeMatrix3d.h"
 #include "Ge/GeNurbCurve3d.h"
 #include "Ge/GeNurbSurface.h"
 #include "Ge/GePlane.h"
+#include "Ge/GeSphere.h"
 #include "OdAlloc.h"
 #ifdef MORV_HAVE_OCCT_CHECK
 #include "AcisOcctCheck.h"
@@ -177,6 +179,60 @@ TEST_F(Conversion, ExplodingAWireGivesLinesAndItsLonePoint)
   EXPECT_TRUE(OdDbLinePtr(entities[1])->endPoint().isEqualTo(OdGePoint3d(3, 4, 0)));
   ASSERT_TRUE(entities[2]->isKindOf(OdDbPoint::desc()));
   EXPECT_TRUE(OdDbPointPtr(entities[2])->position().isEqualTo(OdGePoint3d(7, 7, 7)));
+}
+
+// An open surface: a dome (a sphere face bounded by its equator) on a tube reaching down to z = -2.
+ACIS::File* domeOnTube()
+{
+  abbtest::Builder b(kOpenShell);
+  OdBrepBuilder& bb = b.bb;
+  const BRepBuilderGeometryId shell = bb.addShell(bb.addComplex());
+  OdGeCircArc3d equator(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, 1.0);
+  OdGeCircArc3d rim(OdGePoint3d(0, 0, -2), OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, 1.0);
+  const BRepBuilderGeometryId top = bb.addEdge(&equator), bottom = bb.addEdge(&rim);
+  OdGeSphere dome(1.0, OdGePoint3d::kOrigin);
+  bb.addCoedge(bb.addLoop(bb.addFace(&dome, OdBrepBuilder::kForward, shell)), top, OdBrepBuilder::kForward);
+  OdGeCylinder tube(1.0, OdGePoint3d(0, 0, -2), OdGeVector3d::kZAxis, OdGeVector3d::kXAxis, OdGeInterval(0.0, 2.0),
+                    0, 2 * kPi);
+  const BRepBuilderGeometryId side = bb.addFace(&tube, OdBrepBuilder::kForward, shell);
+  bb.addCoedge(bb.addLoop(side), bottom, OdBrepBuilder::kForward);
+  bb.addCoedge(bb.addLoop(side), top, OdBrepBuilder::kReversed);
+  bb.finish();
+  return b.impl->m_pFile.release();
+}
+
+TEST_F(Conversion, PiecesOfASurfaceAreBodiesOnSpheresAndSurfacesElsewhere)
+{
+  NrGeometryPtr surface = holding(domeOnTube());
+  ASSERT_EQ(surface->bodyType(), 4);
+  OdArray<OdDbEntityPtr> entities;
+  ASSERT_TRUE(surface->explode(entities));
+  ASSERT_EQ(entities.size(), 2u);
+  // Each piece is told by its own face: the dome's piece a body, the tube's a surface.
+  EXPECT_TRUE(entities[0]->isKindOf(OdDbBody::desc()));
+  EXPECT_TRUE(entities[1]->isKindOf(OdDbSurface::desc()));
+  OdDbEntityPtr copied;
+  ASSERT_EQ(surface->copySubentity(OdDbSubentId(OdDb::kFaceSubentType, 2), copied), eOk);
+  EXPECT_TRUE(copied->isKindOf(OdDbSurface::desc()));
+}
+
+TEST_F(Conversion, PiecesOfAClassThatIsNotLoadedFailTheExplosion)
+{
+  NrGeometryPtr box = holding(newBox());
+  OdArray<OdDbEntityPtr> entities;
+  entities.append(OdDbLine::createObject());
+  OdDbRegion::rxUninit();
+  const bool exploded = box->explode(entities);
+  OdDbEntityPtr face = OdDbLine::createObject();
+  const OdResult copied = box->copySubentity(OdDbSubentId(OdDb::kFaceSubentType, 1), face);
+  OdDbRegion::rxInit();
+  EXPECT_FALSE(exploded);
+  EXPECT_EQ(entities.size(), 1u);
+  EXPECT_EQ(copied, eInvalidInput);
+  EXPECT_TRUE(face.isNull());
+  // Loaded again, the same body explodes.
+  EXPECT_TRUE(box->explode(entities));
+  EXPECT_EQ(entities.size(), 7u);
 }
 
 TEST_F(Conversion, ExplodingWithoutACreatorAppendsNothingAndFails)
@@ -396,6 +452,12 @@ TEST_F(Conversion, OtherEntitiesLeaveAnEmptyBody)
   EXPECT_EQ(g->initFromEntity(OdDbLine::createObject()), eInvalidInput);
   ASSERT_NE(g->file(), nullptr);
   EXPECT_TRUE(g->isNull());
+  // A curve of a listed class that encloses nothing.
+  OdDbPolylinePtr open = closedPolyline();
+  open->setClosed(false);
+  g->setAcisFile(newBox());
+  EXPECT_EQ(g->initFromEntity(open), eInvalidInput);
+  EXPECT_TRUE(g->isNull());
   EXPECT_EQ(g->initFromEntity(nullptr), eInvalidInput);
   OdAllocFailHook previous = odrxSetAllocFailHook([](size_t size) { return size == sizeof(ACIS::File); });
   EXPECT_EQ(g->initFromEntity(circle()), eOutOfMemory);
@@ -457,6 +519,30 @@ TEST_F(Conversion, ANurbsSurfaceWithAPoleAndClosedInUHasTheConesArea)
 #ifdef MORV_HAVE_OCCT_CHECK
   EXPECT_NEAR(regionArea(*g), kPi * 2 * std::sqrt(4.0 + 9.0), 1e-6);
 #endif
+  // Its one face answers the data it was made of.
+  int degreeU = 0, degreeV = 0, numU = 0, numV = 0;
+  ASSERT_EQ(g->getSingleFaceFirstInteger(degreeU), eOk);
+  ASSERT_EQ(g->getSingleFaceSecondInteger(degreeV), eOk);
+  ASSERT_EQ(g->getSingleFaceThirdInteger(numU), eOk);
+  ASSERT_EQ(g->getSingleFaceFourthInteger(numV), eOk);
+  EXPECT_EQ(degreeU * 10 + degreeV, 21);
+  EXPECT_EQ(numU * 10 + numV, 92);
+  bool rational = false, periodic = true;
+  EXPECT_EQ(g->getSingleFaceControlPointFlag(rational), eOk);
+  EXPECT_TRUE(rational);
+  EXPECT_EQ(g->getSingleFaceFirstDirectionFlag(periodic), eOk);
+  EXPECT_FALSE(periodic);
+  for (int i = 0; i < 9; ++i)
+    for (int j = 0; j < 2; ++j)
+    {
+      OdGePoint3d point;
+      double weight = 0;
+      bool flag = false;
+      ASSERT_EQ(g->getSingleFaceControlPointAt(i, j, point, weight, flag), eOk);
+      EXPECT_TRUE(point.isEqualTo(points[i * 2 + j], OdGeTol(1e-12))) << i << " " << j;
+      EXPECT_NEAR(weight, weights[i * 2 + j], 1e-12) << i << " " << j;
+      EXPECT_TRUE(flag);
+    }
   // The NR geometry itself takes no result (a flat patch: the cone's edges cost seconds in a checked build).
   NrGeometryPtr plain = OdRxObjectImpl<NrGeometry>::createObject();
   OdGePoint3dArray flat;
