@@ -339,6 +339,9 @@ struct Converter
       wires.push_back(mw.Wire());
     }
     TopoDS_Face tf;
+    // On a closed surface a loop alone bounds two areas, both finite: the face is the one to the loop's left, as
+    // the file says. Only a plane's loops may be turned to bound the finite side.
+    const bool planar = s->DynamicType() == STANDARD_TYPE(Geom_Plane);
     if (wires.empty())
       return BRepBuilderAPI_MakeFace(s, 1e-7).Face();  // the whole surface, seams and poles included
     {
@@ -357,7 +360,7 @@ struct Converter
           curvesOnSurface(s, wires);
         }
       }
-      BRepBuilderAPI_MakeFace mf(s, wires[0], true);
+      BRepBuilderAPI_MakeFace mf(s, wires[0], planar);
       for (size_t i = 1; i < wires.size(); ++i)
         mf.Add(wires[i]);
       if (!mf.IsDone())

@@ -1,5 +1,6 @@
-// Slicing the B-rep modeler geometry: solids and regions by a cylindrical sheet, the halves against closed forms
-// and kept as the host keeps them; sheets that do not cut and bodies of the wrong kind, with the body as it was.
+// Slicing the B-rep modeler geometry: boxes and spheres by planes, solids and regions by a cylindrical sheet, the
+// halves against closed forms and kept as the host keeps them; sheets that do not cut and bodies of the wrong kind,
+// with the body as it was.
 #include "AssertCapture.h"
 #include "ModelerOpsTestSupport.h"
 
@@ -58,6 +59,66 @@ TEST_F(Slice, ABoxByAPlaneKeepsThePositiveSide)
   ASSERT_EQ(eOk, g->sliceByPlane(plane(0, 0, 0.5, 0, 0, 1), false, negative));
   EXPECT_TRUE(negative.isNull());
   expectMeasures(keep(*g), 2, 2, 12);
+}
+
+// The cap of a sphere of radius r cut off at height h: its volume and area (the spherical part and the disc).
+double capVolume(double r, double h)
+{
+  return kPi * h * h * (3 * r - h) / 3;
+}
+
+double capArea(double r, double h)
+{
+  return 2 * kPi * r * h + kPi * h * (2 * r - h);
+}
+
+// Spheres about the origin cut by planes z = c: the body keeps the cap the normal points to, the negative half is
+// the other cap; both together are the sphere.
+void expectSphereHalves(const std::function<ImplPtr()>& makeSphere, double r)
+{
+  for (double c : {10.0, 0.0, -7.5, 15.0})
+    for (bool up : {true, false})
+    {
+      SCOPED_TRACE(testing::Message() << "z = " << c << (up ? ", normal up" : ", normal down"));
+      ImplPtr g = makeSphere();
+      OdDb3dSolidPtr negative;
+      ASSERT_EQ(eOk, g->sliceByPlane(plane(0, 0, c, 0, 0, up ? 1 : -1), true, negative));
+      ASSERT_FALSE(negative.isNull());
+      const double hPositive = up ? r - c : r + c;
+      const double hNegative = 2 * r - hPositive;
+      const KeptBody positiveHalf = keep(*g), negativeHalf = keepEntity(negative);
+      expectMeasures(positiveHalf, 2, capVolume(r, hPositive), capArea(r, hPositive));
+      expectMeasures(negativeHalf, 2, capVolume(r, hNegative), capArea(r, hNegative));
+#ifdef MORV_HAVE_OCCT_CHECK
+      EXPECT_NEAR(4 * kPi * r * r * r / 3, positiveHalf.occt.volume + negativeHalf.occt.volume, 1e-7 * r * r * r);
+#endif
+    }
+}
+
+TEST_F(Slice, ASphereByPlanesGivesItsTwoCaps)
+{
+  expectSphereHalves([] { return implHolding(newSphere(20)); }, 20);
+}
+
+// The sphere of radius 20 the corpus's sample01 holds first.
+TEST_F(Slice, TheCorpusSphereByPlanesGivesItsTwoCaps)
+{
+  const std::string path = acistest::corpusDir() + "/sample01.sat";
+  if (acistest::corpusDir().empty() || acistest::readFileBytes(path).empty())
+    GTEST_SKIP() << "no SAT corpus";
+  OdArray<ACIS::File*> bodies;
+  ASSERT_TRUE(ACIS::File::In(acistest::streamOf(acistest::readFileBytes(path)).get(), nullptr, true, bodies, nullptr));
+  ASSERT_FALSE(bodies.isEmpty());
+  std::string first = written(*bodies[0], kSat700);
+  for (ACIS::File* f : bodies)
+    delete f;
+  expectSphereHalves(
+      [&] {
+        ACIS::File* f = new ACIS::File;
+        EXPECT_TRUE(f->In(acistest::streamOf(first).get(), nullptr, true, nullptr, true));
+        return implHolding(f);
+      },
+      20);
 }
 
 // Planes that leave the whole box on one side, also lying in one of its faces: 0, no negative half, the body as
