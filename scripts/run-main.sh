@@ -22,6 +22,25 @@ for f in "$top"/samples/*.sat; do
   echo "== morv-host solid $(basename "$f")"
   "$host" solid "$f" --audit --out "$out/$(basename "${f%.sat}").sab"
 done
+if "$host" --help | grep -q '^  model'; then
+  # Modeling operations on the sample profiles and bodies, each result read back and audited.
+  model() {
+    local name=$1
+    shift
+    echo "== morv-host model $(basename "$1") ${*:2}"
+    "$host" model "$@" --out "$out/$name.sat"
+    "$host" solid "$out/$name.sat" --audit
+  }
+  s="$top/samples"
+  model extruded "$s/square.sat" extrude 2
+  model revolved "$s/disc.sat" revolve -3 0 0 0 1 0 360
+  model swept-line "$s/disc.sat" sweep line 0 0 0 0 0 10
+  model swept-arc "$s/disc.sat" sweep arc 0 0 0 4 0 90
+  model united "$s/box.sat" "$s/cylinder.sat" union
+  model subtracted "$s/box.sat" "$s/cylinder.sat" subtract
+  model intersected "$s/box.sat" "$s/cylinder.sat" intersect
+  model sculpted "$s/box.sat" "$s/sheets.sat" sculpt
+fi
 if "$host" --help | grep -q '^  ax'; then
   echo "== morv-host ax"
   "$host" ax

@@ -4,8 +4,11 @@
 
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "AcisFile.h"
 #include "DbModelerEntities.h"
 #include "MemoryStream.h"
 #include "OdError.h"
@@ -73,6 +76,21 @@ inline OdSmartPtr<OdDbModelerGeometryEntity> entityHolding(const OdModelerGeomet
   }
   entity->setBody(geometry);
   return entity;
+}
+
+// Each body of the ACIS data as a stream of its own, written as read; empty when no body can be read.
+inline std::vector<OdMemoryStreamPtr> bodyStreams(const std::string& data) {
+  std::vector<OdMemoryStreamPtr> streams;
+  OdArray<ACIS::File*> bodies;
+  if (!ACIS::File::In(streamOf(data), nullptr, true, bodies, nullptr)) return streams;
+  for (ACIS::File* file : bodies) {
+    std::unique_ptr<ACIS::File> body(file);
+    OdMemoryStreamPtr single = OdMemoryStream::createNew();
+    body->Out(single, 0, true, nullptr);
+    single->rewind();
+    streams.push_back(single);
+  }
+  return streams;
 }
 
 }  // namespace morvhost

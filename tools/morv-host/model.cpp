@@ -1,6 +1,8 @@
 // morv-host model: restores ACIS bodies into the B-rep modeler geometry (the class registered and the creator
-// making its objects, as a host that uses it does), runs one operation of the table on them and prints what came
-// out: the operation's code, the kind of body, its counts, and the volume and area of its mesh.
+// making its objects, as a host that uses it does), runs one operation of the table on them (a copy, a draw, or a
+// modeling operation through the entities a host hands it) and prints what came out: the operation's code, the
+// kind of body, its counts, and the volume and area of its mesh.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +16,13 @@
 #include "AcisFile.h"
 #include "AcisTopology.h"
 #include "BrBrep.h"
+#include "DbArc.h"
 #include "DbDatabase.h"
+#include "DbHelix.h"
 #include "DbHostAppServices.h"
 #include "DbLine.h"
 #include "DbModelerEntities.h"
+#include "DbSweepOptions.h"
 #include "Ge/GeCurve3d.h"
 #include "Ge/GePlane.h"
 #include "GiDummyGeometry.h"
@@ -49,6 +54,7 @@ ImplPtr newGeometry() { return ImplPtr(OdModelerGeometryImpl::pseudoConstructor(
 struct Options {
   std::vector<std::string> files;
   std::string op;
+  std::string word;          // a kind named after the operation, before its numbers
   std::vector<double> args;
   std::vector<double> line;  // --line: the ends of a line
   std::string out;
@@ -61,11 +67,15 @@ struct Options {
 struct Run {
   const Options* options = nullptr;
   ImplPtr geometry;
-  ImplPtr other;  // the second file's body, for operations of two bodies
+  ImplPtr other;                // the second file's body, for operations of two bodies
+  std::vector<ImplPtr> bodies;  // each body of the second file, for operations of many
+  std::string word;             // a kind named after the operation
   std::vector<double> args;
   bool objWritten = false;  // the operation wrote the --obj file itself
   int status = 0;           // 1 when something the operation wrote failed
 };
+
+const double kDegree = 3.14159265358979323846 / 180;
 
 // The body through the B-rep modeler and back, as every operation carries its operands and result; the result
 // geometry takes the body's place.
@@ -311,27 +321,129 @@ OdResult meshOp(Run& run) {
   return eOk;
 }
 
+// ---- modeling operations, on the entities a host would hand them
+
+template <class Entity> OdSmartPtr<Entity> holding(const ImplPtr& g) {
+  OdSmartPtr<Entity> entity = odDbCreateObject<Entity>();
+  entity->setBody(g);
+  return entity;
+}
+
+// The operation's result made by a new geometry, which takes the body's place when it succeeds.
+template <class F> OdResult intoNew(Run& run, F operation) {
+  ImplPtr result = newGeometry();
+  const OdResult res = operation(*result);
+  if (res == eOk) run.geometry = result;
+  return res;
+}
+
+OdResult extrudeOp(Run& run) {
+  OdDbRegionPtr region = holding<OdDbRegion>(run.geometry);
+  const double taper = run.args.size() > 1 ? run.args[1] * kDegree : 0.0;
+  return intoNew(run, [&](OdModelerGeometry& g) { return g.extrude(region, run.args[0], taper, true); });
+}
+
+OdResult revolveOp(Run& run) {
+  OdDbRegionPtr region = holding<OdDbRegion>(run.geometry);
+  const std::vector<double>& a = run.args;
+  return intoNew(run, [&](OdModelerGeometry& g) {
+    return g.revolve(region, OdGePoint3d(a[0], a[1], a[2]), OdGeVector3d(a[3], a[4], a[5]), a[6] * kDegree, true);
+  });
+}
+
+OdDbEntityPtr arcPath(const std::vector<double>& a) {
+  OdDbArcPtr arc = odDbCreateObject<OdDbArc>();
+  arc->setCenter(OdGePoint3d(a[0], a[1], a[2]));
+  arc->setRadius(a[3]);
+  arc->setStartAngle(a[4] * kDegree);
+  arc->setEndAngle(a[5] * kDegree);
+  return arc;
+}
+
+OdDbEntityPtr helixPath(const std::vector<double>& a) {
+  OdSmartPtr<OdDbHelix> helix = odDbCreateObject<OdDbHelix>();
+  helix->setAxisPoint(OdGePoint3d(a[0], a[1], a[2]));
+  helix->setStartPoint(OdGePoint3d(a[0] + a[3], a[1], a[2]));
+  helix->setTurns(a[4]);
+  helix->setHeight(a[5]);
+  return helix;
+}
+
+struct PathKind {
+  const char* name;
+  int args;
+  OdDbEntityPtr (*make)(const std::vector<double>&);
+  const char* help;
+};
+
+const PathKind kPathKinds[] = {
+    {"line", 6, lineEntity, "line X0 Y0 Z0 X1 Y1 Z1"},
+    {"arc", 6, arcPath, "arc CX CY CZ R START END (degrees, about Z)"},
+    {"helix", 6, helixPath, "helix X Y Z R TURNS HEIGHT (about Z from X Y Z)"},
+};
+
+const PathKind* findPathKind(const std::string& name) {
+  for (const PathKind& kind : kPathKinds)
+    if (name == kind.name) return &kind;
+  return nullptr;
+}
+
+// The region swept along the path as a solid; the profile is carried to the path's start.
+OdResult sweepOp(Run& run) {
+  OdDbRegionPtr profile = holding<OdDbRegion>(run.geometry);
+  OdDbEntityPtr path = findPathKind(run.word)->make(run.args);
+  OdDbSweepOptions options;
+  return intoNew(run, [&](OdModelerGeometry& g) { return g.createSweptSolid(profile, path, options, true, false); });
+}
+
+template <int Operation> OdResult booleanOp(Run& run) {
+  return run.geometry->booleanOperation(nullptr, Operation, run.other.get(), run.geometry->bodyType(),
+                                        run.other->bodyType());
+}
+
+// The first body replaced by the solid the second file's bodies enclose (solids as solids, others as surfaces).
+OdResult sculptOp(Run& run) {
+  OdArray<OdDbEntityPtr> limits;
+  for (const ImplPtr& body : run.bodies) {
+    if (body->bodyType() == 2)
+      limits.append(holding<OdDb3dSolid>(body));
+    else
+      limits.append(holding<OdDbSurface>(body));
+  }
+  return run.geometry->createSculptedSolid(limits, OdArray<OdInt32>());
+}
+
 // The options an operation takes besides --out and --obj.
 enum OptionFlags { kLine = 1, kNeg = 2, kBoth = 4 };
 
 struct Operation {
   const char* name;
-  int files;  // bodies it takes (--line stands for the second)
-  int args;   // numbers after its name
+  int files;             // bodies it takes (--line stands for the second)
+  bool each;             // the second file's bodies one by one
+  int minArgs, maxArgs;  // numbers after its name; -1: as the path kind named first says
   unsigned options;
   OdResult (*run)(Run&);
   const char* help;
 };
 
 const Operation kOperations[] = {
-    {"copy", 1, 0, 0, copyOp, "the body to the modeler and back"},
-    {"draw", 1, 0, 0, drawOp, "a draw of faces, edges and isolines"},
-    {"area", 1, 0, 0, areaOp, "the area of a region"},
-    {"imprint", 2, 0, kLine, imprintOp, "the second body, or --line X1 Y1 Z1 X2 Y2 Z2, imprinted on the body"},
-    {"slice", 1, 6, kNeg | kBoth, sliceOp,
+    {"copy", 1, false, 0, 0, 0, copyOp, "the body to the modeler and back"},
+    {"draw", 1, false, 0, 0, 0, drawOp, "a draw of faces, edges and isolines"},
+    {"area", 1, false, 0, 0, 0, areaOp, "the area of a region"},
+    {"extrude", 1, false, 1, 2, 0, extrudeOp, "H [TAPER]: the region extruded by H along its normal (taper in degrees)"},
+    {"revolve", 1, false, 7, 7, 0, revolveOp, "X Y Z DX DY DZ ANGLE: the region revolved about the axis (degrees)"},
+    {"sweep", 1, false, -1, -1, 0, sweepOp, "line|arc|helix ARGS: the region swept along the path"},
+    {"union", 2, false, 0, 0, 0, booleanOp<OdDb::kBoolUnite>, "the two bodies united"},
+    {"subtract", 2, false, 0, 0, 0, booleanOp<OdDb::kBoolSubtract>, "the second body taken from the first"},
+    {"intersect", 2, false, 0, 0, 0, booleanOp<OdDb::kBoolIntersect>, "what the two bodies share"},
+    {"sculpt", 2, true, 0, 0, 0, sculptOp, "the first body replaced by what the second file's bodies enclose"},
+    {"imprint", 2, false, 0, 0, kLine, imprintOp,
+     "the second body, or --line X1 Y1 Z1 X2 Y2 Z2, imprinted on the body"},
+    {"slice", 1, false, 6, 6, kNeg | kBoth, sliceOp,
      "PX PY PZ NX NY NZ: the solid sliced by the plane [--neg N.sat] (regions, surfaces: --both)"},
-    {"silhouettes", 1, 3, 0, silhouettesOp, "DX DY DZ: silhouettes seen along the direction (--obj: the curves)"},
-    {"mesh", 1, 0, 0, meshOp, "the mesh's faces, colours and materials (--obj: with its materials)"},
+    {"silhouettes", 1, false, 3, 3, 0, silhouettesOp,
+     "DX DY DZ: silhouettes seen along the direction (--obj: the curves)"},
+    {"mesh", 1, false, 0, 0, 0, meshOp, "the mesh's faces, colours and materials (--obj: with its materials)"},
 };
 
 const Operation* findOperation(const std::string& name) {
@@ -347,7 +459,7 @@ bool isBodyFile(const std::string& name) {
 bool isNumber(const std::string& text, double& value) {
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && !*end;
+  return end != text.c_str() && !*end && std::isfinite(value);
 }
 
 bool parse(const std::vector<std::string>& args, Options& options) {
@@ -371,6 +483,9 @@ bool parse(const std::vector<std::string>& args, Options& options) {
       options.op = args[i];
     } else if (!options.op.empty() && isNumber(args[i], value)) {
       options.args.push_back(value);
+    } else if (!options.op.empty() && options.word.empty() && options.args.empty() && !args[i].empty() &&
+               args[i][0] != '-') {
+      options.word = args[i];
     } else {
       return false;
     }
@@ -378,12 +493,18 @@ bool parse(const std::vector<std::string>& args, Options& options) {
   return !options.files.empty() && !options.op.empty();
 }
 
-// The options match what the operation takes: its bodies (--line standing for a second one), numbers and options.
+// The options match what the operation takes: its bodies (--line standing for a second one), the kind it names,
+// numbers and options.
 bool fits(const Options& options, const Operation& op) {
   const unsigned given =
       (options.line.empty() ? 0 : kLine) | (options.neg.empty() ? 0 : kNeg) | (options.both ? kBoth : 0);
-  return (given & ~op.options) == 0 && int(options.files.size() + options.line.size() / 6) == op.files &&
-         int(options.args.size()) == op.args;
+  if ((given & ~op.options) != 0 || int(options.files.size() + options.line.size() / 6) != op.files) return false;
+  const int args = int(options.args.size());
+  if (op.minArgs < 0) {
+    const PathKind* kind = findPathKind(options.word);
+    return kind && args == kind->args;
+  }
+  return options.word.empty() && args >= op.minArgs && args <= op.maxArgs;
 }
 
 // The body of the file as the host restores it into a new geometry; null (with a message) when it cannot.
@@ -398,6 +519,27 @@ ImplPtr restore(const std::string& path) {
   const OdResult res = g->in(streamOf(data), &version, true);
   std::printf("restore: %s %s, %s\n", path.c_str(), resultText(res).c_str(), kindText(g->bodyType()));
   return res == eOk ? g : ImplPtr();
+}
+
+// Each body of the file restored into a geometry of its own; empty (with a message) when none can be.
+std::vector<ImplPtr> restoreEach(const std::string& path) {
+  std::string data;
+  std::vector<ImplPtr> out;
+  if (!readWhole(path, data)) {
+    std::fprintf(stderr, "morv-host model: cannot read %s\n", path.c_str());
+    return out;
+  }
+  const std::vector<OdMemoryStreamPtr> bodies = morvhost::bodyStreams(data);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    ImplPtr g = newGeometry();
+    int version = 0;
+    const OdResult res = g->in(bodies[i], &version, true);
+    std::printf("restore: %s body %zu %s, %s\n", path.c_str(), i + 1, resultText(res).c_str(), kindText(g->bodyType()));
+    if (res != eOk) return std::vector<ImplPtr>();
+    out.push_back(g);
+  }
+  if (out.empty()) std::printf("restore: %s holds no body\n", path.c_str());
+  return out;
 }
 
 int countOf(const ACIS::File& file, int type) {
@@ -447,9 +589,15 @@ int runModel(const Options& options, const Operation& op) {
   Run run;
   run.options = &options;
   run.args = options.args;
-  for (size_t i = 0; i < options.files.size(); ++i) {
-    (i == 0 ? run.geometry : run.other) = restore(options.files[i]);
-    if ((i == 0 ? run.geometry : run.other).isNull()) return 1;
+  run.word = options.word;
+  run.geometry = restore(options.files[0]);
+  if (run.geometry.isNull()) return 1;
+  if (op.each) {
+    run.bodies = restoreEach(options.files[1]);
+    if (run.bodies.empty()) return 1;
+  } else if (options.files.size() > 1) {
+    run.other = restore(options.files[1]);
+    if (run.other.isNull()) return 1;
   }
   const OdResult res = op.run(run);
   label(op.name);
@@ -465,6 +613,8 @@ int modelCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: morv-host model FILE.sat [FILE2.sat] OP [ARGS] [OPTIONS] [--out R.sat] "
                          "[--obj R.obj]\noperations:\n");
     for (const Operation& o : kOperations) std::fprintf(stderr, "  %-11s %s\n", o.name, o.help);
+    std::fprintf(stderr, "paths of sweep:\n");
+    for (const PathKind& k : kPathKinds) std::fprintf(stderr, "  %s\n", k.help);
     return 2;
   }
   Solidane::initialize();

@@ -119,9 +119,8 @@ int formOfName(const std::string& name) {
 // The file's bodies one by one, each restored into a geometry of its own as the host restores a body, and written
 // to the folder as NAME-N.sat (or .sab as the file was) in the version read.
 int split(const std::string& data, const std::string& file, const std::string& folder) {
-  OdMemoryStreamPtr input = streamOf(data);
-  OdArray<ACIS::File*> bodies;
-  if (!ACIS::File::In(input, nullptr, true, bodies, nullptr)) {
+  const std::vector<OdMemoryStreamPtr> bodies = morvhost::bodyStreams(data);
+  if (bodies.empty()) {
     std::printf("split:   no body could be read\n");
     return 1;
   }
@@ -129,13 +128,9 @@ int split(const std::string& data, const std::string& file, const std::string& f
   base = base.substr(0, base.find_last_of('.'));
   int status = 0;
   for (unsigned i = 0; i < bodies.size(); ++i) {
-    std::unique_ptr<ACIS::File> body(bodies[i]);
-    OdMemoryStreamPtr single = OdMemoryStream::createNew();
-    body->Out(single, 0, true, nullptr);
-    single->rewind();
     HostModelerGeometryPtr geometry = HostModelerGeometry::create();
     int version = 0;
-    const OdResult restored = geometry->callIn(single, &version, true);
+    const OdResult restored = geometry->callIn(bodies[i], &version, true);
     const int form = data.compare(0, 4, "ACIS") == 0 || data.compare(0, 3, "ASM") == 0 ? 2 : 1;
     const std::string path = folder + "/" + base + "-" + std::to_string(i + 1) + (form == 2 ? ".sab" : ".sat");
     OdMemoryStreamPtr output = OdMemoryStream::createNew();

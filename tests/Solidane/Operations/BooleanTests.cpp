@@ -1,6 +1,7 @@
-// Boolean operations of the B-rep modeler geometry: closed forms of results, the kinds each operation takes, the
-// settings and run modes the modeler gets, the modeler's codes mapped, bodies that only touch, and the geometry
-// left as it was on every failure.
+// Boolean operations of the B-rep modeler geometry: closed forms of results, real bodies as operands, the kinds each
+// operation takes, the settings and run modes the modeler gets, the modeler's codes mapped, bodies that only touch,
+// and the geometry left as it was on every failure.
+#include "AcisTestSupport.h"
 #include "OperationTestSupport.h"
 #include "Operations/MGImplBooleanBaseHelper.h"
 
@@ -238,3 +239,74 @@ TEST_F(Boolean, TheExportedGeometryAnswersZeroAndChangesNothing)
   EXPECT_EQ(eOk, impl->booleanOperation(nullptr, kUnite, other.get(), kSolidKind, kSolidKind));
   EXPECT_EQ(nullptr, MdTestHooks::lastCall("boolean"));
 }
+
+#ifdef MORV_HAVE_OCCT_CHECK
+namespace
+{
+// The corpus file's bodies, each in a geometry of its own; empty when the corpus is not there.
+std::vector<ImplPtr> corpusBodies(const char* name)
+{
+  std::vector<ImplPtr> out;
+  const std::string bytes = acistest::readFileBytes(acistest::corpusDir() + "/" + name);
+  OdArray<ACIS::File*> files;
+  if (bytes.empty() || !ACIS::File::In(acistest::streamOf(bytes), nullptr, true, files, nullptr))
+    return out;
+  for (ACIS::File* f : files)
+    out.push_back(implOf(f));
+  return out;
+}
+
+// The volume OpenCASCADE measures of a sound solid: written and read back, audited clean, valid and closed.
+double soundVolume(const OdModelerGeometry& g)
+{
+  std::unique_ptr<ACIS::File> back = satRoundTrip(g);
+  if (!back)
+    return -1;
+  EXPECT_TRUE(back->audit(nullptr));
+  acistest::OcctCheck check = acistest::checkWithOcct(*back);
+  EXPECT_TRUE(check.valid) << check.problem;
+  EXPECT_TRUE(check.solid);
+  return check.volume;
+}
+}  // namespace
+
+// Real bodies as operands. arm_blnk with a box through its middle: union, common and subtraction account for every
+// part, V(a) + V(b) = V(a u b) + V(a n b) and V(a - b) = V(a) - V(a n b). sample01's hollow box with its sphere,
+// which floats in the box's void: nothing in common (494), and the box less the sphere is the box.
+TEST_F(Boolean, CorpusBodiesAsOperandsAccountForTheirVolumes)
+{
+  std::vector<ImplPtr> sample01 = corpusBodies("sample01.sat"), arm = corpusBodies("arm_blnk.sat");
+  if (sample01.size() != 2 || arm.empty())
+    GTEST_SKIP() << "the corpus is not there";
+  {
+    acistest::OcctCheck extents = acistest::checkWithOcct(*satRoundTrip(*arm[0]));
+    const OdGeVector3d size(extents.box[3] - extents.box[0], extents.box[4] - extents.box[1],
+                            extents.box[5] - extents.box[2]);
+    // A box of half the body's size on x and y, through it on z, at the middle of its extents.
+    ImplPtr cutter = implOf(newBox(size.x / 2, size.y / 2, size.z * 2),
+                            moved((extents.box[0] + extents.box[3]) / 2, (extents.box[1] + extents.box[4]) / 2,
+                                  (extents.box[2] + extents.box[5]) / 2));
+    const double va = soundVolume(*arm[0]), vb = soundVolume(*cutter);
+    double v[3];
+    for (int op : {kUnite, kIntersect, kSubtract})
+    {
+      OdSmartPtr<OdModelerGeometry> result;
+      ASSERT_EQ(eOk, arm[0]->booleanOperationToResult(nullptr, op, cutter.get(), kSolidKind, kSolidKind, result,
+                                                      nullptr))
+          << op;
+      ASSERT_FALSE(result.isNull());
+      v[op] = soundVolume(*result);
+    }
+    EXPECT_GT(v[kIntersect], 0);
+    EXPECT_NEAR(va + vb, v[kUnite] + v[kIntersect], 1e-6 * (va + vb));
+    EXPECT_NEAR(va - v[kIntersect], v[kSubtract], 1e-6 * va);
+  }
+  OdSmartPtr<OdModelerGeometry> result;
+  EXPECT_EQ(eNullResult, sample01[1]->booleanOperationToResult(nullptr, kIntersect, sample01[0].get(), kSolidKind,
+                                                               kSolidKind, result, nullptr));
+  ASSERT_EQ(eOk, sample01[1]->booleanOperationToResult(nullptr, kSubtract, sample01[0].get(), kSolidKind, kSolidKind,
+                                                       result, nullptr));
+  ASSERT_FALSE(result.isNull());
+  EXPECT_NEAR(soundVolume(*sample01[1]), soundVolume(*result), 1e-6 * soundVolume(*sample01[1]));
+}
+#endif

@@ -1,0 +1,248 @@
+// Booleans of the B-rep modeler geometry, ACIS body to ACIS body, against OpenCASCADE's own Boolean on the same
+// shapes in memory (no fuzzy value on either side), and the parts of the operation apart: the operands in (ACIS data
+// to the modeler to OpenCASCADE), the merging of faces on one surface after the Boolean, and the result out (to the
+// modeler and ACIS data). Cases: a box less a through cylinder, a plate with 400 holes less a turned box, the union
+// of two 2,000-face bodies, and sample01's hollow box less its sphere (when the corpus is there).
+#include "AcisTestSupport.h"
+#include "CreatorTestSupport.h"
+#include "MdOcc.h"
+#include "ModelerGeometryNR/ModelerGeometryImpl.h"
+#include "Operations/MGImplBaseHelper.h"
+
+#include "AcisFile.h"
+#include "BrBrep.h"
+#include "Ge/GeMatrix3d.h"
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <benchmark/benchmark.h>
+#include <gp_Ax2.hxx>
+
+using namespace solidanetest;
+
+namespace
+{
+typedef OdSmartPtr<OdModelerGeometryImpl> ImplPtr;
+
+const double kPi = 3.14159265358979323846;
+
+struct Session
+{
+  Session()
+  {
+    Solidane::initialize();
+    HostModelerGeometryCreator::registerService();
+    OdModelerGeometryImpl::rxInit();
+    HostModelerGeometryCreator::switches().noStream = HostModelerGeometryCreator::kForeignGeometry;
+    HostModelerGeometryCreator::switches().makeForeign = []() -> OdModelerGeometryPtr {
+      return OdModelerGeometryImpl::createObject();
+    };
+  }
+  ~Session()
+  {
+    HostModelerGeometryCreator::switches() = HostModelerGeometryCreator::Switches();
+    OdModelerGeometryImpl::rxUninit();
+    HostModelerGeometryCreator::unregisterService();
+    Solidane::uninitialize();
+  }
+};
+
+ImplPtr implOf(ACIS::File* file, const OdGeMatrix3d& placement = OdGeMatrix3d::kIdentity)
+{
+  ImplPtr g = OdModelerGeometryImpl::createObject();
+  g->setAcisFile(file);
+  if (placement != OdGeMatrix3d::kIdentity)
+    g->transformBy(placement);
+  return g;
+}
+
+// An OpenCASCADE solid as a geometry holding ACIS data, through the modeler as every result comes back.
+ImplPtr implOfOcc(const TopoDS_Shape& shape)
+{
+  std::unique_ptr<OdMdBody> body = mdBodyFromOcc(shape);
+  OdRxObjectPtr result;
+  MdBodyToGeometry(body.get(), true, OdGeTol(1e-10, 1e-6), false, nullptr).run(result);
+  return OdModelerGeometryImpl::cast(result.get());
+}
+
+// A 100 x 100 x 2 plate with 20 x 20 holes of radius 1.
+TopoDS_Shape plateWithHoles()
+{
+  TopoDS_Shape plate = BRepPrimAPI_MakeBox(100, 100, 2).Shape();
+  TopTools_ListOfShape args, tools;
+  args.Append(plate);
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j)
+      tools.Append(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(2.5 + 5 * i, 2.5 + 5 * j, -1), gp::DZ()), 1, 4).Shape());
+  BRepAlgoAPI_Cut cut;
+  cut.SetArguments(args);
+  cut.SetTools(tools);
+  cut.Build();
+  return cut.Shape();
+}
+
+// One case: two operands and the operation (0 union, 1 intersection, 2 subtraction); false when its data is not
+// there.
+struct Case
+{
+  ImplPtr a, b;
+  int operation = 2;
+  // The operands as the geometry's Boolean hands them to OpenCASCADE.
+  TopoDS_Shape shapeA, shapeB;
+
+  bool make(int which)
+  {
+    switch (which)
+    {
+    case 0:
+      a = implOf(newBox(4, 4, 2));
+      b = implOf(newFile([](ACIS::File& f) { f.CreateFrustum(4, 1, 1, 1); }));
+      break;
+    case 1:
+      a = implOfOcc(plateWithHoles());
+      b = implOf(newBox(40, 40, 10), OdGeMatrix3d::translation(OdGeVector3d(50, 50, 0)) *
+                                         OdGeMatrix3d::rotation(kPi / 6, OdGeVector3d::kZAxis));
+      break;
+    case 2:
+      a = implOf(newFile([](ACIS::File& f) { f.CreatePyramid(10.0, 1998, 5.0, 3.0); }));
+      b = implOf(newFile([](ACIS::File& f) { f.CreatePyramid(10.0, 1998, 5.0, 3.0); }),
+                 OdGeMatrix3d::translation(OdGeVector3d(4.0, 0.3, 2.0)));
+      operation = 0;
+      break;
+    default:
+    {
+      const std::string bytes = acistest::readFileBytes(acistest::corpusDir() + "/sample01.sat");
+      OdArray<ACIS::File*> files;
+      if (bytes.empty() || !ACIS::File::In(acistest::streamOf(bytes), nullptr, true, files, nullptr) ||
+          files.size() != 2)
+        return false;
+      a = implOf(files[1]);
+      b = implOf(files[0]);
+      break;
+    }
+    }
+    if (a.isNull() || b.isNull())
+      return false;
+    shapeA = toOcc(*a);
+    shapeB = toOcc(*b);
+    return true;
+  }
+
+  static std::unique_ptr<OdMdBody> toModeler(const OdModelerGeometry& g)
+  {
+    OdBrBrep brep;
+    g.brep(brep);
+    OdMdBody* body = nullptr;
+    MdBodyFromBrep(&brep, true, true, nullptr, nullptr).run(body);
+    return std::unique_ptr<OdMdBody>(body);
+  }
+  static TopoDS_Shape toOcc(const OdModelerGeometry& g) { return mdBodyToOcc(*toModeler(g), nullptr, 1e-7); }
+
+  TopoDS_Shape rawBoolean() const
+  {
+    switch (operation)
+    {
+    case 0:
+      return BRepAlgoAPI_Fuse(shapeA, shapeB).Shape();
+    case 1:
+      return BRepAlgoAPI_Common(shapeA, shapeB).Shape();
+    default:
+      return BRepAlgoAPI_Cut(shapeA, shapeB).Shape();
+    }
+  }
+};
+
+// Solidane started with the geometry registered, and the case of the benchmark's argument made; skipped when its
+// data is not there.
+class Cases : public benchmark::Fixture
+{
+public:
+  void SetUp(benchmark::State& state) override
+  {
+    m_session.reset(new Session);
+    m_case.reset(new Case);
+    if (!m_case->make(int(state.range(0))))
+      state.SkipWithError("the corpus is not there");
+  }
+  void TearDown(benchmark::State&) override
+  {
+    m_case.reset();
+    m_session.reset();
+  }
+
+protected:
+  std::unique_ptr<Session> m_session;
+  std::unique_ptr<Case> m_case;
+};
+
+// Case 0 the box and cylinder, 1 the plate, 2 the 2,000-face bodies, 3 sample01.
+void cases(benchmark::internal::Benchmark* b)
+{
+  for (int i = 0; i < 4; ++i)
+    b->Arg(i);
+  b->ArgName("case")->Unit(benchmark::kMillisecond);
+}
+}  // namespace
+
+// The whole operation: ACIS bodies in, ACIS body out.
+BENCHMARK_DEFINE_F(Cases, GeometryBoolean)(benchmark::State& state)
+{
+  const Case& c = *m_case;
+  for (auto _ : state)
+  {
+    OdSmartPtr<OdModelerGeometry> result;
+    if (c.a->booleanOperationToResult(nullptr, c.operation, c.b.get(), 2, 2, result, nullptr) != eOk)
+      state.SkipWithError("the Boolean failed");
+    benchmark::DoNotOptimize(result);
+  }
+}
+
+// OpenCASCADE's Boolean alone, on the shapes the operation hands it.
+BENCHMARK_DEFINE_F(Cases, RawOccBoolean)(benchmark::State& state)
+{
+  for (auto _ : state)
+    benchmark::DoNotOptimize(m_case->rawBoolean());
+}
+
+// Both operands from ACIS data through the modeler into OpenCASCADE.
+BENCHMARK_DEFINE_F(Cases, OperandsIn)(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    benchmark::DoNotOptimize(Case::toOcc(*m_case->a));
+    benchmark::DoNotOptimize(Case::toOcc(*m_case->b));
+  }
+}
+
+// The merging of faces on one surface that follows the Boolean.
+BENCHMARK_DEFINE_F(Cases, MergeFaces)(benchmark::State& state)
+{
+  const TopoDS_Shape result = state.error_occurred() ? TopoDS_Shape() : m_case->rawBoolean();
+  for (auto _ : state)
+  {
+    ShapeUpgrade_UnifySameDomain unify(result, Standard_True, Standard_True, Standard_True);
+    unify.Build();
+    benchmark::DoNotOptimize(unify.Shape());
+  }
+}
+
+// The result from OpenCASCADE through the modeler into ACIS data.
+BENCHMARK_DEFINE_F(Cases, ResultOut)(benchmark::State& state)
+{
+  const TopoDS_Shape result = state.error_occurred() ? TopoDS_Shape() : m_case->rawBoolean();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(implOfOcc(result));
+}
+
+BENCHMARK_REGISTER_F(Cases, GeometryBoolean)->Apply(cases);
+BENCHMARK_REGISTER_F(Cases, RawOccBoolean)->Apply(cases);
+BENCHMARK_REGISTER_F(Cases, OperandsIn)->Apply(cases);
+BENCHMARK_REGISTER_F(Cases, MergeFaces)->Apply(cases);
+BENCHMARK_REGISTER_F(Cases, ResultOut)->Apply(cases);
+
+BENCHMARK_MAIN();
