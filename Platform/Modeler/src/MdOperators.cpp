@@ -43,6 +43,7 @@
 #include <TColgp_HArray1OfPnt.hxx>
 #include <cmath>
 #include <BRep_Builder.hxx>
+#include <Geom_Circle.hxx>
 #include <Geom_Plane.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Wire.hxx>
@@ -56,9 +57,31 @@
 
 namespace
 {
+// OpenCASCADE turns a circle about an axis in its plane into a torus only when the circle's parameters start on its
+// side away from the axis; else it keeps a surface of revolution, whose spline form covers the whole turn whatever
+// part of it the face covers. The circle's frame is turned so that it starts there, its range shifted with it.
+void startAwayFromAxis(const gp_Ax1& axis, Handle(Geom_Curve)& curve, double& first, double& last)
+{
+  Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(curve);
+  if (circle.IsNull())
+    return;
+  gp_Ax2 frame = circle->Position();
+  gp_Vec away(axis.Location(), frame.Location());
+  away -= gp_Vec(axis.Direction()) * away.Dot(gp_Vec(axis.Direction()));
+  if (away.Magnitude() < Precision::Confusion() || !frame.Direction().IsNormal(axis.Direction(), Precision::Angular()) ||
+      !frame.Direction().IsNormal(gp_Dir(away), Precision::Angular()))
+    return;
+  const double shift = frame.XDirection().AngleWithRef(gp_Dir(away), frame.Direction());
+  frame.SetXDirection(gp_Dir(away));
+  curve = new Geom_Circle(frame, circle->Radius());
+  first -= shift;
+  last -= shift;
+}
+
 // The profile's loops as wires and, for a region, the face they bound on the plane. False when they do not make one.
+// With the axis of a turn, circles start on their side away from it.
 bool profileShapes(const OdGeSurface* pPlane, const OdMdProfileLoops& loops, double tol, std::vector<TopoDS_Wire>& wires,
-                   TopoDS_Face& face)
+                   TopoDS_Face& face, const gp_Ax1* turnAxis = nullptr)
 {
   if (!pPlane || loops.isEmpty())
     return false;
@@ -78,7 +101,10 @@ bool profileShapes(const OdGeSurface* pPlane, const OdMdProfileLoops& loops, dou
       c->getInterval(iv);
       if (oc.IsNull() || !iv.isBounded())
         return false;
-      BRepBuilderAPI_MakeEdge me(oc, map.toOcc(iv.lowerBound()), map.toOcc(iv.upperBound()));
+      double first = map.toOcc(iv.lowerBound()), last = map.toOcc(iv.upperBound());
+      if (turnAxis)
+        startAwayFromAxis(*turnAxis, oc, first, last);
+      BRepBuilderAPI_MakeEdge me(oc, first, last);
       if (!me.IsDone())
         return false;
       mw.Add(me.Edge());
@@ -110,7 +136,8 @@ bool profileShapes(const OdGeSurface* pPlane, const OdMdProfileLoops& loops, dou
 
 // What a sweep of the profile makes, as a body: the region's solid or the loops' sheet.
 OdResult sweepProfile(const char* op, const OdGeSurface* pPlane, const OdMdProfileLoops& loops, bool solid, double tol,
-                      const std::function<TopoDS_Shape(const TopoDS_Shape&)>& sweep, OdMdBody*& pBody)
+                      const std::function<TopoDS_Shape(const TopoDS_Shape&)>& sweep, OdMdBody*& pBody,
+                      const gp_Ax1* turnAxis = nullptr)
 {
   pBody = nullptr;
   int forced;
@@ -126,7 +153,7 @@ OdResult sweepProfile(const char* op, const OdGeSurface* pPlane, const OdMdProfi
   {
     std::vector<TopoDS_Wire> wires;
     TopoDS_Face face;
-    if (!profileShapes(pPlane, loops, tol, wires, face))
+    if (!profileShapes(pPlane, loops, tol, wires, face, turnAxis))
       return eInvalidInput;
     TopoDS_Shape profile = face;
     if (!solid)
@@ -285,7 +312,7 @@ OdResult OdMdRevolution::makeRevolution(OdMdBody*& pBody)
                         TopoDS_Shape placed = BRepBuilderAPI_Transform(profile, turn, true).Shape();
                         return BRepPrimAPI_MakeRevol(placed, axis, sweep).Shape();
                       },
-                      pBody);
+                      pBody, &axis);
 }
 
 bool OdMdBoolean::run()

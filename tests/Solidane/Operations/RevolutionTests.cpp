@@ -67,6 +67,76 @@ TEST_P(RevolutionClosedForm, RegionAboutTheYAxis)
 INSTANTIATE_TEST_SUITE_P(Profiles, RevolutionClosedForm, ::testing::ValuesIn(kClosedForms),
                          [](const ::testing::TestParamInfo<ClosedForm>& i) { return std::string(i.param.name); });
 
+namespace
+{
+// A profile beside an axis, turned by angles up to a whole turn. Pappus gives the measures: the whole turn's volume
+// and side area scale with the angle, and a partial turn adds the profile twice as its end faces.
+struct BesideTheAxis
+{
+  const char* name;
+  std::function<ACIS::File*()> profile;
+  OdGePoint3d axisPoint;
+  OdGeVector3d axisDir;
+  double profileArea;
+  double wholeVolume;
+  double wholeSideArea;
+  int wholeFaces;
+};
+
+// The 2 x 3 rectangle from (1, 1): turned about a line at distances d1 to d2 from it, over a length l along the line.
+BesideTheAxis rectangleAbout(const char* name, const OdGePoint3d& point, const OdGeVector3d& dir, double d1, double d2,
+                             double l)
+{
+  return {name, [] { return newRectangle(1, 1, 2, 3); }, point, dir, 6, kPi * (d2 * d2 - d1 * d1) * l,
+          2 * kPi * (d2 * d2 - d1 * d1) + 2 * kPi * l * (d1 + d2), 4};
+}
+
+// The unit disc at the origin, its centre at 3 from the axis.
+BesideTheAxis discAbout(const char* name, const OdGePoint3d& point, const OdGeVector3d& dir)
+{
+  return {name, [] { return newDisc(OdGePoint3d::kOrigin, 1); }, point, dir, kPi, 6 * kPi * kPi, 12 * kPi * kPi, 1};
+}
+
+const BesideTheAxis kBesideTheAxis[] = {
+  rectangleAbout("LeftUp", OdGePoint3d(0, 0, 0), OdGeVector3d::kYAxis, 1, 3, 3),
+  rectangleAbout("LeftDown", OdGePoint3d(0, 7, 0), -OdGeVector3d::kYAxis, 1, 3, 3),
+  rectangleAbout("RightUp", OdGePoint3d(5, 0, 0), OdGeVector3d::kYAxis, 2, 4, 3),
+  rectangleAbout("RightDown", OdGePoint3d(5, -2, 0), -OdGeVector3d::kYAxis, 2, 4, 3),
+  rectangleAbout("BelowForward", OdGePoint3d(0, 0, 0), OdGeVector3d::kXAxis, 1, 4, 2),
+  rectangleAbout("BelowBackward", OdGePoint3d(9, 0, 0), -OdGeVector3d::kXAxis, 1, 4, 2),
+  rectangleAbout("AboveForward", OdGePoint3d(-3, 6, 0), OdGeVector3d::kXAxis, 2, 5, 2),
+  rectangleAbout("AboveBackward", OdGePoint3d(0, 6, 0), -OdGeVector3d::kXAxis, 2, 5, 2),
+  discAbout("DiscLeftOfXIs3", OdGePoint3d(3, 0, 0), OdGeVector3d::kYAxis),
+  discAbout("DiscLeftOfXIs3Down", OdGePoint3d(3, 0, 0), -OdGeVector3d::kYAxis),
+  discAbout("DiscRightOfXIsMinus3", OdGePoint3d(-3, 0, 0), OdGeVector3d::kYAxis),
+  discAbout("DiscBelowYIs3", OdGePoint3d(0, 3, 0), OdGeVector3d::kXAxis),
+  discAbout("DiscBelowYIs3Backward", OdGePoint3d(0, 3, 0), -OdGeVector3d::kXAxis),
+};
+
+class RevolutionBesideTheAxis : public Revolution, public ::testing::WithParamInterface<BesideTheAxis>
+{
+};
+}  // namespace
+
+TEST_P(RevolutionBesideTheAxis, QuarterHalfAndWholeTurns)
+{
+  const BesideTheAxis& c = GetParam();
+  for (double angle : {kPi / 2, kPi, 2 * kPi})
+  {
+    SCOPED_TRACE(angle);
+    OdDbRegionPtr region = regionOf(implOf(c.profile()));
+    ImplPtr g = target();
+    ASSERT_EQ(eOk, g->revolve(region.get(), c.axisPoint, c.axisDir, angle, true));
+    const double share = angle / (2 * kPi);
+    const bool whole = angle == 2 * kPi;
+    expectSoundResult(*g, {c.wholeVolume * share, c.wholeSideArea * share + (whole ? 0 : 2 * c.profileArea), 1e-6, 1,
+                           whole ? 1 : 0, c.wholeFaces + (whole ? 0 : 2)});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Axes, RevolutionBesideTheAxis, ::testing::ValuesIn(kBesideTheAxis),
+                         [](const ::testing::TestParamInfo<BesideTheAxis>& i) { return std::string(i.param.name); });
+
 TEST_F(Revolution, WholeCircleStartingOnTheAxisIsSplitInTwo)
 {
   OdDbEllipsePtr profile = circleFromTheOrigin(1);
