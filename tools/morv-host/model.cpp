@@ -17,13 +17,22 @@
 #include "AcisTopology.h"
 #include "BrBrep.h"
 #include "DbArc.h"
+#include "DbBlockTable.h"
+#include "DbCurve.h"
 #include "DbDatabase.h"
+#include "DbDictionary.h"
+#include "DbHatch.h"
 #include "DbHelix.h"
 #include "DbHostAppServices.h"
+#include "DbLayerTable.h"
 #include "DbLine.h"
+#include "DbLinetypeTable.h"
 #include "DbModelerEntities.h"
+#include "DbSection.h"
 #include "DbSweepOptions.h"
+#include "Ge/GeCurve2d.h"
 #include "Ge/GeCurve3d.h"
+#include "Ge/GeInterval.h"
 #include "Ge/GePlane.h"
 #include "GiDummyGeometry.h"
 #include "GiPrimitiveData.h"
@@ -61,6 +70,7 @@ struct Options {
   std::string obj;
   std::string neg;
   bool both = false;
+  bool parts = false, boundary = false, fill = false;  // the section's outputs asked for
 };
 
 // What an operation works on and hands back.
@@ -72,6 +82,7 @@ struct Run {
   std::string word;             // a kind named after the operation
   std::vector<double> args;
   bool objWritten = false;  // the operation wrote the --obj file itself
+  bool outWritten = false;  // the operation wrote its results under the --out name instead of the body
   int status = 0;           // 1 when something the operation wrote failed
 };
 
@@ -321,6 +332,237 @@ OdResult meshOp(Run& run) {
   return eOk;
 }
 
+// The section's drawing: the body in model space held by the entity of its kind, a plane section through the
+// point viewed along the direction, and settings that style each kind of result its own way (the cut on a layer
+// of its own, the fill hatched).
+struct SectionDrawing {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  OdDbSectionSettingsPtr settings = OdDbSectionSettings::createObject();
+  OdDbSectionPtr section = OdDbSection::createObject();
+  OdSmartPtr<OdDbModelerGeometryEntity> entity;
+
+  SectionDrawing(const ImplPtr& geometry, const OdGePoint3d& point, const OdGeVector3d& direction) {
+    OdDbLayerTablePtr layers = db->getLayerTableId().safeOpenObject(OdDb::kForWrite);
+    OdDbLayerTableRecordPtr cutLayer = OdDbLayerTableRecord::createObject();
+    cutLayer->setName(L"SECTION");
+    layers->add(cutLayer.get());
+    OdDbDictionaryPtr named = db->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
+    named->setAt(L"SECTION_SETTINGS", settings.get());
+    const int type = OdDbSectionSettings::k2dSection;
+    const struct {
+      int geometry;
+      OdInt16 color;
+      const wchar_t* layer;
+    } styles[] = {{OdDbSectionSettings::kIntersectionBoundary, 1, L"SECTION"},
+                  {OdDbSectionSettings::kIntersectionFill, 3, L"SECTION"},
+                  {OdDbSectionSettings::kBackgroundGeometry, 8, L"0"},
+                  {OdDbSectionSettings::kForegroundGeometry, 5, L"0"}};
+    for (const auto& style : styles) {
+      OdCmColor color;
+      color.setColorIndex(style.color);
+      settings->setColor(type, style.geometry, color);
+      settings->setLayer(type, style.geometry, style.layer);
+    }
+    settings->setHatchPattern(type, OdDbSectionSettings::kIntersectionFill, OdDbHatch::kPreDefined, L"ANSI31");
+
+    entity = entityHolding(geometry);
+    entity->setDatabaseDefaults(db);
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    space->appendOdDbEntity(entity);
+    section->setVertices(OdGePoint3dArray{point, point + direction.perpVector()});
+    section->setViewingDirection(direction);
+    section->setDatabaseDefaults(db);
+    space->appendOdDbEntity(section);
+  }
+};
+
+std::string recordName(const OdDbObjectId& id) {
+  if (id.isNull()) return "none";
+  OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::cast(id.openObject().get());
+  return record.isNull() ? "?" : morvhost::narrow(record->getName());
+}
+
+std::string colorText(const OdCmColor& color) {
+  if (color.isByLayer()) return "ByLayer";
+  if (color.isByBlock()) return "ByBlock";
+  if (color.isByACI()) return std::to_string(color.colorIndex());
+  char rgb[16];
+  std::snprintf(rgb, sizeof rgb, "#%02x%02x%02x", color.red(), color.green(), color.blue());
+  return rgb;
+}
+
+void printStyles(const char* what, const OdDbEntity& e) {
+  std::printf("styles:  %s colour %s, layer %s, linetype %s, scale %g, weight %d, plot style %s\n", what,
+              colorText(e.color()).c_str(), recordName(e.layerId()).c_str(), recordName(e.linetypeId()).c_str(),
+              e.linetypeScale(), int(e.lineWeight()), morvhost::narrow(e.plotStyleName()).c_str());
+}
+
+// The cut drawn in the section plane's coordinates: x along the viewing direction's perpVector, y along the
+// direction times x (the axes a hatch of that normal takes), SVG's y pointing down.
+struct CutSvg {
+  OdGeVector3d xAxis, yAxis;
+  std::vector<std::string> fills, strokes;
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+
+  explicit CutSvg(const OdGeVector3d& direction) {
+    const OdGeVector3d normal = direction.normal();
+    xAxis = normal.perpVector().normal();
+    yAxis = normal.crossProduct(xAxis);
+  }
+  void point(std::string& d, char command, const OdGePoint3d& p) {
+    const double x = p.asVector().dotProduct(xAxis), y = -p.asVector().dotProduct(yAxis);
+    lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y), hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
+    char text[80];
+    std::snprintf(text, sizeof text, "%c%.9g %.9g ", command, x, y);
+    d += text;
+  }
+  void addCurve(const OdDbCurve& curve) {
+    double start = 0, end = 0;
+    if (curve.getStartParam(start) != eOk || curve.getEndParam(end) != eOk) return;
+    std::string d;
+    for (int i = 0; i <= 64; ++i) {
+      OdGePoint3d p;
+      if (curve.getPointAtParam(start + (end - start) * i / 64, p) == eOk) point(d, d.empty() ? 'M' : 'L', p);
+    }
+    strokes.push_back("<path d=\"" + d + "\" fill=\"none\" stroke=\"black\" class=\"boundary\"/>");
+  }
+  void addHatch(const OdDbHatch& hatch) {
+    OdGePlane plane;
+    OdDb::Planarity planarity;
+    if (hatch.getPlane(plane, planarity) != eOk) return;
+    std::string d;
+    for (int loop = 0; loop < hatch.numLoops(); ++loop) {
+      OdInt32 type = 0;
+      OdDbHatch::EdgeArray curves;
+      hatch.getLoopAt(loop, type, curves);
+      char command = 'M';
+      for (const OdGeCurve2d* c : curves) {
+        OdGeInterval range;
+        c->getInterval(range);
+        const int steps = c->type() == OdGe::kLineSeg2d ? 1 : 64;
+        for (int i = command == 'M' ? 0 : 1; i <= steps; ++i) {
+          point(d, command, plane.evalPoint(c->evalPoint(range.lowerBound() + range.length() * i / steps)));
+          command = 'L';
+        }
+      }
+      d += "Z ";
+    }
+    fills.push_back("<path d=\"" + d + "\" fill=\"gray\" fill-rule=\"evenodd\" class=\"fill\"/>");
+  }
+  bool write(const std::string& path) const {
+    const double margin = std::max(std::max(hi[0] - lo[0], hi[1] - lo[1]) * 0.05, 1e-3);
+    std::ofstream out(path);
+    char header[256];
+    std::snprintf(header, sizeof header,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"%.9g %.9g %.9g %.9g\" stroke-width=\"%.6g\">\n",
+                  lo[0] - margin, lo[1] - margin, hi[0] - lo[0] + 2 * margin, hi[1] - lo[1] + 2 * margin,
+                  margin * 0.1);
+    out << (lo[0] > hi[0] ? "<svg xmlns=\"http://www.w3.org/2000/svg\">\n" : header);
+    for (const std::string& p : fills) out << p << '\n';
+    for (const std::string& p : strokes) out << p << '\n';
+    out << "</svg>\n";
+    out.close();
+    return static_cast<bool>(out);
+  }
+};
+
+// The base of the result names: the output's name without its ".sat".
+std::string resultBase(const std::string& out) {
+  return out.size() > 4 && out.compare(out.size() - 4, 4, ".sat") == 0 ? out.substr(0, out.size() - 4) : out;
+}
+
+OdResult sectionOp(Run& run) {
+  const OdGePoint3d point(run.args[0], run.args[1], run.args[2]);
+  const OdGeVector3d direction(run.args[3], run.args[4], run.args[5]);
+  if (direction.isZeroLength()) return eInvalidInput;
+  SectionDrawing drawing(run.geometry, point, direction);
+  OdArray<OdDbEntityPtr> part2, part1, boundary, fill;
+  SectionGeometryRequest request;
+  request.m_pPart2Entities = &part2;
+  request.m_pPart1Entities = &part1;
+  request.m_pBoundaryEntities = &boundary;
+  request.m_pFillEntities = &fill;
+  // Without a choice the section makes everything.
+  const Options& options = *run.options;
+  const bool all = !options.parts && !options.boundary && !options.fill;
+  const bool makeParts = all || options.parts, makeBoundary = all || options.boundary;
+  const bool makeFill = all || options.fill;
+  request.m_bMakePart2 = request.m_bMakePart1 = makeParts;
+  request.m_bMakeBoundary = makeBoundary;
+  request.m_bMakeFill = makeFill;
+  request.m_pSection = drawing.section.get();
+  request.m_pSettings = drawing.settings;
+  request.m_sectionType = OdDbSectionSettings::k2dSection;
+  request.m_pSourceEntity = drawing.entity;
+  const OdResult res = run.geometry->generateSectionGeometry(request, drawing.entity.get());
+
+  run.outWritten = true;
+  const std::string base = resultBase(options.out);
+  const struct {
+    const char* name;
+    const char* label;
+    const OdArray<OdDbEntityPtr>& entities;
+  } parts[] = {{"part2", "part 2", part2}, {"part1", "part 1", part1}};
+  for (const auto& part : parts) {
+    if (makeParts && part.entities.isEmpty()) std::printf("%s:  none\n", part.label);
+    for (unsigned i = 0; i < part.entities.size(); ++i) {
+      OdModelerGeometryPtr g = getModelerGeometry(part.entities[i].get());
+      if (g.isNull()) continue;
+      Mesh mesh(*g);
+      std::printf("%s:  %s, volume %.9g, area %.9g\n", part.label, kindText(g->bodyType()), mesh.volume(),
+                  mesh.area());
+      if (i == 0) printStyles(part.label, *part.entities[i]);
+      if (base.empty()) continue;
+      const std::string name = base + "-" + part.name + (i ? "-" + std::to_string(i + 1) : "") + ".sat";
+      OdMemoryStreamPtr out = OdMemoryStream::createNew();
+      if (g->out(out, (1 << 24) | 700, true) != eOk || !writeWhole("model", name, out)) run.status = 1;
+    }
+  }
+  CutSvg svg(direction);
+  double length = 0;
+  for (const OdDbEntityPtr& e : boundary) {
+    const OdDbCurve* curve = OdDbCurve::cast(e.get()).get();
+    double end = 0, at = 0;
+    if (!curve || curve->getEndParam(end) != eOk || curve->getDistAtParam(end, at) != eOk) continue;
+    length += at;
+    svg.addCurve(*curve);
+  }
+  if (makeBoundary) {
+    std::printf("boundary: %u curve(s), length %.9g\n", boundary.size(), length);
+    if (!boundary.isEmpty()) printStyles("boundary", *boundary[0]);
+  }
+  for (unsigned i = 0; i < fill.size(); ++i) {
+    const OdDbHatch* hatch = OdDbHatch::cast(fill[i].get()).get();
+    if (!hatch) continue;
+    double area = 0;
+    hatch->getArea(area);
+    std::string loops;
+    for (int loop = 0; loop < hatch->numLoops(); ++loop) {
+      OdInt32 type = 0;
+      OdDbHatch::EdgeArray curves;
+      hatch->getLoopAt(loop, type, curves);
+      loops += (loops.empty() ? "" : ", ") + std::to_string(curves.size()) + " curve(s) type " + std::to_string(type);
+    }
+    std::printf("hatch %u: %d loop(s) (%s), area %.9g\n", i + 1, hatch->numLoops(), loops.c_str(), area);
+    if (i == 0) {
+      printStyles("fill", *hatch);
+      std::printf("pattern: %s \"%s\", angle %g, scale %g, spacing %g\n",
+                  hatch->patternType() == OdDbHatch::kUserDefined  ? "user-defined"
+                  : hatch->patternType() == OdDbHatch::kPreDefined ? "predefined"
+                                                                   : "custom",
+                  morvhost::narrow(hatch->patternName()).c_str(), hatch->patternAngle(), hatch->patternScale(),
+                  hatch->patternSpace());
+    }
+    svg.addHatch(*hatch);
+  }
+  if (makeFill && fill.isEmpty()) std::printf("hatch:   none\n");
+  if (!base.empty() && (makeBoundary || makeFill) && !svg.write(base + "-cut.svg")) {
+    std::fprintf(stderr, "morv-host model: cannot write %s-cut.svg\n", base.c_str());
+    run.status = 1;
+  }
+  return res;
+}
+
 // ---- modeling operations, on the entities a host would hand them
 
 template <class Entity> OdSmartPtr<Entity> holding(const ImplPtr& g) {
@@ -414,7 +656,7 @@ OdResult sculptOp(Run& run) {
 }
 
 // The options an operation takes besides --out and --obj.
-enum OptionFlags { kLine = 1, kNeg = 2, kBoth = 4 };
+enum OptionFlags { kLine = 1, kNeg = 2, kBoth = 4, kParts = 8, kBoundary = 16, kFill = 32 };
 
 struct Operation {
   const char* name;
@@ -444,6 +686,9 @@ const Operation kOperations[] = {
     {"silhouettes", 1, false, 3, 3, 0, silhouettesOp,
      "DX DY DZ: silhouettes seen along the direction (--obj: the curves)"},
     {"mesh", 1, false, 0, 0, 0, meshOp, "the mesh's faces, colours and materials (--obj: with its materials)"},
+    {"section", 1, false, 6, 6, kParts | kBoundary | kFill, sectionOp,
+     "X Y Z DX DY DZ: the parts, boundary and fill of a plane section [--parts] [--boundary] [--fill] (--out R.sat: "
+     "R-part2.sat, R-part1.sat, R-cut.svg)"},
 };
 
 const Operation* findOperation(const std::string& name) {
@@ -473,6 +718,12 @@ bool parse(const std::vector<std::string>& args, Options& options) {
       options.neg = args[++i];
     } else if (args[i] == "--both") {
       options.both = true;
+    } else if (args[i] == "--parts") {
+      options.parts = true;
+    } else if (args[i] == "--boundary") {
+      options.boundary = true;
+    } else if (args[i] == "--fill") {
+      options.fill = true;
     } else if (args[i] == "--line" && options.line.empty()) {
       for (int k = 0; k < 6; ++k)
         if (++i >= args.size() || !isNumber(args[i], value)) return false;
@@ -496,8 +747,9 @@ bool parse(const std::vector<std::string>& args, Options& options) {
 // The options match what the operation takes: its bodies (--line standing for a second one), the kind it names,
 // numbers and options.
 bool fits(const Options& options, const Operation& op) {
-  const unsigned given =
-      (options.line.empty() ? 0 : kLine) | (options.neg.empty() ? 0 : kNeg) | (options.both ? kBoth : 0);
+  const unsigned given = (options.line.empty() ? 0 : kLine) | (options.neg.empty() ? 0 : kNeg) |
+                         (options.both ? kBoth : 0) | (options.parts ? kParts : 0) |
+                         (options.boundary ? kBoundary : 0) | (options.fill ? kFill : 0);
   if ((given & ~op.options) != 0 || int(options.files.size() + options.line.size() / 6) != op.files) return false;
   const int args = int(options.args.size());
   if (op.minArgs < 0) {
@@ -572,9 +824,9 @@ bool describe(const char* name, OdModelerGeometry& g, const std::string& objPath
   return true;
 }
 
-int report(OdModelerGeometry& g, const Options& options, bool objWritten) {
+int report(OdModelerGeometry& g, const Options& options, bool objWritten, bool outWritten) {
   int status = describe("body", g, objWritten ? std::string() : options.obj) ? 0 : 1;
-  if (!options.out.empty()) {
+  if (!outWritten && !options.out.empty()) {
     OdMemoryStreamPtr out = OdMemoryStream::createNew();
     const OdResult written = g.out(out, (1 << 24) | 700, true);
     if (written != eOk || !writeWhole("model", options.out, out)) {
@@ -602,7 +854,7 @@ int runModel(const Options& options, const Operation& op) {
   const OdResult res = op.run(run);
   label(op.name);
   std::printf("%s\n", resultText(res).c_str());
-  const int status = report(*run.geometry, options, run.objWritten);
+  const int status = report(*run.geometry, options, run.objWritten, run.outWritten);
   return res == eOk ? std::max(status, run.status) : 1;
 }
 
