@@ -1,6 +1,7 @@
 // Bodies through OpenCASCADE and back: shapes made by OpenCASCADE become modeler bodies without seams and
 // degenerate edges and come back with the same volume, area and counts; every Ge kind converts exactly.
 #include "GeOccConvert.h"
+#include "MdMeasure.h"
 #include "MdOcc.h"
 
 #include "Ge/GeCircArc3d.h"
@@ -151,13 +152,7 @@ TEST_P(MdOccShapes, RoundTripKeepsShapeAndCounts)
     EXPECT_FALSE(e->isFree());
     EXPECT_EQ(2u, e->coedges().size()) << "each edge of a closed solid has two uses";
   }
-  for (const OdMdShell* s : body->getShells())
-    EXPECT_TRUE(s->isClosed());
-  // Coedges chain end to start within each loop.
-  for (const OdMdFace* f : body->getFaces())
-    for (const OdMdLoop* l : f->getLoops())
-      for (unsigned i = 0; i < l->coedges().size(); ++i)
-        EXPECT_EQ(l->coedges()[i]->endVertex(), l->coedges()[(i + 1) % l->coedges().size()]->startVertex());
+  expectClosedShellsAndChainedLoops(*body);
 
   MdOccMap toMap;
   TopoDS_Shape back = mdBodyToOcc(*body, &toMap);

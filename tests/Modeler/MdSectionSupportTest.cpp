@@ -206,11 +206,6 @@ TEST(MdSectionSupport, AHalfCylinderKeepsTheEdgeWhereItsSideWasSplitAtTheSeam)
   ASSERT_TRUE(half.run());
   std::unique_ptr<OdMdBody> body(half.releaseResult());
   ASSERT_TRUE(body);
-  for (const OdMdShell* s : body->getShells())
-    EXPECT_TRUE(s->isClosed());
-  for (const OdMdFace* f : body->getFaces())
-    for (const OdMdLoop* l : f->getLoops())
-      for (unsigned i = 0; i < l->coedges().size(); ++i)
-        EXPECT_EQ(l->coedges()[i]->endVertex(), l->coedges()[(i + 1) % l->coedges().size()]->startVertex());
+  expectClosedShellsAndChainedLoops(*body);
   EXPECT_NEAR(2 * 3.14159265358979323846, volumeOf(*body), 1e-6);
 }
