@@ -135,20 +135,28 @@ std::unique_ptr<ACIS::File> pyramid(int faces)
   return f;
 }
 
-// Reading from a stream made beforehand (the caller's data); the file read is dropped outside the timing.
+// Reading from a stream made beforehand (the caller's data). The files read are dropped outside the timing, a batch
+// at a time: stopping the clock costs a system call each way, as much as reading a small file.
 void Read(benchmark::State& state, ACIS::File& source, int word)
 {
   std::string data = bytesOf(source, word);
   OdMemoryStreamPtr s = streamOf(data);
+  const size_t batch = std::max<size_t>(1, std::min<size_t>(64, (size_t(8) << 20) / data.size()));
+  std::vector<std::unique_ptr<ACIS::File>> read;
+  read.reserve(batch);
   for (auto _ : state)
   {
     s->rewind();
-    std::unique_ptr<ACIS::File> g(new ACIS::File);
-    benchmark::DoNotOptimize(g->In(s.get(), nullptr, true, nullptr, true));
-    state.PauseTiming();
-    g.reset();
-    state.ResumeTiming();
+    read.emplace_back(new ACIS::File);
+    benchmark::DoNotOptimize(read.back()->In(s.get(), nullptr, true, nullptr, true));
+    if (read.size() == batch)
+    {
+      state.PauseTiming();
+      read.clear();
+      state.ResumeTiming();
+    }
   }
+  read.clear();
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
   state.counters["bytes"] = double(data.size());
   // Peak heap while reading, and what the file keeps, per byte of data.
@@ -252,6 +260,11 @@ BENCHMARK(SubentityIds)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+  // Memory freed between reads stays with the allocator, as in a long-running application: otherwise whether a
+  // batch of dropped files goes back to the system (and its pages are cleared again for the next reads) depends on
+  // the sizes of the allocations and on what ran before.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   benchmark::Initialize(&argc, argv);
   for (const auto& c : corpusFiles())
   {

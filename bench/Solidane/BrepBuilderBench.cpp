@@ -3,25 +3,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using namespace abbtest;
 
 namespace
 {
-// Fills the builder (untimed) and times the build alone.
+// Fills the builder and times the build alone: filling, and dropping the builder with the body it made, are outside
+// the timing.
 template <class Fill> void timeBuild(benchmark::State& state, Fill fill, int faces)
 {
   for (auto _ : state)
   {
     state.PauseTiming();
-    Builder b(kOpenShell);
-    b.bb.enableValidator(state.range(1) != 0);
-    fill(b.bb);
+    std::unique_ptr<Builder> b(new Builder(kOpenShell));
+    b->bb.enableValidator(state.range(1) != 0);
+    fill(b->bb);
     state.ResumeTiming();
-    OdRxObjectPtr result = b.bb.finish();
+    OdRxObjectPtr result = b->bb.finish();
     benchmark::DoNotOptimize(result.get());
     state.PauseTiming();
-    if (!b.impl->m_pFile)
+    if (!b->impl->m_pFile)
       state.SkipWithError("no body");
+    result.release();
+    b.reset();
     state.ResumeTiming();
   }
   state.counters["faces"] = faces;
