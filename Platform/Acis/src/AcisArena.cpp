@@ -44,20 +44,30 @@ constexpr size_t kMaxBlock = size_t(2) << 20;
 constexpr size_t kMinBlock = size_t(32) << 10;
 constexpr size_t kFirstGrowingBlock = size_t(4) << 10;
 
+// Reads expected to take less than this take blocks of an eighth of it, at least kMinSmallBlock: what is left unused
+// in the last block stays small beside the data.
+constexpr size_t kSmallRead = size_t(256) << 10;
+constexpr size_t kMinSmallBlock = size_t(1) << 10;
+
 #ifdef MORV_ACIS_ASAN
 // Under the address sanitizer every read takes small blocks, and what is not a live entity (headers, free space,
 // deleted entities) is poisoned: overruns and late uses are caught as with the heap.
 constexpr size_t kHeader = 2 * sizeof(void*);  // the block, the size
-constexpr size_t kMinArenaBytes = 0;
 constexpr size_t kTestBlock = 4096;
 inline void poison(void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
 inline void unpoison(void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
 #else
 constexpr size_t kHeader = sizeof(void*);  // the block
-constexpr size_t kMinArenaBytes = size_t(256) << 10;
 inline void poison(void*, size_t) {}
 inline void unpoison(void*, size_t) {}
 #endif
+
+size_t blockSizeFor(size_t expectedBytes)
+{
+  if (expectedBytes < kSmallRead)
+    return std::max(expectedBytes / 8 + kBlockHeader, kMinSmallBlock);
+  return std::min(std::max(expectedBytes / 8, kMinBlock), kMaxBlock);
+}
 
 inline size_t roundUp(size_t n)
 {
@@ -87,9 +97,7 @@ void* fromHeap(size_t size)
 } // namespace
 
 EntityArena::EntityArena(size_t expectedBytes, bool growing)
-  : m_heap(!growing && expectedBytes < kMinArenaBytes),
-    m_blockSize(growing ? kFirstGrowingBlock : std::min(std::max(expectedBytes / 8, kMinBlock), kMaxBlock)),
-    m_growing(growing)
+  : m_blockSize(growing ? kFirstGrowingBlock : blockSizeFor(expectedBytes)), m_growing(growing)
 {
 #ifdef MORV_ACIS_ASAN
   m_blockSize = kTestBlock;
@@ -141,8 +149,6 @@ void EntityArena::newBlock(size_t atLeast)
 
 void* EntityArena::allocate(size_t size)
 {
-  if (m_heap)
-    return fromHeap(size);
   const size_t n = roundUp(size) + kHeader;
   if (size_t(m_end - m_next) < n)
     newBlock(n);

@@ -10,8 +10,8 @@ struct EntityBlock;
 class EntityArena
 {
 public:
-  // expectedBytes sizes the blocks; small reads take their entities from the heap. A growing arena starts with a
-  // small block and doubles each next one, for a build whose size is not known.
+  // expectedBytes sizes the blocks. A growing arena starts with a small block and doubles each next one, for a build
+  // whose size is not known.
   explicit EntityArena(size_t expectedBytes, bool growing = false);
   ~EntityArena();
   EntityArena(const EntityArena&) = delete;
@@ -26,7 +26,6 @@ private:
   void newBlock(size_t atLeast);
   void letGo();
 
-  bool m_heap;
   EntityBlock* m_block = nullptr;
   char* m_next = nullptr;
   char* m_end = nullptr;

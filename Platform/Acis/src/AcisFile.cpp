@@ -95,7 +95,7 @@ TypeMaker typeMakerOf(std::string_view typeName)
   return TypeMaker{&make<GenericEntity>, true, typeName == "asmheader"};
 }
 
-// The type names met last while reading a block: records repeat a few types, so most are found here.
+// The type names met last: records repeat a few types, so most are found here.
 class TypeCache
 {
 public:
@@ -183,7 +183,8 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
   } block;
   const bool counted = h.version < io::kEndMarker && h.recordCount > 0;
   std::string_view name;
-  TypeCache types;
+  // Kept from read to read: the same few types come back.
+  thread_local TypeCache types;
   for (;;)
   {
     if (counted && int64_t(block.list.size()) == h.recordCount)

@@ -84,16 +84,6 @@ enum PackedTag : unsigned char
   kPackedPointerTarget
 };
 
-void putVarint(std::vector<unsigned char>& out, uint64_t v)
-{
-  while (v >= 0x80)
-  {
-    out.push_back(static_cast<unsigned char>(v | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<unsigned char>(v));
-}
-
 uint64_t getVarint(const std::vector<unsigned char>& in, size_t& pos)
 {
   uint64_t v = 0;
@@ -106,57 +96,102 @@ uint64_t getVarint(const std::vector<unsigned char>& in, size_t& pos)
   }
 }
 
-void putSigned(std::vector<unsigned char>& out, int64_t v)
-{
-  putVarint(out, (uint64_t(v) << 1) ^ uint64_t(v >> 63));
-}
-
 int64_t getSigned(const std::vector<unsigned char>& in, size_t& pos)
 {
   uint64_t u = getVarint(in, pos);
   return int64_t(u >> 1) ^ -int64_t(u & 1);
 }
 
-void putRaw(std::vector<unsigned char>& out, const void* p, size_t n)
+uint64_t zigzag(int64_t v)
 {
-  const unsigned char* b = static_cast<const unsigned char*>(p);
-  out.insert(out.end(), b, b + n);
+  return (uint64_t(v) << 1) ^ uint64_t(v >> 63);
 }
 } // namespace
 
-void PackedTokens::push(const Token& t)
+void PackedTokens::putVarint(uint64_t v)
+{
+  unsigned char buffer[10];
+  size_t n = 0;
+  while (v >= 0x80)
+  {
+    buffer[n++] = static_cast<unsigned char>(v | 0x80);
+    v >>= 7;
+  }
+  buffer[n++] = static_cast<unsigned char>(v);
+  std::memcpy(grow(n), buffer, n);
+}
+
+void PackedTokens::pushInteger(Kind kind, int64_t v)
 {
   ++m_count;
+  m_bytes.push_back(static_cast<unsigned char>(kind));
+  putVarint(zigzag(v));
+}
+
+void PackedTokens::pushDouble(double v)
+{
+  ++m_count;
+  unsigned char* p = grow(1 + sizeof(double));
+  *p = static_cast<unsigned char>(Kind::Double);
+  std::memcpy(p + 1, &v, sizeof(double));
+}
+
+void PackedTokens::pushTriple(Kind kind, const double v[3])
+{
+  ++m_count;
+  unsigned char* p = grow(1 + 3 * sizeof(double));
+  *p = static_cast<unsigned char>(kind);
+  std::memcpy(p + 1, v, 3 * sizeof(double));
+}
+
+void PackedTokens::pushText(Kind kind, std::string_view s)
+{
+  ++m_count;
+  m_bytes.push_back(static_cast<unsigned char>(kind));
+  putVarint(s.size());
+  if (!s.empty())
+    std::memcpy(grow(s.size()), s.data(), s.size());
+}
+
+void PackedTokens::pushLogical(bool v)
+{
+  ++m_count;
+  unsigned char* p = grow(2);
+  p[0] = static_cast<unsigned char>(Kind::Logical);
+  p[1] = v;
+}
+
+void PackedTokens::pushPointerIndex(int64_t index)
+{
+  ++m_count;
+  m_bytes.push_back(kPackedPointerIndex);
+  putVarint(zigzag(index));
+  m_targets.push_back(nullptr);
+}
+
+void PackedTokens::pushMark(Kind kind)
+{
+  ++m_count;
+  m_bytes.push_back(static_cast<unsigned char>(kind));
+}
+
+void PackedTokens::push(const Token& t)
+{
   switch (t.kind)
   {
   case Kind::Pointer:
-    if (t.target)
-    {
-      m_bytes.push_back(kPackedPointerTarget);
-      m_targets.push_back(t.target);
-    }
-    else
-    {
-      m_bytes.push_back(kPackedPointerIndex);
-      putSigned(m_bytes, t.i);
-      m_targets.push_back(nullptr);
-    }
+    if (!t.target)
+      return pushPointerIndex(t.i);
+    ++m_count;
+    m_bytes.push_back(kPackedPointerTarget);
+    m_targets.push_back(t.target);
     return;
-  default:
-    break;
-  }
-  m_bytes.push_back(static_cast<unsigned char>(t.kind));
-  switch (t.kind)
-  {
-  case Kind::Integer: case Kind::Enum: putSigned(m_bytes, t.i); break;
-  case Kind::Logical: m_bytes.push_back(t.i != 0); break;
-  case Kind::Double: putRaw(m_bytes, t.d, sizeof(double)); break;
-  case Kind::Position: case Kind::Vector: putRaw(m_bytes, t.d, 3 * sizeof(double)); break;
-  case Kind::Word: case Kind::String:
-    putVarint(m_bytes, t.s.size());
-    putRaw(m_bytes, t.s.data(), t.s.size());
-    break;
-  default: break;
+  case Kind::Integer: case Kind::Enum: return pushInteger(t.kind, t.i);
+  case Kind::Logical: return pushLogical(t.i != 0);
+  case Kind::Double: return pushDouble(t.d[0]);
+  case Kind::Position: case Kind::Vector: return pushTriple(t.kind, t.d);
+  case Kind::Word: case Kind::String: return pushText(t.kind, t.s);
+  default: return pushMark(t.kind);
   }
 }
 
@@ -194,6 +229,26 @@ void PackedTokens::decode(size_t& pos, size_t& target, Token& t) const
   }
   default: break;
   }
+}
+
+bool PackedTokens::skip(size_t& pos, int64_t& index) const
+{
+  const unsigned char tag = m_bytes[pos++];
+  if (tag == kPackedPointerIndex || tag == kPackedPointerTarget)
+  {
+    index = tag == kPackedPointerIndex ? getSigned(m_bytes, pos) : -1;
+    return true;
+  }
+  switch (static_cast<Kind>(tag))
+  {
+  case Kind::Integer: case Kind::Enum: getVarint(m_bytes, pos); break;
+  case Kind::Logical: ++pos; break;
+  case Kind::Double: pos += sizeof(double); break;
+  case Kind::Position: case Kind::Vector: pos += 3 * sizeof(double); break;
+  case Kind::Word: case Kind::String: pos += size_t(getVarint(m_bytes, pos)); break;
+  default: break;
+  }
+  return false;
 }
 
 void PackedTokens::append(const PackedTokens& other)
@@ -274,17 +329,10 @@ size_t Reader::checkedCount(int64_t n, size_t minBytesEach) const
 
 void Reader::registerPointers(PackedTokens& list)
 {
-  size_t k = 0;
-  list.forEach([&](const Token& t) {
-    if (t.kind != Kind::Pointer)
-      return;
-    Entity** slot = &list.targets()[k++];
-    if (t.i >= 0 && !t.target)
-    {
-      storeIndex(slot, t.i);
-      m_kinds[kAnyEntityKind] = &pointerKindOf<Entity>();
-      m_far.push_back(FarFixup{slot, m_record, kAnyEntityKind});
-    }
+  list.forEachPointerIndex([&](Entity** slot, int64_t index) {
+    storeIndex(slot, index);
+    m_kinds[kAnyEntityKind] = &pointerKindOf<Entity>();
+    m_far.push_back(FarFixup{slot, m_record, kAnyEntityKind});
   });
 }
 
@@ -318,7 +366,7 @@ void Reader::readRest(PackedTokens& out)
     if (m_tokenBudget == 0)
       fail("record too long");
     --m_tokenBudget;
-    rest.push(readToken());
+    readInto(rest);
   }
   out.assignExact(rest);
 }
@@ -384,7 +432,7 @@ void Reader::readSubtypeBody(PackedTokens& out, int depth)
     if (m_tokenBudget == 0)
       fail("subtype too long");
     --m_tokenBudget;
-    body.push(readToken());
+    readInto(body);
   }
   if (body.size() > m_tokenBudget)
     fail("subtype references expand beyond the size of the data");

@@ -87,6 +87,14 @@ class PackedTokens
 {
 public:
   void push(const Token& t);
+  // The same, field by field, for readers that pack what they read without making a token.
+  void pushInteger(Kind kind, int64_t v);  // Integer or Enum
+  void pushDouble(double v);
+  void pushTriple(Kind kind, const double v[3]);  // Position or Vector
+  void pushText(Kind kind, std::string_view s);   // Word or String
+  void pushLogical(bool v);
+  void pushPointerIndex(int64_t index);
+  void pushMark(Kind kind);  // SubBegin, SubEnd
   void append(const PackedTokens& other);
   bool empty() const { return m_count == 0; }
   size_t size() const { return m_count; }
@@ -112,9 +120,33 @@ public:
     }
   }
   std::vector<Entity*>& targets() { return m_targets; }
+  // Calls fn(Entity** slot, int64_t index) for each pointer that holds a record index, reading nothing else.
+  template <class Fn> void forEachPointerIndex(Fn fn)
+  {
+    size_t pos = 0, target = 0;
+    while (pos < m_bytes.size())
+    {
+      int64_t index;
+      if (skip(pos, index))
+      {
+        if (index >= 0 && !m_targets[target])
+          fn(&m_targets[target], index);
+        ++target;
+      }
+    }
+  }
 
 private:
   void decode(size_t& pos, size_t& target, Token& t) const;
+  // Steps over one field; true for a pointer, with its index (-1 for one stored as a target).
+  bool skip(size_t& pos, int64_t& index) const;
+  unsigned char* grow(size_t n)
+  {
+    const size_t at = m_bytes.size();
+    m_bytes.resize(at + n);
+    return m_bytes.data() + at;
+  }
+  void putVarint(uint64_t v);
   std::vector<unsigned char> m_bytes;
   std::vector<Entity*> m_targets;
   size_t m_count = 0;
@@ -235,6 +267,8 @@ public:
   void readSubtype(PackedTokens& out);
   // Whatever is left of the record, kept whole.
   void readRest(PackedTokens& out);
+  // The next field, added to a packed list.
+  virtual void readInto(PackedTokens& out) { out.push(readToken()); }
 
   template <class T> void readPtr(T*& slot) { readPtrAs(&slot, pointerKindOf<T>()); }
   // A pointer field of the entity being read (or, outside a block, of any object), checked against the kind when

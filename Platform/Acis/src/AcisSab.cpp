@@ -60,6 +60,7 @@ public:
   int readEnum(const char* const* words, int count) override;
   void readTriple(double v[3]) override;
   Token readToken() override;
+  void readInto(PackedTokens& out) override;
   void endRecord() override;
   std::string where() const override { return placeOf(size_t(m_p - m_begin)); }
 
@@ -112,8 +113,8 @@ private:
     m_p += n;
     return s;
   }
-  std::string rawText(size_t n) { return std::string(rawView(n)); }
-  std::string readTagged(unsigned char t);
+  std::string_view readTaggedView(unsigned char t);
+  std::string readTagged(unsigned char t) { return std::string(readTaggedView(t)); }
 
 protected:
   std::string placeOf(size_t offset) const override { return "byte " + std::to_string(m_begin - m_origin + offset); }
@@ -193,13 +194,13 @@ int64_t SabReader::readPointerIndex()
   return v;
 }
 
-std::string SabReader::readTagged(unsigned char t)
+std::string_view SabReader::readTaggedView(unsigned char t)
 {
   switch (t)
   {
-  case kString1: case kLiteral: case kIdent: case kSubIdent: return rawText(size_t(raw(1)));
-  case kString2: return rawText(size_t(raw(2)));
-  case kString4: return rawText(size_t(raw(4)));
+  case kString1: case kLiteral: case kIdent: case kSubIdent: return rawView(size_t(raw(1)));
+  case kString2: return rawView(size_t(raw(2)));
+  case kString4: return rawView(size_t(raw(4)));
   default: --m_p; fail("expected a string");
   }
 }
@@ -291,6 +292,28 @@ Token SabReader::readToken()
   default: fail("data ends inside a record");
   }
   return t;
+}
+
+void SabReader::readInto(PackedTokens& out)
+{
+  const Kind k = peek();
+  switch (k)
+  {
+  case Kind::Integer: return out.pushInteger(k, readInteger());
+  case Kind::Double: return out.pushDouble(readDouble());
+  case Kind::String: case Kind::Word: return out.pushText(k, readTaggedView(tag()));
+  case Kind::Pointer: return out.pushPointerIndex(readPointerIndex());
+  case Kind::Logical: return out.pushLogical(tag() == kTrue);
+  case Kind::Position: case Kind::Vector:
+  {
+    ++m_p;
+    double v[3];
+    for (double& x : v)
+      x = rawDouble();
+    return out.pushTriple(k, v);
+  }
+  default: return out.push(readToken());
+  }
 }
 
 void SabReader::endRecord()

@@ -167,6 +167,7 @@ public:
   int readEnum(const char* const* words, int count) override;
   void readTriple(double v[3]) override;
   Token readToken() override;
+  void readInto(PackedTokens& out) override;
   void endRecord() override;
   std::string where() const override;
 
@@ -200,7 +201,8 @@ private:
   }
   int64_t parseInteger(const char* b, const char* e);
   double parseDouble(const char* b, const char* e);
-  std::string readCounted(size_t n);
+  std::string_view readCounted(size_t n);
+  std::string_view readStringView();
   bool readHeaderLine1(Header& h);
 
   const char* m_origin;  // the start of the stream
@@ -328,19 +330,24 @@ int64_t SatReader::readPointerIndex()
   return v;
 }
 
-std::string SatReader::readCounted(size_t n)
+std::string_view SatReader::readCounted(size_t n)
 {
   // One separator, then exactly n characters.
   if (m_p < m_end && isSpace(*m_p))
     ++m_p;
   if (size_t(m_end - m_p) < n)
     fail("string runs past the end of the data");
-  std::string s(m_p, n);
+  std::string_view s(m_p, n);
   m_p += n;
   return s;
 }
 
 std::string SatReader::readString()
+{
+  return std::string(readStringView());
+}
+
+std::string_view SatReader::readStringView()
 {
   Kind k = peek();
   if (k == Kind::String)
@@ -474,6 +481,19 @@ Token SatReader::readToken()
     fail("data ends inside a record");
   }
   return t;
+}
+
+void SatReader::readInto(PackedTokens& out)
+{
+  switch (peek())
+  {
+  case Kind::Pointer: return out.pushPointerIndex(readPointerIndex());
+  case Kind::Integer: return out.pushInteger(Kind::Integer, readInteger());
+  case Kind::Double: return out.pushDouble(readDouble());
+  case Kind::String: return out.pushText(Kind::String, readStringView());
+  case Kind::Word: return out.pushText(Kind::Word, readWordText());
+  default: return out.push(readToken());
+  }
 }
 
 void SatReader::endRecord()
