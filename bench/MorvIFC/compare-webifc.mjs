@@ -6,7 +6,12 @@
 //   - with --boxes, the products only one side reports and those whose bounding boxes differ by more than 2 %
 //     of their size, each with its type.
 //
-//   node compare-webifc.mjs [--runs N] [--boxes] [--measure PATH] [--webifc DIR] [FILE...]
+//   node compare-webifc.mjs [--runs N] [--boxes] [--keep-freed-memory] [--measure PATH] [--webifc DIR] [FILE...]
+//
+// --keep-freed-memory runs our side as a host that tunes its allocator would: glibc keeps freed memory up to
+// 64 MB at the top of its heap and serves blocks below 32 MB from it (GLIBC_TUNABLES), instead of giving the
+// top back at 128 KB and faulting its pages in again on the next load. web-ifc's memory never shrinks either.
+// The libraries themselves leave the process's allocator settings alone.
 //
 // Without files, the IFC files of the corpus ($MORV_CORPUS/ifc, or ../shared/corpus/ifc beside the tree).
 // web-ifc is looked for in --webifc DIR or $MORV_WEBIFC (a folder holding node_modules/web-ifc, or the package
@@ -21,11 +26,12 @@ const here = dirname(fileURLToPath(import.meta.url));
 const tree = resolve(here, '..', '..');
 
 function parseArguments(argv) {
-  const options = { runs: 5, boxes: false, measure: null, webifc: process.env.MORV_WEBIFC || null, files: [] };
+  const options = { runs: 5, boxes: false, keepFreedMemory: false, measure: null, webifc: process.env.MORV_WEBIFC || null, files: [] };
   for (let i = 0; i < argv.length; ++i) {
     const arg = argv[i];
     if (arg === '--runs') options.runs = Math.max(1, parseInt(argv[++i], 10) || 1);
     else if (arg === '--boxes') options.boxes = true;
+    else if (arg === '--keep-freed-memory') options.keepFreedMemory = true;
     else if (arg === '--measure') options.measure = argv[++i];
     else if (arg === '--webifc') options.webifc = argv[++i];
     else options.files.push(arg);
@@ -70,6 +76,14 @@ function corpusFiles() {
   if (!existsSync(folder)) return [];
   return readdirSync(folder).filter((name) => name.toLowerCase().endsWith('.ifc')).sort()
     .map((name) => join(folder, name));
+}
+
+const keptFreedMemory = 'glibc.malloc.trim_threshold=67108864:glibc.malloc.mmap_threshold=33554432';
+
+function measureEnvironment(options) {
+  if (!options.keepFreedMemory) return process.env;
+  const tunables = process.env.GLIBC_TUNABLES ? `${process.env.GLIBC_TUNABLES}:${keptFreedMemory}` : keptFreedMemory;
+  return { ...process.env, GLIBC_TUNABLES: tunables };
 }
 
 const median = (values) => {
@@ -191,7 +205,7 @@ async function main() {
   for (const file of files) {
     const megabytes = statSync(file).size / (1024 * 1024);
     const output = execFileSync(measure, ['--runs', String(options.runs + 1), ...(options.boxes ? [] : ['--no-boxes']), file],
-                                { encoding: 'utf8', maxBuffer: 1 << 30 });
+                                { encoding: 'utf8', maxBuffer: 1 << 30, env: measureEnvironment(options) });
     const ours = JSON.parse(output.trim().split('\n').pop());
     const data = new Uint8Array(readFileSync(file));
     let first = null;

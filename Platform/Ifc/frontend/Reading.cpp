@@ -2,9 +2,6 @@
 #include "frontend/Reading.h"
 
 #include <clocale>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <unordered_map>
 #include <vector>
 
@@ -52,21 +49,6 @@ class Listening {
   StatusCallback& source_;
 };
 
-// glibc gives the free top of its heap back to the system as soon as 128 KB of it is free, and a load allocates
-// and frees many times that, so every load took its pages back one fault at a time; on small files that cost
-// more than the reading. Freed memory is kept up to the limits glibc's own adaptive thresholds reach after one
-// large block (32 MB for a block of its own, twice that at the top of the heap), once per process.
-void keepFreedMemory() {
-#if defined(__GLIBC__)
-  static const bool kept = [] {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    return true;
-  }();
-  (void)kept;
-#endif
-}
-
 }  // namespace
 
 void OnMessage(void* user, std::shared_ptr<StatusCallback::Message> message) {
@@ -89,7 +71,6 @@ void OnMessage(void* user, std::shared_ptr<StatusCallback::Message> message) {
 bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, ReadModel& read) {
   // IFC++'s own file loader sets a named locale that a fresh system lacks and never restores it; so the file is
   // read and checked here and handed to the parser as text.
-  keepFreedMemory();
   std::string content;
   std::wstring problem;
   std::string schema;
