@@ -1,4 +1,4 @@
-// Mesh export: every carve mesh of every product, placed in model coordinates, with normals, edge flags and material.
+// Mesh export: every mesh of every product, placed in model coordinates, with normals, edge flags and material.
 #include <algorithm>
 #include <deque>
 #include <vector>
@@ -11,9 +11,7 @@ namespace IFCPP {
 
 namespace {
 
-using Mesh = carve::mesh::Mesh<3>;
-using Vertex = carve::mesh::Vertex<3>;
-using IfcFrontEnd::MeshFlattener;
+using IfcFrontEnd::FlatMesh;
 using IfcFrontEnd::Rows;
 
 constexpr IFCDATA::material kDefaultMaterial{0.78, 0.78, 0.78, 1.0, 0};
@@ -56,28 +54,29 @@ bool pushItemMaterial(std::deque<IFCDATA::material>& stack, const std::vector<sh
   return true;
 }
 
-// Hands one mesh after another to the host; the buffers are kept across the meshes of an export, so that their
-// memory is reused.
+// Hands one mesh after another to the host, as copies, since the host may change what it is handed; the buffers
+// are kept across the meshes of an export, so that their memory is reused.
 class MeshBuilder {
  public:
-  void exportMesh(const Mesh& mesh, const IFCDATA::material& material, int productId, IFCDATA::MeshCallback callback,
-                  void* user) {
-    flattener_.flatten(mesh);
-    std::vector<std::vector<double>>& normals = normals_.resize(mesh.faces.size());
-    for (size_t f = 0; f < mesh.faces.size(); ++f) {
-      const auto& n = mesh.faces[f]->plane.N;
-      Rows::set(normals[f], n.x, n.y, n.z);
-    }
-    const std::vector<const Vertex*>& list = flattener_.vertices();
-    std::vector<std::vector<double>>& vertices = vertices_.resize(list.size());
-    for (size_t i = 0; i < list.size(); ++i) Rows::set(vertices[i], list[i]->v.x, list[i]->v.y, list[i]->v.z);
-    callback(static_cast<long>(vertices.size()), vertices, flattener_.faces(), flattener_.edgeFlags(), normals,
-             material, productId, user);
+  void exportMesh(const FlatMesh& mesh, const IFCDATA::material& material, int productId,
+                  IFCDATA::MeshCallback callback, void* user) {
+    std::vector<std::vector<double>>& vertices = rows(vertices_, mesh.points);
+    std::vector<std::vector<double>>& normals = rows(normals_, mesh.normals);
+    faces_.assign(mesh.faces.begin(), mesh.faces.end());
+    edgeFlags_ = mesh.edgeFlags;
+    callback(static_cast<long>(vertices.size()), vertices, faces_, edgeFlags_, normals, material, productId, user);
   }
 
  private:
-  MeshFlattener flattener_;
+  static std::vector<std::vector<double>>& rows(Rows& rows, const std::vector<double>& xyz) {
+    std::vector<std::vector<double>>& out = rows.resize(xyz.size() / 3);
+    for (size_t i = 0; i < out.size(); ++i) Rows::set(out[i], xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+    return out;
+  }
+
   Rows vertices_, normals_;
+  std::vector<long> faces_;
+  std::vector<unsigned char> edgeFlags_;
 };
 
 }  // namespace
@@ -90,8 +89,7 @@ void ExportIFC(void* handle, IFCDATA::MeshCallback callback, void* user) {
   auto& products = converter->getShapeInputData();
   if (products.empty()) return;
 
-  // The load moved the geometry into model coordinates for good; copies share that.
-  converter->placeGeometryOnce();
+  // The load placed the geometry in model coordinates and flattened it for good; copies share that.
 
   MeshBuilder builder;
   const size_t count = products.size();
@@ -106,13 +104,8 @@ void ExportIFC(void* handle, IFCDATA::MeshCallback callback, void* user) {
       for (const auto& item : representation->m_vec_item_data) {
         if (!item) continue;
         const bool itemMaterial = pushItemMaterial(materials, item->m_vec_item_appearances);
-        if (callback) {
-          for (const auto* sets : {&item->m_meshsets, &item->m_meshsets_open})
-            for (const auto& meshSet : *sets)
-              if (meshSet)
-                for (const Mesh* mesh : meshSet->meshes)
-                  builder.exportMesh(*mesh, materials.back(), id, callback, user);
-        }
+        if (const IfcFrontEnd::FlatItem* flat = converter->flatItem(*item); flat && callback)
+          for (const FlatMesh& mesh : flat->meshes) builder.exportMesh(mesh, materials.back(), id, callback, user);
         if (itemMaterial) materials.pop_back();
       }
       if (representationMaterial) materials.pop_back();

@@ -151,15 +151,36 @@ std::map<std::wstring, std::wstring> placementGroup(const IfcAxis2Placement3D& p
   return group;
 }
 
-std::map<std::wstring, std::wstring> representationGroup(const ProductShapeData& shape,
-                                                         const IfcProductDefinitionShape& definition) {
+// The box IFC++ gives the product's own representations: of each item its points and polylines, then the boxes
+// of its open and its closed mesh sets, which were kept when the sets were flattened.
+carve::geom::aabb<3> boxOf(const ProductShapeData& shape, const ModelConverter& converter) {
   carve::geom::aabb<3> box;  // zero size at the origin while empty
-  shape.computeBoundingBox(box, false);
+  auto add = [&box](const carve::geom::aabb<3>& other) {
+    if (box.isEmpty()) box = other;
+    else box.unionAABB(other);
+  };
+  for (const auto& representation : shape.m_vec_representations) {
+    if (!representation) continue;
+    for (const auto& item : representation->m_vec_item_data) {
+      if (!item) continue;
+      item->computeBoundingBox(box);
+      if (const IfcFrontEnd::FlatItem* flat = converter.flatItem(*item)) {
+        for (const auto& setBox : flat->openBoxes) add(setBox);
+        for (const auto& setBox : flat->closedBoxes) add(setBox);
+      }
+    }
+  }
+  return box;
+}
+
+std::map<std::wstring, std::wstring> representationGroup(const ProductShapeData& shape, const ModelConverter& converter,
+                                                         const IfcProductDefinitionShape& definition) {
+  const carve::geom::aabb<3> box = boxOf(shape, converter);
   std::map<std::wstring, std::wstring> group;
   group[L"Bounding Box (height)"] = FormatDouble(2.0 * box.extent.z);
   group[L"Bounding Box (width)"] = FormatDouble(2.0 * box.extent.x);
   group[L"Bounding Box (depth)"] = FormatDouble(2.0 * box.extent.y);
-  group[L"Volume"] = FormatDouble(ComputeProductVolume(shape));
+  group[L"Volume"] = FormatDouble(ComputeProductVolume(shape, converter));
   group[L"Z min"] = FormatDouble(box.pos.z - box.extent.z);
   group[L"Z max"] = FormatDouble(box.pos.z + box.extent.z);
   for (const auto& representation : definition.m_Representations) {
@@ -253,28 +274,28 @@ std::wstring StepParameterText(const BuildingObject& value) {
 
 std::wstring FormatDouble(double value) { return fixed(value, 4); }
 
-double ComputeProductVolume(const ProductShapeData& product) {
+double ComputeProductVolume(const ProductShapeData& product, const ModelConverter& converter) {
   double volume = 0.0;
   for (const auto& representation : product.m_vec_representations) {
     if (!representation) continue;
     for (const auto& item : representation->m_vec_item_data) {
-      if (!item) continue;
-      for (const auto* sets : {&item->m_meshsets, &item->m_meshsets_open}) {
-        for (const auto& meshSet : *sets) {
-          if (!meshSet) continue;
-          for (const carve::mesh::Mesh<3>* mesh : meshSet->meshes) {
-            if (!mesh || mesh->isNegative() || mesh->faces.empty()) continue;
-            const carve::geom::vector<3> origin = mesh->faces.front()->edge->vert->v;
-            for (const carve::mesh::Face<3>* face : mesh->faces) {
-              const carve::mesh::Edge<3>* first = face->edge;
-              const carve::geom::vector<3> a = first->vert->v - origin;
-              const carve::mesh::Edge<3>* edge = first->next;
-              for (size_t k = 1; k + 1 < face->n_edges; ++k, edge = edge->next) {
-                const carve::geom::vector<3> b = edge->vert->v - origin;
-                const carve::geom::vector<3> c = edge->next->vert->v - origin;
-                volume += carve::geom::dot(a, carve::geom::cross(b, c)) / 6.0;
-              }
-            }
+      const IfcFrontEnd::FlatItem* flat = item ? converter.flatItem(*item) : nullptr;
+      if (!flat) continue;
+      for (const IfcFrontEnd::FlatMesh& mesh : flat->meshes) {
+        if (mesh.negative || mesh.faces.empty()) continue;
+        auto point = [&](int vertex) {
+          const double* p = &mesh.points[3 * static_cast<size_t>(vertex)];
+          return carve::geom::VECTOR(p[0], p[1], p[2]);
+        };
+        // Each face as a fan from its first corner, against the first face's first corner.
+        const carve::geom::vector<3> origin = point(mesh.faces[1]);
+        for (size_t f = 0; f < mesh.faces.size(); f += static_cast<size_t>(mesh.faces[f]) + 1) {
+          const int* corners = &mesh.faces[f + 1];
+          const carve::geom::vector<3> a = point(corners[0]) - origin;
+          for (int k = 1; k + 1 < mesh.faces[f]; ++k) {
+            const carve::geom::vector<3> b = point(corners[k]) - origin;
+            const carve::geom::vector<3> c = point(corners[k + 1]) - origin;
+            volume += carve::geom::dot(a, carve::geom::cross(b, c)) / 6.0;
           }
         }
       }
@@ -299,8 +320,7 @@ void GetProductProperties(void* handle, int id, std::map<std::wstring, std::map<
   const auto& entities = data->model->getMapIfcEntities();
   if (entities.find(id) == entities.end()) return;
 
-  // The figures are those of the placed geometry, whether or not an export has run.
-  found.converter->placeGeometryOnce();
+  // The figures are those of the placed geometry, which the load flattened.
   std::vector<std::pair<std::string, shared_ptr<BuildingObject>>> attributes;
   found.product->getAttributes(attributes);
   for (const auto& [name, value] : attributes) {
@@ -310,7 +330,7 @@ void GetProductProperties(void* handle, int id, std::map<std::wstring, std::map<
     }
     if (name == "Representation") {
       if (auto definition = dynamic_pointer_cast<IfcProductDefinitionShape>(value))
-        groups[L"Representation"] = representationGroup(*found.shape, *definition);
+        groups[L"Representation"] = representationGroup(*found.shape, *found.converter, *definition);
     }
   }
   addPropertyGroups(*found.product, groups);

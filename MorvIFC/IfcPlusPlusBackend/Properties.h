@@ -8,6 +8,10 @@
 class BuildingObject;
 class ProductShapeData;
 
+namespace IfcFrontEnd {
+class ModelConverter;
+}
+
 namespace IFCPP {
 
 using ValueTextFunction = std::wstring (*)(const BuildingObject& value);
@@ -25,8 +29,8 @@ std::wstring StepParameterText(const BuildingObject& value);
 // Fixed notation, four decimals, a point whatever the locale.
 std::wstring FormatDouble(double value);
 
-// The signed volume of every carve mesh of the product's own representations (negative meshes and meshes
-// without faces add nothing).
-double ComputeProductVolume(const ProductShapeData& product);
+// The signed volume of every mesh of the product's own representations, as the load flattened them (meshes
+// turned inside out and meshes without faces add nothing).
+double ComputeProductVolume(const ProductShapeData& product, const IfcFrontEnd::ModelConverter& converter);
 
 }  // namespace IFCPP

@@ -65,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A 2 m cube minus a 1 x 1 prism through it.
         CutCase{"MinusAPolygonalFaceSet", "ifc4/boolean_polygonal_face_set.ifc", 50, {10, 0, 0}, {12, 2, 2}, 6},
         CutCase{"MinusATriangulatedFaceSet", "ifc4/boolean_triangulated_face_set.ifc", 50, {10, 0, 0}, {12, 2, 2},
-                6}),
+                6},
+        // A wall of 4 x 0.2 x 3 m with an opening of 1 x 1 m through it, and a part of the wall of the same body,
+        // cut by the wall's opening once every product is converted.
+        CutCase{"WallWithAnOpening", "ifc4/opening_in_part.ifc", 100, {10, -0.1, 0}, {14, 0.1, 3}, 2.2},
+        CutCase{"PartOfAWallWithAnOpening", "ifc4/opening_in_part.ifc", 300, {10, -0.1, 0}, {14, 0.1, 3}, 2.2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

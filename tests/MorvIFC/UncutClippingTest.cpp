@@ -6,10 +6,12 @@
 #include <sstream>
 #include <string>
 
+#include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/model/UnitConverter.h>
+
 #include "frontend/BooleanOperands.h"
-#include "IfcPlusPlusBackend/ContextData.h"
-#include "IfcPlusPlusBackend/Load.h"
 #include "frontend/ModelConverter.h"
+#include "frontend/Reading.h"
 #include "IfcTestSupport.h"
 
 // carve's polygon triangulation keeps a few hundred bytes of the faces it triangulates after a chain of cuts;
@@ -20,11 +22,25 @@ namespace {
 
 using MeshSets = std::vector<shared_ptr<carve::mesh::MeshSet<3>>>;
 
-std::map<int, shared_ptr<ProductShapeData>>& shapesOf(IFCPP::ContextData& data) {
-  return static_cast<IfcFrontEnd::ModelConverter*>(data.converter.get())->getShapeInputData();
+struct Ignored : IfcFrontEnd::Reports {
+  void error(const std::wstring&) override {}
+};
+
+// The file read and its products converted as the load converts them, carve's meshes kept and unplaced; the
+// geometry keeps the file's millimetres, as a host in millimetres gets it.
+bool convert(const std::string& path, IfcFrontEnd::ReadModel& read) {
+  Ignored reports;
+  if (!IfcFrontEnd::ReadIfcModel(morvtest::wide(path), 1, reports, read)) return false;
+  read.model->getUnitConverter()->setLengthInMeterFactor(1.0);
+  read.converter->convertGeometryParallel(1);
+  return true;
 }
 
-MeshSets& wallMeshes(IFCPP::ContextData& data) {
+std::map<int, shared_ptr<ProductShapeData>>& shapesOf(IfcFrontEnd::ReadModel& data) {
+  return data.converter->getShapeInputData();
+}
+
+MeshSets& wallMeshes(IfcFrontEnd::ReadModel& data) {
   return shapesOf(data).at(50)->m_vec_representations.front()->m_vec_item_data.front()->m_meshsets;
 }
 
@@ -57,9 +73,8 @@ class UncutClippings : public ::testing::TestWithParam<ClippedWall> {};
 TEST_P(UncutClippings, AreCutAgainThroughOpenCascadeOrNamed) {
   const ClippedWall& c = GetParam();
   const std::string clipped = morvtest::dataPath(c.file);
-  IFCPP::ContextData cut;
-  int units = 0;
-  ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(clipped).c_str(), cut, units, 1));
+  IfcFrontEnd::ReadModel cut;
+  ASSERT_TRUE(convert(clipped, cut));
   const MeshSets byCarve = wallMeshes(cut);
   EXPECT_EQ(IfcFrontEnd::RecutUncutClippings(shapesOf(cut), 1.0), L"");
   EXPECT_EQ(wallMeshes(cut), byCarve) << "a wall carve cut is left as it is";
@@ -75,8 +90,8 @@ TEST_P(UncutClippings, AreCutAgainThroughOpenCascadeOrNamed) {
   whole.replace(at, whole.find(')', at) - at, "'Body','SweptSolid',(#70");
   const std::string wholePath = ::testing::TempDir() + "uncut_wall.ifc";
   std::ofstream(wholePath, std::ios::binary) << whole;
-  IFCPP::ContextData uncut;
-  ASSERT_TRUE(IFCPP::LoadModel(morvtest::wide(wholePath).c_str(), uncut, units, 1));
+  IfcFrontEnd::ReadModel uncut;
+  ASSERT_TRUE(convert(wholePath, uncut));
   std::remove(wholePath.c_str());
   wallMeshes(cut) = wallMeshes(uncut);
   EXPECT_EQ(IfcFrontEnd::RecutUncutClippings(shapesOf(cut), 1.0), L"");

@@ -352,6 +352,16 @@ bool recut(RepresentationData& representation, const std::vector<CutAway>& cuts)
 
 }  // namespace
 
+bool HasClippingChain(const ProductShapeData& product, double lengthFactor) {
+  for (const auto& representation : product.m_vec_representations) {
+    auto ifcRepresentation = representation ? representation->m_ifc_representation.lock() : nullptr;
+    if (ifcRepresentation && ifcRepresentation->m_Items.size() == 1 &&
+        cutsOf(ifcRepresentation->m_Items.front(), lengthFactor))
+      return true;
+  }
+  return false;
+}
+
 std::wstring RecutUncutClippings(std::map<int, shared_ptr<ProductShapeData>>& products, double lengthFactor) {
   size_t uncut = 0;
   std::string first;

@@ -25,4 +25,7 @@ std::wstring FaceSetOperandsAsBreps(BuildingModel& model);
 // products left uncut and the first, empty for none.
 std::wstring RecutUncutClippings(std::map<int, std::shared_ptr<ProductShapeData>>& products, double lengthFactor);
 
+// Whether RecutUncutClippings looks at the product: one of its representations is such a chain.
+bool HasClippingChain(const ProductShapeData& product, double lengthFactor);
+
 }  // namespace IfcFrontEnd

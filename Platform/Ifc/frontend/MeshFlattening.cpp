@@ -93,6 +93,29 @@ void MeshFlattener::flatten(const Mesh& mesh) {
   others_.clear();
 }
 
+FlatItem MeshFlattener::flatten(const ItemShapeData& item) {
+  FlatItem flat;
+  for (const auto* sets : {&item.m_meshsets, &item.m_meshsets_open})
+    for (const auto& meshSet : *sets) {
+      if (!meshSet) continue;
+      (sets == &item.m_meshsets ? flat.closedBoxes : flat.openBoxes).push_back(meshSet->getAABB());
+      for (const Mesh* mesh : meshSet->meshes) {
+        if (!mesh) continue;
+        flatten(*mesh);
+        FlatMesh& out = flat.meshes.emplace_back();
+        out.points.reserve(3 * vertexList_.size());
+        for (const Vertex* vertex : vertexList_) out.points.insert(out.points.end(), {vertex->v.x, vertex->v.y, vertex->v.z});
+        out.faces.assign(faceList_.begin(), faceList_.end());
+        out.edgeFlags = edgeFlags_;
+        out.normals.reserve(3 * mesh->faces.size());
+        for (const Face* face : mesh->faces)
+          out.normals.insert(out.normals.end(), {face->plane.N.x, face->plane.N.y, face->plane.N.z});
+        out.negative = mesh->isNegative();
+      }
+    }
+  return flat;
+}
+
 // The vertex's position in the mesh's vertex list, appended when it is not there yet.
 size_t MeshFlattener::indexOf(const Vertex* vertex) {
   const Vertex* first = storage_->data();

@@ -8,6 +8,7 @@
 // conversion does not reach (a test checks that the epoch stays put).
 #include "frontend/ModelConverter.h"
 
+#include "frontend/BooleanOperands.h"
 #include "frontend/Parallel.h"
 #include "frontend/Reading.h"
 
@@ -20,10 +21,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include <ifcpp/IFC4/include/IfcElement.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcProduct.h>
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
+#include <ifcpp/IFC4/include/IfcRelAggregates.h>
 #include <ifcpp/IFC4/include/IfcRepresentation.h>
 
 namespace IfcFrontEnd {
@@ -60,23 +63,66 @@ carve::math::Matrix placementOf(const ProductShapeData& product) {
   return placement;
 }
 
+// Whether a later step of the load may change the product's meshes: IFC++ cuts the openings of an element out
+// of its aggregated parts once all products are converted, and clipping chains carve left uncut are cut again.
+bool changedLater(const ProductShapeData& product, double lengthFactor) {
+  if (auto definition = product.m_ifc_object_definition.lock())
+    for (const auto& weak : definition->m_Decomposes_inverse) {
+      auto aggregates = weak.lock();
+      auto element = aggregates ? dynamic_pointer_cast<IfcElement>(aggregates->m_RelatingObject) : nullptr;
+      if (element && !element->m_HasOpenings_inverse.empty()) return true;
+    }
+  return HasClippingChain(product, lengthFactor);
+}
+
 }  // namespace
+
+void ModelConverter::place(ProductShapeData& product) {
+  // Each product's geometry is its own: mapped items are converted anew for every use.
+  const carve::math::Matrix placement = placementOf(product);
+  if (GeomUtils::isMatrixIdentity(placement)) return;
+  for (auto& representation : product.m_vec_representations)
+    if (representation) representation->applyTransformToRepresentation(placement, true);
+}
+
+void ModelConverter::flatten(ProductShapeData& product, MeshFlattener& flattener) {
+  for (const auto& representation : product.m_vec_representations)
+    for (const auto& item : representation ? representation->m_vec_item_data : std::vector<shared_ptr<ItemShapeData>>()) {
+      if (!item) continue;
+      FlatItem flat = flattener.flatten(*item);
+      std::vector<shared_ptr<carve::mesh::MeshSet<3>>>().swap(item->m_meshsets);
+      std::vector<shared_ptr<carve::mesh::MeshSet<3>>>().swap(item->m_meshsets_open);
+      std::lock_guard<std::mutex> lock(flatLock_);
+      flat_[item.get()] = std::move(flat);
+    }
+}
 
 void ModelConverter::placeGeometryOnce(unsigned threadCount) {
   std::call_once(placed_, [this, threadCount] {
     std::vector<ProductShapeData*> products;
     products.reserve(m_product_shape_data.size());
     for (auto& [id, product] : m_product_shape_data)
-      if (product) products.push_back(product.get());
-    // Each product's geometry is its own: mapped items are converted anew for every use.
+      if (product && !finished_.count(product.get())) products.push_back(product.get());
     const unsigned threads = threadCount ? threadCount : defaultThreadCount(products.size());
-    ForEachOnThreads(products.size(), threads, [&](unsigned, size_t i) {
-      const carve::math::Matrix placement = placementOf(*products[i]);
-      if (GeomUtils::isMatrixIdentity(placement)) return;
-      for (auto& representation : products[i]->m_vec_representations)
-        if (representation) representation->applyTransformToRepresentation(placement, true);
-    });
+    ForEachOnThreads(products.size(), threads, [&](unsigned, size_t i) { place(*products[i]); });
   });
+}
+
+void ModelConverter::flattenGeometry(unsigned threadCount) {
+  std::vector<ProductShapeData*> products;
+  for (auto& [id, product] : m_product_shape_data)
+    if (product && !finished_.count(product.get())) products.push_back(product.get());
+  const unsigned threads = std::max(1u, threadCount ? threadCount : defaultThreadCount(products.size()));
+  std::vector<MeshFlattener> flatteners(threads);
+  ForEachOnThreads(products.size(), threads, [&](unsigned worker, size_t i) {
+    flatten(*products[i], flatteners[worker]);
+  });
+  for (ProductShapeData* product : products) finished_.insert(product);
+}
+
+const FlatItem* ModelConverter::flatItem(const ItemShapeData& item) const {
+  auto found = flat_.find(&item);
+  return found == flat_.end() ? nullptr : &found->second;
 }
 
 const char* ModelConverter::fileClassName(const BuildingEntity& entity) const {
@@ -90,11 +136,13 @@ unsigned ModelConverter::defaultThreadCount(size_t productCount) {
   return static_cast<unsigned>(std::min<size_t>(cores, useful));
 }
 
-void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* reports) {
+void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* reports, bool flatten) {
   progressTextCallback(L"Creating geometry...");
   progressValueCallback(0, "geometry");
   m_product_shape_data.clear();
   m_map_outside_spatial_structure.clear();
+  finished_.clear();
+  flat_.clear();
   m_representation_converter->clearCache();
   if (!m_ifc_model) return;
 
@@ -148,10 +196,17 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
     told = now;
   };
   if (reports) reports->converting(products.size());
+  std::vector<MeshFlattener> flatteners(flatten ? threadCount : 0);
   ForEachOnThreads(products.size(), threadCount, [&](unsigned worker, size_t i) {
     GeometryConverter& converter = workers.empty() ? *this : *workers[worker];
     shared_ptr<ProductShapeData> product = products[i];
     reportingFailures(converter, [&] { converter.convertIfcProductShape(product); }, product->m_entity_id);
+    if (flatten && !changedLater(*product, lengthFactor)) {
+      place(*product);
+      this->flatten(*product, flatteners[worker]);
+      std::lock_guard<std::mutex> lock(flatLock_);
+      finished_.insert(product.get());
+    }
     ++converted;
     if (reports && worker == 0) tell();
   });
@@ -194,17 +249,14 @@ bool hasBody(const IfcProduct& product) {
   return false;
 }
 
-bool hasMesh(const ProductShapeData& product) {
+}  // namespace
+
+bool ModelConverter::hasMesh(const ProductShapeData& product) const {
   for (const auto& representation : product.m_vec_representations)
     for (const auto& item : representation ? representation->m_vec_item_data : std::vector<shared_ptr<ItemShapeData>>())
-      if (item)
-        for (const auto* sets : {&item->m_meshsets, &item->m_meshsets_open})
-          for (const auto& meshSet : *sets)
-            if (meshSet && !meshSet->meshes.empty()) return true;
+      if (const FlatItem* flat = item ? flatItem(*item) : nullptr; flat && !flat->meshes.empty()) return true;
   return false;
 }
-
-}  // namespace
 
 std::wstring ModelConverter::undrawnProducts() {
   size_t count = 0;

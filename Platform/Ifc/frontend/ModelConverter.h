@@ -5,8 +5,11 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
+
+#include "frontend/MeshFlattening.h"
 
 namespace IfcFrontEnd {
 
@@ -20,12 +23,21 @@ class ModelConverter : public GeometryConverter {
   // (0: chosen from the cores and the number of products). Each thread converts with a converter of its own over the shared, read-only model;
   // the results are merged here, and the steps that link products to each other run afterwards on this thread.
   // reports, when given, hears the number of products and then, on this thread, how many were converted.
-  void convertGeometryParallel(unsigned threadCount, Reports* reports = nullptr);
+  // With flatten, a product that no later step of the load changes (neither a part of an element with openings,
+  // which IFC++ cuts afterwards, nor the body of a clipping chain that may be cut again) is placed and flattened
+  // as soon as it is converted, so that the carve meshes of all products never take memory at once.
+  void convertGeometryParallel(unsigned threadCount, Reports* reports = nullptr, bool flatten = false);
 
   // Moves every product's item geometry by its placement into model coordinates, once for this converter's
   // geometry, whichever handle sharing it asks first; later calls find it done. The load asks, on threadCount
   // threads (0: as for the conversion), so that exports and queries find the geometry placed.
   void placeGeometryOnce(unsigned threadCount = 1);
+
+  // Puts flat meshes in place of the carve meshes of every item, once the geometry is placed and final, and
+  // releases carve's; on threadCount threads (0: as for the conversion).
+  void flattenGeometry(unsigned threadCount);
+  // The item's flat meshes; null before flattenGeometry, or for an item of no product of this converter.
+  const FlatItem* flatItem(const ItemShapeData& item) const;
 
   // The class an instance had in the file, where the load rewrote it into another before IFC++ read it;
   // otherwise the class IFC++ holds it as.
@@ -34,7 +46,7 @@ class ModelConverter : public GeometryConverter {
   const std::unordered_map<int, std::string>& rewrittenClasses() const { return rewrittenClasses_; }
 
   // The products with a body representation that came out without any mesh: one line for the error text with
-  // their number and the first of them, empty when there is none. IFC++ does not always say why it drew
+  // their number and the first of them, empty when there is none; after flattenGeometry. IFC++ does not always say why it drew
   // nothing, nor for which product.
   std::wstring undrawnProducts();
 
@@ -44,7 +56,16 @@ class ModelConverter : public GeometryConverter {
   static constexpr size_t kProductsPerThread = 64;
 
  private:
+  bool hasMesh(const ProductShapeData& product) const;
+  void place(ProductShapeData& product);
+  // Flattens the product's items and releases their carve meshes.
+  void flatten(ProductShapeData& product, MeshFlattener& flattener);
+
   std::once_flag placed_;
+  // Products placed and flattened by the conversion's threads, which the later steps leave alone.
+  std::unordered_set<const ProductShapeData*> finished_;
+  std::unordered_map<const ItemShapeData*, FlatItem> flat_;
+  std::mutex flatLock_;
   std::unordered_map<int, std::string> rewrittenClasses_;
 };
 

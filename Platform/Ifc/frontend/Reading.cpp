@@ -141,12 +141,13 @@ void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports) {
 
   {
     Listening converterReports(converter, reports);
-    converter.convertGeometryParallel(threads, &reports);
+    converter.convertGeometryParallel(threads, &reports, true);
   }
   const double lengthFactor = model.getUnitConverter() ? model.getUnitConverter()->getLengthInMeterFactor() : 1.0;
   if (const std::wstring uncut = RecutUncutClippings(converter.getShapeInputData(), lengthFactor); !uncut.empty())
     reports.error(file + uncut);
   converter.placeGeometryOnce(threads);
+  converter.flattenGeometry(threads);
   if (const std::wstring undrawn = converter.undrawnProducts(); !undrawn.empty()) reports.error(file + undrawn);
 }
 

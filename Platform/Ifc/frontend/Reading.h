@@ -48,7 +48,8 @@ bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, 
 
 // Builds every product's geometry in the length unit the model's converter holds: advanced breps and face
 // representations meshed, face sets taken as Boolean operands, products converted, uncut clippings and
-// products left without a shape counted in the error text, the geometry placed in model coordinates.
+// products left without a shape counted in the error text, the geometry placed in model coordinates and
+// flattened (the converter's flatItem), carve's meshes released.
 void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports);
 
 }  // namespace IfcFrontEnd

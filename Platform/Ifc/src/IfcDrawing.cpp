@@ -1,4 +1,4 @@
-// Drawing an IFC file: each product with composed geometry draws its carve meshes as shells, with the colour
+// Drawing an IFC file: each product with composed geometry draws its meshes as shells, with the colour
 // and transparency its appearances give; the layout set-up hands the products to the device.
 #include "IfcDrawing.h"
 
@@ -20,15 +20,11 @@
 #include "IfcFaultHooks.h"
 #include "IfcppSchema.h"
 #include "RxObjectImpl.h"
-#include "frontend/MeshFlattening.h"
+#include "frontend/ModelConverter.h"
 
 ODRX_CONS_DEFINE_MEMBERS(OdGiContextForIfcDatabase, OdRxObject, RXIMPL_CONSTR)
 
 namespace {
-
-using Mesh = carve::mesh::Mesh<3>;
-using Face = carve::mesh::Face<3>;
-using Vertex = carve::mesh::Vertex<3>;
 
 // The colour and opacity an appearance that applies to surfaces gives; false for none.
 bool appearanceOf(const std::vector<shared_ptr<AppearanceData>>& appearances, OdCmEntityColor& color, double& opacity) {
@@ -61,26 +57,25 @@ Material inherit(const Material& outer, const std::vector<shared_ptr<AppearanceD
   return material;
 }
 
-// One carve mesh as a shell: vertices in first-use order, faces with their normals, an edge shared by two
+// One flattened mesh as a shell: vertices in first-use order, faces with their normals, an edge shared by two
 // faces that are coplanar and face the same way hidden on both sides. The buffers are kept per thread across
 // meshes, so that their memory is reused.
-void drawMesh(const Mesh& mesh, OdGiWorldDraw& draw) {
+void drawMesh(const IfcFrontEnd::FlatMesh& mesh, OdGiWorldDraw& draw) {
   struct Buffers {
-    IfcFrontEnd::MeshFlattener flattener;
     std::vector<OdGePoint3d> points;
     std::vector<OdInt32> faces;
     std::vector<OdGeVector3d> normals;
   };
   thread_local Buffers buffers;
-  IfcFrontEnd::MeshFlattener& flattener = buffers.flattener;
-  flattener.flatten(mesh);
   buffers.points.clear();
-  for (const Vertex* vertex : flattener.vertices()) buffers.points.emplace_back(vertex->v.x, vertex->v.y, vertex->v.z);
-  buffers.faces.assign(flattener.faces().begin(), flattener.faces().end());
+  for (size_t i = 0; i + 2 < mesh.points.size(); i += 3)
+    buffers.points.emplace_back(mesh.points[i], mesh.points[i + 1], mesh.points[i + 2]);
+  buffers.faces.assign(mesh.faces.begin(), mesh.faces.end());
   buffers.normals.clear();
-  for (const Face* face : mesh.faces) buffers.normals.emplace_back(face->plane.N.x, face->plane.N.y, face->plane.N.z);
+  for (size_t i = 0; i + 2 < mesh.normals.size(); i += 3)
+    buffers.normals.emplace_back(mesh.normals[i], mesh.normals[i + 1], mesh.normals[i + 2]);
   OdGiEdgeData edgeData;
-  edgeData.setVisibility(flattener.edgeFlags().data());
+  edgeData.setVisibility(mesh.edgeFlags.data());
   OdGiFaceData faceData;
   faceData.setNormals(buffers.normals.data());
   draw.geometry().shell(static_cast<OdInt32>(buffers.points.size()), buffers.points.data(),
@@ -101,6 +96,8 @@ bool OdIfc::OdIfcEntity::worldDraw(OdGiWorldDraw* worldDraw) const {
   if (!worldDraw || self.isNull()) return true;
   const OdIfcStandIn::ModelData& data = self.model()->data();
   if (!data.geometry) return true;
+  // The geometry of a composed file is the front end's, flattened.
+  const auto& geometry = static_cast<const IfcFrontEnd::ModelConverter&>(*data.geometry);
   const auto& products = data.geometry->getShapeInputData();
   auto found = products.find(static_cast<int>(self.getHandle()));
   if (found == products.end() || !found->second) return true;
@@ -116,11 +113,8 @@ bool OdIfc::OdIfcEntity::worldDraw(OdGiWorldDraw* worldDraw) const {
       worldDraw->subEntityTraits().setTrueColor(material.color);
       worldDraw->subEntityTraits().setTransparency(
           OdCmTransparency(OdUInt8(std::lround(std::clamp(material.opacity, 0.0, 1.0) * 255.0))));
-      for (const auto* sets : {&item->m_meshsets, &item->m_meshsets_open})
-        for (const auto& meshSet : *sets)
-          if (meshSet)
-            for (const Mesh* mesh : meshSet->meshes)
-              if (mesh) drawMesh(*mesh, *worldDraw);
+      if (const IfcFrontEnd::FlatItem* flat = geometry.flatItem(*item))
+        for (const IfcFrontEnd::FlatMesh& mesh : flat->meshes) drawMesh(mesh, *worldDraw);
       for (const auto& polylines : item->m_polylines) {
         if (!polylines) continue;
         for (const auto& line : polylines->polylines) {
