@@ -6,7 +6,12 @@
 #include "GiDummyGeometry.h"
 #include "ModelerOpsTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace solidanetest;
 
@@ -98,6 +103,88 @@ TEST_F(Silhouettes, ASphereGivesACircleOfItsRadius)
   }
 }
 
+ImplPtr frustum(double height, double radius, double topRadius)
+{
+  return implHolding(newFile([=](ACIS::File& f) { f.CreateFrustum(height, radius, radius, topRadius); }));
+}
+
+// The sample cylinder: radius 1.5 about the z axis from z = -2 to 2.
+ImplPtr sampleCylinder()
+{
+  const char* dir = std::getenv("MORV_SAMPLES");
+  std::string text = dir ? acistest::readFileBytes(std::string(dir) + "/cylinder.sat") : std::string();
+  ACIS::File* file = new ACIS::File;
+  if (text.empty() || !file->In(acistest::streamOf(text).get(), nullptr, true, nullptr, true))
+  {
+    delete file;
+    return ImplPtr();
+  }
+  return implHolding(file);
+}
+
+// Bodies of revolution about the z axis seen across and along it: seen across, a cylinder or cone gives the two
+// straight lines of its side in the plane of the axis across the view (from the bottom radius at -h/2 to the top
+// one at h/2), a sphere one circle; seen along the axis a cylinder's side stands edge-on and gives no line.
+TEST_F(Silhouettes, BodiesOfRevolutionAcrossAndAlongTheirAxis)
+{
+  const struct
+  {
+    const char* name;
+    std::function<ImplPtr()> body;
+    OdGeVector3d view;
+    double height, bottom, top;  // the side's segments; no height: a circle of radius bottom, or nothing
+    size_t curves;
+  } cases[] = {
+      {"cylinder across", [] { return frustum(4, 1, 1); }, OdGeVector3d(0, 1, 0), 4, 1, 1, 2},
+      {"cylinder across, view slanted in the plane of the axis", [] { return frustum(4, 1, 1); },
+       OdGeVector3d(0, 1, 0.5), 4, 1, 1, 2},
+      {"sample cylinder across", sampleCylinder, OdGeVector3d(0, -1, 0), 4, 1.5, 1.5, 2},
+      {"cone across", [] { return frustum(4, 2, 0); }, OdGeVector3d(0, 1, 0), 4, 2, 0, 2},
+      {"truncated cone across", [] { return frustum(4, 2, 1); }, OdGeVector3d(0, -1, 0), 4, 2, 1, 2},
+      {"sphere across", [] { return sphere(1.5); }, OdGeVector3d(0, 1, 0), 0, 1.5, 0, 1},
+      {"cylinder along its axis", [] { return frustum(4, 1, 1); }, OdGeVector3d(0, 0, -1), 0, 0, 0, 0},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ImplPtr g = c.body();
+    if (g.isNull())
+    {
+      ADD_FAILURE() << "no sample";
+      continue;
+    }
+    std::unique_ptr<OdGiCaptureViewportDraw> d = draw(c.view.normal());
+    ASSERT_TRUE(g->drawSilhouettes(d.get()));
+    ASSERT_EQ(c.curves, d->capture.curves.size());
+    if (c.height == 0)
+    {
+      for (const OdGiCaptureDraw::Curve& circle : d->capture.curves)
+      {
+        EXPECT_EQ(1, circle.kind);
+        EXPECT_LT(offSphere(circle, OdGePoint3d::kOrigin, c.bottom), 1e-9);
+      }
+      continue;
+    }
+    // One segment on each side of the axis, along x (the plane of the axis across the view).
+    std::vector<double> sides;
+    for (const OdGiCaptureDraw::Curve& segment : d->capture.curves)
+    {
+      EXPECT_EQ(0, segment.kind);
+      ASSERT_EQ(2u, segment.points.size());
+      OdGePoint3d low = segment.points[0], high = segment.points[1];
+      if (low.z > high.z)
+        std::swap(low, high);
+      const double side = low.x + high.x > 0 ? 1 : -1;
+      sides.push_back(side);
+      EXPECT_LT(low.distanceTo(OdGePoint3d(side * c.bottom, 0, -c.height / 2)), 1e-9);
+      EXPECT_LT(high.distanceTo(OdGePoint3d(side * c.top, 0, c.height / 2)), 1e-9);
+    }
+    std::sort(sides.begin(), sides.end());
+    EXPECT_EQ((std::vector<double>{-1, 1}), sides);
+    EXPECT_TRUE(cached(*g).isEmpty());
+  }
+}
+
 // A torus seen from the side: the curves that are not circles are fitted NURBS, drawn and cached; along every cached
 // curve the torus's normal stands at right angles to the view. The cache hands out copies, and the next computation
 // replaces it.
@@ -164,8 +251,8 @@ TEST_F(Silhouettes, LineWeightAndFaceColourFollowTheSettingsAndComeBack)
   }
 }
 
-// Regions, geometries without body, other modes and failures to make the modeler body: false, nothing drawn, the
-// cache as it was.
+// Regions, geometries without body, other modes, failures to make the modeler body and faces whose silhouettes
+// cannot be computed: false, nothing drawn, the cache as it was.
 TEST_F(Silhouettes, WhatCannotBeComputedAnswersFalseAndKeepsTheCache)
 {
   ImplPtr g = torus(5, 1);
@@ -185,6 +272,10 @@ TEST_F(Silhouettes, WhatCannotBeComputedAnswersFalseAndKeepsTheCache)
   EXPECT_FALSE(g->drawSilhouettes(nullptr));
 
   m_services->setSilhouetteMode(1);
+  // The side of an elliptical cone, which the builder cannot take: no face's lines are drawn.
+  ImplPtr ellipticalCone = implHolding(newFile([](ACIS::File& f) { f.CreateFrustum(4, 2, 1, 1); }));
+  EXPECT_FALSE(ellipticalCone->drawSilhouettes(d.get()));
+  EXPECT_TRUE(d->capture.curves.empty());
   ImplPtr region = implHolding(newPolygonRegion({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0)}));
   EXPECT_FALSE(region->drawSilhouettes(d.get()));
   EXPECT_FALSE(OdModelerGeometryImpl::createObject()->drawSilhouettes(d.get()));

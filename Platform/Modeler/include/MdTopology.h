@@ -182,7 +182,7 @@ public:
   const OdArray<OdMdLoop*>& getLoops() const { return m_loops; }
   OdMdLoop* addLoop();
   // The face's box in its surface's parameters: the extent of its loops' parameter curves, else the surface's
-  // envelope.
+  // envelope, where it is open bounded by the parameters of the loops' edges.
   OdGeUvBox domain() const;
   void setDomain(const OdGeUvBox& domain) { m_domain = domain; m_bDomainSet = true; }
   // Takes the surface over.

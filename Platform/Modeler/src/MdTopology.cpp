@@ -3,6 +3,7 @@
 
 #include "BrBrep.h"
 #include "Ge/GeCurve2d.h"
+#include "Ge/GeCone.h"
 #include "Ge/GeCurve3d.h"
 #include "Ge/GeExternalBoundedSurface.h"
 #include "Ge/GeNurbCurve2d.h"
@@ -341,8 +342,42 @@ OdGeUvBox OdMdFace::domain() const
     }
   if (any)
     return OdGeUvBox(OdGeInterval(lo[0], hi[0]), OdGeInterval(lo[1], hi[1]));
-  if (m_pSurface)
-    m_pSurface->getEnvelope(box.intervals[0], box.intervals[1]);
+  if (!m_pSurface)
+    return box;
+  m_pSurface->getEnvelope(box.intervals[0], box.intervals[1]);
+  // Loops without parameter curves (as bodies read from files often are): a direction the surface leaves open
+  // (a cylinder's height) is bounded by the parameters of the loops' edges.
+  if (box.isBounded())
+    return box;
+  auto extend = [&](const OdGePoint3d& point) {
+    const OdGePoint2d p = m_pSurface->paramOf(point);
+    lo[0] = std::min(lo[0], p.x);
+    lo[1] = std::min(lo[1], p.y);
+    hi[0] = std::max(hi[0], p.x);
+    hi[1] = std::max(hi[1], p.y);
+    any = true;
+  };
+  for (const OdMdLoop* l : m_loops)
+    for (const OdMdCoedge* c : l->coedges())
+    {
+      const OdMdEdge* e = c->edge();
+      if (!e)
+        continue;
+      // Vertices too: an apex is a vertex without a curve.
+      for (const OdMdVertex* v : {e->startVertex(), e->endVertex()})
+        if (v)
+          extend(v->point());
+      const OdGeInterval& i = e->interval();
+      if (e->curve() && i.isBounded())
+        for (int k = 0; k <= 16; ++k)
+          extend(e->curve()->evalPoint(i.lowerBound() + (i.upperBound() - i.lowerBound()) * k / 16.0));
+    }
+  // A cone's face may close at its apex, where no edge runs.
+  if (any && m_pSurface->type() == OdGe::kCone)
+    extend(static_cast<const OdGeCone*>(m_pSurface)->apex());
+  for (int d = 0; any && d < 2; ++d)
+    if (!box.intervals[d].isBounded())
+      box.intervals[d] = OdGeInterval(lo[d], hi[d]);
   return box;
 }
 

@@ -154,8 +154,54 @@ OdResult MGImplSilhouettesHelper::prepareBody(const OdModelerGeometryNRImpl* pGe
   return OdMdBodyProcessor(m_pBody.get(), settings).run();
 }
 
+namespace
+{
+// One face's silhouette curves, each curve once: a curve that several pieces share is copied for every piece after
+// its first. False when the builder cannot compute them.
+bool faceSilhouettes(OdMdFace* face, const OdGeVector3d& viewDir, std::vector<std::unique_ptr<OdGeCurve3d>>& curves)
+{
+  OdGeSilhouetteBuilder builder;
+  builder.setExcludeCoincidentEnable(false);
+  builder.setViewDirection(viewDir);
+  builder.setTolerance(OdGeTol(1e-6, 1e-6));
+  OdMdFaceRegion region(face);
+  builder.setSurface(face->surface(), face->domain(), &region);
+  if (!builder.run())
+    return false;
+  const OdArray<OdGeSilhouette> pieces = builder.getResult();
+  builder.release();
+  std::vector<OdGeCurve3d*> handedOut;
+  for (const OdGeSilhouette& piece : pieces)
+  {
+    OdGeCurve3d* curve = piece.getCurve3d();
+    if (!curve)
+      continue;
+    const OdGeInterval range(piece.getRange3d().m_min, piece.getRange3d().m_max, 1e-12);
+    if (std::find(handedOut.begin(), handedOut.end(), curve) == handedOut.end())
+    {
+      handedOut.push_back(curve);
+      curves.emplace_back(curve);
+    }
+    else
+      curves.emplace_back(static_cast<OdGeCurve3d*>(curve->copy()));
+    curves.back()->setInterval(range);
+  }
+  return true;
+}
+}  // namespace
+
 OdResult MGImplSilhouettesHelper::buildAndDraw()
 {
+  for (OdMdEdge* edge : m_pBody->getEdges())
+    OdMdEdgeExt(edge).removeRefinability();
+  // Every face computed before anything is drawn: a face whose silhouettes cannot be computed fails the whole
+  // draw rather than leave out its lines.
+  const OdArray<OdMdFace*> faces = m_pBody->getFaces();
+  std::vector<std::vector<std::unique_ptr<OdGeCurve3d>>> curves(faces.size());
+  for (size_t i = 0; i < faces.size(); ++i)
+    if (!faceSilhouettes(faces[i], m_viewDir, curves[i]))
+      return eInvalidContext;
+
   OdGiViewportGeometry& geometry = m_pDraw->geometry();
   OdGiSubEntityTraits& traits = m_pDraw->subEntityTraits();
   const bool transformed = !isIdentity(m_xform);
@@ -165,11 +211,9 @@ OdResult MGImplSilhouettesHelper::buildAndDraw()
   const OdInt16 lineWeight = drawSilhouetteLineWeight(m_pDraw);
   if (lineWeight > -4)
     traits.setLineWeight(lineWeight);
-
-  for (OdMdEdge* edge : m_pBody->getEdges())
-    OdMdEdgeExt(edge).removeRefinability();
-  for (OdMdFace* face : m_pBody->getFaces())
+  for (size_t i = 0; i < faces.size(); ++i)
   {
+    const OdMdFace* face = faces[i];
     const OdCmEntityColor color = faceColor(*face);
     const bool colored = !isNoColor(color);
     const OdCmEntityColor savedColor = traits.trueColor();
@@ -178,37 +222,7 @@ OdResult MGImplSilhouettesHelper::buildAndDraw()
     const OdGsMarker index = face->brFile()->brSubIndex(face);
     const OdGsMarker gsMarker = index * 4 + 1;
     ODA_ASSERT(index > 0 && gsMarker % 4 == 1);
-
-    OdGeSilhouetteBuilder builder;
-    builder.setExcludeCoincidentEnable(false);
-    builder.setViewDirection(m_viewDir);
-    builder.setTolerance(OdGeTol(1e-6, 1e-6));
-    OdMdFaceRegion region(face);
-    builder.setSurface(face->surface(), face->domain(), &region);
-    // Each curve once: a curve that several pieces share is copied for every piece after its first.
-    std::vector<std::unique_ptr<OdGeCurve3d>> collected;
-    if (builder.run())
-    {
-      const OdArray<OdGeSilhouette> pieces = builder.getResult();
-      builder.release();
-      std::vector<OdGeCurve3d*> handedOut;
-      for (const OdGeSilhouette& piece : pieces)
-      {
-        OdGeCurve3d* curve = piece.getCurve3d();
-        if (!curve)
-          continue;
-        const OdGeInterval range(piece.getRange3d().m_min, piece.getRange3d().m_max, 1e-12);
-        if (std::find(handedOut.begin(), handedOut.end(), curve) == handedOut.end())
-        {
-          handedOut.push_back(curve);
-          collected.emplace_back(curve);
-        }
-        else
-          collected.emplace_back(static_cast<OdGeCurve3d*>(curve->copy()));
-        collected.back()->setInterval(range);
-      }
-    }
-    for (std::unique_ptr<OdGeCurve3d>& curve : collected)
+    for (std::unique_ptr<OdGeCurve3d>& curve : curves[i])
     {
       traits.setSelectionMarker(gsMarker);
       if (drawCurve(geometry, curve.get()))

@@ -32,7 +32,8 @@ public:
 
   // The geometry's body as a processed modeler body, in the draw's model coordinates, with the view direction.
   OdResult prepareBody(const OdModelerGeometryNRImpl* pGeometry, OdGiViewportDraw* pDraw);
-  // Draws every face's silhouettes; the NURBS curves drawn stay in m_curves.
+  // Draws every face's silhouettes, once all are computed (nothing is drawn when a face's cannot be); the NURBS
+  // curves drawn stay in m_curves.
   OdResult buildAndDraw();
 
   std::unique_ptr<OdMdBody> m_pBody;
