@@ -374,24 +374,40 @@ struct Converter
     return fix.Face();
   }
 };
-// Fixed Gauss points miss the area of faces on or bounded by NURBS by a part in a thousand: shapes with one are
-// integrated adaptively.
-double areaOf(const TopoDS_Shape& shape)
+// Fixed Gauss points miss the area and volume of faces on or bounded by NURBS by a part in a thousand: shapes with
+// one are integrated adaptively.
+bool hasNurbs(const TopoDS_Shape& shape)
 {
-  bool anyNurbs = false;
-  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More() && !anyNurbs; ex.Next())
-    anyNurbs = BRep_Tool::Surface(TopoDS::Face(ex.Current()))->DynamicType() == STANDARD_TYPE(Geom_BSplineSurface);
-  for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More() && !anyNurbs; ex.Next())
+  for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next())
+    if (BRep_Tool::Surface(TopoDS::Face(ex.Current()))->DynamicType() == STANDARD_TYPE(Geom_BSplineSurface))
+      return true;
+  for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next())
   {
     double first, last;
     Handle(Geom_Curve) c = BRep_Tool::Curve(TopoDS::Edge(ex.Current()), first, last);
-    anyNurbs = !c.IsNull() && c->DynamicType() == STANDARD_TYPE(Geom_BSplineCurve);
+    if (!c.IsNull() && c->DynamicType() == STANDARD_TYPE(Geom_BSplineCurve))
+      return true;
   }
+  return false;
+}
+
+double areaOf(const TopoDS_Shape& shape)
+{
   GProp_GProps props;
-  if (anyNurbs)
+  if (hasNurbs(shape))
     BRepGProp::SurfaceProperties(shape, props, 1e-10);
   else
     BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
+}
+
+double volumeOf(const TopoDS_Shape& shape)
+{
+  GProp_GProps props;
+  if (hasNurbs(shape))
+    BRepGProp::VolumeProperties(shape, props, 1e-10);
+  else
+    BRepGProp::VolumeProperties(shape, props);
   return props.Mass();
 }
 } // namespace
@@ -536,12 +552,8 @@ OcctCheck checkWithOcct(const ACIS::File& file)
     if (!bounds.IsVoid())
       bounds.Get(out.box[0], out.box[1], out.box[2], out.box[3], out.box[4], out.box[5]);
     out.valid = BRepCheck_Analyzer(shape).IsValid();
-    GProp_GProps vol;
     if (out.solid)
-    {
-      BRepGProp::VolumeProperties(shape, vol);
-      out.volume = vol.Mass();
-    }
+      out.volume = volumeOf(shape);
     out.area = areaOf(shape);
   }
   catch (const Standard_Failure& e)

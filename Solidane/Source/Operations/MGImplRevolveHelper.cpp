@@ -4,6 +4,7 @@
 #include "DbModelerEntities.h"
 #include "DbSweepOptions.h"
 #include "DebugStuff.h"
+#include "Ge/GeCircArc3d.h"
 #include "Ge/GeEllipArc3d.h"
 #include "Ge/GeLine3d.h"
 #include "MdOperators.h"
@@ -11,6 +12,7 @@
 #include "Operations/MGImplBaseHelper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace
@@ -67,27 +69,34 @@ OdResult MGImplRevolveHelper::splitClosedLoopsOnAxis()
       ODA_FAIL_ONCE();
       continue;
     }
-    const bool circular = curve->type() == OdGe::kCircArc3d ||
-                          (curve->type() == OdGe::kEllipArc3d && static_cast<OdGeEllipArc3d*>(curve)->isCircular());
-    if (!circular)
-      continue;
-    OdGePoint3d start;
-    bool rc = curve->hasStartPoint(start);
-    ODA_ASSERT(rc);
-    if (!rc || !axis.isOn(start, m_tol))
-      continue;
-    OdGeInterval interval;
-    curve->getInterval(interval);
-    if (!interval.isBounded())
+    OdGePoint3d centre;
+    OdGeVector3d normal;
+    double radius = 0;
+    if (curve->type() == OdGe::kCircArc3d)
     {
-      ODA_FAIL();
-      return eInvalidInput;
+      const OdGeCircArc3d* circle = static_cast<const OdGeCircArc3d*>(curve);
+      centre = circle->center();
+      normal = circle->normal();
+      radius = circle->radius();
     }
-    const double mid = (interval.lowerBound() + interval.upperBound()) / 2;
-    OdGeCurve3d* second = static_cast<OdGeCurve3d*>(curve->copy());
-    curve->setInterval(OdGeInterval(interval.lowerBound(), mid));
-    second->setInterval(OdGeInterval(mid, interval.upperBound()));
-    loop.push_back(second);
+    else if (curve->type() == OdGe::kEllipArc3d && static_cast<OdGeEllipArc3d*>(curve)->isCircular())
+    {
+      const OdGeEllipArc3d* ellipse = static_cast<const OdGeEllipArc3d*>(curve);
+      centre = ellipse->center();
+      normal = ellipse->normal();
+      radius = ellipse->majorRadius();
+    }
+    else
+      continue;
+    // Where the circle touches the axis (wherever its parameters start), it is cut into the half from there to
+    // the far side and the half back, running as the circle did.
+    const OdGePoint3d touch = axis.closestPointTo(centre);
+    if (std::fabs(touch.distanceTo(centre) - radius) > m_tol.equalPoint())
+      continue;
+    const OdGeVector3d toTouch = touch - centre;
+    loop[0] = new OdGeCircArc3d(centre, normal, toTouch, radius, 0, kTwoPi / 2);
+    loop.push_back(new OdGeCircArc3d(centre, normal, toTouch, radius, kTwoPi / 2, kTwoPi));
+    delete curve;
   }
   return eOk;
 }

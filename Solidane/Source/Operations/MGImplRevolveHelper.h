@@ -13,7 +13,8 @@ public:
   // base's codes.
   OdResult init(const OdDbEntity* pEnt, const OdGePoint3d& axisPoint, const OdGeVector3d& axisDir, double startAngle,
                 double revAngle, bool isSolid, bool isRegion);
-  // A loop that is one whole circle starting on the axis becomes two half arcs, as the modeler wants them.
+  // A loop that is one whole circle touching the axis becomes two half arcs from the point where it touches, as the
+  // modeler wants them.
   OdResult splitClosedLoopsOnAxis();
   // The revolution from the start angle through the angle, as a new modeler geometry.
   OdResult run(OdRxObjectPtr& result);

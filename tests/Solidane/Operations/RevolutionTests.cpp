@@ -265,3 +265,25 @@ TEST_F(Revolution, TheExportedGeometryDoesNotRevolve)
                                                        options, true));
   EXPECT_EQ(nullptr, MdTestHooks::lastCall("revolution"));
 }
+
+TEST_F(Revolution, WholeCircleTouchingTheAxisIsAHornTorus)
+{
+  // R = r = 1: volume 2 pi^2 R r^2 and area 4 pi^2 R r over a whole turn, from the entity split on the axis and from a
+  // region's circle that starts away from it; half a turn adds the two discs.
+  OdDbRevolveOptions options;
+  for (double angle : {2 * kPi, kPi})
+  {
+    SCOPED_TRACE(angle);
+    const double share = angle / (2 * kPi);
+    const Expected expected{2 * kPi * kPi * share, 4 * kPi * kPi * share + (share < 1 ? 2 * kPi : 0.0)};
+    OdDbEllipsePtr profile = circleFromTheOrigin(1);
+    ImplPtr g = target();
+    ASSERT_EQ(eOk, g->createRevolvedSolid(profile.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, angle, 0,
+                                          options, true));
+    expectSoundResult(*g, expected);
+    OdDbRegionPtr region = regionOf(implOf(newDisc(OdGePoint3d(1, 0, 0), 1)));
+    ImplPtr h = target();
+    ASSERT_EQ(eOk, h->revolve(region.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, angle, true));
+    expectSoundResult(*h, expected);
+  }
+}
