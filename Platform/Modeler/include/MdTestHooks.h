@@ -5,8 +5,11 @@
 #include "RxObject.h"
 #include "SmartPtr.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class OdMdBody;
 
 namespace MdTestHooks
 {
@@ -30,6 +33,11 @@ namespace MdTestHooks
   // The next run of the operator gives an empty body (true) or none (false) instead of its result.
   void forceBody(const char* op, bool empty);
   bool takeForcedBody(const char* op, bool& empty);
+  // The start of a run of the operator (after its record): no code and no body, then the answer forced on the run:
+  // a code (and no body), else a body (an empty one, or none; code 0). True when an answer was forced.
+  bool startRun(const char* op, int& code, std::unique_ptr<OdMdBody>& body);
+  // The same for operators that answer a result code and hand over the body they make.
+  bool startRun(const char* op, OdResult& code, OdMdBody*& pBody);
   // The forces of the operator wait for this many runs of it before they apply.
   void delayForces(const char* op, int runs);
   // The next run of the operator gives a copy of its input body at the index (with its attributes) as its result.

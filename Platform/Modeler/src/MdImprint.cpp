@@ -17,20 +17,8 @@ bool OdMdImprint::run()
 {
   MdTestHooks::record("imprint", {m_settings.tolerance().equalPoint(), m_settings.validation() ? 1.0 : 0.0,
                                   m_dbMode ? 1.0 : 0.0});
-  m_result.reset();
-  m_error = 0;
-  int forced;
-  if (MdTestHooks::takeForcedCode("imprint", forced))
-  {
-    m_error = forced;
-    return false;
-  }
-  bool empty;
-  if (MdTestHooks::takeForcedBody("imprint", empty))
-  {
-    m_result.reset(empty ? new OdMdBody : nullptr);
-    return true;
-  }
+  if (MdTestHooks::startRun("imprint", m_error, m_result))
+    return m_error == 0;
   if (!m_inputs[0] || !m_inputs[1] || m_inputs[0]->isEmpty() || m_inputs[1]->isEmpty())
   {
     m_error = 2;

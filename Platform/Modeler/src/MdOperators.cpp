@@ -134,23 +134,40 @@ bool profileShapes(const OdGeSurface* pPlane, const OdMdProfileLoops& loops, dou
   return BRepCheck_Analyzer(face).IsValid();
 }
 
+// An operator's run on OpenCASCADE: the shape it makes (or its code for input it cannot use), checked and turned
+// into a new body; 5 for a shape that is not valid and for a failure on the way.
+OdResult bodyOfOccRun(const std::function<OdResult(TopoDS_Shape&)>& make, OdMdBody*& pBody)
+{
+  pBody = nullptr;
+  try
+  {
+    TopoDS_Shape result;
+    if (OdResult res = make(result))
+      return res;
+    if (result.IsNull() || !BRepCheck_Analyzer(result).IsValid())
+      return eInvalidContext;
+    pBody = mdBodyFromOcc(result).release();
+    return eOk;
+  }
+  catch (const Standard_Failure&)
+  {
+    return eInvalidContext;
+  }
+  catch (const OdError&)
+  {
+    return eInvalidContext;
+  }
+}
+
 // What a sweep of the profile makes, as a body: the region's solid or the loops' sheet.
 OdResult sweepProfile(const char* op, const OdGeSurface* pPlane, const OdMdProfileLoops& loops, bool solid, double tol,
                       const std::function<TopoDS_Shape(const TopoDS_Shape&)>& sweep, OdMdBody*& pBody,
                       const gp_Ax1* turnAxis = nullptr)
 {
-  pBody = nullptr;
-  int forced;
-  if (MdTestHooks::takeForcedCode(op, forced))
-    return OdResult(forced);
-  bool empty;
-  if (MdTestHooks::takeForcedBody(op, empty))
-  {
-    pBody = empty ? new OdMdBody : nullptr;
-    return eOk;
-  }
-  try
-  {
+  OdResult forced;
+  if (MdTestHooks::startRun(op, forced, pBody))
+    return forced;
+  auto make = [&](TopoDS_Shape& result) -> OdResult {
     std::vector<TopoDS_Wire> wires;
     TopoDS_Face face;
     if (!profileShapes(pPlane, loops, tol, wires, face, turnAxis))
@@ -165,20 +182,10 @@ OdResult sweepProfile(const char* op, const OdGeSurface* pPlane, const OdMdProfi
         bb.Add(c, w);
       profile = c;
     }
-    TopoDS_Shape result = sweep(profile);
-    if (result.IsNull() || !BRepCheck_Analyzer(result).IsValid())
-      return eInvalidContext;
-    pBody = mdBodyFromOcc(result).release();
+    result = sweep(profile);
     return eOk;
-  }
-  catch (const Standard_Failure&)
-  {
-    return eInvalidContext;
-  }
-  catch (const OdError&)
-  {
-    return eInvalidContext;
-  }
+  };
+  return bodyOfOccRun(make, pBody);
 }
 
 gp_Vec vec(const OdGeVector3d& v) { return gp_Vec(v.x, v.y, v.z); }
@@ -334,20 +341,8 @@ bool OdMdBoolean::run()
   MdTestHooks::record("boolean", values);
   // Which inputs the operator owns (1) and which it was only lent (0).
   MdTestHooks::record("booleanInputs", {m_owned[0] ? 1.0 : 0.0, m_owned[1] ? 1.0 : 0.0});
-  m_result.reset();
-  m_error = 0;
-  int forced;
-  if (MdTestHooks::takeForcedCode("boolean", forced))
-  {
-    m_error = forced;
-    return false;
-  }
-  bool empty;
-  if (MdTestHooks::takeForcedBody("boolean", empty))
-  {
-    m_result.reset(empty ? new OdMdBody : nullptr);
-    return true;
-  }
+  if (MdTestHooks::startRun("boolean", m_error, m_result))
+    return m_error == 0;
   if (!m_inputs[0] || !m_inputs[1])
   {
     m_error = 2;
@@ -528,22 +523,14 @@ OdResult OdMdSweep::makeSweep(OdMdBody*& pBody)
                                 double(method.kind()), method.vector().x, method.vector().y, method.vector().z,
                                 method.endScaling(), method.endTwist(), method.isKeepAngleMode() ? 1.0 : 0.0,
                                 double(m_loops.size()), double(m_path.size())});
-  pBody = nullptr;
-  int forced;
-  if (MdTestHooks::takeForcedCode("sweep", forced))
-    return OdResult(forced);
-  bool empty;
-  if (MdTestHooks::takeForcedBody("sweep", empty))
-  {
-    pBody = empty ? new OdMdBody : nullptr;
-    return eOk;
-  }
+  OdResult forced;
+  if (MdTestHooks::startRun("sweep", forced, pBody))
+    return forced;
   if (m_path.isEmpty() || !(method.endScaling() > 0) || !std::isfinite(method.endTwist()))
     return eInvalidInput;
   const bool twisted = std::fabs(method.endTwist()) > in.tolerance().equalVector();
   const double tol = in.tolerance().equalPoint();
-  try
-  {
+  auto sweepShape = [&](TopoDS_Shape& result) -> OdResult {
     std::vector<TopoDS_Wire> wires;
     TopoDS_Face face;
     if (!profileShapes(m_pPlane, m_loops, tol, wires, face))
@@ -619,7 +606,6 @@ OdResult OdMdSweep::makeSweep(OdMdBody*& pBody)
       else
         pieces.push_back(pipe.Shape());
     }
-    TopoDS_Shape result;
     if (in.isSolid())
     {
       result = outerPiece;
@@ -641,17 +627,7 @@ OdResult OdMdSweep::makeSweep(OdMdBody*& pBody)
         bb.Add(c, p);
       result = c;
     }
-    if (result.IsNull() || !BRepCheck_Analyzer(result).IsValid())
-      return eInvalidContext;
-    pBody = mdBodyFromOcc(result).release();
     return eOk;
-  }
-  catch (const Standard_Failure&)
-  {
-    return eInvalidContext;
-  }
-  catch (const OdError&)
-  {
-    return eInvalidContext;
-  }
+  };
+  return bodyOfOccRun(sweepShape, pBody);
 }

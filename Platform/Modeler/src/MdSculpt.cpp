@@ -29,20 +29,8 @@ bool OdMdSculpt::run()
 {
   MdTestHooks::record("sculpt", {m_settings.tolerance().equalPoint(), m_dbMode ? 1.0 : 0.0, m_validate ? 1.0 : 0.0,
                                  double(m_inputs.size())});
-  m_result.reset();
-  m_error = 0;
-  int forced;
-  if (MdTestHooks::takeForcedCode("sculpt", forced))
-  {
-    m_error = forced;
-    return false;
-  }
-  bool empty;
-  if (MdTestHooks::takeForcedBody("sculpt", empty))
-  {
-    m_result.reset(empty ? new OdMdBody : nullptr);
-    return true;
-  }
+  if (MdTestHooks::startRun("sculpt", m_error, m_result))
+    return m_error == 0;
   if (m_inputs.empty())
   {
     m_error = 2;

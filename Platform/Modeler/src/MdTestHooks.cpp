@@ -1,6 +1,7 @@
 // Test hooks of the modeler.
 #include "MdTestHooks.h"
 
+#include "MdTopology.h"
 #include "OdError.h"
 #include "RxObjectImpl.h"
 
@@ -91,6 +92,30 @@ void MdTestHooks::forceBody(const char* op, bool empty)
 bool MdTestHooks::takeForcedBody(const char* op, bool& empty)
 {
   return takeForced(g_bodies, op, empty);
+}
+
+bool MdTestHooks::startRun(const char* op, int& code, std::unique_ptr<OdMdBody>& body)
+{
+  code = 0;
+  body.reset();
+  if (takeForcedCode(op, code))
+    return true;
+  bool empty;
+  if (!takeForcedBody(op, empty))
+    return false;
+  if (empty)
+    body.reset(new OdMdBody);
+  return true;
+}
+
+bool MdTestHooks::startRun(const char* op, OdResult& code, OdMdBody*& pBody)
+{
+  int forced;
+  std::unique_ptr<OdMdBody> body;
+  const bool any = startRun(op, forced, body);
+  code = OdResult(forced);
+  pBody = body.release();
+  return any;
 }
 
 void MdTestHooks::delayForces(const char* op, int runs)

@@ -166,6 +166,17 @@ public:
 protected:
   // A new empty ACIS file, or null when none can be made.
   static ACIS::File* newAcisFile();
+  // An operation helper's run, once its set-up answered setUp, with the bodies of its result taken over.
+  template <class Helper>
+  OdResult runHelper(OdResult setUp, Helper& helper)
+  {
+    if (setUp != eOk)
+      return setUp;
+    OdRxObjectPtr result;
+    if (OdResult res = helper.run(result))
+      return res;
+    return takeResultBodies(result);
+  }
 
   OdMaterialResolver m_materialResolver;
   OdAuditInfo* m_pAuditInfo = nullptr;

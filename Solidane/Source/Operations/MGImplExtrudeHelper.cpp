@@ -56,10 +56,7 @@ OdResult MGImplExtrudeHelper::run(OdRxObjectPtr& result)
   ODA_ASSERT(m_direction.isUnitLength(tol));
   OdMdBody* raw = nullptr;
   OdResult res = OdMdExtrusion(&m_plane, m_loops, m_direction, start, end, m_bSolid, false, m_tol).makeExtrusion(raw);
-  std::unique_ptr<OdMdBody> body(raw);
-  if (res != eOk)
-    return res;
-  return MdBodyToGeometry(body.get(), m_bSolid, m_tol, m_bValidate, nullptr).run(result);
+  return resultGeometry(res, raw, result);
 }
 
 OdResult OdModelerGeometryImpl::extrude(const OdDbRegion* pRegion, double height, double taperAngle, bool isSolid)
@@ -67,12 +64,7 @@ OdResult OdModelerGeometryImpl::extrude(const OdDbRegion* pRegion, double height
   if (!pRegion || pRegion->isNull())
     return eInvalidInput;
   MGImplExtrudeHelper helper;
-  if (OdResult res = helper.init(pRegion, height, taperAngle, isSolid, nullptr))
-    return res;
-  OdRxObjectPtr result;
-  if (OdResult res = helper.run(result))
-    return res;
-  return takeResultBodies(result);
+  return runHelper(helper.init(pRegion, height, taperAngle, isSolid, nullptr), helper);
 }
 
 OdResult OdModelerGeometryImpl::createExtrudedSolid(OdDbEntity* pProfile, const OdGeVector3d& extrusion,
@@ -86,11 +78,6 @@ OdResult OdModelerGeometryImpl::createExtrudedSolid(OdDbEntity* pProfile, const 
     return eNotImplemented;
   OdGeVector3d direction = extrusion;
   const double height = direction.normalizeGetLength(1e-300);
-  if (OdResult res = helper.init(pProfile, height, options.draftAngle(), isSolid, &direction))
-    return res;
   helper.m_bValidate = false;
-  OdRxObjectPtr result;
-  if (OdResult res = helper.run(result))
-    return res;
-  return takeResultBodies(result);
+  return runHelper(helper.init(pProfile, height, options.draftAngle(), isSolid, &direction), helper);
 }

@@ -16,7 +16,9 @@
 #include "Ge/GeLine3d.h"
 #include "Ge/GeNurbCurve3d.h"
 #include "Ge/GeUtils.h"
+#include "MdTopology.h"
 #include "ModelerGeometry.h"
+#include "Operations/MGImplBaseHelper.h"
 #include "Operations/ModelerGeometryUtilsTD.h"
 #include "SolidaneStatics.h"
 
@@ -229,4 +231,12 @@ OdResult MGImplPlanarBaseHelper::getArea(double& area) const
     return res;
   area = props.area;
   return eOk;
+}
+
+OdResult MGImplPlanarBaseHelper::resultGeometry(OdResult res, OdMdBody* pBody, OdRxObjectPtr& result) const
+{
+  std::unique_ptr<OdMdBody> body(pBody);
+  if (res != eOk)
+    return res;
+  return MdBodyToGeometry(body.get(), m_bSolid, m_tol, m_bValidate, nullptr).run(result);
 }

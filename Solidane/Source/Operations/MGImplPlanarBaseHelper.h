@@ -14,6 +14,7 @@ class OdBrBrep;
 class OdBrEdge;
 class OdDbRegion;
 class OdGeCurve3d;
+class OdMdBody;
 class OdModelerGeometry;
 
 class MGImplPlanarBaseHelper
@@ -36,6 +37,9 @@ public:
   OdGeCurve3d* curveFromEdge(const OdBrEdge& edge);
   // The area of the region the loops bound.
   OdResult getArea(double& area) const;
+  // The modeler's answer to an operation on the profile (its code and the body it made, taken over) as a new modeler
+  // geometry.
+  OdResult resultGeometry(OdResult res, OdMdBody* pBody, OdRxObjectPtr& result) const;
 
   OdGeTol m_tol;
   bool m_bValidate = true;

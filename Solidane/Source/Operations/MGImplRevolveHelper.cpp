@@ -107,10 +107,7 @@ OdResult MGImplRevolveHelper::run(OdRxObjectPtr& result)
   OdResult res = OdMdRevolution(&m_plane, m_loops, m_axisPoint, m_axisDir, m_startAngle, m_startAngle + m_revAngle,
                                 m_bSolid ? 0 : 1, m_tol)
                    .makeRevolution(raw);
-  std::unique_ptr<OdMdBody> body(raw);
-  if (res != eOk)
-    return res;
-  return MdBodyToGeometry(body.get(), m_bSolid, m_tol, m_bValidate, nullptr).run(result);
+  return resultGeometry(res, raw, result);
 }
 
 OdResult OdModelerGeometryImpl::revolve(const OdDbRegion* pRegion, const OdGePoint3d& axisPoint,
@@ -119,12 +116,7 @@ OdResult OdModelerGeometryImpl::revolve(const OdDbRegion* pRegion, const OdGePoi
   if (!pRegion || pRegion->isNull())
     return eInvalidInput;
   MGImplRevolveHelper helper;
-  if (OdResult res = helper.init(pRegion, axisPoint, axisDir, 0.0, angleOfRevolution, isSolid, true))
-    return res;
-  OdRxObjectPtr result;
-  if (OdResult res = helper.run(result))
-    return res;
-  return takeResultBodies(result);
+  return runHelper(helper.init(pRegion, axisPoint, axisDir, 0.0, angleOfRevolution, isSolid, true), helper);
 }
 
 OdResult OdModelerGeometryImpl::createRevolvedSolid(OdDbEntity* pProfile, const OdGePoint3d& axisPoint,
@@ -133,12 +125,7 @@ OdResult OdModelerGeometryImpl::createRevolvedSolid(OdDbEntity* pProfile, const 
 {
   if (!pProfile)
     return eInvalidInput;
-  MGImplRevolveHelper helper;
-  if (OdResult res = helper.init(pProfile, axisPoint, axisDir, startAngle, revAngle, isSolid, false))
-    return res;
   // Unlike the extrusion of an entity, the transfer of the result keeps the brep builder's validator on.
-  OdRxObjectPtr result;
-  if (OdResult res = helper.run(result))
-    return res;
-  return takeResultBodies(result);
+  MGImplRevolveHelper helper;
+  return runHelper(helper.init(pProfile, axisPoint, axisDir, startAngle, revAngle, isSolid, false), helper);
 }

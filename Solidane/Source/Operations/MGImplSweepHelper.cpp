@@ -822,10 +822,7 @@ OdResult MGImplSweepHelper::run(OdRxObjectPtr& result)
   OdResult res = OdMdSweep(&m_plane, m_loops, m_pathCurves, input).makeSweep(raw);
   input.setContourOrigin(nullptr);
   input.setPathOrigin(nullptr);
-  std::unique_ptr<OdMdBody> body(raw);
-  if (res != eOk)
-    return res;
-  return MdBodyToGeometry(body.get(), m_bSolid, m_tol, m_bValidate, nullptr).run(result);
+  return resultGeometry(res, raw, result);
 }
 
 OdResult OdModelerGeometryNRImpl::createSweptSolid(OdDbEntity* pProfile, OdDbEntity* pPath, OdDbSweepOptions& options,
@@ -836,12 +833,7 @@ OdResult OdModelerGeometryNRImpl::createSweptSolid(OdDbEntity* pProfile, OdDbEnt
   if (notSupported)
     return eNotImplemented;
   MGImplSweepHelper helper;
-  if (OdResult res = helper.init(pProfile, pPath, options, isSolid))
-    return res;
-  OdRxObjectPtr result;
-  if (OdResult res = helper.run(result))
-    return res;
-  return takeResultBodies(result);
+  return runHelper(helper.init(pProfile, pPath, options, isSolid), helper);
 }
 
 OdResult OdModelerGeometryImpl::extrudeAlongPath(const OdDbRegion* pRegion, const OdDbEntity* pPath,
@@ -850,12 +842,7 @@ OdResult OdModelerGeometryImpl::extrudeAlongPath(const OdDbRegion* pRegion, cons
   if (!pRegion || pRegion->isNull() || !pPath)
     return eInvalidInput;
   MGImplSweepHelper helper;
-  if (OdResult res = helper.initForRegion(pRegion, pPath, draftAngle, isSolid))
-    return res;
-  OdRxObjectPtr result;
-  if (OdResult res = helper.run(result))
-    return res;
-  return takeResultBodies(result);
+  return runHelper(helper.initForRegion(pRegion, pPath, draftAngle, isSolid), helper);
 }
 
 OdResult OdModelerGeometryImpl::checkProfile(OdDbEntity* pProfile, int, bool)
