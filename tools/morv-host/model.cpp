@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -71,6 +72,7 @@ struct Options {
   std::string neg;
   bool both = false;
   bool parts = false, boundary = false, fill = false;  // the section's outputs asked for
+  bool solid = false;                                   // --solid: a mesh made a solid
 };
 
 // What an operation works on and hands back.
@@ -79,7 +81,7 @@ struct Run {
   ImplPtr geometry;
   ImplPtr other;                // the second file's body, for operations of two bodies
   std::vector<ImplPtr> bodies;  // each body of the second file, for operations of many
-  std::string word;             // a kind named after the operation
+  std::string word;             // a kind named after the operation, or the file of an operation without bodies
   std::vector<double> args;
   bool objWritten = false;  // the operation wrote the --obj file itself
   bool outWritten = false;  // the operation wrote its results under the --out name instead of the body
@@ -655,12 +657,82 @@ OdResult sculptOp(Run& run) {
   return run.geometry->createSculptedSolid(limits, OdArray<OdInt32>());
 }
 
+// The vertices and faces of an OBJ file ("v" and "f" records, other records left out): corners counted from 1,
+// negative ones back from the last vertex read, their texture and normal indices after '/' ignored. False for a
+// file that cannot be read, a vertex without three numbers or a corner that is not a vertex index.
+bool readObj(const std::string& path, OdArray<OdGePoint3d>& points, OdArray<OdArray<OdInt32> >& faceLoops) {
+  std::string data;
+  if (!readWhole(path, data)) return false;
+  std::istringstream in(data);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string kind;
+    fields >> kind;
+    if (kind == "v") {
+      double x, y, z;
+      if (!(fields >> x >> y >> z)) return false;
+      points.append(OdGePoint3d(x, y, z));
+    } else if (kind == "f") {
+      OdArray<OdInt32> loop;
+      loop.append(0);
+      std::string corner;
+      while (fields >> corner) {
+        char* end = nullptr;
+        const long index = std::strtol(corner.c_str(), &end, 10);
+        if (end == corner.c_str() || (*end && *end != '/') || index == 0) return false;
+        const long at = index > 0 ? index - 1 : long(points.size()) + index;
+        if (at < 0 || at > 0x7FFFFFFF) return false;
+        loop.append(OdInt32(at));
+      }
+      loop[0] = OdInt32(loop.size() - 1);
+      faceLoops.append(loop);
+    }
+  }
+  return true;
+}
+
+// The polygon mesh of the OBJ file made a body by the mesh conversion, a solid with --solid. The conversion
+// builds through the creator's own brep builder, whose result is a geometry of the host's own class: the creator
+// makes one of those for the call, and the body goes on into a geometry of the registered class through SAT, as
+// the host stores it.
+OdResult fromMeshOp(Run& run) {
+  OdArray<OdGePoint3d> points;
+  OdArray<OdArray<OdInt32> > faceLoops;
+  if (!readObj(run.word, points, faceLoops)) {
+    std::fprintf(stderr, "morv-host model: cannot read %s as OBJ\n", run.word.c_str());
+    return eInvalidInput;
+  }
+  std::printf("read:    %s, %u vertices, %u face(s)\n", run.word.c_str(), points.size(), faceLoops.size());
+  OdDbEntityPtr target = run.options->solid ? OdDbEntityPtr(odDbCreateObject<OdDb3dSolid>())
+                                            : OdDbEntityPtr(odDbCreateObject<OdDbSurface>());
+  OdGiFaceData faceData;
+  OdArray<bool> hasColor, hasMaterial;
+  hasColor.resize(faceLoops.size(), false);
+  hasMaterial.resize(faceLoops.size(), false);
+  HostModelerGeometryCreator::switches().noStream = HostModelerGeometryCreator::kOneGeometry;
+  const OdResult res =
+      newGeometry()->convertTo(points, OdArray<OdInt32>(), faceLoops, faceData, hasColor, hasMaterial, target.get());
+  HostModelerGeometryCreator::switches().noStream = HostModelerGeometryCreator::kForeignGeometry;
+  if (res != eOk) return res;
+  const OdModelerGeometryPtr built = static_cast<OdDbModelerGeometryEntity*>(target.get())->body();
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+  if (built.isNull()) return eInvalidInput;
+  if (const OdResult written = built->out(stream, (1 << 24) | 700, true)) return written;
+  stream->rewind();
+  ImplPtr g = newGeometry();
+  int version = 0;
+  if (const OdResult read = g->in(stream, &version, true)) return read;
+  run.geometry = g;
+  return eOk;
+}
+
 // The options an operation takes besides --out and --obj.
-enum OptionFlags { kLine = 1, kNeg = 2, kBoth = 4, kParts = 8, kBoundary = 16, kFill = 32 };
+enum OptionFlags { kLine = 1, kNeg = 2, kBoth = 4, kParts = 8, kBoundary = 16, kFill = 32, kSolid = 64 };
 
 struct Operation {
   const char* name;
-  int files;             // bodies it takes (--line stands for the second)
+  int files;             // bodies it takes (--line stands for the second); none: it reads the file named after it
   bool each;             // the second file's bodies one by one
   int minArgs, maxArgs;  // numbers after its name; -1: as the path kind named first says
   unsigned options;
@@ -689,6 +761,7 @@ const Operation kOperations[] = {
     {"section", 1, false, 6, 6, kParts | kBoundary | kFill, sectionOp,
      "X Y Z DX DY DZ: the parts, boundary and fill of a plane section [--parts] [--boundary] [--fill] (--out R.sat: "
      "R-part2.sat, R-part1.sat, R-cut.svg)"},
+    {"frommesh", 0, false, 0, 0, kSolid, fromMeshOp, "FILE.obj: the OBJ file's polygon mesh made a surface (--solid: a solid)"},
 };
 
 const Operation* findOperation(const std::string& name) {
@@ -724,6 +797,8 @@ bool parse(const std::vector<std::string>& args, Options& options) {
       options.boundary = true;
     } else if (args[i] == "--fill") {
       options.fill = true;
+    } else if (args[i] == "--solid") {
+      options.solid = true;
     } else if (args[i] == "--line" && options.line.empty()) {
       for (int k = 0; k < 6; ++k)
         if (++i >= args.size() || !isNumber(args[i], value)) return false;
@@ -741,7 +816,7 @@ bool parse(const std::vector<std::string>& args, Options& options) {
       return false;
     }
   }
-  return !options.files.empty() && !options.op.empty();
+  return !options.op.empty();
 }
 
 // The options match what the operation takes: its bodies (--line standing for a second one), the kind it names,
@@ -749,9 +824,11 @@ bool parse(const std::vector<std::string>& args, Options& options) {
 bool fits(const Options& options, const Operation& op) {
   const unsigned given = (options.line.empty() ? 0 : kLine) | (options.neg.empty() ? 0 : kNeg) |
                          (options.both ? kBoth : 0) | (options.parts ? kParts : 0) |
-                         (options.boundary ? kBoundary : 0) | (options.fill ? kFill : 0);
+                         (options.boundary ? kBoundary : 0) | (options.fill ? kFill : 0) |
+                         (options.solid ? kSolid : 0);
   if ((given & ~op.options) != 0 || int(options.files.size() + options.line.size() / 6) != op.files) return false;
   const int args = int(options.args.size());
+  if (op.files == 0) return !options.word.empty() && args == 0;
   if (op.minArgs < 0) {
     const PathKind* kind = findPathKind(options.word);
     return kind && args == kind->args;
@@ -842,8 +919,10 @@ int runModel(const Options& options, const Operation& op) {
   run.options = &options;
   run.args = options.args;
   run.word = options.word;
-  run.geometry = restore(options.files[0]);
-  if (run.geometry.isNull()) return 1;
+  if (op.files > 0) {
+    run.geometry = restore(options.files[0]);
+    if (run.geometry.isNull()) return 1;
+  }
   if (op.each) {
     run.bodies = restoreEach(options.files[1]);
     if (run.bodies.empty()) return 1;
@@ -854,6 +933,7 @@ int runModel(const Options& options, const Operation& op) {
   const OdResult res = op.run(run);
   label(op.name);
   std::printf("%s\n", resultText(res).c_str());
+  if (run.geometry.isNull()) return 1;
   const int status = report(*run.geometry, options, run.objWritten, run.outWritten);
   return res == eOk ? std::max(status, run.status) : 1;
 }
@@ -863,6 +943,7 @@ int modelCommand(const std::vector<std::string>& args) {
   const Operation* op = nullptr;
   if (!parse(args, options) || !(op = findOperation(options.op)) || !fits(options, *op)) {
     std::fprintf(stderr, "usage: morv-host model FILE.sat [FILE2.sat] OP [ARGS] [OPTIONS] [--out R.sat] "
+                         "[--obj R.obj]\n       morv-host model frommesh FILE.obj [--solid] [--out R.sat] "
                          "[--obj R.obj]\noperations:\n");
     for (const Operation& o : kOperations) std::fprintf(stderr, "  %-11s %s\n", o.name, o.help);
     std::fprintf(stderr, "paths of sweep:\n");
