@@ -2,7 +2,8 @@
 // shapes in memory (no fuzzy value on either side), and the parts of the operation apart: the operands in (ACIS data
 // to the modeler to OpenCASCADE), the merging of faces on one surface after the Boolean, and the result out (to the
 // modeler and ACIS data). Cases: a box less a through cylinder, a plate with 400 holes less a turned box, the union
-// of two 2,000-face bodies, and sample01's hollow box less its sphere (when the corpus is there).
+// of two 2,000-face bodies, and sample01's hollow box less its sphere (when the corpus is there). GeometryOverRaw
+// runs the two in turn and reports their ratio, which holds on a loaded machine where separate timings drift.
 #include "AcisTestSupport.h"
 #include "CreatorTestSupport.h"
 #include "MdOcc.h"
@@ -21,6 +22,7 @@
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <gp_Ax2.hxx>
 
 using namespace solidanetest;
@@ -239,6 +241,34 @@ BENCHMARK_DEFINE_F(Cases, ResultOut)(benchmark::State& state)
     benchmark::DoNotOptimize(implOfOcc(result));
 }
 
+// Both in turn, each run timed by the thread's CPU clock: the ratio holds while the machine's load changes.
+BENCHMARK_DEFINE_F(Cases, GeometryOverRaw)(benchmark::State& state)
+{
+  const Case& c = *m_case;
+  auto now = [] {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+  };
+  double geometry = 0, raw = 0;
+  for (auto _ : state)
+  {
+    const double t0 = now();
+    OdSmartPtr<OdModelerGeometry> result;
+    if (c.a->booleanOperationToResult(nullptr, c.operation, c.b.get(), 2, 2, result, nullptr) != eOk)
+      state.SkipWithError("the Boolean failed");
+    result.release();
+    const double t1 = now();
+    benchmark::DoNotOptimize(c.rawBoolean());
+    geometry += t1 - t0;
+    raw += now() - t1;
+  }
+  state.counters["geometry_ms"] = benchmark::Counter(geometry, benchmark::Counter::kAvgIterations);
+  state.counters["raw_ms"] = benchmark::Counter(raw, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = raw > 0 ? geometry / raw : 0;
+}
+
+BENCHMARK_REGISTER_F(Cases, GeometryOverRaw)->Apply(cases);
 BENCHMARK_REGISTER_F(Cases, GeometryBoolean)->Apply(cases);
 BENCHMARK_REGISTER_F(Cases, RawOccBoolean)->Apply(cases);
 BENCHMARK_REGISTER_F(Cases, OperandsIn)->Apply(cases);

@@ -14,6 +14,8 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_ElementarySurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -219,9 +221,16 @@ namespace
     {
       Handle(Geom_Surface) s = BRep_Tool::Surface(F);
       GeOcc::SurfaceMap sm;
+      // Only a surface that becomes a spline needs the face's part of it, which costs a projection of each edge
+      // on planes.
+      Handle(Geom_Surface) basis = s;
+      while (basis->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+        basis = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)->BasisSurface();
       double uv[4];
-      BRepTools::UVBounds(F, uv[0], uv[1], uv[2], uv[3]);
-      OdGeSurface* gs = GeOcc::surfaceFromOcc(s, &sm, uv);
+      const bool elementary = basis->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
+      if (!elementary)
+        BRepTools::UVBounds(F, uv[0], uv[1], uv[2], uv[3]);
+      OdGeSurface* gs = GeOcc::surfaceFromOcc(s, &sm, elementary ? nullptr : uv);
       if (!gs)
         throw OdError(eInvalidInput);
       bool reversed = (F.Orientation() == TopAbs_REVERSED) != !sm.sameNormal;
