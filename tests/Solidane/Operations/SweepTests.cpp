@@ -176,6 +176,42 @@ TEST_F(Sweep, CircleAlongAHelixWithTheAxisAsFixedNormal)
   EXPECT_EQ(2.0, MdTestHooks::lastCall("sweep")->values[9]);
 }
 
+TEST_F(Sweep, RegionsAlongAHelix)
+{
+  // Regions in the plane z = 0 away from the helix: the sweep carries them to its start, across it. Along a helix of
+  // radius 4 and pitch 6 the section stays perpendicular to the path, so the volume is the area times its length.
+  struct Case
+  {
+    const char* what;
+    std::function<ACIS::File*()> profile;
+    double area;
+    double turns;
+  };
+  const Case cases[] = {
+    {"a disc", [] { return newDisc(OdGePoint3d::kOrigin, 0.5); }, kPi * 0.25, 1},
+    {"a square", [] { return newRectangle(-0.4, -0.4, 0.8, 0.8); }, 0.64, 1},
+    {"a disc over two turns", [] { return newDisc(OdGePoint3d(1, 2, 3), 0.5); }, kPi * 0.25, 2},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    OdSmartPtr<OdDbHelix> path = helix(4, c.turns, 6 * c.turns);
+    OdDbRegionPtr profile = regionOf(implOf(c.profile()));
+    OdDbSweepOptions options;
+    ImplPtr g = target();
+    ASSERT_EQ(eOk, g->createSweptSolid(profile.get(), path.get(), options, true, false));
+    const double turn = 2 * kPi * 4, length = c.turns * std::sqrt(turn * turn + 36);
+#ifdef MORV_HAVE_OCCT_CHECK
+    acistest::OcctCheck check = acistest::checkWithOcct(*satRoundTrip(*g));
+    EXPECT_TRUE(check.valid);
+    EXPECT_NEAR(c.area * length, check.volume, 1e-4 * c.area * length);
+    // The swept body winds round the axis: within the helix's radius and the profile's reach of it.
+    EXPECT_NEAR(-4.5, check.box[0], 0.1);
+    EXPECT_NEAR(4.5, check.box[3], 0.1);
+#endif
+  }
+}
+
 TEST_F(Sweep, BackwardsFromThePathsEnd)
 {
   OdDbCirclePtr profile = circle(OdGePoint3d(0, 0, 10), 0.5, OdGeVector3d::kZAxis);
