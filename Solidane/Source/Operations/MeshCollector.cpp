@@ -68,9 +68,10 @@ void MeshCollector_Dummy::shell(OdInt32 numVertices, const OdGePoint3d* vertexLi
   roomFor(m_faces, OdUInt32(faceListSize));
   for (OdInt32 i = 0; i < numVertices; ++i)
     m_vertices.append(vertexList[i]);
-  const bool coloured = m_color != none;
   m_shellMappers.append(m_mapper ? *m_mapper : OdGiMapper());
   const OdUInt32 mapper = m_shellMappers.size() - 1;
+  const OdUInt32 firstRecord = m_faceColors.size();
+  OdUInt32 records = 0;
   for (OdInt64 at = 0; at < faceListSize;)
   {
     const OdInt64 n = faceList[at];
@@ -86,13 +87,21 @@ void MeshCollector_Dummy::shell(OdInt32 numVertices, const OdGePoint3d* vertexLi
     m_faces.append(OdInt32(n));
     for (OdInt64 k = 1; k <= n; ++k)
       m_faces.append(faceList[at + k] + base);
-    m_faceColors.append(m_color);
-    m_hasColors = m_hasColors || coloured;
-    m_faceMaterials.append(m_material);
-    m_hasMaterials = m_hasMaterials || m_material;
-    m_faceMappers.append(mapper);
-    m_hasMappers = m_hasMappers || m_mapper;
+    ++records;
     at += 1 + n;
+  }
+  // The traits are the shell's, the same for each of its face records: filled in one go.
+  if (records)
+  {
+    roomFor(m_faceColors, records);
+    roomFor(m_faceMaterials, records);
+    roomFor(m_faceMappers, records);
+    m_faceColors.resize(firstRecord + records, m_color);
+    m_faceMaterials.resize(firstRecord + records, m_material);
+    m_faceMappers.resize(firstRecord + records, mapper);
+    m_hasColors = m_hasColors || m_color != none;
+    m_hasMaterials = m_hasMaterials || m_material;
+    m_hasMappers = m_hasMappers || m_mapper;
   }
   m_color = none;
 }
@@ -144,6 +153,8 @@ namespace
       while (buckets < 2 * size_t(all.size()))
         buckets *= 2;
       m_heads.assign(buckets, -1);
+      m_next.reserve(all.size());
+      m_points.reserve(all.size());
     }
 
     // The index of the vertex p merges with, -1 when none.
