@@ -13,6 +13,9 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepMesh_Context.hxx>
+#include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
+#include <BRepMesh_FaceDiscret.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
@@ -21,6 +24,7 @@
 #include <GCPnts_TangentialDeflection.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
@@ -207,6 +211,29 @@ BrMeshSettings brMeshSettings(const TessellationParams& params, double lazyDevia
   return settings;
 }
 
+// Faces are meshed by Delabella's Delaunay, whose time grows about as n log n in the face's points where the
+// classic mesher's grows with their square (a face of thousands of boundary points took minutes); a face it leaves
+// without triangles gets the classic mesher.
+static bool meshShape(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters)
+{
+  Handle(BRepMesh_Context) context = new BRepMesh_Context;
+  context->SetFaceDiscret(new BRepMesh_FaceDiscret(new BRepMesh_DelabellaMeshAlgoFactory));
+  BRepMesh_IncrementalMesh fast;
+  fast.SetShape(shape);
+  fast.ChangeParameters() = parameters;
+  fast.Perform(context);
+  bool whole = fast.IsDone();
+  for (TopExp_Explorer f(shape, TopAbs_FACE); whole && f.More(); f.Next())
+  {
+    TopLoc_Location location;
+    whole = !BRep_Tool::Triangulation(TopoDS::Face(f.Current()), location).IsNull();
+  }
+  if (whole)
+    return true;
+  BRepMesh_IncrementalMesh classic(shape, parameters);
+  return classic.IsDone();
+}
+
 std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep& brep, const BrMeshSettings& settings)
 {
   const OdIBrFile* file = OdBrImplAccess::file(brep);
@@ -228,8 +255,7 @@ std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep& brep, const BrMeshSe
     mesh.Angle = settings.angle;
     mesh.Relative = Standard_False;
     mesh.InParallel = Standard_False;
-    BRepMesh_IncrementalMesh mesher(shape, mesh);
-    if (!mesher.IsDone())
+    if (!meshShape(shape, mesh))
       return nullptr;
 
     std::unique_ptr<BrRenderCache> cache(new BrRenderCache);
