@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BadMeshInput, ::testing::ValuesIn(kBadMeshes),
                          [](const ::testing::TestParamInfo<BadMesh>& info) { return std::string(info.param.name); });
 
 // Meshes of bodies as convertToMesh gives them, fed back through the engine as solids: the bodies made enclose
-// the mesh's own signed volume and are read back from their SAT.
+// the mesh's own signed volume and are read back from their SAT; a body with a void keeps it as a second shell.
 class MeshRoundTrip : public WithCreatorService
 {
 protected:
@@ -355,8 +355,21 @@ TEST_F(MeshRoundTrip, BodiesOfMeshesEncloseTheMeshesVolume)
   {
     const char* name;
     ACIS::File* body;
+    int shells;
   };
-  const Case cases[] = {{"sphere", newSphere(2)}, {"box", newBox(4, 2, 3)}};
+  std::vector<Case> cases = {{"sphere", newSphere(2), 1}, {"box", newBox(4, 2, 3), 1}};
+  // The corpus's hollow box (sample01's second body, a box with a box-shaped void): two shells.
+  const std::string sample = acistest::corpusDir() + "/sample01.sat";
+  OdArray<ACIS::File*> sampleBodies;
+  if (!acistest::corpusDir().empty() && !acistest::readFileBytes(sample).empty() &&
+      ACIS::File::In(acistest::streamOf(acistest::readFileBytes(sample)).get(), nullptr, true, sampleBodies, nullptr))
+  {
+    for (unsigned i = 0; i < sampleBodies.size(); ++i)
+      if (i == 1)
+        cases.push_back({"hollow box of the corpus", sampleBodies[i], 2});
+      else
+        delete sampleBodies[i];
+  }
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -386,6 +399,7 @@ TEST_F(MeshRoundTrip, BodiesOfMeshesEncloseTheMeshesVolume)
     acistest::OcctCheck check = acistest::checkWithOcct(*body);
     EXPECT_TRUE(check.valid) << check.problem;
     EXPECT_NEAR(volume, check.volume, 1e-9 * volume);
+    EXPECT_EQ(c.shells, check.shells);
 #endif
   }
 }
