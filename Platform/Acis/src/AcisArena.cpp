@@ -1,6 +1,7 @@
 // Entity storage: heap entities and arena blocks behind one delete.
 #include "AcisArena.h"
 #include "AcisEntity.h"
+#include "AcisEntityExtra.h"
 
 #include <algorithm>
 #include <atomic>
@@ -44,8 +45,8 @@ constexpr size_t kMaxBlock = size_t(2) << 20;
 constexpr size_t kMinBlock = size_t(32) << 10;
 constexpr size_t kFirstGrowingBlock = size_t(4) << 10;
 
-// Reads expected to take less than this take blocks of an eighth of it, at least kMinSmallBlock: what is left unused
-// in the last block stays small beside the data.
+// A read expected to take less than this takes a first block of half of it, then blocks of an eighth of it, at
+// least kMinSmallBlock: what is left unused in the last block stays small beside the data.
 constexpr size_t kSmallRead = size_t(256) << 10;
 constexpr size_t kMinSmallBlock = size_t(1) << 10;
 
@@ -102,6 +103,9 @@ EntityArena::EntityArena(size_t expectedBytes, bool growing)
 #ifdef MORV_ACIS_ASAN
   m_blockSize = kTestBlock;
   m_growing = false;
+#else
+  if (!growing && expectedBytes > 0 && expectedBytes < kSmallRead)
+    newBlock(expectedBytes / 2);
 #endif
 }
 
@@ -217,6 +221,26 @@ void Entity::operator delete(void* p, const std::nothrow_t&) noexcept
 }
 
 void Entity::operator delete(void* p, EntityArena&)
+{
+  EntityArena::release(p);
+}
+
+void* io::EntityExtra::operator new(size_t size)
+{
+  return fromHeap(size);
+}
+
+void* io::EntityExtra::operator new(size_t size, EntityArena& arena)
+{
+  return arena.allocate(size);
+}
+
+void io::EntityExtra::operator delete(void* p)
+{
+  EntityArena::release(p);
+}
+
+void io::EntityExtra::operator delete(void* p, EntityArena&)
 {
   EntityArena::release(p);
 }

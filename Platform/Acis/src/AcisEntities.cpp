@@ -81,7 +81,7 @@ Entity::~Entity()
 std::string Entity::fullTypeName() const
 {
   if (m_pExtra && !m_pExtra->typeName.empty())
-    return m_pExtra->typeName;
+    return std::string(m_pExtra->typeName);
   return defaultTypeName();
 }
 
@@ -154,7 +154,7 @@ void Entity::readTail(Reader& r)
   if (r.atTerminator())
     return;
   if (!m_pExtra)
-    m_pExtra = new io::EntityExtra;
+    m_pExtra = r.arena() ? new (*r.arena()) io::EntityExtra : new io::EntityExtra;
   r.readRest(m_pExtra->tail);
   r.registerPointers(m_pExtra->tail);
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <string_view>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -75,6 +76,7 @@ struct TypeMaker
   Maker make = nullptr;
   bool keepsName = false;
   bool asmHeader = false;
+  const std::string* sharedName = nullptr;  // the name the entities keep, when shared
 };
 
 TypeMaker typeMakerOf(std::string_view typeName)
@@ -86,13 +88,13 @@ TypeMaker typeMakerOf(std::string_view typeName)
   {
     auto it = table.find(typeName.substr(start));
     if (it != table.end())
-      return TypeMaker{it->second, start != 0, false};
+      return TypeMaker{it->second, start != 0, false, start != 0 ? io::sharedTypeName(typeName) : nullptr};
     size_t dash = typeName.find('-', start);
     if (dash == std::string_view::npos)
       break;
     start = dash + 1;
   }
-  return TypeMaker{&make<GenericEntity>, true, typeName == "asmheader"};
+  return TypeMaker{&make<GenericEntity>, true, typeName == "asmheader", io::sharedTypeName(typeName)};
 }
 
 // The type names met last: records repeat a few types, so most are found here.
@@ -114,17 +116,24 @@ public:
       }
     last = 1 - last;
     Slot& slot = pair[last];
-    slot.name.assign(name);
+    if (const std::string* shared = io::sharedTypeName(name))
+      slot.name = *shared;
+    else
+    {
+      slot.own.assign(name);
+      slot.name = slot.own;
+    }
     slot.maker = typeMakerOf(name);
     slot.used = true;
     return slot.maker;
   }
 
 private:
-  static constexpr size_t kPairs = 32;
+  static constexpr size_t kPairs = 64;
   struct Slot
   {
-    std::string name;
+    std::string_view name;
+    std::string own;  // the name when it is not shared
     TypeMaker maker;
     bool used = false;
   };
@@ -136,7 +145,7 @@ Entity* makeEntity(const TypeMaker& t, std::string_view typeName, EntityArena* a
 {
   Entity* e = t.make(arena);
   if (t.keepsName)
-    FileImpl::extra(e).typeName = typeName;
+    FileImpl::extra(e, arena).setTypeName(typeName, t.sharedName);
   if (t.asmHeader)
     FileImpl::markAsmHeader(e);
   return e;
@@ -156,12 +165,32 @@ std::string_view FileImpl::typeNameOf(const Entity* e)
   return e->defaultTypeName();
 }
 
-io::EntityExtra& FileImpl::extra(Entity* e)
+io::EntityExtra& FileImpl::extra(Entity* e, EntityArena* arena)
 {
   if (!e->m_pExtra)
-    e->m_pExtra = new io::EntityExtra;
+    e->m_pExtra = arena ? new (*arena) io::EntityExtra : new io::EntityExtra;
   return *e->m_pExtra;
 }
+
+namespace io
+{
+const std::string* sharedTypeName(std::string_view name)
+{
+  // Kept for the life of the process; data with ever new names holds them per entity once this many are kept.
+  constexpr size_t kMaxNames = 4096, kMaxLength = 256;
+  static std::mutex lock;
+  static std::unordered_set<std::string> names;
+  if (name.size() > kMaxLength)
+    return nullptr;
+  std::lock_guard<std::mutex> hold(lock);
+  auto it = names.find(std::string(name));
+  if (it != names.end())
+    return &*it;
+  if (names.size() >= kMaxNames)
+    return nullptr;
+  return &*names.insert(std::string(name)).first;
+}
+} // namespace io
 
 // ---------------------------------------------------------------------------------------------
 // Blocks
@@ -182,9 +211,15 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
     }
   } block;
   const bool counted = h.version < io::kEndMarker && h.recordCount > 0;
+  // Room for records of twice the least size, growing beyond: the list is kept by the file.
+  const size_t expected = r.inputSize() / (2 * io::Reader::kBytesPerRecord);
+  block.list.reserve(counted ? std::min(size_t(h.recordCount), expected * 2) : expected);
+  block.kinds.reserve(block.list.capacity());
+  r.expectRecords(block.list.capacity());
   std::string_view name;
   // Kept from read to read: the same few types come back.
   thread_local TypeCache types;
+  r.setArena(arena);
   for (;;)
   {
     if (counted && int64_t(block.list.size()) == h.recordCount)

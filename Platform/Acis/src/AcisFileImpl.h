@@ -31,8 +31,10 @@ public:
   static int64_t indexOf(const Entity* e, const void* file);
 
   static void setFile(Entity* e, File* f) { e->m_pFile = f; }
+  // Room for n entities in the file's list.
+  static void reserve(File& f, size_t n) { f.m_entities.reserve(n); }
   static void setIndex(Entity* e, int64_t i) { e->m_index = i; }
-  static io::EntityExtra& extra(Entity* e);
+  static io::EntityExtra& extra(Entity* e, EntityArena* arena = nullptr);
   // The type as written in the data, without a copy.
   static std::string_view typeNameOf(const Entity* e);
 

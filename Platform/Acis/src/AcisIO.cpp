@@ -108,19 +108,6 @@ uint64_t zigzag(int64_t v)
 }
 } // namespace
 
-void PackedTokens::putVarint(uint64_t v)
-{
-  unsigned char buffer[10];
-  size_t n = 0;
-  while (v >= 0x80)
-  {
-    buffer[n++] = static_cast<unsigned char>(v | 0x80);
-    v >>= 7;
-  }
-  buffer[n++] = static_cast<unsigned char>(v);
-  std::memcpy(grow(n), buffer, n);
-}
-
 void PackedTokens::pushInteger(Kind kind, int64_t v)
 {
   ++m_count;
@@ -131,17 +118,15 @@ void PackedTokens::pushInteger(Kind kind, int64_t v)
 void PackedTokens::pushDouble(double v)
 {
   ++m_count;
-  unsigned char* p = grow(1 + sizeof(double));
-  *p = static_cast<unsigned char>(Kind::Double);
-  std::memcpy(p + 1, &v, sizeof(double));
+  m_bytes.push_back(static_cast<unsigned char>(Kind::Double));
+  put(&v, sizeof(double));
 }
 
 void PackedTokens::pushTriple(Kind kind, const double v[3])
 {
   ++m_count;
-  unsigned char* p = grow(1 + 3 * sizeof(double));
-  *p = static_cast<unsigned char>(kind);
-  std::memcpy(p + 1, v, 3 * sizeof(double));
+  m_bytes.push_back(static_cast<unsigned char>(kind));
+  put(v, 3 * sizeof(double));
 }
 
 void PackedTokens::pushText(Kind kind, std::string_view s)
@@ -149,16 +134,14 @@ void PackedTokens::pushText(Kind kind, std::string_view s)
   ++m_count;
   m_bytes.push_back(static_cast<unsigned char>(kind));
   putVarint(s.size());
-  if (!s.empty())
-    std::memcpy(grow(s.size()), s.data(), s.size());
+  put(s.data(), s.size());
 }
 
 void PackedTokens::pushLogical(bool v)
 {
   ++m_count;
-  unsigned char* p = grow(2);
-  p[0] = static_cast<unsigned char>(Kind::Logical);
-  p[1] = v;
+  m_bytes.push_back(static_cast<unsigned char>(Kind::Logical));
+  m_bytes.push_back(v);
 }
 
 void PackedTokens::pushPointerIndex(int64_t index)
@@ -286,6 +269,13 @@ TokenList PackedTokens::unpack() const
 Reader::Reader(size_t inputSize)
   : m_inputSize(inputSize), m_tokenBudget(inputSize * 4 + (1u << 20))
 {
+}
+
+void Reader::expectRecords(size_t records)
+{
+  m_recordSteps.reserve(records);
+  m_nearCount.reserve(records);
+  m_near.reserve(records);
 }
 
 Reader::~Reader() {}

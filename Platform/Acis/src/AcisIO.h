@@ -123,6 +123,8 @@ public:
   // Calls fn(Entity** slot, int64_t index) for each pointer that holds a record index, reading nothing else.
   template <class Fn> void forEachPointerIndex(Fn fn)
   {
+    if (m_targets.empty())
+      return;
     size_t pos = 0, target = 0;
     while (pos < m_bytes.size())
     {
@@ -140,13 +142,20 @@ private:
   void decode(size_t& pos, size_t& target, Token& t) const;
   // Steps over one field; true for a pointer, with its index (-1 for one stored as a target).
   bool skip(size_t& pos, int64_t& index) const;
-  unsigned char* grow(size_t n)
+  void put(const void* p, size_t n)
   {
-    const size_t at = m_bytes.size();
-    m_bytes.resize(at + n);
-    return m_bytes.data() + at;
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    m_bytes.insert(m_bytes.end(), b, b + n);
   }
-  void putVarint(uint64_t v);
+  void putVarint(uint64_t v)
+  {
+    while (v >= 0x80)
+    {
+      m_bytes.push_back(static_cast<unsigned char>(v | 0x80));
+      v >>= 7;
+    }
+    m_bytes.push_back(static_cast<unsigned char>(v));
+  }
   std::vector<unsigned char> m_bytes;
   std::vector<Entity*> m_targets;
   size_t m_count = 0;
@@ -229,6 +238,14 @@ class Reader
 public:
   explicit Reader(size_t inputSize);
   virtual ~Reader();
+  // About what a record takes in the data, at the least.
+  static constexpr size_t kBytesPerRecord = 32;
+  size_t inputSize() const { return m_inputSize; }
+  // Where the entities of the block and what they keep are allocated; null for the heap.
+  EntityArena* arena() const { return m_arena; }
+  void setArena(EntityArena* arena) { m_arena = arena; }
+  // Room for the bookkeeping of about this many records of a block, so that it rarely grows while reading.
+  void expectRecords(size_t records);
 
   int version() const { return m_version; }
   void setVersion(int v) { m_version = v; }
@@ -349,6 +366,7 @@ protected:
   }
 
   int m_version = 700;
+  EntityArena* m_arena = nullptr;
   int64_t m_record = -1;
   std::string_view m_recordType;
   Entity* m_entity = nullptr;
