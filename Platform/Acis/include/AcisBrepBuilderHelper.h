@@ -37,6 +37,9 @@ public:
   // reference instead of being copied.
   void setGeometryKeptByCaller(bool kept) { m_bGeometryKept = kept; }
 
+  // Room for the entities of a body of the given size, made in one piece instead of growing by steps.
+  void reserve(size_t faces, size_t loops, size_t edges, size_t coedges);
+
   // The surface as ACIS geometry, keeping the direction of its normal; null with res set for a kind that has no
   // ACIS form.
   Surface* createACISSurface(const OdGeSurface* pSurface, double tol, OdResult& res);

@@ -1,6 +1,7 @@
 // AcisBrepBuilderHelper: Ge geometry to ACIS geometry, and the vertices, edges and coedges of a brep build.
 #include "AcisBrepBuilderHelper.h"
 #include "AcisArena.h"
+#include "AcisFileImpl.h"
 
 #include "Ge/GeCircArc3d.h"
 #include "Ge/GeCone.h"
@@ -146,6 +147,15 @@ File* AcisBrepBuilderHelper::getAcisData(bool bGiveUp)
     m_lastCoedge.clear();
   }
   return pFile;
+}
+
+void AcisBrepBuilderHelper::reserve(size_t faces, size_t loops, size_t edges, size_t coedges)
+{
+  // A face and its surface, its loops and coedges; an edge, its curve, and about a vertex and its point.
+  File& f = file();
+  FileImpl::reserve(f, f.entities().size() + 2 * faces + loops + coedges + 4 * edges + 8);
+  m_surfaces.reserve(m_surfaces.size() + faces);
+  m_curves.reserve(m_curves.size() + edges);
 }
 
 File& AcisBrepBuilderHelper::file() const

@@ -13,6 +13,13 @@
 
 namespace
 {
+  // The curve of an empty NURBS curve; handles are passed by reference, as a copy counts up and down atomically.
+  template <class C> const Handle(C)& noCurve()
+  {
+    static const Handle(C) none;
+    return none;
+  }
+
   // Point and derivatives of an OpenCASCADE B-spline (2D or 3D alike).
   template <class Handle, class P, class V>
   void occEvaluate(const Handle& c, double t, int numDeriv, P& point, V* derivs)
@@ -296,12 +303,12 @@ void OdGeNurbCurve3d::reverseParamImpl() { GeNurbsOps<OdGeNurbCurve3d>::reverse(
 
 void OdGeNurbCurve3d::evaluate(double param, int numDeriv, OdGePoint3d& point, OdGeVector3d* derivs) const
 {
-  occEvaluate(m_eval ? m_eval->curve : Handle(Geom_BSplineCurve)(), param, numDeriv, point, derivs);
+  occEvaluate(m_eval ? m_eval->curve : noCurve<Geom_BSplineCurve>(), param, numDeriv, point, derivs);
 }
 
 double OdGeNurbCurve3d::paramOfImpl(const OdGePoint3d& point, const OdGeTol&) const
 {
-  return occProject<GeomAPI_ProjectPointOnCurve>(m_eval ? m_eval->curve : Handle(Geom_BSplineCurve)(), point);
+  return occProject<GeomAPI_ProjectPointOnCurve>(m_eval ? m_eval->curve : noCurve<Geom_BSplineCurve>(), point);
 }
 
 double OdGeNurbCurve3d::lengthImpl(double fromParam, double toParam, double tol) const
@@ -383,12 +390,12 @@ void OdGeNurbCurve2d::reverseParamImpl() { GeNurbsOps<OdGeNurbCurve2d>::reverse(
 
 void OdGeNurbCurve2d::evaluate(double param, int numDeriv, OdGePoint2d& point, OdGeVector2d* derivs) const
 {
-  occEvaluate(m_eval ? m_eval->curve : Handle(Geom2d_BSplineCurve)(), param, numDeriv, point, derivs);
+  occEvaluate(m_eval ? m_eval->curve : noCurve<Geom2d_BSplineCurve>(), param, numDeriv, point, derivs);
 }
 
 double OdGeNurbCurve2d::paramOfImpl(const OdGePoint2d& point, const OdGeTol&) const
 {
-  return occProject<Geom2dAPI_ProjectPointOnCurve>(m_eval ? m_eval->curve : Handle(Geom2d_BSplineCurve)(), point);
+  return occProject<Geom2dAPI_ProjectPointOnCurve>(m_eval ? m_eval->curve : noCurve<Geom2d_BSplineCurve>(), point);
 }
 
 double OdGeNurbCurve2d::lengthImpl(double fromParam, double toParam, double tol) const

@@ -186,6 +186,7 @@ void AcisBrepBuilderBase::buildBody(BuildData& creator)
   // The builder's curves and surfaces live as long as the build.
   creator.m_helper.setGeometryKeptByCaller(true);
   ACIS::File* pFile = creator.m_helper.getAcisData(false);
+  creator.m_helper.reserve(numFaces(), numLoops(), numEdges(), numCoedges());
   ACIS::Body* pBody = pFile->add(new ACIS::Body);
 
   creator.m_tolGeom.compute();
