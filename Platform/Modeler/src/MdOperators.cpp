@@ -7,6 +7,7 @@
 #include "Ge/GeCurve3d.h"
 #include "Ge/GeSurface.h"
 #include "MdHistory.h"
+#include "MdSameDomain.h"
 #include "MdOcc.h"
 #include "MdTestHooks.h"
 #include "OdError.h"
@@ -394,7 +395,8 @@ bool OdMdBoolean::run()
       return true;
     }
     MdOccMap out;
-    if (s.m_post.has(kMergeSameDomain) && hasFaces)
+    // The merge is skipped where it could only hand the result back as it is.
+    if (s.m_post.has(kMergeSameDomain) && hasFaces && mdMayMergeSameDomain(result))
     {
       ShapeUpgrade_UnifySameDomain unify(result, Standard_True, Standard_True, Standard_True);
       unify.Build();

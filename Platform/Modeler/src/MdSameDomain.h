@@ -1,0 +1,10 @@
+// Whether merging faces on one surface and edges on one curve could change a shape. Private to the modeler's .cpp
+// files.
+#pragma once
+
+#include <TopoDS_Shape.hxx>
+
+// False only when no two faces meeting at an edge can lie on one surface (their normals differ along the edge)
+// and no vertex joins exactly two edges that go on smoothly: OpenCASCADE's merging would then hand the shape back
+// as it is. True whenever that cannot be told cheaply.
+bool mdMayMergeSameDomain(const TopoDS_Shape& shape);
