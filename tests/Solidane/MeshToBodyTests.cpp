@@ -412,6 +412,36 @@ TEST_F(MeshToBody, WithoutACreatorAnswers10)
   EXPECT_TRUE(result.isNull());
 }
 
+// A creator service whose creator cannot set up a brep builder.
+class NoBuilderCreator : public OdModelerGeometryCreator
+{
+public:
+  OdResult createModeler(OdArray<OdModelerGeometryPtr>&, OdStreamBuf*, OdAuditInfo*, bool, bool, int) override
+  {
+    return eNotImplemented;
+  }
+  OdResult createSat(const OdArray<OdDbEntityPtr>&, OdStreamBuf*, int, bool) override { return eNotImplemented; }
+  OdResult createSat(const OdArray<OdModelerGeometryPtr>&, OdStreamBuf*, int, bool) override { return eNotImplemented; }
+  OdResult createFromCurves(const OdArray<OdDbCurve*>&, OdArray<OdModelerGeometryPtr>&) override
+  {
+    return eNotImplemented;
+  }
+  OdResult initBrepBuilder(OdBrepBuilder&, BrepType) override { return eNotApplicable; }
+};
+
+TEST_F(MeshToBody, ACreatorThatCannotSetUpABuilderGivesItsAnswer)
+{
+  HostModelerGeometryCreator::unregisterService();
+  OdRxClass* service = newOdRxClass(OdString(L"NoBuilderCreator"), OdModelerGeometryCreator::desc(),
+                                    []() -> OdRxObjectPtr { return OdRxObjectImpl<NoBuilderCreator>::createObject(); });
+  odrxServiceDictionary()->putAt(OdString(L"OdModelerGeometryCreator"), service);
+  OdRxObjectPtr result;
+  EXPECT_EQ(eNotApplicable, unitCube().convert(result, true));
+  EXPECT_TRUE(result.isNull());
+  odrxServiceDictionary()->remove(OdString(L"OdModelerGeometryCreator"));
+  deleteOdRxClass(service);
+}
+
 TEST_F(MeshToBody, GeometryConvertsAMeshForSolidsAndSurfacesOnly)
 {
   Mesh m = unitCube();
