@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -116,13 +117,26 @@ class Ifc4Types {
   int attributeCount(const std::string& type) {
     auto found = counts_.find(type);
     if (found != counts_.end()) return found->second;
-    std::unique_ptr<BuildingEntity> entity(EntityFactory::createEntityObject(type));
-    const int count = entity ? static_cast<int>(entity->getNumAttributes()) : -1;
+    const int count = knownCount(type);
     counts_.emplace(type, count);
     return count;
   }
 
  private:
+  // Finding a count makes an entity of the type, which cost more than the rest of the fitting of a small file;
+  // the counts of IFC4's types are kept for the process (types it lacks, which a file may name at will, are not).
+  static int knownCount(const std::string& type) {
+    static std::mutex lock;
+    static std::unordered_map<std::string, int> known;
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto found = known.find(type); found != known.end()) return found->second;
+    std::unique_ptr<BuildingEntity> entity(EntityFactory::createEntityObject(type));
+    if (!entity) return -1;
+    const int count = static_cast<int>(entity->getNumAttributes());
+    known.emplace(type, count);
+    return count;
+  }
+
   std::unordered_map<std::string, int> counts_;
 };
 
