@@ -16,7 +16,7 @@
 #include <cwctype>
 #include <atomic>
 #include <exception>
-#include <sstream>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -37,22 +37,22 @@ namespace {
 // through the given converter, as IFC++'s own loop does it.
 template <typename Step>
 void reportingFailures(StatusCallback& reporter, Step&& step, int productId = -1) {
-  std::stringstream error;
+  std::string error;
   try {
     step();
   } catch (OutOfMemoryException&) {
     throw;
   } catch (BuildingException& e) {
-    error << e.what();
+    error = e.what();
   } catch (carve::exception& e) {
-    error << e.str();
+    error = e.str();
   } catch (std::exception& e) {
-    error << e.what();
+    error = e.what();
   } catch (...) {
-    error << "undefined error";
-    if (productId >= 0) error << ", product id " << productId;
+    error = "undefined error";
+    if (productId >= 0) error += ", product id " + std::to_string(productId);
   }
-  if (error.tellp() > 0) reporter.messageCallback(error.str(), StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__);
+  if (!error.empty()) reporter.messageCallback(error, StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__);
 }
 
 // The product's transforms composed so that the first stored acts first (carve applies matrices as M * p).
