@@ -366,3 +366,57 @@ TEST(BrepRenderer, ABodyThatCannotBeTessellatedIsNotDrawn)
   OdBrepRendererImpl empty;
   EXPECT_TRUE(empty.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
 }
+
+// Silhouettes follow the tessellation: the chains of mesh edges between triangles that face opposite ways, on the
+// surface and where its normal is across the view; planar faces and sides seen edge on give none.
+TEST(BrepRenderer, SilhouettesOutlineTheShadedBody)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(ACIS::File&)> make;
+    OdGeVector3d view;
+    size_t lines;  // chains drawn
+    double length;  // their whole length
+    std::function<double(const OdGePoint3d&)> offSilhouette;  // distance of a point from the true silhouette
+  };
+  const Case cases[] = {
+    {"sphere", [](ACIS::File& f) { f.CreateSphere(2); }, OdGeVector3d(0, 0, -1), 1, 4 * kPi,
+     [](const OdGePoint3d& p) { return std::max(std::abs(p.asVector().length() - 2), std::abs(p.z)); }},
+    {"cylinder across", [](ACIS::File& f) { f.CreateFrustum(4, 2, 2, 2); }, OdGeVector3d(1, 0, 0), 2, 8,
+     [](const OdGePoint3d& p) { return std::max(std::abs(std::hypot(p.x, p.y) - 2), std::abs(p.x)); }},
+    {"cylinder along its axis", [](ACIS::File& f) { f.CreateFrustum(4, 2, 2, 2); }, OdGeVector3d(0, 0, 1), 0, 0,
+     nullptr},
+    {"box", [](ACIS::File& f) { f.CreateBox(1, 2, 3); }, OdGeVector3d(1, 1, 1), 0, 0, nullptr},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Renderer r(c.make);
+    OdGiCaptureViewportDraw draw;
+    draw.viewDirection = c.view;
+    ASSERT_TRUE(r.renderer.drawSilhouettes(&draw));
+    ASSERT_EQ(c.lines, draw.capture.curves.size());
+    double length = 0;
+    for (const OdGiCaptureDraw::Curve& line : draw.capture.curves)
+    {
+      EXPECT_EQ(0, line.kind);
+      EXPECT_EQ(1, line.marker % 4);
+      for (unsigned i = 0; i < line.points.size(); ++i)
+      {
+        // Cut linearly between mesh nodes, the chain strays from the true silhouette by a fraction of their spacing.
+        EXPECT_LT(c.offSilhouette(line.points[i]), 0.02) << i;
+        if (i)
+          length += line.points[i].distanceTo(line.points[i - 1]);
+      }
+    }
+    EXPECT_NEAR(c.length, length, 0.01 * c.length);
+  }
+
+  Renderer r([](ACIS::File& f) { f.CreateSphere(1); });
+  EXPECT_FALSE(r.renderer.drawSilhouettes(nullptr));
+  OdBrepRendererImpl empty;
+  OdGiCaptureViewportDraw draw;
+  EXPECT_FALSE(empty.drawSilhouettes(&draw));
+  EXPECT_TRUE(draw.capture.curves.empty());
+}

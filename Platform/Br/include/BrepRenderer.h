@@ -86,6 +86,9 @@ public:
 
 private:
   const TessellationParams& paramsForDraw();
+  // The tessellation for the draw's settings, made when none is cached for them; null when the body cannot be
+  // tessellated.
+  BrRenderCache* tessellationFor(OdGiCommonDraw* pDraw, const TessellationParams& params);
 
   OdBrBrep m_brep;
   const TessellationParams* m_pModuleParams = nullptr;

@@ -28,8 +28,10 @@
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -313,6 +315,105 @@ std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep& brep, const BrMeshSe
   {
     return nullptr;
   }
+}
+
+std::vector<BrEdgeLine> brSilhouettes(const BrRenderCache& cache, const OdGeVector3d& viewDir)
+{
+  std::vector<BrEdgeLine> lines;
+  if (viewDir.isZeroLength())
+    return lines;
+  const OdGeVector3d view = viewDir.normal();
+  typedef std::pair<OdInt32, OdInt32> Edge;
+  for (const BrFaceMesh& face : cache.faces)
+  {
+    // Nodes welded by position: a closed surface's mesh repeats the nodes of its seam.
+    std::map<std::tuple<double, double, double>, OdInt32> byPosition;
+    std::vector<OdInt32> node(face.points.size());
+    for (OdUInt32 i = 0; i < face.points.size(); ++i)
+    {
+      const OdGePoint3d& p = face.points[i];
+      node[i] = byPosition.emplace(std::make_tuple(p.x, p.y, p.z), OdInt32(i)).first->second;
+    }
+    std::vector<std::array<OdInt32, 3>> triangles;
+    std::vector<OdGeVector3d> normals(face.points.size(), OdGeVector3d());
+    for (OdUInt32 at = 0; at + 3 < face.faceList.size(); at += 4)
+    {
+      const std::array<OdInt32, 3> t = {node[face.faceList[at + 1]], node[face.faceList[at + 2]],
+                                        node[face.faceList[at + 3]]};
+      const OdGeVector3d n = (face.points[t[1]] - face.points[t[0]]).crossProduct(face.points[t[2]] - face.points[t[0]]);
+      for (OdInt32 v : t)
+        normals[v] += n;  // weighted by the triangle's area
+      triangles.push_back(t);
+    }
+    // How much each node faces the viewer; the silhouette is where that changes sign, cut linearly along the
+    // mesh edges. Nodes seen exactly edge on count as facing away, so that a crossing is never lost.
+    std::vector<double> facing(face.points.size(), 0.0);
+    for (size_t v = 0; v < normals.size(); ++v)
+      if (!normals[v].isZeroLength())
+        facing[v] = -normals[v].normal().dotProduct(view);
+    auto front = [&](OdInt32 v) { return facing[v] > 1e-9; };
+    auto crossing = [&](const Edge& e) {
+      const double a = facing[e.first], b = facing[e.second];
+      const double t = a / (a - b);
+      return face.points[e.first] + (face.points[e.second] - face.points[e.first]) * t;
+    };
+    // Each triangle that the sign change runs through gives a piece between two of its edges.
+    std::multimap<Edge, Edge> next;
+    for (const auto& t : triangles)
+    {
+      Edge cut[2];
+      int n = 0;
+      for (int k = 0; k < 3; ++k)
+      {
+        const OdInt32 a = t[k], b = t[(k + 1) % 3];
+        if (a != b && front(a) != front(b) && n < 2)
+          cut[n++] = std::minmax(a, b);
+      }
+      if (n == 2)
+      {
+        next.emplace(cut[0], cut[1]);
+        next.emplace(cut[1], cut[0]);
+      }
+    }
+    // Chains walked from their ends first, then the closed ones.
+    auto takeFrom = [&](Edge start) {
+      BrEdgeLine line;
+      line.marker = face.marker;
+      line.hasColor = face.hasColor;
+      line.color = face.color;
+      line.points.append(crossing(start));
+      for (Edge at = start;;)
+      {
+        auto it = next.find(at);
+        if (it == next.end())
+          break;
+        const Edge to = it->second;
+        next.erase(it);
+        for (auto back = next.lower_bound(to); back != next.end() && back->first == to; ++back)
+          if (back->second == at)
+          {
+            next.erase(back);
+            break;
+          }
+        line.points.append(crossing(to));
+        at = to;
+      }
+      lines.push_back(std::move(line));
+    };
+    for (auto it = next.begin(); it != next.end();)
+    {
+      if (next.count(it->first) == 1)
+      {
+        takeFrom(it->first);
+        it = next.begin();
+      }
+      else
+        ++it;
+    }
+    while (!next.empty())
+      takeFrom(next.begin()->first);
+  }
+  return lines;
 }
 
 void brMakeIsolines(BrRenderCache& cache, const OdBrepRendererImpl::NumIsolines& counts)

@@ -76,5 +76,8 @@ BrMeshSettings brMeshSettings(const TessellationParams& params, double lazyDevia
                               const OdGePoint3d& near);
 // The tessellation of the body; null when it cannot be tessellated.
 std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep& brep, const BrMeshSettings& settings);
+// The silhouette of each face's triangles seen along the view direction (body coordinates): the chains of mesh
+// edges whose two triangles face opposite ways, one line per chain with the face's marker and colour.
+std::vector<BrEdgeLine> brSilhouettes(const BrRenderCache& cache, const OdGeVector3d& viewDir);
 // The isolines of every face of the cache for the counts.
 void brMakeIsolines(BrRenderCache& cache, const OdBrepRendererImpl::NumIsolines& counts);

@@ -228,18 +228,8 @@ bool OdBrepRendererImpl::draw(OdGiCommonDraw* pDraw, OdUInt32 geometryBits, cons
     return false;
   if (m_brep.isNull())
     return true;
-
-  OdGePoint3d near;
-  if (m_pCache)
-    near = m_pCache->extents().center();
-  const BrMeshSettings settings = brMeshSettings(params, m_lazyDeviation, pDraw, near);
-  if (!m_pCache || !(m_pCache->settings == settings))
-  {
-    ++rec.tessellations;
-    m_pCache = brTessellate(m_brep, settings);
-    if (!m_pCache)
-      return false;
-  }
+  if (!tessellationFor(pDraw, params))
+    return false;
   BrRenderCache& cache = *m_pCache;
 
   TraitsScope traits(pDraw->subEntityTraits());
@@ -285,10 +275,41 @@ bool OdBrepRendererImpl::draw(OdGiCommonDraw* pDraw, OdUInt32 geometryBits, cons
   return !aborted;
 }
 
+BrRenderCache* OdBrepRendererImpl::tessellationFor(OdGiCommonDraw* pDraw, const TessellationParams& params)
+{
+  OdBrepRendererTestHooks::Record& rec = hooks().record;
+  OdGePoint3d near;
+  if (m_pCache)
+    near = m_pCache->extents().center();
+  const BrMeshSettings settings = brMeshSettings(params, m_lazyDeviation, pDraw, near);
+  if (!m_pCache || !(m_pCache->settings == settings))
+  {
+    ++rec.tessellations;
+    m_pCache = brTessellate(m_brep, settings);
+  }
+  return m_pCache.get();
+}
+
 bool OdBrepRendererImpl::drawSilhouettes(OdGiViewportDraw* pDraw)
 {
   ++hooks().record.silhouetteDraws;
-  return pDraw != nullptr && !hooks().drawsFail;
+  const TessellationParams params = paramsForDraw();
+  if (!pDraw || hooks().drawsFail || m_brep.isNull())
+    return false;
+  BrRenderCache* cache = tessellationFor(pDraw, params);
+  if (!cache)
+    return false;
+  // The view in the body's coordinates, where the tessellation lies.
+  OdGeVector3d view = pDraw->viewport().viewDir();
+  view.transformBy(pDraw->geometry().getWorldToModelTransform());
+  const std::vector<BrEdgeLine> lines = brSilhouettes(*cache, view);
+  TraitsScope traits(pDraw->subEntityTraits());
+  drawLines(*pDraw, traits, lines);
+  traits.restore();
+  const bool aborted = pDraw->regenAbort();
+  if (!m_bCache)
+    m_pCache.reset();
+  return !aborted;
 }
 
 void OdBrepRendererImpl::transform(const OdGeMatrix3d& xform)
