@@ -17,6 +17,7 @@
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Wire.hxx>
@@ -108,6 +109,30 @@ bool loopBounds(const OdGeSurface& surface, const std::vector<BrOcc::LoopUses>& 
     }
   return uv[0] <= uv[1];
 }
+// A spline surface that closes on itself (a tube swept round a path) made periodic there: our faces on it have no
+// seam, and OpenCASCADE adds the missing seam only on a periodic surface; left without one, the face bounded by
+// its two end circles meshed to a sliver. The surface keeps its shape and parameters.
+void periodicWhereClosed(Handle(Geom_Surface)& surface)
+{
+  Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surface);
+  if (spline.IsNull())
+    return;
+  const bool u = spline->IsUClosed() && !spline->IsUPeriodic(), v = spline->IsVClosed() && !spline->IsVPeriodic();
+  if (!u && !v)
+    return;
+  Handle(Geom_BSplineSurface) periodic = Handle(Geom_BSplineSurface)::DownCast(spline->Copy());
+  try
+  {
+    if (u)
+      periodic->SetUPeriodic();
+    if (v)
+      periodic->SetVPeriodic();
+    surface = periodic;
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+}
 }  // namespace
 
 TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std::vector<LoopUses>& loops,
@@ -119,6 +144,7 @@ TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std
   Handle(Geom_Surface) s = GeOcc::surfaceToOcc(surface, &sm, loopBounds(surface, loops, uv) ? uv : nullptr);
   if (s.IsNull())
     throw OdError(eInvalidInput);
+  periodicWhereClosed(s);
   // Wires go into the face as seen from the surface's normal, then the face turns when ours points the other way.
   bool flip = reversed != !sm.sameNormal;
   TopoDS_Face F;
