@@ -68,19 +68,25 @@ inline std::unique_ptr<ACIS::File> storedBody(const HostModelerGeometry& host)
   return file;
 }
 
-// The body of the geometry wherever it lives: in its implementation, else on the host; null when none.
-inline std::unique_ptr<ACIS::File> bodyOf(const HostModelerGeometry& host)
+// The geometry's body written as SAT and read back by the ACIS library; null when either fails.
+inline std::unique_ptr<ACIS::File> satRoundTrip(const OdModelerGeometry& g)
 {
-  if (host.implementation()->isNull())
-    return storedBody(host);
   OdMemoryStreamPtr s = OdMemoryStream::createNew();
-  if (host.implementation()->out(s.get(), kSat700, true) != eOk)
+  if (g.out(s.get(), kSat700, true) != eOk)
     return nullptr;
   s->rewind();
   std::unique_ptr<ACIS::File> file(new ACIS::File);
   if (!file->In(s.get(), nullptr, true, nullptr, true))
     return nullptr;
   return file;
+}
+
+// The body of the geometry wherever it lives: in its implementation, else on the host; null when none.
+inline std::unique_ptr<ACIS::File> bodyOf(const HostModelerGeometry& host)
+{
+  if (host.implementation()->isNull())
+    return storedBody(host);
+  return satRoundTrip(*host.implementation());
 }
 
 // The body an entity holds, as ACIS data; null without one.

@@ -25,8 +25,7 @@ bool OdMdImprint::run()
     return false;
   }
   const double tol = std::max(m_settings.tolerance().equalPoint(), 1e-7);
-  try
-  {
+  const bool ran = mdRunOccStep(m_error, [&] {
     MdOccMap map;
     TopoDS_Shape body = mdBodyToOcc(*m_inputs[0], &map, tol * 0.1);
     TopoDS_Shape tool = mdBodyToOcc(*m_inputs[1], nullptr, tol * 0.1);
@@ -63,15 +62,8 @@ bool OdMdImprint::run()
     m_result = mdBodyFromOcc(split.Shape(), &out);
     mdCopyAttributesByHistory(map, split, out);
     return true;
-  }
-  catch (const OdError&)
-  {
-    m_error = 5;
-  }
-  catch (const Standard_Failure&)
-  {
-    m_error = 7;
-  }
-  m_result.reset();
-  return false;
+  });
+  if (!ran)
+    m_result.reset();
+  return ran;
 }

@@ -4,7 +4,10 @@
 
 #include "MdTopology.h"
 
+#include "OdError.h"
+
 #include <NCollection_DataMap.hxx>
+#include <Standard_Failure.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -35,3 +38,22 @@ TopoDS_Face mdFaceToOcc(const OdMdFace& face, double tol = 1e-7);
 // degenerate edges are left out and each wire split into the closed loops that remain. Throws OdError for
 // geometry that cannot be read.
 std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map = nullptr);
+
+// Runs an operator's OpenCASCADE step and answers its result; a failure sets the operator's code instead: 5 where
+// our data was refused, 7 where OpenCASCADE failed.
+template <class Step> bool mdRunOccStep(int& error, const Step& step)
+{
+  try
+  {
+    return step();
+  }
+  catch (const OdError&)
+  {
+    error = 5;
+  }
+  catch (const Standard_Failure&)
+  {
+    error = 7;
+  }
+  return false;
+}

@@ -355,8 +355,7 @@ bool OdMdBoolean::run()
     m_result = m_inputs[input & 1]->copy();
     return true;
   }
-  try
-  {
+  return mdRunOccStep(m_error, [&] {
     MdOccMap map0, map1;
     TopoDS_Shape a = mdBodyToOcc(*m_inputs[0], &map0, std::max(s.m_tol.equalPoint() * 0.1, 1e-7));
     TopoDS_Shape b = mdBodyToOcc(*m_inputs[1], &map1, std::max(s.m_tol.equalPoint() * 0.1, 1e-7));
@@ -410,16 +409,7 @@ bool OdMdBoolean::run()
     mdCopyAttributesByHistory(map0, *op, out);
     mdCopyAttributesByHistory(map1, *op, out);
     return true;
-  }
-  catch (const OdError&)
-  {
-    m_error = 5;
-  }
-  catch (const Standard_Failure&)
-  {
-    m_error = 7;
-  }
-  return false;
+  });
 }
 
 OdMdSweep::OdMdSweep(const OdGeSurface* pPlane, const OdMdProfileLoops& loops, const OdArray<OdGeCurve3d*>& path,

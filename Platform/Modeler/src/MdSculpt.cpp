@@ -43,8 +43,7 @@ bool OdMdSculpt::run()
       return false;
     }
   const double tol = std::max(m_settings.tolerance().equalPoint() * 0.1, 1e-7);
-  try
-  {
+  return mdRunOccStep(m_error, [&] {
     TopTools_ListOfShape arguments;
     for (const OdMdBody* body : m_inputs)
       arguments.Append(mdBodyToOcc(*body, nullptr, tol));
@@ -87,14 +86,5 @@ bool OdMdSculpt::run()
     }
     m_result = mdBodyFromOcc(solid);
     return true;
-  }
-  catch (const OdError&)
-  {
-    m_error = 5;
-  }
-  catch (const Standard_Failure&)
-  {
-    m_error = 7;
-  }
-  return false;
+  });
 }

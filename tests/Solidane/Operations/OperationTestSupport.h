@@ -108,19 +108,6 @@ inline ImplPtr rectangleWithHole(double w, double h, double r)
   return plate;
 }
 
-// The geometry's body written as SAT and read back by the ACIS library; null when either fails.
-inline std::unique_ptr<ACIS::File> satRoundTrip(const OdModelerGeometry& g)
-{
-  OdMemoryStreamPtr s = OdMemoryStream::createNew();
-  if (g.out(s.get(), kSat700, true) != eOk)
-    return nullptr;
-  s->rewind();
-  std::unique_ptr<ACIS::File> file(new ACIS::File);
-  if (!file->In(s.get(), nullptr, true, nullptr, true))
-    return nullptr;
-  return file;
-}
-
 // What a sound result is expected to measure; genus and shells for Euler-Poincare.
 struct Expected
 {
