@@ -331,6 +331,7 @@ class DispatchSweep : public Drawing {
 
   // Every served object, made fresh over a drawing with one line, a 3D polyline, a body and a plain object.
   std::vector<Target> targets() {
+    stateKnown = false;
     std::vector<Target> t;
     const AcDbObjectId lineId = addLine(OdGePoint3d(1, 0, 0), OdGePoint3d(3, 0, 0));
     CComPtr<IDispatch> line = wrapped(lineId);
@@ -580,7 +581,9 @@ class DispatchSweep : public Drawing {
     VariantInit(&result);
     EXCEPINFO excep{};
     UINT argErr = 0xFFFFFFFF;
-    const std::string before = drawingState();
+    // A refused call leaves the drawing as it was, so the state read after one is the next call's state before.
+    const std::string before = stateKnown ? knownState : drawingState();
+    stateKnown = false;
     if (faults) setOleFaultHook(faults);
     if (objectFaults) setAtlFaultHook(objectFaults);
     const HRESULT hr = object->Invoke(c.id, GUID_NULL, 0, c.flags, &dp, nullOuts ? nullptr : &result,
@@ -600,7 +603,13 @@ class DispatchSweep : public Drawing {
         if (want != VT_VARIANT && result.vt != want) fault("untyped result", std::to_string(result.vt));
       }
     } else {
-      if (drawingState() != before) fault("changed by a refused call", "");
+      std::string after = drawingState();
+      if (after != before) {
+        fault("changed by a refused call", "");
+      } else {
+        knownState = std::move(after);
+        stateKnown = true;
+      }
       if (expectedArgErr >= 0 && (hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTOPTIONAL) &&
           argErr != static_cast<UINT>(expectedArgErr))
         fault("argument index", std::to_string(argErr));
@@ -823,6 +832,8 @@ class DispatchSweep : public Drawing {
   std::function<HRESULT(AtlCall)> objectFaults;
   std::vector<AcDbObjectId> watched;
   OdUInt64 knownObjects = 1;
+  std::string knownState;
+  bool stateKnown = false;
   size_t live = 0;
   int layers = 0;
   Tally tally;
@@ -978,7 +989,7 @@ struct Helper {
 template <class Ref, class... A>
 Helper helper(const char* name, HRESULT (*f)(Ref&, A...)) {
   return {name, [f](AcDbObjectId id, bool nullOuts, bool& anyOut) {
-            HelperArgs args{nullOuts};
+            HelperArgs args{nullOuts, false, {}};
             HRESULT hr;
             if constexpr (std::is_same_v<Ref, AcDbObjectId>) {
               hr = f(id, args.make<A>()...);
@@ -1067,8 +1078,9 @@ TEST_F(DispatchSweep, ExportedHelpersRefuseBadIdsAndNullOutPointers) {
         ++calls;
         const bool fixedAnswer =
             h.name.rfind("AcAxEnableShadowDisplay", 0) == 0 || answerWithoutTheObject.count(h.name);
-        if (!stubs.count(h.name) && (!fixedAnswer || nullOuts))
+        if (!stubs.count(h.name) && (!fixedAnswer || nullOuts)) {
           EXPECT_TRUE(FAILED(hr)) << h.name << " on " << c.label << " answered 0x" << std::hex << hr;
+        }
         EXPECT_EQ(drawingState(), before) << h.name << " on " << c.label;
       }
     }
@@ -1196,7 +1208,9 @@ TEST_F(DispatchSweep, ExtendedDataOfEveryCodeFromArraysOfEveryElementType) {
         const std::string before = drawingState();
         const HRESULT hr = line->Invoke(setXData, GUID_NULL, 1033, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr);
         ++calls;
-        if (FAILED(hr)) EXPECT_EQ(drawingState(), before) << code << " from an array of " << vt;
+        if (FAILED(hr)) {
+          EXPECT_EQ(drawingState(), before) << code << " from an array of " << vt;
+        }
       }
     }
   }
@@ -1256,8 +1270,9 @@ TEST_F(DispatchSweep, OtherInterfacesOfTheServedObjectsRefuseNullPointersAndBadI
     if (CComQIPtr<IAcadBaseObject> base(t.object); base) {
       EXPECT_EQ(base->GetBoundObjectId(nullptr), E_POINTER) << t.label;
       AcDbObjectId other = watched[0];
-      if (t.label.rfind("New", 0) != 0)  // a wrapper made by a client is bound once, by the host
+      if (t.label.rfind("New", 0) != 0) {  // a wrapper made by a client is bound once, by the host
         EXPECT_TRUE(FAILED(base->BindObjectId(other, AcDbObjectId::kNull, nullptr))) << t.label << " bound twice";
+      }
     }
     if (CComQIPtr<IRetrieveApplication> app(t.object); app) {
       EXPECT_EQ(app->GetApp(nullptr), E_POINTER) << t.label;
