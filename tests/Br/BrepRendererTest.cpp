@@ -35,29 +35,37 @@ struct Primitive
   double volume, area;
 };
 
-// A pinned build of a cone whose apex is a point edge (its records, without the SAT header).
-void coneWithApex(ACIS::File& f)
+// A body pinned as its SAT records (without the header) in the test data.
+std::function<void(ACIS::File&)> pinned(const std::string& name)
 {
-  const char* data = std::getenv("MORV_TEST_DATA");
-  std::ifstream in(std::string(data ? data : ".") + "/acis/builds/ConeWithApex.sat", std::ios::binary);
-  std::ostringstream text;
-  text << "700 0 1 0 \n7 Morvane 8 ACIS 7.0 24 Mon Dec 14 06:41:15 2026 \n1 1e-06 1e-10 \n" << in.rdbuf();
-  const std::string bytes = text.str();
-  OdMemoryStreamPtr stream = OdMemoryStream::createNew();
-  stream->putBytes(bytes.data(), OdUInt32(bytes.size()));
-  stream->rewind();
-  ASSERT_TRUE(f.In(stream.get(), nullptr, false, nullptr, true));
+  return [name](ACIS::File& f) {
+    const char* data = std::getenv("MORV_TEST_DATA");
+    std::ifstream in(std::string(data ? data : ".") + "/acis/" + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    std::ostringstream text;
+    text << "700 0 1 0 \n7 Morvane 8 ACIS 7.0 24 Mon Dec 14 06:41:15 2026 \n1 1e-06 1e-10 \n" << in.rdbuf();
+    const std::string bytes = text.str();
+    OdMemoryStreamPtr stream = OdMemoryStream::createNew();
+    stream->putBytes(bytes.data(), OdUInt32(bytes.size()));
+    stream->rewind();
+    ASSERT_TRUE(f.In(stream.get(), nullptr, false, nullptr, true));
+  };
 }
+
+// A disc of radius 0.5 swept round one turn of a helix of radius 4 rising 6: its side is one spline, a single span
+// each way, closed round the tube. Volume and area: the disc's along the helix's length.
+const double kHelixLength = std::sqrt(8 * kPi * 8 * kPi + 36.0);
 
 const Primitive kPrimitives[] = {
   {"box", [](ACIS::File& f) { f.CreateBox(1, 2, 3); }, 6, 6, 22},
   {"cylinder", [](ACIS::File& f) { f.CreateFrustum(4, 2, 2, 2); }, 3, 16 * kPi, 24 * kPi},
   {"cone", [](ACIS::File& f) { f.CreateFrustum(3, 4, 4, 0); }, 2, 16 * kPi, 16 * kPi + 20 * kPi},
-  {"cone with a point edge", coneWithApex, 2, kPi, kPi + kPi * std::sqrt(10.0)},
+  {"cone with a point edge", pinned("builds/ConeWithApex.sat"), 2, kPi, kPi + kPi * std::sqrt(10.0)},
   {"elliptic frustum", [](ACIS::File& f) { f.CreateFrustum(2, 2, 1, 1); }, 3, -1, -1},
   {"sphere", [](ACIS::File& f) { f.CreateSphere(2); }, 1, 4 * kPi * 8 / 3, 16 * kPi},
   {"torus", [](ACIS::File& f) { f.CreateTorus(5, 1); }, 1, 10 * kPi * kPi, 20 * kPi * kPi},
   {"wedge", [](ACIS::File& f) { f.CreateWedge(2, 2, 2); }, 5, 4, 12 + 4 * std::sqrt(2.0)},
+  {"tube round a helix", pinned("TubeRoundAHelix.sat"), 3, kPi * 0.25 * kHelixLength, kPi * kHelixLength + kPi * 0.5},
 };
 
 // A renderer whose module record gives the deflection (no lazy deviation).

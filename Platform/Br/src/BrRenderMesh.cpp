@@ -14,9 +14,15 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepMesh_Context.hxx>
+#include <BRepMesh_CustomDelaunayBaseMeshAlgo.hxx>
+#include <BRepMesh_DelabellaBaseMeshAlgo.hxx>
 #include <BRepMesh_DelabellaMeshAlgoFactory.hxx>
+#include <BRepMesh_DelaunayBaseMeshAlgo.hxx>
+#include <BRepMesh_DelaunayDeflectionControlMeshAlgo.hxx>
 #include <BRepMesh_FaceDiscret.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepMesh_MeshAlgoFactory.hxx>
+#include <BRepMesh_NURBSRangeSplitter.hxx>
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Tool.hxx>
@@ -213,27 +219,91 @@ BrMeshSettings brMeshSettings(const TessellationParams& params, double lazyDevia
   return settings;
 }
 
+namespace
+{
+// BRepMesh starts the grid of a spline face from the surface's knots where it is less than C3 (and from none on a
+// surface periodic over the whole face), then refines it along its isolines. On a spline of one span round a closed
+// direction (a tube swept round a helix) that leaves the seam alone: the first triangles join the seam to itself,
+// are flat, are never checked for deflection, and strips of the face go missing. A few even cuts each way give the
+// refinement isolines to work on.
+class SeededSplineSplitter : public BRepMesh_NURBSRangeSplitter
+{
+protected:
+  Standard_Boolean initParameters() const override
+  {
+    if (!BRepMesh_NURBSRangeSplitter::initParameters())
+      return Standard_False;
+    seed(const_cast<IMeshData::IMapOfReal&>(GetParametersU()), GetRangeU());
+    seed(const_cast<IMeshData::IMapOfReal&>(GetParametersV()), GetRangeV());
+    return Standard_True;
+  }
+
+private:
+  static const int kCuts = 4;
+
+  static void seed(IMeshData::IMapOfReal& params, const std::pair<double, double>& range)
+  {
+    if (params.Extent() > kCuts)
+      return;
+    for (int i = 0; i <= kCuts; ++i)
+      params.Add(range.first + (range.second - range.first) * i / kCuts);
+  }
+};
+
+// OpenCASCADE's factory of face meshers (Delabella's or the classic Delaunay), with the seeded grid for splines.
+class SeededSplineFactory : public IMeshTools_MeshAlgoFactory
+{
+public:
+  explicit SeededSplineFactory(bool delabella) : m_delabella(delabella)
+  {
+    if (delabella)
+      m_others = new BRepMesh_DelabellaMeshAlgoFactory;
+    else
+      m_others = new BRepMesh_MeshAlgoFactory;
+  }
+
+  Handle(IMeshTools_MeshAlgo) GetAlgo(const GeomAbs_SurfaceType type,
+                                      const IMeshTools_Parameters& parameters) const override
+  {
+    if (type != GeomAbs_BSplineSurface && type != GeomAbs_BezierSurface)
+      return m_others->GetAlgo(type, parameters);
+    if (!m_delabella)
+      return new BRepMesh_DelaunayDeflectionControlMeshAlgo<SeededSplineSplitter, BRepMesh_DelaunayBaseMeshAlgo>;
+    auto* algo = new BRepMesh_DelaunayDeflectionControlMeshAlgo<
+        SeededSplineSplitter, BRepMesh_CustomDelaunayBaseMeshAlgo<BRepMesh_DelabellaBaseMeshAlgo>>;
+    algo->SetPreProcessSurfaceNodes(Standard_True);
+    return algo;
+  }
+
+private:
+  bool m_delabella;
+  Handle(IMeshTools_MeshAlgoFactory) m_others;
+};
+
+bool meshWith(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters, bool delabella)
+{
+  Handle(BRepMesh_Context) context = new BRepMesh_Context;
+  context->SetFaceDiscret(new BRepMesh_FaceDiscret(new SeededSplineFactory(delabella)));
+  BRepMesh_IncrementalMesh mesher;
+  mesher.SetShape(shape);
+  mesher.ChangeParameters() = parameters;
+  mesher.Perform(context);
+  return mesher.IsDone();
+}
+}  // namespace
+
 // Faces are meshed by Delabella's Delaunay, whose time grows about as n log n in the face's points where the
 // classic mesher's grows with their square (a face of thousands of boundary points took minutes); a face it leaves
 // without triangles gets the classic mesher.
 static bool meshShape(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters)
 {
-  Handle(BRepMesh_Context) context = new BRepMesh_Context;
-  context->SetFaceDiscret(new BRepMesh_FaceDiscret(new BRepMesh_DelabellaMeshAlgoFactory));
-  BRepMesh_IncrementalMesh fast;
-  fast.SetShape(shape);
-  fast.ChangeParameters() = parameters;
-  fast.Perform(context);
-  bool whole = fast.IsDone();
+  bool whole = meshWith(shape, parameters, true);
   for (TopExp_Explorer f(shape, TopAbs_FACE); whole && f.More(); f.Next())
   {
     TopLoc_Location location;
     whole = !BRep_Tool::Triangulation(TopoDS::Face(f.Current()), location).IsNull();
   }
-  if (whole)
-    return true;
-  BRepMesh_IncrementalMesh classic(shape, parameters);
-  return classic.IsDone();
+  return whole || meshWith(shape, parameters, false);
 }
 
 std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep& brep, const BrMeshSettings& settings)
