@@ -21,12 +21,15 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomProjLib.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom2d_Line.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
@@ -297,13 +300,47 @@ struct Converter
     return true;
   }
 
+  // Shape healing's parameter curve of an edge off the iso-lines of a sphere, torus or cone interpolates a few
+  // points of it: a circle across a sphere's meridians strayed by parts in ten thousand of the radius, and so did the
+  // area it bounds. A projection to a tight tolerance replaces it, moved by whole periods to where healing put it.
+  static void preciseCurveOnSurface(const TopoDS_Edge& edge, const TopoDS_Face& onSurface,
+                                    const Handle(Geom_Surface) & s)
+  {
+    Handle(Geom_Surface) basis = s;
+    if (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(s))
+      basis = trimmed->BasisSurface();
+    if (!basis->IsKind(STANDARD_TYPE(Geom_ElementarySurface)) || BRep_Tool::IsClosed(edge, onSurface))
+      return;
+    double f, l, cf, cl;
+    Handle(Geom2d_Curve) healed = BRep_Tool::CurveOnSurface(edge, onSurface, f, l);
+    Handle(Geom_Curve) c = BRep_Tool::Curve(edge, cf, cl);
+    if (healed.IsNull() || healed->IsKind(STANDARD_TYPE(Geom2d_Line)) || c.IsNull() || std::fabs(cf - f) > 1e-12 ||
+        std::fabs(cl - l) > 1e-12)
+      return;
+    double tolerance = 1e-10;
+    Handle(Geom2d_Curve) precise = GeomProjLib::Curve2d(c, f, l, s, tolerance);
+    if (precise.IsNull() || tolerance > 1e-7)
+      return;
+    const gp_Vec2d offset(precise->Value(f), healed->Value(f));
+    auto periods = [](double d, bool periodic, double period) { return periodic ? period * std::round(d / period) : 0; };
+    precise->Translate(gp_Vec2d(periods(offset.X(), s->IsUPeriodic(), s->IsUPeriodic() ? s->UPeriod() : 0),
+                                periods(offset.Y(), s->IsVPeriodic(), s->IsVPeriodic() ? s->VPeriod() : 0)));
+    for (double t : {f, 0.5 * (f + l), l})
+      if (healed->Value(t).Distance(precise->Value(t)) > 1e-3)
+        return;
+    BRep_Builder().UpdateEdge(edge, precise, onSurface, BRep_Tool::Tolerance(edge));
+  }
+
   static TopoDS_Face curvesOnSurface(const Handle(Geom_Surface) & s, const std::vector<TopoDS_Wire>& wires)
   {
     TopoDS_Face onSurface = BRepBuilderAPI_MakeFace(s, 1e-7).Face();
     ShapeFix_Edge fixEdge;
     for (const TopoDS_Wire& w : wires)
       for (TopExp_Explorer ex(w, TopAbs_EDGE); ex.More(); ex.Next())
+      {
         fixEdge.FixAddPCurve(TopoDS::Edge(ex.Current()), onSurface, false);
+        preciseCurveOnSurface(TopoDS::Edge(ex.Current()), onSurface, s);
+      }
     return onSurface;
   }
 

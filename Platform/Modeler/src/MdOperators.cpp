@@ -397,8 +397,8 @@ bool OdMdBoolean::run()
     // The merge is skipped where it could only hand the result back as it is.
     if (s.m_post.has(kMergeSameDomain) && hasFaces && mdMayMergeSameDomain(result))
     {
-      ShapeUpgrade_UnifySameDomain unify(result, Standard_True, Standard_True, Standard_True);
-      unify.Build();
+      ShapeUpgrade_UnifySameDomain unify;
+      mdUnifySameDomain(unify, result);
       MergedHistory<BRepAlgoAPI_BooleanOperation> history{*op, unify.History()};
       m_result = mdBodyFromOcc(unify.Shape(), &out);
       mdCopyAttributesByHistory(map0, history, out);

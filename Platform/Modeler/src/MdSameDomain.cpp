@@ -8,7 +8,10 @@
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
 #include <TopExp.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -122,4 +125,24 @@ bool mayMergeEdges(const TopoDS_Shape& shape)
 bool mdMayMergeSameDomain(const TopoDS_Shape& shape)
 {
   return mayMergeFaces(shape) || mayMergeEdges(shape);
+}
+
+void mdUnifySameDomain(ShapeUpgrade_UnifySameDomain& unify, const TopoDS_Shape& shape)
+{
+  unify.Initialize(shape, Standard_True, Standard_True, Standard_True);
+  TopTools_MapOfShape seams;
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+  {
+    const TopoDS_Face& face = TopoDS::Face(f.Current());
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    while (surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+      surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
+    if (!surface->IsKind(STANDARD_TYPE(Geom_SphericalSurface)))
+      continue;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+      if (BRep_Tool::IsClosed(TopoDS::Edge(e.Current()), face))
+        seams.Add(e.Current());
+  }
+  unify.KeepShapes(seams);
+  unify.Build();
 }

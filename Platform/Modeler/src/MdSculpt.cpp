@@ -3,13 +3,13 @@
 #include "MdSculpt.h"
 
 #include "MdOcc.h"
+#include "MdSameDomain.h"
 #include "MdTestHooks.h"
 #include "OdError.h"
 
 #include <BOPAlgo_MakerVolume.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepCheck_Analyzer.hxx>
-#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -76,8 +76,8 @@ bool OdMdSculpt::run()
       }
       solid = fuse.Shape();
     }
-    ShapeUpgrade_UnifySameDomain unify(solid, Standard_True, Standard_True, Standard_True);
-    unify.Build();
+    ShapeUpgrade_UnifySameDomain unify;
+    mdUnifySameDomain(unify, solid);
     solid = unify.Shape();
     if (m_validate && !BRepCheck_Analyzer(solid).IsValid())
     {

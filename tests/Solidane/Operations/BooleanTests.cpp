@@ -83,6 +83,40 @@ TEST_F(Boolean, CubeMinusAnInnerSphereHasTwoShells)
   expectSoundResult(*cube, {64 - 4 * kPi / 3, 96 + 4 * kPi, 1e-6, 2, 0, 7});
 }
 
+// A hollow box (55 wide, a void 50 wide) and a sphere of radius 20 whose centre lies on the void's wall at x = 25: the
+// sphere crosses the wall of 2.5. Faces the operation cuts on the sphere cross its seam.
+TEST_F(Boolean, SphereAcrossTheWallOfAHollowBox)
+{
+  const double r = 20, t = 2.5, outer = 55, inner = 50;
+  const double material = outer * outer * outer - inner * inner * inner, sphere = 4 * kPi * r * r * r / 3;
+  const double slab = kPi * (r * r * t - t * t * t / 3);       // the sphere between the wall's two sides
+  const double outerDisc = kPi * (r * r - t * t), innerDisc = kPi * r * r;  // where it crosses them
+  const double boxes = 6 * (outer * outer + inner * inner);
+  struct Case
+  {
+    int operation;
+    Expected expected;
+  };
+  const Case cases[] = {
+    // The cap outside, the half sphere inside the void; the void stays.
+    {kUnite, {material + sphere - slab, boxes - outerDisc - innerDisc + 2 * kPi * r * (r - t) + 2 * kPi * r * r,
+              1e-6, 2}},
+    {kIntersect, {slab, 2 * kPi * r * t + outerDisc + innerDisc}},
+    // The hole through the wall joins the void to the outside: one shell.
+    {kSubtract, {material - slab, boxes - outerDisc - innerDisc + 2 * kPi * r * t}},
+  };
+  for (const Case& c : cases)
+  {
+    ImplPtr box = implOf(newBox(outer, outer, outer)), hole = implOf(newBox(inner, inner, inner));
+    ASSERT_EQ(eOk, box->booleanOperation(nullptr, kSubtract, hole.get(), kSolidKind, kSolidKind));
+    ImplPtr ball = implOf(newSphere(r), moved(inner / 2, 0, 0));
+    SCOPED_TRACE(c.operation);
+    ASSERT_EQ(eOk, box->booleanOperation(nullptr, c.operation, ball.get(), kSolidKind, kSolidKind));
+    EXPECT_EQ(kSolidKind, box->bodyType());
+    expectSoundResult(*box, c.expected);
+  }
+}
+
 TEST_F(Boolean, BoxesSharingAnEdgeGiveOneCurveEntityAndNoResult)
 {
   ImplPtr a = implOf(newBox(2, 2, 2)), b = implOf(newBox(2, 2, 2), moved(2, 2, 0));
@@ -272,7 +306,8 @@ double soundVolume(const OdModelerGeometry& g)
 
 // Real bodies as operands. arm_blnk with a box through its middle: union, common and subtraction account for every
 // part, V(a) + V(b) = V(a u b) + V(a n b) and V(a - b) = V(a) - V(a n b). sample01's hollow box with its sphere,
-// which floats in the box's void: nothing in common (494), and the box less the sphere is the box.
+// which floats in the box's void: nothing in common (494), and the box less the sphere is the box; the sphere moved
+// across the box's wall: the three operations against closed forms.
 TEST_F(Boolean, CorpusBodiesAsOperandsAccountForTheirVolumes)
 {
   std::vector<ImplPtr> sample01 = corpusBodies("sample01.sat"), arm = corpusBodies("arm_blnk.sat");
@@ -307,6 +342,21 @@ TEST_F(Boolean, CorpusBodiesAsOperandsAccountForTheirVolumes)
   ASSERT_EQ(eOk, sample01[1]->booleanOperationToResult(nullptr, kSubtract, sample01[0].get(), kSolidKind, kSolidKind,
                                                        result, nullptr));
   ASSERT_FALSE(result.isNull());
-  EXPECT_NEAR(soundVolume(*sample01[1]), soundVolume(*result), 1e-6 * soundVolume(*sample01[1]));
+  const double hollowBox = soundVolume(*sample01[1]);
+  EXPECT_NEAR(hollowBox, soundVolume(*result), 1e-6 * hollowBox);
+  // The sphere (radius 20) moved onto the void's wall at x = 25, across the wall of 2.5: the slab of it inside the
+  // wall is pi (r^2 t - t^3 / 3).
+  const double r = 20, t = 2.5, slab = kPi * (r * r * t - t * t * t / 3), sphere = 4 * kPi * r * r * r / 3;
+  ImplPtr across = implOf(satRoundTrip(*sample01[0]).release(), moved(25, 0, 0));
+  const double expected[] = {hollowBox + sphere - slab, slab, hollowBox - slab};
+  for (int op : {kUnite, kIntersect, kSubtract})
+  {
+    ASSERT_EQ(eOk, sample01[1]->booleanOperationToResult(nullptr, op, across.get(), kSolidKind, kSolidKind, result,
+                                                         nullptr))
+        << op;
+    ASSERT_FALSE(result.isNull());
+    EXPECT_EQ(kSolidKind, result->bodyType()) << op;
+    EXPECT_NEAR(expected[op], soundVolume(*result), 1e-6 * expected[op]) << op;
+  }
 }
 #endif
