@@ -259,6 +259,70 @@ TEST(StepReader, ReadsPlacementsShapesPropertiesAndUnitsAsIfcPlusPlusDoes) {
   expectReadAsIfcPlusPlusReads(data, 70);
 }
 
+// Styles, materials, units, contexts and relations: lists of selects leave out entities of the wrong type where
+// lists of entities keep an empty entry; typed values, strings it decodes, integers and enumerations it reads
+// otherwise, and missing references are left to IFC++.
+TEST(StepReader, ReadsStylesMaterialsUnitsAndRelationsAsIfcPlusPlusDoes) {
+  const char* const data =
+      "#1=IFCCARTESIANPOINT((0.,0.,0.));\n"
+      "#2=IFCDIRECTION((0.,1.));\n"
+      "#3=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+      "#4=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#3,#2);\n"
+      "#5=IFCGEOMETRICREPRESENTATIONCONTEXT('Plan','Model',2,$,#1,$);\n"
+      "#6=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',*,*,*,*,#4,$,.MODEL_VIEW.,$);\n"
+      "#7=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Axis','Model',*,*,*,*,#4,0.5,.GRAPH_VIEW.,'v');\n"
+      "#8=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Box','Model',*,*,*,*,#1,$,.NOTAVIEW.,$);\n"
+      "#10=IFCCOLOURRGB($,1.,0.5,0.);\n"
+      "#11=IFCSURFACESTYLERENDERING(#10,0.,$,$,$,$,IFCNORMALISEDRATIOMEASURE(0.5),$,.NOTDEFINED.);\n"
+      "#12=IFCSURFACESTYLE('Brick',.BOTH.,(#11));\n"
+      "#13=IFCSURFACESTYLE($,.POSITIVE.,(#11,#1));\n"
+      "#14=IFCSURFACESTYLE($,.BOTH.,(#11,#99));\n"
+      "#15=IFCPRESENTATIONSTYLEASSIGNMENT((#12,#13));\n"
+      "#16=IFCPRESENTATIONSTYLEASSIGNMENT((#1,#12));\n"
+      "#17=IFCSTYLEDITEM(#20,(#15),$);\n"
+      "#18=IFCSTYLEDITEM($,(#15,#16),'named');\n"
+      "#19=IFCSTYLEDITEM(#1,(#12,#2),$);\n"
+      "#20=IFCPOLYLINE((#1,#1));\n"
+      "#21=IFCSTYLEDREPRESENTATION(#6,'Style','Material',(#17,#1));\n"
+      "#22=IFCMATERIAL('Brick');\n"
+      "#23=IFCMATERIAL('Mortar','d','c');\n"
+      "#24=IFCMATERIAL('Str\\X2\\00E4\\X0\\ng',$,$);\n"
+      "#25=IFCMATERIALLIST((#22,#23,#1));\n"
+      "#26=IFCMATERIALDEFINITIONREPRESENTATION($,$,(#21),#23);\n"
+      "#27=IFCPRESENTATIONLAYERASSIGNMENT('A-WALL',$,(#20,#21,#22),$);\n"
+      "#28=IFCCURVESTYLEFONTPATTERN(33.528,576.072);\n"
+      "#29=IFCCURVESTYLEFONT('Sand:1',(#28,#28));\n"
+      "#30=IFCDIMENSIONALEXPONENTS(0,0,0,0,0,0,0);\n"
+      "#31=IFCDIMENSIONALEXPONENTS(1,-2,3,0,0,0,1);\n"
+      "#32=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n"
+      "#33=IFCSIUNIT(*,.TIMEUNIT.,$,.SECOND.);\n"
+      "#34=IFCDERIVEDUNITELEMENT(#32,1);\n"
+      "#35=IFCDERIVEDUNITELEMENT(#33,-1);\n"
+      "#36=IFCDERIVEDUNITELEMENT(#33,1.5);\n"
+      "#37=IFCDERIVEDUNIT((#34,#35),.LINEARVELOCITYUNIT.,$);\n"
+      "#38=IFCDERIVEDUNIT((#34,#1),.USERDEFINED.,'speed');\n"
+      "#39=IFCMEASUREWITHUNIT(IFCPLANEANGLEMEASURE(0.017453292519943295),#40);\n"
+      "#40=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
+      "#41=IFCMEASUREWITHUNIT(IFCRATIOMEASURE(0.0174532925199433),#40);\n"
+      "#42=IFCCONVERSIONBASEDUNIT(#30,.PLANEANGLEUNIT.,'DEGREE',#39);\n"
+      "#43=IFCCONVERSIONBASEDUNIT(#31,.LENGTHUNIT.,'FOOT',#41);\n"
+      "#44=IFCUNITASSIGNMENT((#32,#37,#42,#1));\n"
+      "#45=IFCUNITASSIGNMENT((#32,#99));\n"
+      "#50=IFCPROJECT('0123456789012345678901',$,'P',$,$,$,$,(#4),#44);\n"
+      "#51=IFCSITE('0123456789012345678902',$,'S',$,$,$,$,$,.ELEMENT.,$,$,$,$,$);\n"
+      "#52=IFCBUILDINGELEMENTPROXY('0123456789012345678903',$,'E',$,$,$,$,$,$);\n"
+      "#53=IFCRELAGGREGATES('0123456789012345678904',$,$,$,#50,(#51));\n"
+      "#54=IFCRELAGGREGATES('0123456789012345678905',$,'n','d',#50,(#51,#1));\n"
+      "#55=IFCRELCONTAINEDINSPATIALSTRUCTURE('0123456789012345678906',$,$,$,(#52,#1),#51);\n"
+      "#56=IFCRELCONTAINEDINSPATIALSTRUCTURE('0123456789012345678907',$,$,$,(#52),#50);\n"
+      "#57=IFCRELASSOCIATESMATERIAL('0123456789012345678908',$,$,$,(#52,#1),#25);\n"
+      "#58=IFCRELASSOCIATESMATERIAL('0123456789012345678909',$,$,$,(#52),#99);\n"
+      "#59=IFCDISTRIBUTIONPORT('0123456789012345678910',$,'Port',$,$,$,$,.SOURCE.,$,$);\n"
+      "#60=IFCRELCONNECTSPORTTOELEMENT('0123456789012345678911',$,'r',$,#59,#52);\n"
+      "#61=IFCRELCONNECTSPORTTOELEMENT('0123456789012345678912',$,$,$,#59,$);\n";
+  expectReadAsIfcPlusPlusReads(data, 56);
+}
+
 TEST(StepReader, TellsWhatItCannotReadAsIfcPlusPlusDoes) {
   const std::string content = stepFile(
       "IFC4",

@@ -1,6 +1,6 @@
-// The arguments of the most numerous kinds of entity (geometry, placements, shapes, properties and their
-// relations) read straight from the file's text: IFC++ reads every argument through wide strings and token
-// lists, which costs more than all the rest of the parse.
+// The arguments of the most numerous kinds of entity (geometry, placements, shapes, properties, styles,
+// materials, units and the common relations) read straight from the file's text: IFC++ reads every argument
+// through wide strings and token lists, which costs more than all the rest of the parse.
 #include "frontend/DirectReaders.h"
 
 #include <array>
@@ -13,12 +13,49 @@
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <ifcpp/IFC4/include/IfcAreaMeasure.h>
+#include <ifcpp/IFC4/include/IfcConversionBasedUnit.h>
+#include <ifcpp/IFC4/include/IfcCurveStyleFont.h>
+#include <ifcpp/IFC4/include/IfcCurveStyleFontPattern.h>
+#include <ifcpp/IFC4/include/IfcDefinitionSelect.h>
+#include <ifcpp/IFC4/include/IfcDerivedUnit.h>
+#include <ifcpp/IFC4/include/IfcDerivedUnitElement.h>
+#include <ifcpp/IFC4/include/IfcDerivedUnitEnum.h>
+#include <ifcpp/IFC4/include/IfcDimensionCount.h>
+#include <ifcpp/IFC4/include/IfcDistributionElement.h>
+#include <ifcpp/IFC4/include/IfcGeometricProjectionEnum.h>
+#include <ifcpp/IFC4/include/IfcGeometricRepresentationContext.h>
+#include <ifcpp/IFC4/include/IfcGeometricRepresentationSubContext.h>
+#include <ifcpp/IFC4/include/IfcLayeredItem.h>
+#include <ifcpp/IFC4/include/IfcMaterial.h>
+#include <ifcpp/IFC4/include/IfcMaterialDefinitionRepresentation.h>
+#include <ifcpp/IFC4/include/IfcMaterialList.h>
+#include <ifcpp/IFC4/include/IfcMaterialSelect.h>
+#include <ifcpp/IFC4/include/IfcMeasureWithUnit.h>
+#include <ifcpp/IFC4/include/IfcPort.h>
+#include <ifcpp/IFC4/include/IfcPositiveRatioMeasure.h>
+#include <ifcpp/IFC4/include/IfcPresentationLayerAssignment.h>
+#include <ifcpp/IFC4/include/IfcPresentationStyleAssignment.h>
+#include <ifcpp/IFC4/include/IfcPresentationStyleSelect.h>
+#include <ifcpp/IFC4/include/IfcProduct.h>
+#include <ifcpp/IFC4/include/IfcRelAggregates.h>
+#include <ifcpp/IFC4/include/IfcRelAssociatesMaterial.h>
+#include <ifcpp/IFC4/include/IfcRelConnectsPortToElement.h>
+#include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
+#include <ifcpp/IFC4/include/IfcSpatialElement.h>
+#include <ifcpp/IFC4/include/IfcStyleAssignmentSelect.h>
+#include <ifcpp/IFC4/include/IfcStyledItem.h>
+#include <ifcpp/IFC4/include/IfcStyledRepresentation.h>
+#include <ifcpp/IFC4/include/IfcSurfaceSide.h>
+#include <ifcpp/IFC4/include/IfcSurfaceStyle.h>
+#include <ifcpp/IFC4/include/IfcSurfaceStyleElementSelect.h>
+#include <ifcpp/IFC4/include/IfcUnitAssignment.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement2D.h>
@@ -219,14 +256,17 @@ bool reference(std::string_view argument, const EntityMap& map, shared_ptr<T>& t
   return true;
 }
 
-// Entities of the wrong type become empty entries, as IFC++ leaves them.
+// Entities of the wrong type become empty entries in lists of entities and are left out of lists of selects,
+// as IFC++ does.
 template <typename T>
 bool references(std::string_view arguments, const EntityMap& map, std::vector<shared_ptr<T>>& target) {
+  constexpr bool kSelects = !std::is_base_of_v<BuildingEntity, T>;
   std::vector<shared_ptr<T>> items;
   const bool read = eachValue(arguments, [&](std::string_view text) {
     const shared_ptr<BuildingEntity>* found = nullptr;
     if (!entity(text, map, found)) return false;
-    items.push_back(as<T>(*found));
+    shared_ptr<T> item = as<T>(*found);
+    if (item || !kSelects) items.push_back(std::move(item));
     return true;
   });
   if (read) target = std::move(items);
@@ -323,6 +363,8 @@ bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcValue>
   return typedValue(argument, target);
 }
 
+bool attribute(std::string_view argument, const EntityMap&, int& target) { return integer(argument, target); }
+
 bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcBoolean>& target) {
   if (argument != ".T." && argument != ".F.") return false;
   target = std::make_shared<IfcBoolean>(argument == ".T.");
@@ -360,12 +402,13 @@ bool enumeration(std::string_view argument, const EntityMap& map, shared_ptr<Enu
   return true;
 }
 
-template <typename Measure>
-bool measure(std::string_view argument, shared_ptr<Measure>& target) {
+// A measure or a count, read by `parse`.
+template <typename Value, typename Number>
+bool number(std::string_view argument, shared_ptr<Number>& target, bool (*parse)(std::string_view, Value&)) {
   if (unset(argument)) return true;
-  double value = 0;
-  if (!real(argument, value)) return false;
-  target = std::make_shared<Measure>(value);
+  Value value = 0;
+  if (!parse(argument, value)) return false;
+  target = std::make_shared<Number>(value);
   return true;
 }
 
@@ -374,7 +417,8 @@ bool attribute(std::string_view argument, const EntityMap& map, shared_ptr<T>& t
   if constexpr (HoldsValue<T>::value) {
     using Value = decltype(std::declval<T&>().m_value);
     if constexpr (std::is_same_v<Value, std::wstring>) return text(argument, target);
-    else if constexpr (std::is_same_v<Value, double>) return measure(argument, target);
+    else if constexpr (std::is_same_v<Value, double>) return number<double>(argument, target, &real);
+    else if constexpr (std::is_same_v<Value, int>) return number<int>(argument, target, &integer);
     else return false;
   } else if constexpr (HoldsEnumeration<T>::value) {
     return enumeration(argument, map, target);
@@ -418,6 +462,23 @@ DirectReader DirectReaderOf(const BuildingEntity& entity) {
   using ProductShape = IfcProductDefinitionShape;
   using Segment = IfcCompositeCurveSegment;
   using Colour = IfcColourRgb;
+  using StyledItem = IfcStyledItem;
+  using StyleAssignment = IfcPresentationStyleAssignment;
+  using SurfaceStyle = IfcSurfaceStyle;
+  using StyledShape = IfcStyledRepresentation;
+  using MaterialShape = IfcMaterialDefinitionRepresentation;
+  using Layers = IfcPresentationLayerAssignment;
+  using FontPattern = IfcCurveStyleFontPattern;
+  using DerivedUnit = IfcDerivedUnit;
+  using UnitElement = IfcDerivedUnitElement;
+  using Exponents = IfcDimensionalExponents;
+  using ConvertedUnit = IfcConversionBasedUnit;
+  using Context = IfcGeometricRepresentationContext;
+  using SubContext = IfcGeometricRepresentationSubContext;
+  using Aggregates = IfcRelAggregates;
+  using Contained = IfcRelContainedInSpatialStructure;
+  using Materials = IfcRelAssociatesMaterial;
+  using PortToElement = IfcRelConnectsPortToElement;
   static const std::pair<const std::type_info*, DirectReader> kReaders[] = {
       {&typeid(Point), &readMembers<Point, &Point::m_Coordinates>},
       {&typeid(IfcDirection), &readMembers<IfcDirection, &IfcDirection::m_DirectionRatios>},
@@ -454,11 +515,66 @@ DirectReader DirectReaderOf(const BuildingEntity& entity) {
       {&typeid(IfcClosedShell), &readMembers<IfcClosedShell, &IfcClosedShell::m_CfsFaces>},
       {&typeid(IfcOpenShell), &readMembers<IfcOpenShell, &IfcOpenShell::m_CfsFaces>},
       {&typeid(Colour), &readMembers<Colour, &Colour::m_Name, &Colour::m_Red, &Colour::m_Green, &Colour::m_Blue>},
+      // Styles, materials, units, contexts and the relations every file has a few of.
+      {&typeid(StyledItem), &readMembers<StyledItem, &StyledItem::m_Item, &StyledItem::m_Styles, &StyledItem::m_Name>},
+      {&typeid(StyleAssignment), &readMembers<StyleAssignment, &StyleAssignment::m_Styles>},
+      {&typeid(SurfaceStyle),
+       &readMembers<SurfaceStyle, &SurfaceStyle::m_Name, &SurfaceStyle::m_Side, &SurfaceStyle::m_Styles>},
+      {&typeid(StyledShape), &readMembers<StyledShape, &StyledShape::m_ContextOfItems,
+                                          &StyledShape::m_RepresentationIdentifier, &StyledShape::m_RepresentationType,
+                                          &StyledShape::m_Items>},
+      {&typeid(MaterialShape), &readMembers<MaterialShape, &MaterialShape::m_Name, &MaterialShape::m_Description,
+                                            &MaterialShape::m_Representations, &MaterialShape::m_RepresentedMaterial>},
+      {&typeid(Layers), &readMembers<Layers, &Layers::m_Name, &Layers::m_Description, &Layers::m_AssignedItems,
+                                     &Layers::m_Identifier>},
+      {&typeid(FontPattern),
+       &readMembers<FontPattern, &FontPattern::m_VisibleSegmentLength, &FontPattern::m_InvisibleSegmentLength>},
+      {&typeid(IfcCurveStyleFont),
+       &readMembers<IfcCurveStyleFont, &IfcCurveStyleFont::m_Name, &IfcCurveStyleFont::m_PatternList>},
+      {&typeid(IfcMaterial),
+       &readMembers<IfcMaterial, &IfcMaterial::m_Name, &IfcMaterial::m_Description, &IfcMaterial::m_Category>},
+      {&typeid(IfcMaterialList), &readMembers<IfcMaterialList, &IfcMaterialList::m_Materials>},
+      {&typeid(DerivedUnit),
+       &readMembers<DerivedUnit, &DerivedUnit::m_Elements, &DerivedUnit::m_UnitType, &DerivedUnit::m_UserDefinedType>},
+      {&typeid(UnitElement), &readMembers<UnitElement, &UnitElement::m_Unit, &UnitElement::m_Exponent>},
+      {&typeid(Exponents), &readMembers<Exponents, &Exponents::m_LengthExponent, &Exponents::m_MassExponent,
+                                        &Exponents::m_TimeExponent, &Exponents::m_ElectricCurrentExponent,
+                                        &Exponents::m_ThermodynamicTemperatureExponent,
+                                        &Exponents::m_AmountOfSubstanceExponent, &Exponents::m_LuminousIntensityExponent>},
+      {&typeid(ConvertedUnit), &readMembers<ConvertedUnit, &ConvertedUnit::m_Dimensions, &ConvertedUnit::m_UnitType,
+                                            &ConvertedUnit::m_Name, &ConvertedUnit::m_ConversionFactor>},
+      {&typeid(IfcMeasureWithUnit), &readMembers<IfcMeasureWithUnit, &IfcMeasureWithUnit::m_ValueComponent,
+                                                 &IfcMeasureWithUnit::m_UnitComponent>},
+      {&typeid(IfcUnitAssignment), &readMembers<IfcUnitAssignment, &IfcUnitAssignment::m_Units>},
+      {&typeid(Context), &readMembers<Context, &Context::m_ContextIdentifier, &Context::m_ContextType,
+                                      &Context::m_CoordinateSpaceDimension, &Context::m_Precision,
+                                      &Context::m_WorldCoordinateSystem, &Context::m_TrueNorth>},
+      {&typeid(SubContext),
+       &readMembers<SubContext, &SubContext::m_ContextIdentifier, &SubContext::m_ContextType,
+                    &SubContext::m_CoordinateSpaceDimension, &SubContext::m_Precision,
+                    &SubContext::m_WorldCoordinateSystem, &SubContext::m_TrueNorth, &SubContext::m_ParentContext,
+                    &SubContext::m_TargetScale, &SubContext::m_TargetView, &SubContext::m_UserDefinedTargetView>},
+      {&typeid(Aggregates), &readMembers<Aggregates, &Aggregates::m_GlobalId, &Aggregates::m_OwnerHistory,
+                                         &Aggregates::m_Name, &Aggregates::m_Description, &Aggregates::m_RelatingObject,
+                                         &Aggregates::m_RelatedObjects>},
+      {&typeid(Contained), &readMembers<Contained, &Contained::m_GlobalId, &Contained::m_OwnerHistory,
+                                        &Contained::m_Name, &Contained::m_Description, &Contained::m_RelatedElements,
+                                        &Contained::m_RelatingStructure>},
+      {&typeid(Materials), &readMembers<Materials, &Materials::m_GlobalId, &Materials::m_OwnerHistory,
+                                        &Materials::m_Name, &Materials::m_Description, &Materials::m_RelatedObjects,
+                                        &Materials::m_RelatingMaterial>},
+      {&typeid(PortToElement), &readMembers<PortToElement, &PortToElement::m_GlobalId, &PortToElement::m_OwnerHistory,
+                                            &PortToElement::m_Name, &PortToElement::m_Description,
+                                            &PortToElement::m_RelatingPort, &PortToElement::m_RelatedElement>},
   };
-  const std::type_info& type = typeid(entity);
-  for (const auto& [kind, reader] : kReaders)
-    if (type == *kind) return reader;
-  return nullptr;
+  // Looked up by the class's type once per class and process: comparing type_info objects compares names.
+  static const std::unordered_map<std::type_index, DirectReader> kByType = [] {
+    std::unordered_map<std::type_index, DirectReader> byType;
+    for (const auto& [kind, reader] : kReaders) byType.emplace(*kind, reader);
+    return byType;
+  }();
+  const auto found = kByType.find(std::type_index(typeid(entity)));
+  return found == kByType.end() ? nullptr : found->second;
 }
 
 }  // namespace IfcFrontEnd
