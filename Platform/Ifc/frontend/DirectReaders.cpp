@@ -3,6 +3,7 @@
 // through wide strings and token lists, which costs more than all the rest of the parse.
 #include "frontend/DirectReaders.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -262,6 +263,7 @@ template <typename T>
 bool references(std::string_view arguments, const EntityMap& map, std::vector<shared_ptr<T>>& target) {
   constexpr bool kSelects = !std::is_base_of_v<BuildingEntity, T>;
   std::vector<shared_ptr<T>> items;
+  items.reserve(static_cast<size_t>(std::count(arguments.begin(), arguments.end(), ',')) + 1);
   const bool read = eachValue(arguments, [&](std::string_view text) {
     const shared_ptr<BuildingEntity>* found = nullptr;
     if (!entity(text, map, found)) return false;
@@ -447,9 +449,31 @@ bool readMembers(BuildingEntity& base, std::string_view arguments, size_t count,
   return true;
 }
 
+template <typename T>
+bool emptyIn(const std::vector<shared_ptr<T>>& list) {
+  return std::any_of(list.begin(), list.end(), [](const shared_ptr<T>& item) { return !item; });
+}
+
+template <typename T>
+bool emptyIn(const T&) {
+  return false;
+}
+
+template <typename Entity, auto... Members>
+bool emptyEntry(const BuildingEntity& base) {
+  const auto& entity = static_cast<const Entity&>(base);
+  return (emptyIn(entity.*Members) || ...);
+}
+
+// A class's reader and check, made from one list of its members.
+template <typename Entity, auto... Members>
+constexpr DirectKind kind() {
+  return {&readMembers<Entity, Members...>, &emptyEntry<Entity, Members...>};
+}
+
 }  // namespace
 
-DirectReader DirectReaderOf(const BuildingEntity& entity) {
+const DirectKind* DirectKindOf(const BuildingEntity& entity) {
   using Point = IfcCartesianPoint;
   using Placement = IfcAxis2Placement3D;
   using Shape = IfcShapeRepresentation;
@@ -479,98 +503,98 @@ DirectReader DirectReaderOf(const BuildingEntity& entity) {
   using Contained = IfcRelContainedInSpatialStructure;
   using Materials = IfcRelAssociatesMaterial;
   using PortToElement = IfcRelConnectsPortToElement;
-  static const std::pair<const std::type_info*, DirectReader> kReaders[] = {
-      {&typeid(Point), &readMembers<Point, &Point::m_Coordinates>},
-      {&typeid(IfcDirection), &readMembers<IfcDirection, &IfcDirection::m_DirectionRatios>},
-      {&typeid(IfcPolyLoop), &readMembers<IfcPolyLoop, &IfcPolyLoop::m_Polygon>},
-      {&typeid(IfcPolyline), &readMembers<IfcPolyline, &IfcPolyline::m_Points>},
-      {&typeid(IfcFace), &readMembers<IfcFace, &IfcFace::m_Bounds>},
-      {&typeid(IfcFaceBound), &readMembers<IfcFaceBound, &IfcFaceBound::m_Bound, &IfcFaceBound::m_Orientation>},
-      {&typeid(IfcFaceOuterBound), &readMembers<IfcFaceBound, &IfcFaceBound::m_Bound, &IfcFaceBound::m_Orientation>},
+  static const std::pair<const std::type_info*, DirectKind> kKinds[] = {
+      {&typeid(Point), kind<Point, &Point::m_Coordinates>()},
+      {&typeid(IfcDirection), kind<IfcDirection, &IfcDirection::m_DirectionRatios>()},
+      {&typeid(IfcPolyLoop), kind<IfcPolyLoop, &IfcPolyLoop::m_Polygon>()},
+      {&typeid(IfcPolyline), kind<IfcPolyline, &IfcPolyline::m_Points>()},
+      {&typeid(IfcFace), kind<IfcFace, &IfcFace::m_Bounds>()},
+      {&typeid(IfcFaceBound), kind<IfcFaceBound, &IfcFaceBound::m_Bound, &IfcFaceBound::m_Orientation>()},
+      {&typeid(IfcFaceOuterBound), kind<IfcFaceBound, &IfcFaceBound::m_Bound, &IfcFaceBound::m_Orientation>()},
       {&typeid(Placement),
-       &readMembers<Placement, &Placement::m_Location, &Placement::m_Axis, &Placement::m_RefDirection>},
+       kind<Placement, &Placement::m_Location, &Placement::m_Axis, &Placement::m_RefDirection>()},
       {&typeid(IfcLocalPlacement),
-       &readMembers<IfcLocalPlacement, &IfcLocalPlacement::m_PlacementRelTo, &IfcLocalPlacement::m_RelativePlacement>},
-      {&typeid(Shape), &readMembers<Shape, &Shape::m_ContextOfItems, &Shape::m_RepresentationIdentifier,
-                                    &Shape::m_RepresentationType, &Shape::m_Items>},
-      {&typeid(Set), &readMembers<Set, &Set::m_GlobalId, &Set::m_OwnerHistory, &Set::m_Name, &Set::m_Description,
-                                  &Set::m_HasProperties>},
+       kind<IfcLocalPlacement, &IfcLocalPlacement::m_PlacementRelTo, &IfcLocalPlacement::m_RelativePlacement>()},
+      {&typeid(Shape), kind<Shape, &Shape::m_ContextOfItems, &Shape::m_RepresentationIdentifier,
+                                    &Shape::m_RepresentationType, &Shape::m_Items>()},
+      {&typeid(Set), kind<Set, &Set::m_GlobalId, &Set::m_OwnerHistory, &Set::m_Name, &Set::m_Description,
+                                  &Set::m_HasProperties>()},
       // A set of definitions in place of one is no reference and left to IFC++.
-      {&typeid(Relation), &readMembers<Relation, &Relation::m_GlobalId, &Relation::m_OwnerHistory, &Relation::m_Name,
+      {&typeid(Relation), kind<Relation, &Relation::m_GlobalId, &Relation::m_OwnerHistory, &Relation::m_Name,
                                        &Relation::m_Description, &Relation::m_RelatedObjects,
-                                       &Relation::m_RelatingPropertyDefinition>},
-      {&typeid(Property), &readMembers<Property, &Property::m_Name, &Property::m_Description,
-                                       &Property::m_NominalValue, &Property::m_Unit>},
-      {&typeid(Unit), &readMembers<Unit, &Unit::m_Dimensions, &Unit::m_UnitType, &Unit::m_Prefix, &Unit::m_Name>},
+                                       &Relation::m_RelatingPropertyDefinition>()},
+      {&typeid(Property), kind<Property, &Property::m_Name, &Property::m_Description,
+                                       &Property::m_NominalValue, &Property::m_Unit>()},
+      {&typeid(Unit), kind<Unit, &Unit::m_Dimensions, &Unit::m_UnitType, &Unit::m_Prefix, &Unit::m_Name>()},
       {&typeid(IfcAxis2Placement2D),
-       &readMembers<IfcAxis2Placement2D, &IfcAxis2Placement2D::m_Location, &IfcAxis2Placement2D::m_RefDirection>},
-      {&typeid(Extrusion), &readMembers<Extrusion, &Extrusion::m_SweptArea, &Extrusion::m_Position,
-                                        &Extrusion::m_ExtrudedDirection, &Extrusion::m_Depth>},
-      {&typeid(Rectangle), &readMembers<Rectangle, &Rectangle::m_ProfileType, &Rectangle::m_ProfileName,
-                                        &Rectangle::m_Position, &Rectangle::m_XDim, &Rectangle::m_YDim>},
-      {&typeid(ProductShape), &readMembers<ProductShape, &ProductShape::m_Name, &ProductShape::m_Description,
-                                           &ProductShape::m_Representations>},
-      {&typeid(Segment), &readMembers<Segment, &Segment::m_Transition, &Segment::m_SameSense, &Segment::m_ParentCurve>},
-      {&typeid(IfcConnectedFaceSet), &readMembers<IfcConnectedFaceSet, &IfcConnectedFaceSet::m_CfsFaces>},
-      {&typeid(IfcClosedShell), &readMembers<IfcClosedShell, &IfcClosedShell::m_CfsFaces>},
-      {&typeid(IfcOpenShell), &readMembers<IfcOpenShell, &IfcOpenShell::m_CfsFaces>},
-      {&typeid(Colour), &readMembers<Colour, &Colour::m_Name, &Colour::m_Red, &Colour::m_Green, &Colour::m_Blue>},
+       kind<IfcAxis2Placement2D, &IfcAxis2Placement2D::m_Location, &IfcAxis2Placement2D::m_RefDirection>()},
+      {&typeid(Extrusion), kind<Extrusion, &Extrusion::m_SweptArea, &Extrusion::m_Position,
+                                        &Extrusion::m_ExtrudedDirection, &Extrusion::m_Depth>()},
+      {&typeid(Rectangle), kind<Rectangle, &Rectangle::m_ProfileType, &Rectangle::m_ProfileName,
+                                        &Rectangle::m_Position, &Rectangle::m_XDim, &Rectangle::m_YDim>()},
+      {&typeid(ProductShape), kind<ProductShape, &ProductShape::m_Name, &ProductShape::m_Description,
+                                           &ProductShape::m_Representations>()},
+      {&typeid(Segment), kind<Segment, &Segment::m_Transition, &Segment::m_SameSense, &Segment::m_ParentCurve>()},
+      {&typeid(IfcConnectedFaceSet), kind<IfcConnectedFaceSet, &IfcConnectedFaceSet::m_CfsFaces>()},
+      {&typeid(IfcClosedShell), kind<IfcClosedShell, &IfcClosedShell::m_CfsFaces>()},
+      {&typeid(IfcOpenShell), kind<IfcOpenShell, &IfcOpenShell::m_CfsFaces>()},
+      {&typeid(Colour), kind<Colour, &Colour::m_Name, &Colour::m_Red, &Colour::m_Green, &Colour::m_Blue>()},
       // Styles, materials, units, contexts and the relations every file has a few of.
-      {&typeid(StyledItem), &readMembers<StyledItem, &StyledItem::m_Item, &StyledItem::m_Styles, &StyledItem::m_Name>},
-      {&typeid(StyleAssignment), &readMembers<StyleAssignment, &StyleAssignment::m_Styles>},
+      {&typeid(StyledItem), kind<StyledItem, &StyledItem::m_Item, &StyledItem::m_Styles, &StyledItem::m_Name>()},
+      {&typeid(StyleAssignment), kind<StyleAssignment, &StyleAssignment::m_Styles>()},
       {&typeid(SurfaceStyle),
-       &readMembers<SurfaceStyle, &SurfaceStyle::m_Name, &SurfaceStyle::m_Side, &SurfaceStyle::m_Styles>},
-      {&typeid(StyledShape), &readMembers<StyledShape, &StyledShape::m_ContextOfItems,
+       kind<SurfaceStyle, &SurfaceStyle::m_Name, &SurfaceStyle::m_Side, &SurfaceStyle::m_Styles>()},
+      {&typeid(StyledShape), kind<StyledShape, &StyledShape::m_ContextOfItems,
                                           &StyledShape::m_RepresentationIdentifier, &StyledShape::m_RepresentationType,
-                                          &StyledShape::m_Items>},
-      {&typeid(MaterialShape), &readMembers<MaterialShape, &MaterialShape::m_Name, &MaterialShape::m_Description,
-                                            &MaterialShape::m_Representations, &MaterialShape::m_RepresentedMaterial>},
-      {&typeid(Layers), &readMembers<Layers, &Layers::m_Name, &Layers::m_Description, &Layers::m_AssignedItems,
-                                     &Layers::m_Identifier>},
+                                          &StyledShape::m_Items>()},
+      {&typeid(MaterialShape), kind<MaterialShape, &MaterialShape::m_Name, &MaterialShape::m_Description,
+                                            &MaterialShape::m_Representations, &MaterialShape::m_RepresentedMaterial>()},
+      {&typeid(Layers), kind<Layers, &Layers::m_Name, &Layers::m_Description, &Layers::m_AssignedItems,
+                                     &Layers::m_Identifier>()},
       {&typeid(FontPattern),
-       &readMembers<FontPattern, &FontPattern::m_VisibleSegmentLength, &FontPattern::m_InvisibleSegmentLength>},
+       kind<FontPattern, &FontPattern::m_VisibleSegmentLength, &FontPattern::m_InvisibleSegmentLength>()},
       {&typeid(IfcCurveStyleFont),
-       &readMembers<IfcCurveStyleFont, &IfcCurveStyleFont::m_Name, &IfcCurveStyleFont::m_PatternList>},
+       kind<IfcCurveStyleFont, &IfcCurveStyleFont::m_Name, &IfcCurveStyleFont::m_PatternList>()},
       {&typeid(IfcMaterial),
-       &readMembers<IfcMaterial, &IfcMaterial::m_Name, &IfcMaterial::m_Description, &IfcMaterial::m_Category>},
-      {&typeid(IfcMaterialList), &readMembers<IfcMaterialList, &IfcMaterialList::m_Materials>},
+       kind<IfcMaterial, &IfcMaterial::m_Name, &IfcMaterial::m_Description, &IfcMaterial::m_Category>()},
+      {&typeid(IfcMaterialList), kind<IfcMaterialList, &IfcMaterialList::m_Materials>()},
       {&typeid(DerivedUnit),
-       &readMembers<DerivedUnit, &DerivedUnit::m_Elements, &DerivedUnit::m_UnitType, &DerivedUnit::m_UserDefinedType>},
-      {&typeid(UnitElement), &readMembers<UnitElement, &UnitElement::m_Unit, &UnitElement::m_Exponent>},
-      {&typeid(Exponents), &readMembers<Exponents, &Exponents::m_LengthExponent, &Exponents::m_MassExponent,
+       kind<DerivedUnit, &DerivedUnit::m_Elements, &DerivedUnit::m_UnitType, &DerivedUnit::m_UserDefinedType>()},
+      {&typeid(UnitElement), kind<UnitElement, &UnitElement::m_Unit, &UnitElement::m_Exponent>()},
+      {&typeid(Exponents), kind<Exponents, &Exponents::m_LengthExponent, &Exponents::m_MassExponent,
                                         &Exponents::m_TimeExponent, &Exponents::m_ElectricCurrentExponent,
                                         &Exponents::m_ThermodynamicTemperatureExponent,
-                                        &Exponents::m_AmountOfSubstanceExponent, &Exponents::m_LuminousIntensityExponent>},
-      {&typeid(ConvertedUnit), &readMembers<ConvertedUnit, &ConvertedUnit::m_Dimensions, &ConvertedUnit::m_UnitType,
-                                            &ConvertedUnit::m_Name, &ConvertedUnit::m_ConversionFactor>},
-      {&typeid(IfcMeasureWithUnit), &readMembers<IfcMeasureWithUnit, &IfcMeasureWithUnit::m_ValueComponent,
-                                                 &IfcMeasureWithUnit::m_UnitComponent>},
-      {&typeid(IfcUnitAssignment), &readMembers<IfcUnitAssignment, &IfcUnitAssignment::m_Units>},
-      {&typeid(Context), &readMembers<Context, &Context::m_ContextIdentifier, &Context::m_ContextType,
+                                        &Exponents::m_AmountOfSubstanceExponent, &Exponents::m_LuminousIntensityExponent>()},
+      {&typeid(ConvertedUnit), kind<ConvertedUnit, &ConvertedUnit::m_Dimensions, &ConvertedUnit::m_UnitType,
+                                            &ConvertedUnit::m_Name, &ConvertedUnit::m_ConversionFactor>()},
+      {&typeid(IfcMeasureWithUnit), kind<IfcMeasureWithUnit, &IfcMeasureWithUnit::m_ValueComponent,
+                                                 &IfcMeasureWithUnit::m_UnitComponent>()},
+      {&typeid(IfcUnitAssignment), kind<IfcUnitAssignment, &IfcUnitAssignment::m_Units>()},
+      {&typeid(Context), kind<Context, &Context::m_ContextIdentifier, &Context::m_ContextType,
                                       &Context::m_CoordinateSpaceDimension, &Context::m_Precision,
-                                      &Context::m_WorldCoordinateSystem, &Context::m_TrueNorth>},
+                                      &Context::m_WorldCoordinateSystem, &Context::m_TrueNorth>()},
       {&typeid(SubContext),
-       &readMembers<SubContext, &SubContext::m_ContextIdentifier, &SubContext::m_ContextType,
+       kind<SubContext, &SubContext::m_ContextIdentifier, &SubContext::m_ContextType,
                     &SubContext::m_CoordinateSpaceDimension, &SubContext::m_Precision,
                     &SubContext::m_WorldCoordinateSystem, &SubContext::m_TrueNorth, &SubContext::m_ParentContext,
-                    &SubContext::m_TargetScale, &SubContext::m_TargetView, &SubContext::m_UserDefinedTargetView>},
-      {&typeid(Aggregates), &readMembers<Aggregates, &Aggregates::m_GlobalId, &Aggregates::m_OwnerHistory,
+                    &SubContext::m_TargetScale, &SubContext::m_TargetView, &SubContext::m_UserDefinedTargetView>()},
+      {&typeid(Aggregates), kind<Aggregates, &Aggregates::m_GlobalId, &Aggregates::m_OwnerHistory,
                                          &Aggregates::m_Name, &Aggregates::m_Description, &Aggregates::m_RelatingObject,
-                                         &Aggregates::m_RelatedObjects>},
-      {&typeid(Contained), &readMembers<Contained, &Contained::m_GlobalId, &Contained::m_OwnerHistory,
+                                         &Aggregates::m_RelatedObjects>()},
+      {&typeid(Contained), kind<Contained, &Contained::m_GlobalId, &Contained::m_OwnerHistory,
                                         &Contained::m_Name, &Contained::m_Description, &Contained::m_RelatedElements,
-                                        &Contained::m_RelatingStructure>},
-      {&typeid(Materials), &readMembers<Materials, &Materials::m_GlobalId, &Materials::m_OwnerHistory,
+                                        &Contained::m_RelatingStructure>()},
+      {&typeid(Materials), kind<Materials, &Materials::m_GlobalId, &Materials::m_OwnerHistory,
                                         &Materials::m_Name, &Materials::m_Description, &Materials::m_RelatedObjects,
-                                        &Materials::m_RelatingMaterial>},
-      {&typeid(PortToElement), &readMembers<PortToElement, &PortToElement::m_GlobalId, &PortToElement::m_OwnerHistory,
+                                        &Materials::m_RelatingMaterial>()},
+      {&typeid(PortToElement), kind<PortToElement, &PortToElement::m_GlobalId, &PortToElement::m_OwnerHistory,
                                             &PortToElement::m_Name, &PortToElement::m_Description,
-                                            &PortToElement::m_RelatingPort, &PortToElement::m_RelatedElement>},
+                                            &PortToElement::m_RelatingPort, &PortToElement::m_RelatedElement>()},
   };
   // Looked up by the class's type once per class and process: comparing type_info objects compares names.
-  static const std::unordered_map<std::type_index, DirectReader> kByType = [] {
-    std::unordered_map<std::type_index, DirectReader> byType;
-    for (const auto& [kind, reader] : kReaders) byType.emplace(*kind, reader);
+  static const std::unordered_map<std::type_index, const DirectKind*> kByType = [] {
+    std::unordered_map<std::type_index, const DirectKind*> byType;
+    for (const auto& [type, kind] : kKinds) byType.emplace(*type, &kind);
     return byType;
   }();
   const auto found = kByType.find(std::type_index(typeid(entity)));

@@ -17,7 +17,17 @@ using EntityMap = std::map<int, shared_ptr<BuildingEntity>>;
 // that entity itself, with its own results and reports.
 using DirectReader = bool (*)(BuildingEntity& entity, std::string_view arguments, size_t count, const EntityMap& map);
 
-// The reader of the entity's class; null for the classes only IFC++ reads.
-DirectReader DirectReaderOf(const BuildingEntity& entity);
+// Whether a list attribute of the entity holds an empty entry, as IFC++'s reader leaves for a reference to a
+// missing instance or to one of the wrong type.
+using EmptyEntryCheck = bool (*)(const BuildingEntity& entity);
+
+// What is known of a class whose arguments are read straight from the text.
+struct DirectKind {
+  DirectReader read;
+  EmptyEntryCheck emptyEntry;
+};
+
+// The reader and the check of the entity's class; null for the classes only IFC++ reads.
+const DirectKind* DirectKindOf(const BuildingEntity& entity);
 
 }  // namespace IfcFrontEnd

@@ -2,6 +2,7 @@
 // has no such damage; IFC++ reads the entities named here without checking, or recurses over them.
 #include "frontend/ModelChecks.h"
 
+#include "frontend/DirectReaders.h"
 #include "frontend/Parallel.h"
 
 #include <algorithm>
@@ -18,16 +19,13 @@
 #include <ifcpp/IFC4/EntityFactory.h>
 #include <ifcpp/IFC4/include/IfcAxis1Placement.h>
 #include <ifcpp/IFC4/include/IfcBSplineCurveWithKnots.h>
-#include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
-#include <ifcpp/IFC4/include/IfcFace.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcInteger.h>
 #include <ifcpp/IFC4/include/IfcObjectDefinition.h>
 #include <ifcpp/IFC4/include/IfcObjectPlacement.h>
 #include <ifcpp/IFC4/include/IfcOrientedEdge.h>
-#include <ifcpp/IFC4/include/IfcPolyLoop.h>
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
 #include <ifcpp/IFC4/include/IfcRationalBSplineCurveWithKnots.h>
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
@@ -66,53 +64,16 @@ bool hasEmptyEntry(const AttributeObjectVector& list) {
   });
 }
 
-template <typename T>
-bool anyEmpty(const std::vector<shared_ptr<T>>& list) {
-  return std::any_of(list.begin(), list.end(), [](const shared_ptr<T>& item) { return !item; });
+EmptyEntryCheck emptyEntryCheckOf(const BuildingEntity& entity) {
+  const DirectKind* kind = DirectKindOf(entity);
+  return kind ? kind->emptyEntry : nullptr;
 }
 
-// The name of a list attribute with an empty entry, or null.
-using ListCheck = const char* (*)(const BuildingEntity&);
-
-// The check of the list attributes of the most numerous kinds of entity, read directly: listing the attributes
-// of every entity costs as much as reading the file. Null for the other kinds.
-ListCheck listCheckOfCommonKind(const BuildingEntity& entity) {
-  using Check = ListCheck;
-  static const std::unordered_map<std::string_view, Check> checks = {
-      {"IfcCartesianPoint",
-       [](const BuildingEntity& e) {
-         return anyEmpty(static_cast<const IfcCartesianPoint&>(e).m_Coordinates) ? "Coordinates" : nullptr;
-       }},
-      {"IfcDirection",
-       [](const BuildingEntity& e) {
-         return anyEmpty(static_cast<const IfcDirection&>(e).m_DirectionRatios) ? "DirectionRatios" : nullptr;
-       }},
-      {"IfcPolyLoop",
-       [](const BuildingEntity& e) {
-         return anyEmpty(static_cast<const IfcPolyLoop&>(e).m_Polygon) ? "Polygon" : nullptr;
-       }},
-      {"IfcFace",
-       [](const BuildingEntity& e) { return anyEmpty(static_cast<const IfcFace&>(e).m_Bounds) ? "Bounds" : nullptr; }},
-      // Kinds without list attributes.
-      {"IfcFaceOuterBound", [](const BuildingEntity&) -> const char* { return nullptr; }},
-      {"IfcFaceBound", [](const BuildingEntity&) -> const char* { return nullptr; }},
-      {"IfcPropertySingleValue", [](const BuildingEntity&) -> const char* { return nullptr; }},
-      {"IfcAxis2Placement3D", [](const BuildingEntity&) -> const char* { return nullptr; }},
-      {"IfcLocalPlacement", [](const BuildingEntity&) -> const char* { return nullptr; }}};
-  auto found = checks.find(entity.className());
-  return found == checks.end() ? nullptr : found->second;
-}
-
-// A list attribute of the entity with an empty entry, through the check of its kind when it has one;
-// attributes is room for the entity's attribute list.
-bool emptyListEntry(const BuildingEntity& entity, ListCheck check, Attributes& attributes, std::string& where) {
-  if (check) {
-    const char* name = check(entity);
-    if (!name) return false;
-    where = kDamaged + named(entity) + ", attribute " + name +
-            " refers to an instance that is missing or of the wrong type";
-    return true;
-  }
+// A list attribute of the entity with an empty entry. Classes read straight from the text are checked by their
+// members, and listed only when one holds an empty entry, to name it: listing the attributes of every entity
+// costs as much as reading the file. attributes is room for the entity's attribute list.
+bool emptyListEntry(const BuildingEntity& entity, EmptyEntryCheck check, Attributes& attributes, std::string& where) {
+  if (check && !check(entity)) return false;
   attributes.clear();
   const_cast<BuildingEntity&>(entity).getAttributes(attributes);
   for (const auto& [name, value] : attributes) {
@@ -419,7 +380,7 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
     Attributes attributes;
     // What each check makes of a class, told once per class by its name.
     struct ClassChecks {
-      ListCheck lists;
+      EmptyEntryCheck lists;
       Checked geometry;
       bool object;
     };
@@ -428,7 +389,7 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
       const BuildingEntity& entity = *entities[i];
       auto [slot, fresh] = classes.try_emplace(entity.className());
       if (fresh)
-        slot->second = {listCheckOfCommonKind(entity), checkedKind(entity),
+        slot->second = {emptyEntryCheckOf(entity), checkedKind(entity),
                         dynamic_cast<const IfcObjectDefinition*>(&entity) != nullptr};
       const ClassChecks& checks = slot->second;
       if (found.emptyEntry.empty()) emptyListEntry(entity, checks.lists, attributes, found.emptyEntry);

@@ -269,7 +269,18 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
       ++changes.leftOut[instance.type];
     }
   }
-  if (!later && !fitCounts && standInOf.empty() && leftOut.empty()) return {};
+  if (!later && standInOf.empty() && leftOut.empty()) {
+    // Most files need no change at all: they are told apart before any text is copied.
+    bool fits = true;
+    for (size_t i = 0; i < instances.size() && fitCounts && fits; ++i) {
+      const StepInstance& instance = instances[i];
+      if (instance.id < 0 || static_cast<int>(instance.argumentCount) == counts[i]) continue;
+      fits = static_cast<int>(SplitStepValues(std::string_view(content).substr(
+                                  instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin))
+                                  .size()) == counts[i];
+    }
+    if (fits) return {};
+  }
 
   std::string out;
   out.reserve(content.size());

@@ -134,7 +134,10 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
       BuildingEntity& entity = *entities[i];
       const std::string_view listed(in.data() + instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin);
       auto [reader, fresh] = readers.try_emplace(entity.className());
-      if (fresh) reader->second = DirectReaderOf(entity);
+      if (fresh) {
+        const DirectKind* kind = DirectKindOf(entity);
+        reader->second = kind ? kind->read : nullptr;
+      }
       if (reader->second && reader->second(entity, listed, instance.argumentCount, entitiesById)) continue;
       text.assign(in, instance.argumentsBegin - 1, instance.argumentsEnd - instance.argumentsBegin + 2);
       split.clear();
