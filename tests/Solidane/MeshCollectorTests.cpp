@@ -86,10 +86,25 @@ TEST(MeshCollector, NearVerticesAreFoundPastAnEntryBetweenThem)
   EXPECT_EQ(std::vector<OdInt32>(expected, expected + 5), std::vector<OdInt32>(m.faces.begin(), m.faces.end()));
 }
 
-// Many vertices on one x (a plane seen edge-on) and on one line: the same indices as a walk over every entry.
-TEST(MeshCollector, MergeOfAPlaneAtOneXKeepsFirstAppearanceIndices)
+// How the vertices of the merge test arrive: in shells of a given size (0: one shell); with farOut every other
+// shell from the tenth on lies a million million units along x, where the cells of the merge must be made wider
+// while the vertices near the origin go on merging with those kept before.
+struct MergeCase
 {
-  MeshCollector_Dummy collector(1);
+  const char* name;
+  unsigned shellSize;
+  bool farOut;
+};
+
+class MeshCollectorMerge : public ::testing::TestWithParam<MergeCase>
+{
+};
+
+// Many vertices on one x (a plane seen edge-on) and on one line: the same indices as a walk over every entry,
+// whether they come in one shell or in many (vertices merged with those of earlier shells as the merge grows).
+TEST_P(MeshCollectorMerge, KeepsFirstAppearanceIndices)
+{
+  const MergeCase& c = GetParam();
   OdArray<OdGePoint3d> points;
   for (int i = 0; i < 40; ++i)
     for (int j = 0; j < 40; ++j)
@@ -98,15 +113,20 @@ TEST(MeshCollector, MergeOfAPlaneAtOneXKeepsFirstAppearanceIndices)
       points.append(OdGePoint3d(2.0 + (i % 3) * 4e-11, i * 0.5 + 3e-11, j * 0.25));  // the same within 1e-10
       points.append(OdGePoint3d(2.0, 1.0, j * 1e-3));  // one line
     }
-  OdArray<OdInt32> faceList;
-  for (unsigned i = 0; i + 2 < points.size(); i += 3)
+  const unsigned shellSize = c.shellSize ? c.shellSize : points.size();
+  for (unsigned i = 0; i < points.size(); ++i)
+    if (c.farOut && i / shellSize >= 10 && i / shellSize % 2 == 1)
+      points[i].x += 1e12;
+  MeshCollector_Dummy collector(1);
+  // Each shell's vertices as one record of its own indices.
+  for (unsigned first = 0; first < points.size(); first += shellSize)
   {
-    faceList.append(3);
-    faceList.append(OdInt32(i));
-    faceList.append(OdInt32(i + 1));
-    faceList.append(OdInt32(i + 2));
+    const OdInt32 count = OdInt32(std::min(shellSize, points.size() - first));
+    std::vector<OdInt32> faceList(1, count);
+    for (OdInt32 k = 0; k < count; ++k)
+      faceList.push_back(k);
+    collector.shell(count, points.getPtr() + first, OdInt32(faceList.size()), faceList.data());
   }
-  collector.shell(OdInt32(points.size()), points.getPtr(), OdInt32(faceList.size()), faceList.getPtr());
   Mesh m;
   collector.getMesh(m.vertices, m.faces, m.faceData);
 
@@ -138,12 +158,21 @@ TEST(MeshCollector, MergeOfAPlaneAtOneXKeepsFirstAppearanceIndices)
     remap.push_back(found);
   }
   ASSERT_EQ(m.vertices.size(), walk.size());
-  for (unsigned at = 0, k = 0; at < m.faces.size(); at += 4)
-    for (int c = 1; c <= 3; ++c)
-      EXPECT_EQ(m.faces[at + c], remap[k++]);
+  std::vector<int> indices;
+  for (unsigned at = 0; at < m.faces.size(); at += 1 + m.faces[at])
+    indices.insert(indices.end(), m.faces.begin() + at + 1, m.faces.begin() + at + 1 + m.faces[at]);
+  EXPECT_EQ(indices, remap);
   for (const auto& entry : walk)
     EXPECT_EQ(m.vertices[entry.second], entry.first);
 }
+
+const MergeCase kMergeCases[] = {
+    {"OneShell", 0, false},
+    {"ShellsOfSeven", 7, false},
+    {"ShellsOfFortyFarOutByTurns", 40, true},
+};
+INSTANTIATE_TEST_SUITE_P(Arrivals, MeshCollectorMerge, ::testing::ValuesIn(kMergeCases),
+                         [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
 
 TEST(MeshCollector, FacesWithHolesAreCutIntoTrianglesCoveringTheirArea)
 {
@@ -184,16 +213,23 @@ TEST(MeshCollector, TraitsInEffectGoWithEachFace)
   // The colour is none again after a shell; material and mapper stay.
   EXPECT_TRUE(collector.trueColor().isNone());
   collector.setMapper(nullptr);
+  // A shell without a usable face gives no record: its colour goes nowhere.
+  collector.setTrueColor(OdCmEntityColor(9, 9, 9));
+  const OdInt32 broken[] = {4, 0, 1, 2, 7};
+  collector.shell(4, kSquare, 5, broken);
   collector.shell(4, kSquare, 5, quad);
   Mesh m;
   collector.getMesh(m.vertices, m.faces, m.faceData);
   ASSERT_TRUE(m.faceData);
   ASSERT_TRUE(m.faceData->trueColors() && m.faceData->materials() && m.faceData->mappers());
-  EXPECT_EQ(m.faceData->trueColors()[0], OdCmEntityColor(1, 2, 3));
-  EXPECT_TRUE(m.faceData->trueColors()[2].isNone());
-  EXPECT_EQ(m.faceData->materials()[3], material);
-  EXPECT_EQ(m.faceData->mappers()[1].projection(), OdGiMapper::kSphere);
-  EXPECT_EQ(m.faceData->mappers()[2].projection(), OdGiMapper::kPlanar);
+  ASSERT_EQ(m.faces.size(), 4u * 4);
+  for (int face = 0; face < 4; ++face)
+  {
+    const bool first = face < 2;
+    EXPECT_EQ(m.faceData->trueColors()[face], first ? OdCmEntityColor(1, 2, 3) : OdCmEntityColor(OdCmEntityColor::kNone));
+    EXPECT_EQ(m.faceData->materials()[face], material);
+    EXPECT_EQ(m.faceData->mappers()[face].projection(), first ? OdGiMapper::kSphere : OdGiMapper::kPlanar);
+  }
 
   // A caller's own face data stays as it is.
   OdGiFaceData mine;
@@ -235,9 +271,13 @@ TEST_P(MeshCollectorBadShell, LeavesOutWhatItCannotRead)
                     OdInt32(GetParam().faceList.size()), GetParam().faceList.data());
     const OdInt32 good[] = {3, 0, 1, 2};
     collector.shell(4, kSquare, 4, good);
+    // The traits keep count of the face records kept.
+    OdUInt32 records = 0;
+    for (OdUInt32 at = 0; at < collector.m_faces.size(); at += 1 + collector.m_faces[at])
+      ++records;
+    EXPECT_EQ(collector.m_records, records);
     Mesh m;
     collector.getMesh(m.vertices, m.faces, m.faceData);
-    EXPECT_EQ(collector.m_faceColors.size(), collector.m_faceMaterials.size());
     ASSERT_GE(m.faces.size(), 4u);
     for (OdInt32 index : m.faces)
       EXPECT_LT(index, OdInt32(m.vertices.size()));

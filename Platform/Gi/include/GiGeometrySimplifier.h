@@ -37,7 +37,7 @@ public:
 
 private:
   void triangulateFace(const OdInt32* faceList, OdInt32 at, OdInt32 end, const OdGeVector3d* normal);
-  bool fanConvex(const std::vector<OdInt32>& loop, const OdGeVector3d* normal);
+  bool fanConvex(const OdInt32* loop, size_t n, const OdGeVector3d* normal);
 
   OdGiConveyorContext* m_drawContext = nullptr;
   const OdGePoint3d* m_vertices = nullptr;

@@ -88,10 +88,9 @@ namespace {
   }
 }
 
-bool OdGiGeometrySimplifier::fanConvex(const std::vector<OdInt32>& loop, const OdGeVector3d* normal) {
+bool OdGiGeometrySimplifier::fanConvex(const OdInt32* loop, size_t n, const OdGeVector3d* normal) {
   // A convex face without holes is a fan from its first corner: every corner turns the same way about the face's
   // own normal (Newell's), and no corner is flat.
-  const size_t n = loop.size();
   OdGeVector3d newell;
   for (size_t i = 0; i < n; ++i) {
     const OdGePoint3d &a = m_vertices[loop[i]], &b = m_vertices[loop[(i + 1) % n]];
@@ -111,6 +110,18 @@ bool OdGiGeometrySimplifier::fanConvex(const std::vector<OdInt32>& loop, const O
 
 void OdGiGeometrySimplifier::triangulateFace(const OdInt32* faceList, OdInt32 at, OdInt32 end,
                                              const OdGeVector3d* normal) {
+  // A face without holes, as most are, is checked and cut straight from the list: no copies per face.
+  const OdInt32 length = faceList[at];
+  if (at + 1 + length == end) {
+    const OdInt32* loop = faceList + at + 1;
+    for (OdInt32 k = 0; k < length; ++k)
+      if (loop[k] < 0 || loop[k] >= m_numVertices) return;
+    if (length == 3) {
+      triangleOut(loop, normal);
+      return;
+    }
+    if (fanConvex(loop, size_t(length), normal)) return;
+  }
   // Loops as vertex indices, the outer one first; a face with an index outside the vertices is skipped.
   std::vector<std::vector<OdInt32> > loops;
   for (OdInt32 p = at; p < end; p += 1 + std::abs(faceList[p])) {
@@ -118,11 +129,6 @@ void OdGiGeometrySimplifier::triangulateFace(const OdInt32* faceList, OdInt32 at
     for (OdInt32 index : loops.back())
       if (index < 0 || index >= m_numVertices) return;
   }
-  if (loops.size() == 1 && loops[0].size() == 3) {
-    triangleOut(loops[0].data(), normal);
-    return;
-  }
-  if (loops.size() == 1 && fanConvex(loops[0], normal)) return;
   // The face in its own plane, counter-clockwise about the outer loop's winding.
   OdGePoint3dArray outer;
   for (OdInt32 index : loops[0]) outer.append(m_vertices[index]);

@@ -1,5 +1,5 @@
 // Bodies to one indexed triangle mesh: a draw sink that collects the renderer's shells as triangles with the face
-// traits in effect for each, and merges coincident vertices at the end.
+// traits in effect for each, merging coincident vertices as they come.
 #ifndef MESH_COLLECTOR_H
 #define MESH_COLLECTOR_H
 
@@ -9,10 +9,42 @@
 #include "GiMaterial.h"
 #include "OdArray.h"
 
+#include <vector>
+
 class OdGiFaceData;
 
 namespace ModelerGeometryUtilsTD
 {
+  // Vertices merged as they come, each to the first vertex kept so far in lexicographic order (x, then y, then z,
+  // exact comparisons) that is equal to it within the tolerance, lies no further than the window w beyond it in x
+  // and not below it less w lexicographically: the entry that a walk over a sorted map from (x, y, z) - w finds
+  // first. The kept vertices sit in a hash of small cells (open addressing, a slot packs the cell's hash with the
+  // vertex index); only cells within reach of a vertex are looked at, so runs of vertices with one x cost no more
+  // than others.
+  class MergedVertices
+  {
+  public:
+    MergedVertices();
+    // Room for more vertices, none of whose coordinates is larger than largest in size.
+    void prepare(OdUInt32 more, double largest);
+    // The index of the kept vertex p merges with; p is kept as the next one when there is none.
+    OdInt32 merge(const OdGePoint3d& p);
+    void clear();
+
+    // The kept vertices in order of first appearance.
+    OdArray<OdGePoint3d> m_points;
+
+  private:
+    OdInt64 cellOf(double c) const;
+    void rehash(size_t slots);
+
+    std::vector<OdUInt64> m_slots;
+    double m_w;
+    double m_reach;
+    double m_cell;
+    double m_perCell;
+  };
+
   class MeshCollector_Dummy : public OdGiWorldDraw_Dummy
   {
   public:
@@ -28,27 +60,34 @@ namespace ModelerGeometryUtilsTD
     const OdGiMapper* mapper() const override { return m_mapper; }
 
     // Appends the shell's faces (as triangles unless flag 1), each with the colour, material and mapper in effect;
-    // the colour goes back to none after every shell. Faces with an index outside the vertices are left out.
+    // the colour goes back to none after every shell. Faces with an index outside the vertices are left out. The
+    // shell's vertices are merged with those collected before.
     void shell(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize, const OdInt32* faceList,
                const OdGiEdgeData* pEdgeData = nullptr, const OdGiFaceData* pFaceData = nullptr,
                const OdGiVertexData* pVertexData = nullptr) override;
     // The id of the material object whose handle is materialId in the drawing; null when there is none.
     OdDbStub* getStubByMaterialId(OdRxObject* pDb, OdUInt64 materialId) const override;
 
-    // The merged mesh: distinct vertices in order of first appearance, face records pointing at them, and the
-    // face data when none was given.
-    void getMesh(OdArray<OdGePoint3d>& vertices, OdArray<OdInt32>& faces, OdGiFaceData*& pFaceData) const;
+    // Hands the mesh over: distinct vertices in order of first appearance, face records pointing at them, and the
+    // face data when none was given. The collector is read once; it is empty afterwards.
+    void getMesh(OdArray<OdGePoint3d>& vertices, OdArray<OdInt32>& faces, OdGiFaceData*& pFaceData);
     // A new record of the traits that any face carried (its arrays made with new[]), null when none did.
     OdGiFaceData* makeFaceData() const;
 
-    OdArray<OdGePoint3d> m_vertices;
+    // The traits of the face records from firstRecord on, up to the next entry's: one entry per shell that gave any.
+    struct Traits
+    {
+      OdUInt32 firstRecord;
+      OdCmEntityColor color;
+      OdDbStub* material;
+      OdGiMapper mapper;
+    };
+
+    MergedVertices m_vertices;
+    // Face records, their indices into the merged vertices.
     OdArray<OdInt32> m_faces;
-    OdArray<OdCmEntityColor> m_faceColors;
-    OdArray<OdDbStub*> m_faceMaterials;
-    // The mapper of each face record, as an index into the mappers of the shells (a copy per shell, the default
-    // mapper for shells drawn without one): a face record stays a few bytes.
-    OdArray<OdUInt32> m_faceMappers;
-    OdArray<OdGiMapper> m_shellMappers;
+    OdUInt32 m_records = 0;
+    OdArray<Traits> m_traits;
     bool m_hasColors = false;
     bool m_hasMaterials = false;
     bool m_hasMappers = false;
@@ -56,6 +95,8 @@ namespace ModelerGeometryUtilsTD
     OdCmEntityColor m_color;
     OdDbStub* m_material = nullptr;
     const OdGiMapper* m_mapper = nullptr;
+    // A shell's vertex indices to merged ones, kept from shell to shell.
+    std::vector<OdInt32> m_remap;
   };
 
   // Cuts one shell into triangles, their vertex indices kept as records of 3.
