@@ -190,7 +190,9 @@ TEST_P(Shaded, DrawsAreClosedAndKeepTheVolumeWithinTheDeflection)
       continue;
     // Facets lie within the deflection of the surface, so the volumes differ by at most area x deflection.
     EXPECT_NEAR(p.volume, mesh.volume(), p.area * deflection * 1.01);
-    EXPECT_NEAR(p.area, mesh.area(), p.area * 0.05);
+    // Chords within d of a surface of radius r fall short of its area by about d / 3r of it, under area x d for
+    // these bodies (the tube's radius, a half, is the least but at the cones' tips).
+    EXPECT_NEAR(p.area, mesh.area(), p.area * deflection);
   }
 }
 
