@@ -76,19 +76,19 @@ protected:
   virtual bool hasPatternFields() const { return false; }
   void readTail(io::Reader& r);
   void writeTail(io::Writer& w) const;
+  // The extras, made (from the arena when one is given) when the entity has none.
+  io::EntityExtra& extra(EntityArena* arena);
 
 private:
   friend class File;
   friend class FileImpl;
   Attrib* m_pAttrib = nullptr;
-  int m_histId = -1;
-  int m_patternIndex = -1;
-  Entity* m_pPattern = nullptr;
   File* m_pFile = nullptr;
-  int64_t m_index = -1;
-  bool m_bDeleted = false;
+  io::EntityExtra* m_pExtra = nullptr;  // read type name, tail and pattern fields, when any
+  int32_t m_index = -1;  // a file holds fewer entities (each takes tens of bytes)
+  int m_histId = -1;
   uint32_t m_kinds = 0;
-  io::EntityExtra* m_pExtra = nullptr;  // read type name and tail, when any
+  bool m_bDeleted = false;
 };
 
 // The entity as the given class when it is one (for the classes with a kind bit), else null.

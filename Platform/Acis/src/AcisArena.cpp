@@ -168,6 +168,11 @@ void* EntityArena::allocate(size_t size)
   return p + kHeader;
 }
 
+void* EntityArena::allocateFrom(EntityArena* arena, size_t size)
+{
+  return arena ? arena->allocate(size) : fromHeap(size);
+}
+
 void EntityArena::release(void* p)
 {
   if (!p)

@@ -19,6 +19,8 @@ public:
 
   // Storage for an entity of the given size, preceded by the word that names its block (null: the heap).
   void* allocate(size_t size);
+  // Storage from the arena, or from the heap without one; release frees either.
+  static void* allocateFrom(EntityArena* arena, size_t size);
   // Frees the storage of an entity.
   static void release(void* p);
 

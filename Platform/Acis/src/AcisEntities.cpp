@@ -80,15 +80,15 @@ Entity::~Entity()
 
 std::string Entity::fullTypeName() const
 {
-  if (m_pExtra && !m_pExtra->typeName.empty())
-    return std::string(m_pExtra->typeName);
+  if (m_pExtra && !m_pExtra->name().empty())
+    return std::string(m_pExtra->name());
   return defaultTypeName();
 }
 
 bool Entity::hasTypeName(const char* name) const
 {
-  if (m_pExtra && !m_pExtra->typeName.empty())
-    return m_pExtra->typeName == name;
+  if (m_pExtra && !m_pExtra->name().empty())
+    return m_pExtra->name() == name;
   return std::strcmp(defaultTypeName(), name) == 0;
 }
 
@@ -126,10 +126,20 @@ void Entity::read(Reader& r)
     m_histId = r.readInt();
   if (hasPatternFields())
   {
-    if (r.version() >= io::kPatternIndex)
-      m_patternIndex = r.readInt();
-    if (r.version() >= io::kPatternHolder)
-      r.readPtr(m_pPattern);
+    // Nearly always -1 and null: kept with the extras when not.
+    const int index = r.version() >= io::kPatternIndex ? r.readInt() : -1;
+    const int64_t holder = r.version() >= io::kPatternHolder ? r.readPointerIndex() : -1;
+    if (index != -1 || holder >= 0)
+    {
+      io::EntityExtra& extra = this->extra(r.arena());
+      extra.patternIndex = index;
+      r.keepPointer(&extra.pattern, holder, io::pointerKindOf<Entity>());
+    }
+    else if (m_pExtra)
+    {
+      m_pExtra->patternIndex = -1;
+      m_pExtra->pattern = nullptr;
+    }
   }
 }
 
@@ -141,10 +151,17 @@ void Entity::write(Writer& w) const
   if (hasPatternFields())
   {
     if (w.version() >= io::kPatternIndex)
-      w.writeInteger(m_patternIndex);
+      w.writeInteger(m_pExtra ? m_pExtra->patternIndex : -1);
     if (w.version() >= io::kPatternHolder)
-      w.writePtr(m_pPattern);
+      w.writePtr(m_pExtra ? m_pExtra->pattern : nullptr);
   }
+}
+
+io::EntityExtra& Entity::extra(EntityArena* arena)
+{
+  if (!m_pExtra)
+    m_pExtra = arena ? new (*arena) io::EntityExtra : new io::EntityExtra;
+  return *m_pExtra;
 }
 
 void Entity::readTail(Reader& r)
@@ -153,10 +170,9 @@ void Entity::readTail(Reader& r)
     m_pExtra->tail.clear();
   if (r.atTerminator())
     return;
-  if (!m_pExtra)
-    m_pExtra = r.arena() ? new (*r.arena()) io::EntityExtra : new io::EntityExtra;
-  r.readRest(m_pExtra->tail);
-  r.registerPointers(m_pExtra->tail);
+  io::EntityExtra& extra = this->extra(r.arena());
+  r.readRest(extra.tail);
+  r.registerPointers(extra.tail);
 }
 
 void Entity::writeTail(Writer& w) const

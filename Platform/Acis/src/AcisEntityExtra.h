@@ -1,4 +1,4 @@
-// What an entity keeps beyond its typed fields: the type name as read and the fields after the known ones.
+// What an entity keeps beyond its typed fields: the type name as read, the fields after the known ones, pattern fields.
 #pragma once
 
 #include "AcisGeometry.h"
@@ -20,21 +20,29 @@ struct EntityExtra
   static void operator delete(void* p);
   static void operator delete(void* p, EntityArena& arena);
 
-  // The type name as read: shared by the entities of that type, or held here.
-  std::string_view typeName;
-  std::string ownTypeName;
-  PackedTokens tail;
+  ~EntityExtra()
+  {
+    if (ownsName)
+      delete typeName;
+  }
 
+  std::string_view name() const { return typeName ? std::string_view(*typeName) : std::string_view(); }
   void setTypeName(std::string_view name, const std::string* shared)
   {
-    if (shared)
-      typeName = *shared;
-    else
-    {
-      ownTypeName.assign(name);
-      typeName = ownTypeName;
-    }
+    const std::string* named = shared ? shared : new std::string(name);
+    if (ownsName)
+      delete typeName;
+    ownsName = !shared;
+    typeName = named;
   }
+
+  // The type name as read: shared by the entities of that type, or owned here.
+  const std::string* typeName = nullptr;
+  PackedTokens tail;
+  // The pattern fields of geometry and topology, when they are not the default.
+  Entity* pattern = nullptr;
+  int patternIndex = -1;
+  bool ownsName = false;
 };
 
 // The one copy of a type name that entities share; null once enough names are kept (the rest are held per entity).

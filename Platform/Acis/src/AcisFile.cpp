@@ -160,16 +160,14 @@ Entity* FileImpl::createEntity(std::string_view typeName)
 
 std::string_view FileImpl::typeNameOf(const Entity* e)
 {
-  if (e->m_pExtra && !e->m_pExtra->typeName.empty())
-    return e->m_pExtra->typeName;
+  if (e->m_pExtra && !e->m_pExtra->name().empty())
+    return e->m_pExtra->name();
   return e->defaultTypeName();
 }
 
 io::EntityExtra& FileImpl::extra(Entity* e, EntityArena* arena)
 {
-  if (!e->m_pExtra)
-    e->m_pExtra = arena ? new (*arena) io::EntityExtra : new io::EntityExtra;
-  return *e->m_pExtra;
+  return e->extra(arena);
 }
 
 namespace io
@@ -220,6 +218,7 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
   // Kept from read to read: the same few types come back.
   thread_local TypeCache types;
   r.setArena(arena);
+  r.resolveAsRead(&block.list, &block.kinds, kAsmHeaderKind);
   for (;;)
   {
     if (counted && int64_t(block.list.size()) == h.recordCount)
@@ -229,15 +228,13 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
     if (name == "Begin-of-ACIS-History-Data")
     {
       // Roll-back history is not kept: skip its records up to the end of the section.
-      io::PackedTokens scratch;
       for (;;)
       {
         if (!r.beginRecord(name))
           r.fail("history section without end");
         if (name == "End-of-ACIS-History-Section")
           break;
-        scratch.clear();
-        r.readRest(scratch);
+        r.skipRest();
         r.endRecord();
       }
       droppedHistory = true;
@@ -261,10 +258,6 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
   }
   const size_t own = block.list.size();
   r.resolvePointers(&block.list, [&](int64_t index, int64_t record, uint32_t& kinds) -> Entity* {
-    auto place = [&]() {
-      return r.recordPlace(record, uint64_t(record) < own ? block.list[size_t(record)]->fullTypeName()
-                                                          : std::string("unknown"));
-    };
     // Kinds are looked up in their own array: the targets themselves are not touched (they lie anywhere in memory).
     Entity* target = nullptr;
     if (uint64_t(index) < own)
@@ -278,12 +271,13 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
       kinds = target->kinds();
     }
     else
-      throw FormatError(place() + ": pointer $" + std::to_string(index) + " beyond the last record");
-    // The header record is written anew with every block: what points to it could not be written back.
+      throw FormatError(r.recordPlace(record, r.recordTypeName(record, &block.list)) + ": pointer $" +
+                        std::to_string(index) + " beyond the last record");
     if (kinds & kAsmHeaderKind)
-      throw FormatError(place() + ": pointer $" + std::to_string(index) + " refers to the asmheader record");
+      r.failRefused(record, &block.list, index);
     return target;
   });
+  r.resolveAsRead(nullptr, nullptr, 0);
   if (out.empty())
     out.swap(block.list);
   else
@@ -322,7 +316,7 @@ void FileImpl::writeBlock(const File& f, io::Writer& w, const std::vector<Entity
   const bool asmHeader = w.version() >= io::kAsmHeader;
   int64_t base = asmHeader ? 1 : 0;
   for (size_t i = 0; i < ents.size(); ++i)
-    ents[i]->m_index = int64_t(i) + base;
+    setIndex(ents[i], int64_t(i) + base);
   io::Header out = h;
   out.recordCount = w.version() < io::kEndMarker ? int64_t(ents.size()) : 0;
   w.writeHeader(out);

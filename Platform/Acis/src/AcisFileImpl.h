@@ -4,7 +4,9 @@
 #include "AcisFile.h"
 #include "AcisIO.h"
 
+#include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <unordered_set>
 
@@ -33,7 +35,12 @@ public:
   static void setFile(Entity* e, File* f) { e->m_pFile = f; }
   // Room for n entities in the file's list.
   static void reserve(File& f, size_t n) { f.m_entities.reserve(n); }
-  static void setIndex(Entity* e, int64_t i) { e->m_index = i; }
+  static void setIndex(Entity* e, int64_t i)
+  {
+    if (i > INT32_MAX)
+      throw std::bad_alloc();  // more entities than memory can hold
+    e->m_index = int32_t(i);
+  }
   static io::EntityExtra& extra(Entity* e, EntityArena* arena = nullptr);
   // The type as written in the data, without a copy.
   static std::string_view typeNameOf(const Entity* e);

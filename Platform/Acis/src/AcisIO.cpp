@@ -1,5 +1,6 @@
 // Shared parts of the readers and writers: tokens, subtype references, limits, token lists.
 #include "AcisIO.h"
+#include "AcisArena.h"
 #include "AcisEntity.h"
 
 #include <cmath>
@@ -84,7 +85,7 @@ enum PackedTag : unsigned char
   kPackedPointerTarget
 };
 
-uint64_t getVarint(const std::vector<unsigned char>& in, size_t& pos)
+uint64_t getVarint(const unsigned char* in, size_t& pos)
 {
   uint64_t v = 0;
   for (int shift = 0;; shift += 7)
@@ -96,7 +97,7 @@ uint64_t getVarint(const std::vector<unsigned char>& in, size_t& pos)
   }
 }
 
-int64_t getSigned(const std::vector<unsigned char>& in, size_t& pos)
+int64_t getSigned(const unsigned char* in, size_t& pos)
 {
   uint64_t u = getVarint(in, pos);
   return int64_t(u >> 1) ^ -int64_t(u & 1);
@@ -108,54 +109,104 @@ uint64_t zigzag(int64_t v)
 }
 } // namespace
 
+PackedTokens& PackedTokens::operator=(PackedTokens&& other) noexcept
+{
+  if (this != &other)
+  {
+    EntityArena::release(m_rep);
+    m_rep = other.m_rep;
+    other.m_rep = nullptr;
+  }
+  return *this;
+}
+
+PackedTokens::~PackedTokens()
+{
+  EntityArena::release(m_rep);
+}
+
+void PackedTokens::reserve(size_t n, size_t p)
+{
+  const size_t size = m_rep ? m_rep->size : 0, pointers = m_rep ? m_rep->pointers : 0;
+  size_t capacity = m_rep ? m_rep->capacity : 0, pointerCapacity = m_rep ? m_rep->pointerCapacity : 0;
+  // Grows as a vector would: at least double of what is held.
+  if (capacity - size < n)
+    capacity = std::max(size + n, std::max<size_t>(2 * capacity, 48));
+  if (pointerCapacity - pointers < p)
+    pointerCapacity = std::max(pointers + p, 2 * pointerCapacity);
+  if (capacity > UINT32_MAX || pointerCapacity > UINT32_MAX / sizeof(Entity*))
+    throw std::bad_alloc();
+  Rep* rep = static_cast<Rep*>(
+      EntityArena::allocateFrom(nullptr, sizeof(Rep) + pointerCapacity * sizeof(Entity*) + capacity));
+  rep->count = m_rep ? m_rep->count : 0;
+  rep->size = uint32_t(size);
+  rep->capacity = uint32_t(capacity);
+  rep->pointers = uint32_t(pointers);
+  rep->pointerCapacity = uint32_t(pointerCapacity);
+  if (m_rep)
+  {
+    std::memcpy(rep->targets(), m_rep->targets(), pointers * sizeof(Entity*));
+    std::memcpy(rep->bytes(), m_rep->bytes(), size);
+    EntityArena::release(m_rep);
+  }
+  m_rep = rep;
+}
+
 void PackedTokens::pushInteger(Kind kind, int64_t v)
 {
-  ++m_count;
-  m_bytes.push_back(static_cast<unsigned char>(kind));
+  putByte(static_cast<unsigned char>(kind));
   putVarint(zigzag(v));
+  ++m_rep->count;
 }
 
 void PackedTokens::pushDouble(double v)
 {
-  ++m_count;
-  m_bytes.push_back(static_cast<unsigned char>(Kind::Double));
-  put(&v, sizeof(double));
+  unsigned char* p = grow(1 + sizeof(double));
+  *p = static_cast<unsigned char>(Kind::Double);
+  std::memcpy(p + 1, &v, sizeof(double));
+  m_rep->size += 1 + sizeof(double);
+  ++m_rep->count;
 }
 
 void PackedTokens::pushTriple(Kind kind, const double v[3])
 {
-  ++m_count;
-  m_bytes.push_back(static_cast<unsigned char>(kind));
-  put(v, 3 * sizeof(double));
+  unsigned char* p = grow(1 + 3 * sizeof(double));
+  *p = static_cast<unsigned char>(kind);
+  std::memcpy(p + 1, v, 3 * sizeof(double));
+  m_rep->size += 1 + 3 * sizeof(double);
+  ++m_rep->count;
 }
 
 void PackedTokens::pushText(Kind kind, std::string_view s)
 {
-  ++m_count;
-  m_bytes.push_back(static_cast<unsigned char>(kind));
+  putByte(static_cast<unsigned char>(kind));
   putVarint(s.size());
   put(s.data(), s.size());
+  ++m_rep->count;
 }
 
 void PackedTokens::pushLogical(bool v)
 {
-  ++m_count;
-  m_bytes.push_back(static_cast<unsigned char>(Kind::Logical));
-  m_bytes.push_back(v);
+  unsigned char* p = grow(2);
+  p[0] = static_cast<unsigned char>(Kind::Logical);
+  p[1] = v;
+  m_rep->size += 2;
+  ++m_rep->count;
 }
 
 void PackedTokens::pushPointerIndex(int64_t index)
 {
-  ++m_count;
-  m_bytes.push_back(kPackedPointerIndex);
+  grow(11, 1);
+  putByte(kPackedPointerIndex);
   putVarint(zigzag(index));
-  m_targets.push_back(nullptr);
+  putTarget(nullptr);
+  ++m_rep->count;
 }
 
 void PackedTokens::pushMark(Kind kind)
 {
-  ++m_count;
-  m_bytes.push_back(static_cast<unsigned char>(kind));
+  putByte(static_cast<unsigned char>(kind));
+  ++m_rep->count;
 }
 
 void PackedTokens::push(const Token& t)
@@ -165,9 +216,9 @@ void PackedTokens::push(const Token& t)
   case Kind::Pointer:
     if (!t.target)
       return pushPointerIndex(t.i);
-    ++m_count;
-    m_bytes.push_back(kPackedPointerTarget);
-    m_targets.push_back(t.target);
+    putByte(kPackedPointerTarget);
+    putTarget(t.target);
+    ++m_rep->count;
     return;
   case Kind::Integer: case Kind::Enum: return pushInteger(t.kind, t.i);
   case Kind::Logical: return pushLogical(t.i != 0);
@@ -180,33 +231,34 @@ void PackedTokens::push(const Token& t)
 
 void PackedTokens::decode(size_t& pos, size_t& target, Token& t) const
 {
-  const unsigned char tag = m_bytes[pos++];
+  const unsigned char* bytes = m_rep->bytes();
+  const unsigned char tag = bytes[pos++];
   t.target = nullptr;
   t.i = 0;
   if (tag == kPackedPointerIndex || tag == kPackedPointerTarget)
   {
     t.kind = Kind::Pointer;
-    t.i = tag == kPackedPointerIndex ? getSigned(m_bytes, pos) : -1;
-    t.target = m_targets[target++];
+    t.i = tag == kPackedPointerIndex ? getSigned(bytes, pos) : -1;
+    t.target = m_rep->targets()[target++];
     return;
   }
   t.kind = static_cast<Kind>(tag);
   switch (t.kind)
   {
-  case Kind::Integer: case Kind::Enum: t.i = getSigned(m_bytes, pos); break;
-  case Kind::Logical: t.i = m_bytes[pos++]; break;
+  case Kind::Integer: case Kind::Enum: t.i = getSigned(bytes, pos); break;
+  case Kind::Logical: t.i = bytes[pos++]; break;
   case Kind::Double:
-    std::memcpy(t.d, &m_bytes[pos], sizeof(double));
+    std::memcpy(t.d, bytes + pos, sizeof(double));
     pos += sizeof(double);
     break;
   case Kind::Position: case Kind::Vector:
-    std::memcpy(t.d, &m_bytes[pos], 3 * sizeof(double));
+    std::memcpy(t.d, bytes + pos, 3 * sizeof(double));
     pos += 3 * sizeof(double);
     break;
   case Kind::Word: case Kind::String:
   {
-    size_t n = size_t(getVarint(m_bytes, pos));
-    t.s.assign(reinterpret_cast<const char*>(&m_bytes[pos]), n);
+    size_t n = size_t(getVarint(bytes, pos));
+    t.s.assign(reinterpret_cast<const char*>(bytes + pos), n);
     pos += n;
     break;
   }
@@ -216,19 +268,20 @@ void PackedTokens::decode(size_t& pos, size_t& target, Token& t) const
 
 bool PackedTokens::skip(size_t& pos, int64_t& index) const
 {
-  const unsigned char tag = m_bytes[pos++];
+  const unsigned char* bytes = m_rep->bytes();
+  const unsigned char tag = bytes[pos++];
   if (tag == kPackedPointerIndex || tag == kPackedPointerTarget)
   {
-    index = tag == kPackedPointerIndex ? getSigned(m_bytes, pos) : -1;
+    index = tag == kPackedPointerIndex ? getSigned(bytes, pos) : -1;
     return true;
   }
   switch (static_cast<Kind>(tag))
   {
-  case Kind::Integer: case Kind::Enum: getVarint(m_bytes, pos); break;
+  case Kind::Integer: case Kind::Enum: getVarint(bytes, pos); break;
   case Kind::Logical: ++pos; break;
   case Kind::Double: pos += sizeof(double); break;
   case Kind::Position: case Kind::Vector: pos += 3 * sizeof(double); break;
-  case Kind::Word: case Kind::String: pos += size_t(getVarint(m_bytes, pos)); break;
+  case Kind::Word: case Kind::String: pos += size_t(getVarint(bytes, pos)); break;
   default: break;
   }
   return false;
@@ -236,16 +289,32 @@ bool PackedTokens::skip(size_t& pos, int64_t& index) const
 
 void PackedTokens::append(const PackedTokens& other)
 {
-  m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
-  m_targets.insert(m_targets.end(), other.m_targets.begin(), other.m_targets.end());
-  m_count += other.m_count;
+  if (other.empty())
+    return;
+  Rep* from = other.m_rep;
+  std::memcpy(grow(from->size, from->pointers), from->bytes(), from->size);
+  std::memcpy(m_rep->targets() + m_rep->pointers, from->targets(), from->pointers * sizeof(Entity*));
+  m_rep->size += from->size;
+  m_rep->pointers += from->pointers;
+  m_rep->count += from->count;
 }
 
-void PackedTokens::assignExact(const PackedTokens& other)
+void PackedTokens::assignExact(const PackedTokens& other, EntityArena* arena)
 {
-  std::vector<unsigned char>(other.m_bytes.begin(), other.m_bytes.end()).swap(m_bytes);
-  std::vector<Entity*>(other.m_targets.begin(), other.m_targets.end()).swap(m_targets);
-  m_count = other.m_count;
+  Rep* rep = nullptr;
+  if (!other.empty())
+  {
+    const Rep* from = other.m_rep;
+    rep = static_cast<Rep*>(
+        EntityArena::allocateFrom(arena, sizeof(Rep) + from->pointers * sizeof(Entity*) + from->size));
+    rep->count = from->count;
+    rep->size = rep->capacity = from->size;
+    rep->pointers = rep->pointerCapacity = from->pointers;
+    std::memcpy(rep->targets(), other.m_rep->targets(), from->pointers * sizeof(Entity*));
+    std::memcpy(rep->bytes(), other.m_rep->bytes(), from->size);
+  }
+  EntityArena::release(m_rep);
+  m_rep = rep;
 }
 
 void PackedTokens::assign(const TokenList& list)
@@ -259,7 +328,7 @@ void PackedTokens::assign(const TokenList& list)
 TokenList PackedTokens::unpack() const
 {
   TokenList list;
-  list.reserve(m_count);
+  list.reserve(size());
   forEach([&](const Token& t) { list.push_back(t); });
   return list;
 }
@@ -319,26 +388,42 @@ size_t Reader::checkedCount(int64_t n, size_t minBytesEach) const
 
 void Reader::registerPointers(PackedTokens& list)
 {
-  list.forEachPointerIndex([&](Entity** slot, int64_t index) {
-    storeIndex(slot, index);
-    m_kinds[kAnyEntityKind] = &pointerKindOf<Entity>();
-    m_far.push_back(FarFixup{slot, m_record, kAnyEntityKind});
-  });
+  list.forEachPointerIndex([&](Entity** slot, int64_t index) { keepPointer(slot, index, pointerKindOf<Entity>()); });
+}
+
+std::string Reader::recordTypeName(int64_t record, const std::vector<Entity*>* records) const
+{
+  if (records && record >= 0 && uint64_t(record) < records->size())
+    return (*records)[size_t(record)]->fullTypeName();
+  if (record == m_record && m_entity)
+    return m_entity->fullTypeName();
+  return "unknown";
 }
 
 void Reader::failKind(int64_t record, const std::vector<Entity*>* records, int64_t index, Entity* target,
                       uint16_t kind) const
 {
-  std::string type = records && record >= 0 && uint64_t(record) < records->size()
-                         ? (*records)[size_t(record)]->fullTypeName()
-                         : std::string("unknown");
-  throw FormatError(recordPlace(record, type) + ": pointer $" + std::to_string(index) + " refers to a " +
-                    target->fullTypeName() + " where a " + m_kinds[kind]->expected + " is expected");
+  throw FormatError(recordPlace(record, recordTypeName(record, records)) + ": pointer $" + std::to_string(index) +
+                    " refers to a " + target->fullTypeName() + " where a " + m_kinds[kind]->expected +
+                    " is expected");
+}
+
+void Reader::failRefused(int64_t record, const std::vector<Entity*>* records, int64_t index) const
+{
+  // The header record is written anew with every block: what points to it could not be written back.
+  throw FormatError(recordPlace(record, recordTypeName(record, records)) + ": pointer $" + std::to_string(index) +
+                    " refers to the asmheader record");
 }
 
 void Reader::readRest(PackedTokens& out)
 {
   // Read into the scratch list, then kept in a list of the size it needs.
+  skipRest();
+  out.assignExact(m_scratch, m_arena);
+}
+
+void Reader::skipRest()
+{
   PackedTokens& rest = m_scratch;
   rest.clear();
   for (;;)
@@ -358,7 +443,6 @@ void Reader::readRest(PackedTokens& out)
     --m_tokenBudget;
     readInto(rest);
   }
-  out.assignExact(rest);
 }
 
 void Reader::readSubtype(PackedTokens& out)

@@ -81,11 +81,19 @@ struct Token
 };
 typedef std::vector<Token> TokenList;
 
-// Fields kept as read (tails, subtype data), packed: a tag byte per field and its value in the bytes it needs. Pointer
-// targets are kept in an array of their own, in order; a target is the record index until pointers are resolved.
+// Fields kept as read (tails, subtype data), packed in one block: a tag byte per field and its value in the bytes it
+// needs. Pointer targets are kept in an array of their own at the start of the block, in order; a target is the record
+// index until pointers are resolved.
 class PackedTokens
 {
 public:
+  PackedTokens() = default;
+  PackedTokens(const PackedTokens&) = delete;
+  PackedTokens& operator=(const PackedTokens&) = delete;
+  PackedTokens(PackedTokens&& other) noexcept : m_rep(other.m_rep) { other.m_rep = nullptr; }
+  PackedTokens& operator=(PackedTokens&& other) noexcept;
+  ~PackedTokens();
+
   void push(const Token& t);
   // The same, field by field, for readers that pack what they read without making a token.
   void pushInteger(Kind kind, int64_t v);  // Integer or Enum
@@ -96,69 +104,103 @@ public:
   void pushPointerIndex(int64_t index);
   void pushMark(Kind kind);  // SubBegin, SubEnd
   void append(const PackedTokens& other);
-  bool empty() const { return m_count == 0; }
-  size_t size() const { return m_count; }
+  bool empty() const { return !m_rep || m_rep->count == 0; }
+  size_t size() const { return m_rep ? m_rep->count : 0; }
+  // Empties the list, keeping its block for the next fields.
   void clear()
   {
-    m_bytes.clear();
-    m_targets.clear();
-    m_count = 0;
+    if (m_rep)
+      m_rep->count = m_rep->size = m_rep->pointers = 0;
   }
-  // Takes the fields of another list, holding no more memory than they need.
-  void assignExact(const PackedTokens& other);
+  // Takes the fields of another list in a block of the size they need, from the arena when one is given.
+  void assignExact(const PackedTokens& other, EntityArena* arena = nullptr);
   void assign(const TokenList& list);
   TokenList unpack() const;
   // Calls fn(const Token&) for each field in order.
   template <class Fn> void forEach(Fn fn) const
   {
+    if (!m_rep)
+      return;
     size_t pos = 0, target = 0;
     Token t;
-    while (pos < m_bytes.size())
+    while (pos < m_rep->size)
     {
       decode(pos, target, t);
       fn(t);
     }
   }
-  std::vector<Entity*>& targets() { return m_targets; }
   // Calls fn(Entity** slot, int64_t index) for each pointer that holds a record index, reading nothing else.
   template <class Fn> void forEachPointerIndex(Fn fn)
   {
-    if (m_targets.empty())
+    if (!m_rep || m_rep->pointers == 0)
       return;
+    Entity** targets = m_rep->targets();
     size_t pos = 0, target = 0;
-    while (pos < m_bytes.size())
+    while (pos < m_rep->size)
     {
       int64_t index;
       if (skip(pos, index))
       {
-        if (index >= 0 && !m_targets[target])
-          fn(&m_targets[target], index);
+        if (index >= 0 && !targets[target])
+          fn(&targets[target], index);
         ++target;
       }
     }
   }
 
 private:
+  // The block: this header, the pointer targets, then the field bytes.
+  struct alignas(sizeof(void*)) Rep
+  {
+    uint32_t count;      // fields
+    uint32_t size;       // bytes used
+    uint32_t capacity;   // bytes
+    uint32_t pointers;   // targets used
+    uint32_t pointerCapacity;
+    Entity** targets() { return reinterpret_cast<Entity**>(this + 1); }
+    unsigned char* bytes() { return reinterpret_cast<unsigned char*>(targets() + pointerCapacity); }
+  };
+  static_assert(sizeof(Rep) % sizeof(void*) == 0, "targets follow the header aligned");
+
   void decode(size_t& pos, size_t& target, Token& t) const;
   // Steps over one field; true for a pointer, with its index (-1 for one stored as a target).
   bool skip(size_t& pos, int64_t& index) const;
+  // Room for n more bytes and p more targets; the bytes to write into.
+  unsigned char* grow(size_t n, size_t p = 0)
+  {
+    if (!m_rep || m_rep->capacity - m_rep->size < n || m_rep->pointerCapacity - m_rep->pointers < p)
+      reserve(n, p);
+    return m_rep->bytes() + m_rep->size;
+  }
+  void reserve(size_t n, size_t p);
   void put(const void* p, size_t n)
   {
-    const unsigned char* b = static_cast<const unsigned char*>(p);
-    m_bytes.insert(m_bytes.end(), b, b + n);
+    std::memcpy(grow(n), p, n);
+    m_rep->size += uint32_t(n);
+  }
+  void putByte(unsigned char b)
+  {
+    *grow(1) = b;
+    ++m_rep->size;
   }
   void putVarint(uint64_t v)
   {
+    unsigned char* out = grow(10);
+    unsigned char* p = out;
     while (v >= 0x80)
     {
-      m_bytes.push_back(static_cast<unsigned char>(v | 0x80));
+      *p++ = static_cast<unsigned char>(v | 0x80);
       v >>= 7;
     }
-    m_bytes.push_back(static_cast<unsigned char>(v));
+    *p++ = static_cast<unsigned char>(v);
+    m_rep->size += uint32_t(p - out);
   }
-  std::vector<unsigned char> m_bytes;
-  std::vector<Entity*> m_targets;
-  size_t m_count = 0;
+  void putTarget(Entity* e)
+  {
+    grow(0, 1);
+    m_rep->targets()[m_rep->pointers++] = e;
+  }
+  Rep* m_rep = nullptr;
 };
 
 bool sameToken(const Token& a, const Token& b, double tol);
@@ -282,24 +324,37 @@ public:
   int readInt() { return checkedInt(readInteger()); }
   // A subtype block "{ ... }" with references to earlier blocks replaced by copies.
   void readSubtype(PackedTokens& out);
-  // Whatever is left of the record, kept whole.
+  // Whatever is left of the record, kept whole; or read and checked, and not kept.
   void readRest(PackedTokens& out);
+  void skipRest();
   // The next field, added to a packed list.
   virtual void readInto(PackedTokens& out) { out.push(readToken()); }
 
   template <class T> void readPtr(T*& slot) { readPtrAs(&slot, pointerKindOf<T>()); }
   // A pointer field of the entity being read (or, outside a block, of any object), checked against the kind when
-  // pointers are resolved. Until then the slot holds the record index.
-  void readPtrAs(void* slot, const PointerKind& kind)
+  // pointers are resolved: at once when it names a record read before, else at the end. Until then the slot holds
+  // the record index.
+  void readPtrAs(void* slot, const PointerKind& kind) { keepPointer(slot, readPointerIndex(), kind); }
+  // The same for a pointer whose index was read before its slot was at hand.
+  void keepPointer(void* slot, int64_t index, const PointerKind& kind)
   {
-    const int64_t index = readPointerIndex();
     if (index < 0)
     {
       *static_cast<Entity**>(slot) = nullptr;
       return;
     }
-    storeIndex(slot, index);
     m_kinds[kind.id] = &kind;
+    if (index < m_record && m_records)
+    {
+      const uint32_t kinds = (*m_recordKinds)[size_t(index)];
+      Entity* target = (*m_records)[size_t(index)];
+      if (kinds & m_refusedKinds)
+        failRefused(m_record, m_records, index);
+      if (!kind.assign(slot, target, kinds))
+        failKind(m_record, m_records, index, target, kind.id);
+      return;
+    }
+    storeIndex(slot, index);
     // Fields of the entity being read are kept by their offset in it (resolved through the record's entity).
     const ptrdiff_t offset = static_cast<char*>(slot) - reinterpret_cast<char*>(m_entity);
     if (m_nearOpen && offset >= INT16_MIN && offset <= INT16_MAX && m_nearCount.back() < UINT8_MAX)
@@ -313,6 +368,14 @@ public:
   // Pointer tokens of a list at its final place resolve with the fields.
   void registerPointers(PackedTokens& list);
 
+  // The block's entities read so far and their kind bits, by record, for pointers to resolve as they are read;
+  // refused: kind bits of records that no pointer may name.
+  void resolveAsRead(const std::vector<Entity*>* records, const std::vector<uint32_t>* kinds, uint32_t refused)
+  {
+    m_records = records;
+    m_recordKinds = kinds;
+    m_refusedKinds = refused;
+  }
   // Numbers the records of a block: fields read until endEntity belong to record `record`, entity e.
   void beginEntity(int64_t record, std::string_view typeName, Entity* e)
   {
@@ -357,6 +420,14 @@ protected:
   [[noreturn]] void failKind(int64_t record, const std::vector<Entity*>* records, int64_t index, Entity* target,
                              uint16_t kind) const;
 
+public:
+  // Fails naming the record that points to a record no pointer may name.
+  [[noreturn]] void failRefused(int64_t record, const std::vector<Entity*>* records, int64_t index) const;
+  // The type of a record of the block: read before, or being read.
+  std::string recordTypeName(int64_t record, const std::vector<Entity*>* records) const;
+
+protected:
+
   static void storeIndex(void* slot, int64_t index) { std::memcpy(slot, &index, sizeof index); }
   static int64_t loadIndex(const void* slot)
   {
@@ -371,6 +442,9 @@ protected:
   std::string_view m_recordType;
   Entity* m_entity = nullptr;
   bool m_nearOpen = false;  // fields of m_entity are kept by offset
+  const std::vector<Entity*>* m_records = nullptr;
+  const std::vector<uint32_t>* m_recordKinds = nullptr;
+  uint32_t m_refusedKinds = 0;
   std::vector<uint32_t> m_recordSteps;
   size_t m_lastStart = 0;
   size_t m_inputSize;
