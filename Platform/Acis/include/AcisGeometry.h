@@ -34,8 +34,8 @@ public:
 // One end of a parameter range: unbounded ("I") or a value ("F v").
 struct ParamRange
 {
-  bool bounded[2] = {false, false};
   double value[2] = {0, 0};
+  bool bounded[2] = {false, false};
   bool present = true;  // false when the record had none (the oldest versions)
 };
 

@@ -284,9 +284,9 @@ private:
   Coedge* m_pPrev = nullptr;
   Coedge* m_pPartner = nullptr;
   Edge* m_pEdge = nullptr;
-  bool m_bReversed = false;
   Entity* m_pOwner = nullptr;
   PCurve* m_pPCurve = nullptr;
+  bool m_bReversed = false;
 };
 
 class Edge : public Topology, public OdIBrEdge, public ColoredEntity
@@ -333,11 +333,11 @@ private:
   Vertex* m_pEnd = nullptr;
   double m_startParam = 0;
   double m_endParam = 0;
-  bool m_bHasParams = false;
   Coedge* m_pCoedge = nullptr;
   Curve* m_pCurve = nullptr;
-  bool m_bReversed = false;
   std::string m_convexity = "unknown";
+  bool m_bHasParams = false;
+  bool m_bReversed = false;
 };
 
 class Vertex : public Topology, public OdIBrVertex

@@ -38,7 +38,7 @@ struct EntityBlock
 namespace
 {
 constexpr size_t kHeld = size_t(1) << 62;
-constexpr size_t kBlockHeader = 64;
+constexpr size_t kBlockHeader = (sizeof(EntityBlock) + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
 // Blocks of the size of a large page, so that the system can back them by one.
 constexpr size_t kMaxBlock = size_t(2) << 20;
 // At most an eighth of what the read is expected to take is left unused in its last block.

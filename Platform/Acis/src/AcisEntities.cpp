@@ -131,15 +131,12 @@ void Entity::read(Reader& r)
     const int64_t holder = r.version() >= io::kPatternHolder ? r.readPointerIndex() : -1;
     if (index != -1 || holder >= 0)
     {
-      io::EntityExtra& extra = this->extra(r.arena());
-      extra.patternIndex = index;
-      r.keepPointer(&extra.pattern, holder, io::pointerKindOf<Entity>());
+      io::EntityExtra::Pattern& pattern = extra(r.arena()).makePattern(r.arena());
+      pattern.index = index;
+      r.keepPointer(&pattern.holder, holder, io::pointerKindOf<Entity>());
     }
-    else if (m_pExtra)
-    {
-      m_pExtra->patternIndex = -1;
-      m_pExtra->pattern = nullptr;
-    }
+    else if (m_pExtra && m_pExtra->pattern)
+      *m_pExtra->pattern = io::EntityExtra::Pattern();
   }
 }
 
@@ -150,10 +147,11 @@ void Entity::write(Writer& w) const
     w.writeInteger(m_histId);
   if (hasPatternFields())
   {
+    const io::EntityExtra::Pattern* pattern = m_pExtra ? m_pExtra->pattern : nullptr;
     if (w.version() >= io::kPatternIndex)
-      w.writeInteger(m_pExtra ? m_pExtra->patternIndex : -1);
+      w.writeInteger(pattern ? pattern->index : -1);
     if (w.version() >= io::kPatternHolder)
-      w.writePtr(m_pExtra ? m_pExtra->pattern : nullptr);
+      w.writePtr(pattern ? pattern->holder : nullptr);
   }
 }
 

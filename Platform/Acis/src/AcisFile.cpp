@@ -209,9 +209,10 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
     }
   } block;
   const bool counted = h.version < io::kEndMarker && h.recordCount > 0;
-  // Room for records of twice the least size, growing beyond: the list is kept by the file.
-  const size_t expected = r.inputSize() / (2 * io::Reader::kBytesPerRecord);
-  block.list.reserve(counted ? std::min(size_t(h.recordCount), expected * 2) : expected);
+  // Room for the records the data holds (the list is kept by the file), though not for more than records of 16 bytes
+  // could fill: record ends inside strings are not records.
+  const size_t bound = std::min(r.recordBound(), r.inputSize() / 16 + 16);
+  block.list.reserve(counted ? std::min(size_t(h.recordCount), bound) : bound);
   block.kinds.reserve(block.list.capacity());
   r.expectRecords(block.list.capacity());
   std::string_view name;

@@ -113,22 +113,30 @@ PackedTokens& PackedTokens::operator=(PackedTokens&& other) noexcept
 {
   if (this != &other)
   {
-    EntityArena::release(m_rep);
-    m_rep = other.m_rep;
-    other.m_rep = nullptr;
+    release();
+    m_word = other.m_word;
+    other.m_word = 0;
   }
   return *this;
 }
 
 PackedTokens::~PackedTokens()
 {
-  EntityArena::release(m_rep);
+  release();
+}
+
+void PackedTokens::release()
+{
+  if (m_word && !isInline())
+    EntityArena::release(rep());
+  m_word = 0;
 }
 
 void PackedTokens::reserve(size_t n, size_t p)
 {
-  const size_t size = m_rep ? m_rep->size : 0, pointers = m_rep ? m_rep->pointers : 0;
-  size_t capacity = m_rep ? m_rep->capacity : 0, pointerCapacity = m_rep ? m_rep->pointerCapacity : 0;
+  const bool held = m_word && !isInline();
+  const size_t count = size(), size = byteSize(), pointers = held ? rep()->pointers : 0;
+  size_t capacity = held ? rep()->capacity : 0, pointerCapacity = held ? rep()->pointerCapacity : 0;
   // Grows as a vector would: at least double of what is held.
   if (capacity - size < n)
     capacity = std::max(size + n, std::max<size_t>(2 * capacity, 48));
@@ -136,27 +144,26 @@ void PackedTokens::reserve(size_t n, size_t p)
     pointerCapacity = std::max(pointers + p, 2 * pointerCapacity);
   if (capacity > UINT32_MAX || pointerCapacity > UINT32_MAX / sizeof(Entity*))
     throw std::bad_alloc();
-  Rep* rep = static_cast<Rep*>(
+  Rep* block = static_cast<Rep*>(
       EntityArena::allocateFrom(nullptr, sizeof(Rep) + pointerCapacity * sizeof(Entity*) + capacity));
-  rep->count = m_rep ? m_rep->count : 0;
-  rep->size = uint32_t(size);
-  rep->capacity = uint32_t(capacity);
-  rep->pointers = uint32_t(pointers);
-  rep->pointerCapacity = uint32_t(pointerCapacity);
-  if (m_rep)
-  {
-    std::memcpy(rep->targets(), m_rep->targets(), pointers * sizeof(Entity*));
-    std::memcpy(rep->bytes(), m_rep->bytes(), size);
-    EntityArena::release(m_rep);
-  }
-  m_rep = rep;
+  block->count = uint32_t(count);
+  block->size = uint32_t(size);
+  block->capacity = uint32_t(capacity);
+  block->pointers = uint32_t(pointers);
+  block->pointerCapacity = uint32_t(pointerCapacity);
+  if (held)
+    std::memcpy(block->targets(), rep()->targets(), pointers * sizeof(Entity*));
+  if (size)
+    std::memcpy(block->bytes(), data(), size);
+  release();
+  m_word = reinterpret_cast<uintptr_t>(block);
 }
 
 void PackedTokens::pushInteger(Kind kind, int64_t v)
 {
   putByte(static_cast<unsigned char>(kind));
   putVarint(zigzag(v));
-  ++m_rep->count;
+  ++rep()->count;
 }
 
 void PackedTokens::pushDouble(double v)
@@ -164,8 +171,8 @@ void PackedTokens::pushDouble(double v)
   unsigned char* p = grow(1 + sizeof(double));
   *p = static_cast<unsigned char>(Kind::Double);
   std::memcpy(p + 1, &v, sizeof(double));
-  m_rep->size += 1 + sizeof(double);
-  ++m_rep->count;
+  rep()->size += 1 + sizeof(double);
+  ++rep()->count;
 }
 
 void PackedTokens::pushTriple(Kind kind, const double v[3])
@@ -173,8 +180,8 @@ void PackedTokens::pushTriple(Kind kind, const double v[3])
   unsigned char* p = grow(1 + 3 * sizeof(double));
   *p = static_cast<unsigned char>(kind);
   std::memcpy(p + 1, v, 3 * sizeof(double));
-  m_rep->size += 1 + 3 * sizeof(double);
-  ++m_rep->count;
+  rep()->size += 1 + 3 * sizeof(double);
+  ++rep()->count;
 }
 
 void PackedTokens::pushText(Kind kind, std::string_view s)
@@ -182,7 +189,7 @@ void PackedTokens::pushText(Kind kind, std::string_view s)
   putByte(static_cast<unsigned char>(kind));
   putVarint(s.size());
   put(s.data(), s.size());
-  ++m_rep->count;
+  ++rep()->count;
 }
 
 void PackedTokens::pushLogical(bool v)
@@ -190,8 +197,8 @@ void PackedTokens::pushLogical(bool v)
   unsigned char* p = grow(2);
   p[0] = static_cast<unsigned char>(Kind::Logical);
   p[1] = v;
-  m_rep->size += 2;
-  ++m_rep->count;
+  rep()->size += 2;
+  ++rep()->count;
 }
 
 void PackedTokens::pushPointerIndex(int64_t index)
@@ -200,13 +207,13 @@ void PackedTokens::pushPointerIndex(int64_t index)
   putByte(kPackedPointerIndex);
   putVarint(zigzag(index));
   putTarget(nullptr);
-  ++m_rep->count;
+  ++rep()->count;
 }
 
 void PackedTokens::pushMark(Kind kind)
 {
   putByte(static_cast<unsigned char>(kind));
-  ++m_rep->count;
+  ++rep()->count;
 }
 
 void PackedTokens::push(const Token& t)
@@ -218,7 +225,7 @@ void PackedTokens::push(const Token& t)
       return pushPointerIndex(t.i);
     putByte(kPackedPointerTarget);
     putTarget(t.target);
-    ++m_rep->count;
+    ++rep()->count;
     return;
   case Kind::Integer: case Kind::Enum: return pushInteger(t.kind, t.i);
   case Kind::Logical: return pushLogical(t.i != 0);
@@ -229,9 +236,8 @@ void PackedTokens::push(const Token& t)
   }
 }
 
-void PackedTokens::decode(size_t& pos, size_t& target, Token& t) const
+void PackedTokens::decode(const unsigned char* bytes, Entity* const* targets, size_t& pos, size_t& target, Token& t)
 {
-  const unsigned char* bytes = m_rep->bytes();
   const unsigned char tag = bytes[pos++];
   t.target = nullptr;
   t.i = 0;
@@ -239,7 +245,7 @@ void PackedTokens::decode(size_t& pos, size_t& target, Token& t) const
   {
     t.kind = Kind::Pointer;
     t.i = tag == kPackedPointerIndex ? getSigned(bytes, pos) : -1;
-    t.target = m_rep->targets()[target++];
+    t.target = targets[target++];
     return;
   }
   t.kind = static_cast<Kind>(tag);
@@ -266,9 +272,8 @@ void PackedTokens::decode(size_t& pos, size_t& target, Token& t) const
   }
 }
 
-bool PackedTokens::skip(size_t& pos, int64_t& index) const
+bool PackedTokens::skip(const unsigned char* bytes, size_t& pos, int64_t& index)
 {
-  const unsigned char* bytes = m_rep->bytes();
   const unsigned char tag = bytes[pos++];
   if (tag == kPackedPointerIndex || tag == kPackedPointerTarget)
   {
@@ -291,30 +296,41 @@ void PackedTokens::append(const PackedTokens& other)
 {
   if (other.empty())
     return;
-  Rep* from = other.m_rep;
-  std::memcpy(grow(from->size, from->pointers), from->bytes(), from->size);
-  std::memcpy(m_rep->targets() + m_rep->pointers, from->targets(), from->pointers * sizeof(Entity*));
-  m_rep->size += from->size;
-  m_rep->pointers += from->pointers;
-  m_rep->count += from->count;
+  const size_t size = other.byteSize(), pointers = other.isInline() ? 0 : other.rep()->pointers;
+  std::memcpy(grow(size, pointers), other.data(), size);
+  if (pointers)
+    std::memcpy(rep()->targets() + rep()->pointers, other.rep()->targets(), pointers * sizeof(Entity*));
+  rep()->size += uint32_t(size);
+  rep()->pointers += uint32_t(pointers);
+  rep()->count += uint32_t(other.size());
 }
 
 void PackedTokens::assignExact(const PackedTokens& other, EntityArena* arena)
 {
-  Rep* rep = nullptr;
-  if (!other.empty())
+  if (this == &other)
+    return;
+  const size_t count = other.size(), size = other.byteSize();
+  const size_t pointers = other.isInline() || !other.m_word ? 0 : other.rep()->pointers;
+  uintptr_t word = 0;
+  if (count && !pointers && size <= kInlineBytes && count <= kInlineCount)
   {
-    const Rep* from = other.m_rep;
-    rep = static_cast<Rep*>(
-        EntityArena::allocateFrom(arena, sizeof(Rep) + from->pointers * sizeof(Entity*) + from->size));
-    rep->count = from->count;
-    rep->size = rep->capacity = from->size;
-    rep->pointers = rep->pointerCapacity = from->pointers;
-    std::memcpy(rep->targets(), other.m_rep->targets(), from->pointers * sizeof(Entity*));
-    std::memcpy(rep->bytes(), other.m_rep->bytes(), from->size);
+    word = 1 | count << 1 | size << 5;
+    std::memcpy(reinterpret_cast<unsigned char*>(&word) + 1, other.data(), size);
   }
-  EntityArena::release(m_rep);
-  m_rep = rep;
+  else if (count)
+  {
+    Rep* block =
+        static_cast<Rep*>(EntityArena::allocateFrom(arena, sizeof(Rep) + pointers * sizeof(Entity*) + size));
+    block->count = uint32_t(count);
+    block->size = block->capacity = uint32_t(size);
+    block->pointers = block->pointerCapacity = uint32_t(pointers);
+    if (pointers)
+      std::memcpy(block->targets(), other.rep()->targets(), pointers * sizeof(Entity*));
+    std::memcpy(block->bytes(), other.data(), size);
+    word = reinterpret_cast<uintptr_t>(block);
+  }
+  release();
+  m_word = word;
 }
 
 void PackedTokens::assign(const TokenList& list)
@@ -344,7 +360,8 @@ void Reader::expectRecords(size_t records)
 {
   m_recordSteps.reserve(records);
   m_nearCount.reserve(records);
-  m_near.reserve(records);
+  // Pointers to records read before are resolved at once: those left are one or two a record.
+  m_near.reserve(2 * records);
 }
 
 Reader::~Reader() {}

@@ -81,16 +81,16 @@ struct Token
 };
 typedef std::vector<Token> TokenList;
 
-// Fields kept as read (tails, subtype data), packed in one block: a tag byte per field and its value in the bytes it
-// needs. Pointer targets are kept in an array of their own at the start of the block, in order; a target is the record
-// index until pointers are resolved.
+// Fields kept as read (tails, subtype data), packed: a tag byte per field and its value in the bytes it needs. A few
+// bytes of fields without pointers are held in place of the block pointer; others in one block, pointer targets in an
+// array of their own at its start, in order. A target is the record index until pointers are resolved.
 class PackedTokens
 {
 public:
   PackedTokens() = default;
   PackedTokens(const PackedTokens&) = delete;
   PackedTokens& operator=(const PackedTokens&) = delete;
-  PackedTokens(PackedTokens&& other) noexcept : m_rep(other.m_rep) { other.m_rep = nullptr; }
+  PackedTokens(PackedTokens&& other) noexcept : m_word(other.m_word) { other.m_word = 0; }
   PackedTokens& operator=(PackedTokens&& other) noexcept;
   ~PackedTokens();
 
@@ -104,42 +104,53 @@ public:
   void pushPointerIndex(int64_t index);
   void pushMark(Kind kind);  // SubBegin, SubEnd
   void append(const PackedTokens& other);
-  bool empty() const { return !m_rep || m_rep->count == 0; }
-  size_t size() const { return m_rep ? m_rep->count : 0; }
+  bool empty() const { return size() == 0; }
+  size_t size() const
+  {
+    if (isInline())
+      return (m_word >> 1) & 0xF;
+    return m_word ? rep()->count : 0;
+  }
   // Empties the list, keeping its block for the next fields.
   void clear()
   {
-    if (m_rep)
-      m_rep->count = m_rep->size = m_rep->pointers = 0;
+    if (isInline())
+      m_word = 0;
+    else if (m_word)
+      rep()->count = rep()->size = rep()->pointers = 0;
   }
-  // Takes the fields of another list in a block of the size they need, from the arena when one is given.
+  // Takes the fields of another list, held in place or in a block of the size they need (from the arena when one is
+  // given).
   void assignExact(const PackedTokens& other, EntityArena* arena = nullptr);
   void assign(const TokenList& list);
   TokenList unpack() const;
   // Calls fn(const Token&) for each field in order.
   template <class Fn> void forEach(Fn fn) const
   {
-    if (!m_rep)
-      return;
+    const unsigned char* bytes = data();
+    Entity* const* targets = isInline() || !m_word ? nullptr : rep()->targets();
+    const size_t n = byteSize();
     size_t pos = 0, target = 0;
     Token t;
-    while (pos < m_rep->size)
+    while (pos < n)
     {
-      decode(pos, target, t);
+      decode(bytes, targets, pos, target, t);
       fn(t);
     }
   }
   // Calls fn(Entity** slot, int64_t index) for each pointer that holds a record index, reading nothing else.
   template <class Fn> void forEachPointerIndex(Fn fn)
   {
-    if (!m_rep || m_rep->pointers == 0)
+    if (isInline() || !m_word || rep()->pointers == 0)
       return;
-    Entity** targets = m_rep->targets();
+    Entity** targets = rep()->targets();
+    const unsigned char* bytes = data();
+    const size_t n = byteSize();
     size_t pos = 0, target = 0;
-    while (pos < m_rep->size)
+    while (pos < n)
     {
       int64_t index;
-      if (skip(pos, index))
+      if (skip(bytes, pos, index))
       {
         if (index >= 0 && !targets[target])
           fn(&targets[target], index);
@@ -161,27 +172,44 @@ private:
     unsigned char* bytes() { return reinterpret_cast<unsigned char*>(targets() + pointerCapacity); }
   };
   static_assert(sizeof(Rep) % sizeof(void*) == 0, "targets follow the header aligned");
+  // Held in place: the low byte of the word is 1, the count (4 bits) and the size (3 bits); the bytes follow it.
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && sizeof(uintptr_t) == 8, "fields held in the word");
+  static constexpr size_t kInlineBytes = 7, kInlineCount = 15;
 
-  void decode(size_t& pos, size_t& target, Token& t) const;
+  bool isInline() const { return m_word & 1; }
+  Rep* rep() const { return reinterpret_cast<Rep*>(m_word); }
+  const unsigned char* data() const
+  {
+    if (isInline())
+      return reinterpret_cast<const unsigned char*>(&m_word) + 1;
+    return m_word ? rep()->bytes() : nullptr;
+  }
+  size_t byteSize() const
+  {
+    if (isInline())
+      return size_t(m_word >> 5) & 7;
+    return m_word ? rep()->size : 0;
+  }
+  static void decode(const unsigned char* bytes, Entity* const* targets, size_t& pos, size_t& target, Token& t);
   // Steps over one field; true for a pointer, with its index (-1 for one stored as a target).
-  bool skip(size_t& pos, int64_t& index) const;
-  // Room for n more bytes and p more targets; the bytes to write into.
+  static bool skip(const unsigned char* bytes, size_t& pos, int64_t& index);
+  // Room in a block for n more bytes and p more targets; the bytes to write into.
   unsigned char* grow(size_t n, size_t p = 0)
   {
-    if (!m_rep || m_rep->capacity - m_rep->size < n || m_rep->pointerCapacity - m_rep->pointers < p)
+    if (!m_word || isInline() || rep()->capacity - rep()->size < n || rep()->pointerCapacity - rep()->pointers < p)
       reserve(n, p);
-    return m_rep->bytes() + m_rep->size;
+    return rep()->bytes() + rep()->size;
   }
   void reserve(size_t n, size_t p);
   void put(const void* p, size_t n)
   {
     std::memcpy(grow(n), p, n);
-    m_rep->size += uint32_t(n);
+    rep()->size += uint32_t(n);
   }
   void putByte(unsigned char b)
   {
     *grow(1) = b;
-    ++m_rep->size;
+    ++rep()->size;
   }
   void putVarint(uint64_t v)
   {
@@ -193,14 +221,15 @@ private:
       v >>= 7;
     }
     *p++ = static_cast<unsigned char>(v);
-    m_rep->size += uint32_t(p - out);
+    rep()->size += uint32_t(p - out);
   }
   void putTarget(Entity* e)
   {
     grow(0, 1);
-    m_rep->targets()[m_rep->pointers++] = e;
+    rep()->targets()[rep()->pointers++] = e;
   }
-  Rep* m_rep = nullptr;
+  void release();
+  uintptr_t m_word = 0;  // null, a block, or fields in place
 };
 
 bool sameToken(const Token& a, const Token& b, double tol);
@@ -280,8 +309,6 @@ class Reader
 public:
   explicit Reader(size_t inputSize);
   virtual ~Reader();
-  // About what a record takes in the data, at the least.
-  static constexpr size_t kBytesPerRecord = 32;
   size_t inputSize() const { return m_inputSize; }
   // Where the entities of the block and what they keep are allocated; null for the heap.
   EntityArena* arena() const { return m_arena; }
@@ -299,6 +326,9 @@ public:
   virtual bool beginRecord(std::string_view& typeName) = 0;
   virtual bool atEndOfInput() = 0;
   virtual size_t consumed() const = 0;
+  // About how many records the rest of the data holds, counted by their ends (a few more where the same mark lies
+  // inside fields).
+  virtual size_t recordBound() const = 0;
   bool sawEndMarker() const { return m_sawEndMarker; }
 
   // Fields.
@@ -505,6 +535,7 @@ public:
   bool beginRecord(std::string_view&) override { return false; }
   bool atEndOfInput() override { return m_pos >= m_tokens.size(); }
   size_t consumed() const override { return m_pos; }
+  size_t recordBound() const override { return 0; }
   Kind peek() override;
   int64_t readInteger() override;
   double readDouble() override;

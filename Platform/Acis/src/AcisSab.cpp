@@ -1,6 +1,8 @@
 // SAB: the binary form of ACIS data (a tag byte before every field, little-endian numbers).
 #include "AcisIO.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -50,6 +52,7 @@ public:
   bool beginRecord(std::string_view& typeName) override;
   bool atEndOfInput() override { return m_p >= m_end; }
   size_t consumed() const override { return size_t(m_p - m_begin); }
+  size_t recordBound() const override { return size_t(std::count(m_p, m_end, kTerminator)); }
 
   Kind peek() override;
   int64_t readInteger() override;

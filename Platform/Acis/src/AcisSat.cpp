@@ -1,6 +1,8 @@
 // SAT: the text form of ACIS data (header lines, records of whitespace-separated fields ending in '#').
 #include "AcisIO.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -157,6 +159,7 @@ public:
     return m_p >= m_end;
   }
   size_t consumed() const override { return size_t(m_p - m_begin); }
+  size_t recordBound() const override { return size_t(std::count(m_p, m_end, '#')); }
 
   Kind peek() override;
   int64_t readInteger() override;
