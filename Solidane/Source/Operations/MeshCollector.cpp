@@ -8,9 +8,14 @@
 #include "SolidaneExport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace ModelerGeometryUtilsTD
 {
@@ -25,12 +30,33 @@ void MeshSimplifier::triangleOut(const OdInt32* vertices, const OdGeVector3d*)
 
 namespace
 {
+  // A large array asks for huge pages before it is written: a first write to each fresh small page costs more
+  // than the writes themselves, on a virtual machine's paging many times more.
+  void adviseHugePages(const void* begin, size_t bytes)
+  {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const uintptr_t huge = uintptr_t(2) << 20;
+    const uintptr_t from = (uintptr_t(begin) + huge - 1) & ~(huge - 1);
+    const uintptr_t to = (uintptr_t(begin) + bytes) & ~(huge - 1);
+    if (to > from)
+      madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)begin;
+    (void)bytes;
+#endif
+  }
+
   // Room for more entries, doubling so that many small shells cost linear time.
   template <class T> void roomFor(OdArray<T>& array, OdUInt32 more)
   {
     const OdUInt32 need = array.size() + more;
-    if (need > array.capacity())
-      array.reserve(std::max(need, 2 * array.capacity()));
+    if (need <= array.capacity())
+      return;
+    OdArray<T> grown;
+    grown.reserve(std::max(need, 2 * array.capacity()));
+    adviseHugePages(grown.getPtr(), size_t(grown.capacity()) * sizeof(T));
+    grown.assign(array.begin(), array.end());
+    array = std::move(grown);
   }
 
   bool lexicographicLess(const OdGePoint3d& a, const OdGePoint3d& b)
@@ -91,7 +117,11 @@ void MergedVertices::prepare(OdUInt32 more, double largest)
 
 void MergedVertices::rehash(size_t slots)
 {
-  m_slots.assign(slots, 0);
+  std::vector<OdUInt64> fresh;
+  fresh.reserve(slots);
+  adviseHugePages(fresh.data(), slots * sizeof(OdUInt64));
+  fresh.assign(slots, 0);
+  m_slots.swap(fresh);
   const size_t mask = slots - 1;
   for (OdUInt32 k = 0; k < m_points.size(); ++k)
   {
@@ -102,6 +132,12 @@ void MergedVertices::rehash(size_t slots)
       i = (i + 1) & mask;
     m_slots[i] = slotOf(h, k);
   }
+}
+
+void MergedVertices::prefetch(const OdGePoint3d& p) const
+{
+  const OdUInt64 h = cellHash(cellOf(p.x), cellOf(p.y), cellOf(p.z));
+  __builtin_prefetch(m_slots.data() + (size_t(h) & (m_slots.size() - 1)));
 }
 
 OdInt32 MergedVertices::merge(const OdGePoint3d& p)
@@ -183,8 +219,14 @@ void MeshCollector_Dummy::shell(OdInt32 numVertices, const OdGePoint3d* vertexLi
   }
   m_vertices.prepare(OdUInt32(numVertices), largest);
   m_remap.resize(size_t(numVertices));
+  // The slots of the vertices a few places on are fetched while this one merges: the lookups go all over memory.
+  const OdInt32 ahead = 8;
   for (OdInt32 i = 0; i < numVertices; ++i)
+  {
+    if (i + ahead < numVertices)
+      m_vertices.prefetch(vertexList[i + ahead]);
     m_remap[size_t(i)] = m_vertices.merge(vertexList[i]);
+  }
   roomFor(m_faces, OdUInt32(faceListSize));
   OdUInt32 records = 0;
   for (OdInt64 at = 0; at < faceListSize;)

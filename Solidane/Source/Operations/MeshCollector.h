@@ -29,6 +29,8 @@ namespace ModelerGeometryUtilsTD
     void prepare(OdUInt32 more, double largest);
     // The index of the kept vertex p merges with; p is kept as the next one when there is none.
     OdInt32 merge(const OdGePoint3d& p);
+    // Starts reading the memory that merging p will look at first.
+    void prefetch(const OdGePoint3d& p) const;
     void clear();
 
     // The kept vertices in order of first appearance.
