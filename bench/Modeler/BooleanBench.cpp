@@ -145,16 +145,17 @@ struct Case
   }
   static TopoDS_Shape toOcc(const OdModelerGeometry& g) { return mdBodyToOcc(*toModeler(g), nullptr, 1e-7); }
 
-  TopoDS_Shape rawBoolean() const
+  TopoDS_Shape rawBoolean() const { return rawBoolean(shapeA, shapeB); }
+  TopoDS_Shape rawBoolean(const TopoDS_Shape& first, const TopoDS_Shape& second) const
   {
     switch (operation)
     {
     case 0:
-      return BRepAlgoAPI_Fuse(shapeA, shapeB).Shape();
+      return BRepAlgoAPI_Fuse(first, second).Shape();
     case 1:
-      return BRepAlgoAPI_Common(shapeA, shapeB).Shape();
+      return BRepAlgoAPI_Common(first, second).Shape();
     default:
-      return BRepAlgoAPI_Cut(shapeA, shapeB).Shape();
+      return BRepAlgoAPI_Cut(first, second).Shape();
     }
   }
 };
@@ -250,7 +251,7 @@ BENCHMARK_DEFINE_F(Cases, GeometryOverRaw)(benchmark::State& state)
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
   };
-  double geometry = 0, raw = 0;
+  double geometry = 0, raw = 0, fresh = 0;
   for (auto _ : state)
   {
     const double t0 = now();
@@ -260,12 +261,21 @@ BENCHMARK_DEFINE_F(Cases, GeometryOverRaw)(benchmark::State& state)
     result.release();
     const double t1 = now();
     benchmark::DoNotOptimize(c.rawBoolean());
+    const double t2 = now();
+    // OpenCASCADE's Boolean keeps what it computed on its operands (parameter curves on planes, tolerances), so a
+    // run on shapes it has seen is faster than the first: shapes made afresh, as the geometry's run makes them.
+    const TopoDS_Shape a = Case::toOcc(*c.a), b = Case::toOcc(*c.b);
+    const double t3 = now();
+    benchmark::DoNotOptimize(c.rawBoolean(a, b));
     geometry += t1 - t0;
-    raw += now() - t1;
+    raw += t2 - t1;
+    fresh += now() - t3;
   }
   state.counters["geometry_ms"] = benchmark::Counter(geometry, benchmark::Counter::kAvgIterations);
   state.counters["raw_ms"] = benchmark::Counter(raw, benchmark::Counter::kAvgIterations);
+  state.counters["raw_fresh_ms"] = benchmark::Counter(fresh, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = raw > 0 ? geometry / raw : 0;
+  state.counters["ratio_fresh"] = fresh > 0 ? geometry / fresh : 0;
 }
 
 BENCHMARK_REGISTER_F(Cases, GeometryOverRaw)->Apply(cases);

@@ -23,6 +23,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -106,6 +107,19 @@ namespace
     {"frustum",
      [] { return BRepPrimAPI_MakeCone(3, 1, 4).Shape(); }, 3, 2, 2, kPi * 4 / 3 * (9 + 3 + 1),
      kPi * (9 + 1) + kPi * (3 + 1) * std::sqrt(16 + 4)},
+    // Faces between two circles go to OpenCASCADE with a seam made for them: widening either way, tipped, turned
+    // and mirrored (circles that run against the axis), and holes.
+    {"frustum widening upwards",
+     [] { return BRepPrimAPI_MakeCone(1, 3, 4).Shape(); }, 3, 2, 2, kPi * 4 / 3 * (9 + 3 + 1),
+     kPi * (9 + 1) + kPi * (3 + 1) * std::sqrt(16 + 4)},
+    {"mirrored tipped cylinder",
+     [] {
+       gp_Trsf mirror;
+       mirror.SetMirror(gp_Ax2(gp_Pnt(0.5, 0, 0), gp_Dir(1, 0.2, 0)));
+       TopoDS_Shape c = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(1, 1, 1), gp_Dir(1, -1, 0)), 2, 5);
+       return BRepBuilderAPI_Transform(c, mirror, true).Shape();
+     },
+     3, 2, 2, kPi * 4 * 5, 2 * kPi * 4 + 2 * kPi * 2 * 5},
     {"cone with apex", [] { return BRepPrimAPI_MakeCone(2, 0, 3).Shape(); }, 2, 1, 1, kPi * 4 * 3 / 3,
      kPi * 4 + kPi * 2 * std::sqrt(4 + 9)},
     {"sphere", [] { return BRepPrimAPI_MakeSphere(gp_Pnt(1, 1, 1), 3).Shape(); }, 1, 0, 0, 4 * kPi * 27 / 3,

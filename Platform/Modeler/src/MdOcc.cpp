@@ -1,9 +1,11 @@
 // OdMdBody <-> OpenCASCADE shape. Our bodies have no seams and no degenerate edges; OpenCASCADE's faces on periodic
-// and singular surfaces need them, so they are made on the way there (shape healing of each face) and dropped on
-// the way back, where each wire is split into the closed loops that remain.
+// and singular surfaces need them, so they are made on the way there (shape healing of each face, or directly for
+// a band between two circles) and dropped on the way back, where each wire is split into the closed loops that
+// remain.
 #include "MdOcc.h"
 
 #include "BrOcc.h"
+#include "MdSameDomain.h"
 #include "GeOccConvert.h"
 #include "Ge/GeCurve2d.h"
 #include "Ge/GeCurve3d.h"
@@ -14,12 +16,19 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <Geom2d_Curve.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -32,6 +41,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 void MdOccMap::bind(const OdMdTopology* md, const TopoDS_Shape& shape)
@@ -57,11 +67,111 @@ namespace
     return BrOcc::makeEdge(*e.curve(), e.interval(), vertex(e.startVertex()), vertex(e.endVertex()), tol, cm);
   }
 
+  // A face on a cylinder or cone bounded by two whole circles round its axis (a hole through a plate, a turned side)
+  // built with its seam and exact parameter curves, as shape healing would make them at many times the cost. A null
+  // face when it is not of that kind.
+  TopoDS_Face bandFace(const OdGeSurface& surface, bool reversed, const std::vector<BrOcc::LoopUses>& loops, double tol)
+  {
+    if (loops.size() != 2 || loops[0].size() != 1 || loops[1].size() != 1 ||
+        (surface.type() != OdGe::kCylinder && surface.type() != OdGe::kCone))
+      return TopoDS_Face();
+    GeOcc::SurfaceMap sm;
+    Handle(Geom_Surface) s = GeOcc::surfaceToOcc(surface, &sm);
+    Handle(Geom_ElementarySurface) es = Handle(Geom_ElementarySurface)::DownCast(s);
+    if (es.IsNull())
+      return TopoDS_Face();
+    double radius = 0, semiAngle = 0;
+    if (Handle(Geom_CylindricalSurface) cylinder = Handle(Geom_CylindricalSurface)::DownCast(es))
+      radius = cylinder->Radius();
+    else if (Handle(Geom_ConicalSurface) cone = Handle(Geom_ConicalSurface)::DownCast(es))
+      radius = cone->RefRadius(), semiAngle = cone->SemiAngle();
+    else
+      return TopoDS_Face();
+    const gp_Ax3 frame = es->Position();
+    const gp_Dir axis = frame.Direction();
+    // Each circle: its edge, where it lies along the surface (v), the u of its vertex and of its parameter's origin,
+    // and whether it runs with u (1) or against it (-1).
+    struct Ring
+    {
+      TopoDS_Edge edge;
+      TopoDS_Vertex vertex;
+      double v, uStart, uOrigin, sense, first;
+    } rings[2];
+    for (int i = 0; i < 2; ++i)
+    {
+      Ring& r = rings[i];
+      r.edge = loops[i][0].edge;
+      double f, l;
+      Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(BRep_Tool::Curve(r.edge, f, l));
+      TopoDS_Vertex last;
+      TopExp::Vertices(r.edge, r.vertex, last);
+      if (circle.IsNull() || std::fabs(l - f - 2 * M_PI) > 1e-12 || r.vertex.IsNull() || !r.vertex.IsSame(last))
+        return TopoDS_Face();
+      const gp_Ax2& c = circle->Position();
+      const double along = c.Direction().Dot(axis);
+      const gp_Vec toCentre(frame.Location(), c.Location());
+      const double height = toCentre.Dot(gp_Vec(axis));
+      r.v = height / std::cos(semiAngle);
+      if (std::fabs(std::fabs(along) - 1) > 1e-12 || (toCentre - height * gp_Vec(axis)).Magnitude() > tol ||
+          std::fabs(radius + r.v * std::sin(semiAngle) - circle->Radius()) > tol)
+        return TopoDS_Face();
+      r.sense = along > 0 ? 1 : -1;
+      r.uOrigin = std::atan2(c.XDirection().Dot(frame.YDirection()), c.XDirection().Dot(frame.XDirection()));
+      r.first = f;
+      r.uStart = r.uOrigin + r.sense * f;
+    }
+    if (rings[0].v > rings[1].v)
+      std::swap(rings[0], rings[1]);
+    const double gap = std::remainder(rings[1].uStart - rings[0].uStart, 2 * M_PI);
+    if (rings[1].v - rings[0].v < tol || std::fabs(gap) * radius > tol)
+      return TopoDS_Face();
+    // The face spans [lo, lo + 2 pi] in u from the bottom circle's vertex, its seam the ruling through both vertices.
+    const double lo = std::min(rings[0].uStart, rings[0].uStart + rings[0].sense * 2 * M_PI);
+    BRep_Builder bb;
+    TopoDS_Face F;
+    bb.MakeFace(F, s, tol);
+    gp_Pnt base;
+    gp_Vec du, dv;
+    s->D1(lo, 0, base, du, dv);
+    TopoDS_Edge seam;
+    bb.MakeEdge(seam, new Geom_Line(base, gp_Dir(dv)), tol);
+    bb.Add(seam, rings[0].vertex.Oriented(TopAbs_FORWARD));
+    bb.Add(seam, rings[1].vertex.Oriented(TopAbs_REVERSED));
+    bb.Range(seam, rings[0].v, rings[1].v);
+    for (const Ring& r : rings)
+    {
+      const double gapToSeam = BRep_Tool::Pnt(r.vertex).Distance(s->Value(lo, r.v));
+      if (gapToSeam > BRep_Tool::Tolerance(r.vertex))
+        bb.UpdateVertex(r.vertex, gapToSeam * 1.001);
+    }
+    // Counterclockwise in (u, v): the bottom circle with u, the seam up at lo + 2 pi, the top circle against u, the
+    // seam down at lo.
+    TopoDS_Wire W;
+    bb.MakeWire(W);
+    for (int i = 0; i < 2; ++i)
+    {
+      const Ring& r = rings[i];
+      // The parameter curve starts where u runs from in the face's span.
+      const double start = (r.sense > 0) ? lo : lo + 2 * M_PI;
+      bb.UpdateEdge(r.edge, new Geom2d_Line(gp_Pnt2d(start - r.sense * r.first, r.v), gp_Dir2d(r.sense, 0)), F, tol);
+      const bool withU = i == 0;
+      bb.Add(W, (r.sense > 0) == withU ? r.edge.Oriented(TopAbs_FORWARD) : r.edge.Oriented(TopAbs_REVERSED));
+      bb.Add(W, i == 0 ? seam.Oriented(TopAbs_FORWARD) : seam.Oriented(TopAbs_REVERSED));
+    }
+    bb.UpdateEdge(seam, new Geom2d_Line(gp_Pnt2d(lo + 2 * M_PI, 0), gp_Dir2d(0, 1)),
+                  new Geom2d_Line(gp_Pnt2d(lo, 0), gp_Dir2d(0, 1)), F, tol);
+    W.Closed(true);
+    bb.Add(F, W);
+    if (reversed != !sm.sameNormal)
+      F.Reverse();
+    return F;
+  }
+
   // The face with its loops on the edges made; a coedge's parameter curve goes along unless its edge is used by
   // the face twice (a seam's two sides need two curves).
   TopoDS_Face makeFace(const OdMdFace* f, const std::unordered_map<const OdMdEdge*, TopoDS_Edge>& edges,
                        const std::unordered_map<const OdMdEdge*, GeOcc::CurveMap>& edgeMaps,
-                       const Handle(ShapeBuild_ReShape)& context, double tol)
+                       const Handle(ShapeBuild_ReShape)& context, double tol, bool& healed)
   {
     if (!f->surface())
       throw OdError(eInvalidInput);
@@ -78,6 +188,10 @@ namespace
       }
       loops.push_back(loop);
     }
+    TopoDS_Face band = bandFace(*f->surface(), f->isReversed(), loops, tol);
+    if (!band.IsNull())
+      return band;
+    healed = healed || f->surface()->type() != OdGe::kPlane || loops.empty();
     return BrOcc::makeFace(*f->surface(), f->isReversed(), loops, context, tol);
   }
 }
@@ -100,9 +214,10 @@ TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
       edges[e] = makeEdge(*e, vertices, tol, edgeMaps[e]);
 
     Handle(ShapeBuild_ReShape) context = new ShapeBuild_ReShape;
+    bool healed = false;  // only shape healing puts anything into the context
     std::unordered_map<const OdMdFace*, TopoDS_Face> faces;
     for (const OdMdFace* f : body.getFaces())
-      faces[f] = makeFace(f, edges, edgeMaps, context, tol);
+      faces[f] = makeFace(f, edges, edgeMaps, context, tol, healed);
 
     TopoDS_Compound result;
     bb.MakeCompound(result);
@@ -140,13 +255,14 @@ TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
     for (const OdMdVertex* v : body.getFreeVertices())
       bb.Add(result, vertices.at(v));
 
-    TopoDS_Shape out = context->Apply(result);
+    auto value = [&](const TopoDS_Shape& shape) { return healed ? context->Value(shape) : shape; };
+    TopoDS_Shape out = healed ? context->Apply(result) : TopoDS_Shape(result);
     for (const auto& f : faces)
-      m.bind(f.first, context->Value(f.second));
+      m.bind(f.first, value(f.second));
     for (const auto& e : edges)
-      m.bind(e.first, context->Value(e.second));
+      m.bind(e.first, value(e.second));
     for (const auto& v : vertices)
-      m.bind(v.first, context->Value(v.second));
+      m.bind(v.first, value(v.second));
     m.bind(&body, out);
     return out;
   }
@@ -173,7 +289,8 @@ TopoDS_Face mdFaceToOcc(const OdMdFace& face, double tol)
         if (!edges.count(e))
           edges[e] = makeEdge(*e, vertices, tol, edgeMaps[e]);
       }
-    return makeFace(&face, edges, edgeMaps, new ShapeBuild_ReShape, tol);
+    bool healed = false;
+    return makeFace(&face, edges, edgeMaps, new ShapeBuild_ReShape, tol, healed);
   }
   catch (const Standard_Failure&)
   {
@@ -281,12 +398,152 @@ namespace
       }
     }
 
-    void shell(OdMdComplex* complex, const TopoDS_Shape& Sh)
+    // Pieces of one face that OpenCASCADE split where it crosses its surface's seam, made one face again: the edges
+    // the pieces share drop out, the rest are chained into loops by their vertices, and the parameter curves of each
+    // piece move by whole periods to go on from the piece it shares a seam with.
+    void joinedFace(OdMdShell* shell, const std::vector<TopoDS_Face>& pieces)
+    {
+      const TopoDS_Face& first = pieces.front();
+      Handle(Geom_Surface) s = BRep_Tool::Surface(first);
+      GeOcc::SurfaceMap sm;
+      OdGeSurface* gs = GeOcc::surfaceFromOcc(s, &sm, nullptr);
+      if (!gs)
+        throw OdError(eInvalidInput);
+      OdMdFace* mf = shell->addFace(gs, (first.Orientation() == TopAbs_REVERSED) != !sm.sameNormal);
+      struct Use
+      {
+        TopoDS_Edge edge;
+        size_t piece;
+        TopoDS_Vertex first, last;
+      };
+      std::vector<Use> uses;
+      NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> count;
+      for (size_t i = 0; i < pieces.size(); ++i)
+      {
+        m_map.bind(mf, pieces[i]);
+        for (TopExp_Explorer w(pieces[i], TopAbs_WIRE); w.More(); w.Next())
+          for (BRepTools_WireExplorer x(TopoDS::Wire(w.Current()), pieces[i]); x.More(); x.Next())
+          {
+            const TopoDS_Edge& E = x.Current();
+            if (BRep_Tool::Degenerated(E))
+              continue;
+            if (int* n = count.ChangeSeek(E))
+              ++*n;
+            else
+              count.Bind(E, 1);
+            uses.push_back({E, i, TopExp::FirstVertex(E, true), TopExp::LastVertex(E, true)});
+          }
+      }
+      auto at = [&](const Use& u) {
+        double f, l;
+        Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(u.edge, pieces[u.piece], f, l);
+        return pc.IsNull() ? gp_Pnt2d() : pc->Value(0.5 * (f + l));
+      };
+      auto periods = [](double d, bool periodic, double period) {
+        return periodic ? period * std::round(d / period) : 0.0;
+      };
+      std::vector<gp_Vec2d> shift(pieces.size());
+      std::vector<bool> placed(pieces.size(), false);
+      placed[0] = true;
+      for (bool more = true; more;)
+      {
+        more = false;
+        for (const Use& a : uses)
+          for (const Use& b : uses)
+            if (placed[a.piece] && !placed[b.piece] && a.edge.IsSame(b.edge))
+            {
+              const gp_Vec2d d(at(b), at(a).Translated(shift[a.piece]));
+              shift[b.piece] = gp_Vec2d(periods(d.X(), s->IsUPeriodic(), s->IsUPeriodic() ? s->UPeriod() : 0),
+                                        periods(d.Y(), s->IsVPeriodic(), s->IsVPeriodic() ? s->VPeriod() : 0));
+              placed[b.piece] = more = true;
+            }
+      }
+      std::vector<const Use*> kept;
+      for (const Use& u : uses)
+        if (count.Find(u.edge) == 1)
+          kept.push_back(&u);
+      std::vector<bool> done(kept.size(), false);
+      for (size_t i = 0; i < kept.size(); ++i)
+      {
+        if (done[i])
+          continue;
+        OdMdLoop* loop = mf->addLoop();
+        for (size_t k = i; k < kept.size();)
+        {
+          done[k] = true;
+          const Use& u = *kept[k];
+          double pf, pl;
+          Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(u.edge, pieces[u.piece], pf, pl);
+          if (!pc.IsNull() && shift[u.piece].SquareMagnitude() > 0)
+            pc = Handle(Geom2d_Curve)::DownCast(pc->Translated(shift[u.piece]));
+          loop->addCoedge(edge(u.edge), u.edge.Orientation() == TopAbs_REVERSED,
+                          GeOcc::pcurveFromOcc(pc, pf, pl, sm));
+          if (u.last.IsSame(kept[i]->first))
+            break;
+          size_t next = k;
+          for (size_t j = 0; j < kept.size() && next == k; ++j)
+            if (!done[j] && kept[j]->first.IsSame(u.last))
+              next = j;
+          if (next == k)
+            break;
+          k = next;
+        }
+      }
+    }
+
+    // With joinSplits, faces split at their surface's seam come back as one face.
+    void shell(OdMdComplex* complex, const TopoDS_Shape& Sh, bool joinSplits)
     {
       OdMdShell* ms = complex->addShell();
       m_map.bind(ms, Sh);
-      for (TopExp_Explorer f(Sh, TopAbs_FACE); f.More(); f.Next())
-        face(ms, TopoDS::Face(f.Current()));
+      TopTools_IndexedMapOfShape faces;
+      TopExp::MapShapes(Sh, TopAbs_FACE, faces);
+      std::vector<int> group(faces.Extent() + 1);
+      for (size_t i = 0; i < group.size(); ++i)
+        group[i] = int(i);
+      auto root = [&](int i) {
+        while (group[i] != i)
+          i = group[i] = group[group[i]];
+        return i;
+      };
+      bool joined = false;
+      if (joinSplits)
+      {
+        TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
+        TopExp::MapShapesAndUniqueAncestors(Sh, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+        for (int i = 1; i <= facesOfEdge.Extent(); ++i)
+        {
+          const TopTools_ListOfShape& two = facesOfEdge(i);
+          if (two.Extent() == 2 &&
+              mdSplitAtSeam(TopoDS::Edge(facesOfEdge.FindKey(i)), TopoDS::Face(two.First()), TopoDS::Face(two.Last())))
+          {
+            group[root(faces.FindIndex(two.First()))] = root(faces.FindIndex(two.Last()));
+            joined = true;
+          }
+        }
+      }
+      if (!joined)
+      {
+        for (int i = 1; i <= faces.Extent(); ++i)
+          face(ms, TopoDS::Face(faces(i)));
+        return;
+      }
+      std::vector<std::vector<TopoDS_Face>> pieces(group.size());
+      std::vector<int> order;
+      for (int i = 1; i <= faces.Extent(); ++i)
+      {
+        const int r = root(i);
+        if (pieces[r].empty())
+          order.push_back(r);
+        pieces[r].push_back(TopoDS::Face(faces(i)));
+      }
+      for (int r : order)
+      {
+        if (pieces[r].size() == 1)
+          face(ms, pieces[r].front());
+        else
+          joinedFace(ms, pieces[r]);
+      }
     }
 
   private:
@@ -295,7 +552,7 @@ namespace
   };
 }
 
-std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map)
+std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map, bool joinSplits)
 {
   MdOccMap local;
   MdOccMap& m = map ? *map : local;
@@ -310,10 +567,10 @@ std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map
       OdMdComplex* cx = body->addComplex();
       m.bind(cx, so.Current());
       for (TopExp_Explorer sh(so.Current(), TopAbs_SHELL); sh.More(); sh.Next())
-        conv.shell(cx, sh.Current());
+        conv.shell(cx, sh.Current(), joinSplits);
     }
     for (TopExp_Explorer sh(shape, TopAbs_SHELL, TopAbs_SOLID); sh.More(); sh.Next())
-      conv.shell(body->addComplex(), sh.Current());
+      conv.shell(body->addComplex(), sh.Current(), joinSplits);
     for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next())
     {
       OdMdShell* ms = body->addComplex()->addShell();

@@ -35,9 +35,10 @@ TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map = nullptr, double t
 TopoDS_Face mdFaceToOcc(const OdMdFace& face, double tol = 1e-7);
 
 // A new body from the shape: solids become complexes, free shells and faces sheets, free edges wires. Seam and
-// degenerate edges are left out and each wire split into the closed loops that remain. Throws OdError for
+// degenerate edges are left out and each wire split into the closed loops that remain; with joinSplits, faces of a
+// shell that OpenCASCADE split at their surface's seam become one face (a Boolean's result). Throws OdError for
 // geometry that cannot be read.
-std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map = nullptr);
+std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map = nullptr, bool joinSplits = false);
 
 // Runs an operator's OpenCASCADE step and answers its result; a failure sets the operator's code instead: 5 where
 // our data was refused, 7 where OpenCASCADE failed.

@@ -400,12 +400,12 @@ bool OdMdBoolean::run()
       ShapeUpgrade_UnifySameDomain unify;
       mdUnifySameDomain(unify, result);
       MergedHistory<BRepAlgoAPI_BooleanOperation> history{*op, unify.History()};
-      m_result = mdBodyFromOcc(unify.Shape(), &out);
+      m_result = mdBodyFromOcc(unify.Shape(), &out, true);
       mdCopyAttributesByHistory(map0, history, out);
       mdCopyAttributesByHistory(map1, history, out);
       return true;
     }
-    m_result = mdBodyFromOcc(result, &out);
+    m_result = mdBodyFromOcc(result, &out, true);
     mdCopyAttributesByHistory(map0, *op, out);
     mdCopyAttributesByHistory(map1, *op, out);
     return true;

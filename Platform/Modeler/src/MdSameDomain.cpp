@@ -9,7 +9,7 @@
 #include <Geom2d_Curve.hxx>
 #include <TopExp.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
-#include <Geom_SphericalSurface.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -79,7 +79,11 @@ bool mayMergeFaces(const TopoDS_Shape& shape)
     const TopoDS_Face& b = TopoDS::Face(faces.Last());
     TopLoc_Location la, lb;
     if (BRep_Tool::Surface(a, la) == BRep_Tool::Surface(b, lb) && la == lb)
+    {
+      if (mdSplitAtSeam(edge, a, b))
+        continue;
       return true;
+    }
     gp_Vec na, nb;
     if (!normalAt(edge, a, na) || !normalAt(edge, b, nb) || parallel(na, nb))
       return true;
@@ -127,21 +131,31 @@ bool mdMayMergeSameDomain(const TopoDS_Shape& shape)
   return mayMergeFaces(shape) || mayMergeEdges(shape);
 }
 
+bool mdSplitAtSeam(const TopoDS_Edge& edge, const TopoDS_Face& a, const TopoDS_Face& b)
+{
+  if (a.IsSame(b) || a.Orientation() != b.Orientation() || !BRep_Tool::IsClosed(edge, a))
+    return false;
+  TopLoc_Location la, lb;
+  Handle(Geom_Surface) surface = BRep_Tool::Surface(a, la);
+  if (surface != BRep_Tool::Surface(b, lb) || la != lb)
+    return false;
+  while (surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+    surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
+  return surface->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
+}
+
 void mdUnifySameDomain(ShapeUpgrade_UnifySameDomain& unify, const TopoDS_Shape& shape)
 {
   unify.Initialize(shape, Standard_True, Standard_True, Standard_True);
+  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
+  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
   TopTools_MapOfShape seams;
-  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+  for (int i = 1; i <= facesOfEdge.Extent(); ++i)
   {
-    const TopoDS_Face& face = TopoDS::Face(f.Current());
-    Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
-    while (surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
-      surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
-    if (!surface->IsKind(STANDARD_TYPE(Geom_SphericalSurface)))
-      continue;
-    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
-      if (BRep_Tool::IsClosed(TopoDS::Edge(e.Current()), face))
-        seams.Add(e.Current());
+    const TopTools_ListOfShape& faces = facesOfEdge(i);
+    const TopoDS_Edge& edge = TopoDS::Edge(facesOfEdge.FindKey(i));
+    if (faces.Extent() == 2 && mdSplitAtSeam(edge, TopoDS::Face(faces.First()), TopoDS::Face(faces.Last())))
+      seams.Add(edge);
   }
   unify.KeepShapes(seams);
   unify.Build();

@@ -3,14 +3,21 @@
 #pragma once
 
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
-// False only when no two faces meeting at an edge can lie on one surface (their normals differ along the edge)
+// False only when no two faces meeting at an edge can lie on one surface (their normals differ along the edge, or
+// they are pieces split at the surface's seam)
 // and no vertex joins exactly two edges that go on smoothly: OpenCASCADE's merging would then hand the shape back
 // as it is. True whenever that cannot be told cheaply.
 bool mdMayMergeSameDomain(const TopoDS_Shape& shape);
 
-// The merging of faces on one surface and edges on one curve, set up and run. Faces on a sphere that meet along
-// its seam stay apart: OpenCASCADE's merging makes of them a face bounded by a degenerate edge alone (a cap that
-// crosses the seam came back as a whole sphere without its circle, the solid an open surface).
+// Whether the edge lies along the seam of the one elementary surface of both faces, which OpenCASCADE split there
+// (a cap of a sphere or a piece of a cylinder across the seam): our faces have no seams, the two are one face.
+bool mdSplitAtSeam(const TopoDS_Edge& edge, const TopoDS_Face& a, const TopoDS_Face& b);
+
+// The merging of faces on one surface and edges on one curve, set up and run. Faces split at their surface's seam
+// stay apart, for the transfer joins them: OpenCASCADE's merging made of a sphere's two a face bounded by a
+// degenerate edge alone (a cap across the seam came back as a whole sphere without its circle).
 void mdUnifySameDomain(ShapeUpgrade_UnifySameDomain& unify, const TopoDS_Shape& shape);

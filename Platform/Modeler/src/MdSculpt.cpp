@@ -84,7 +84,7 @@ bool OdMdSculpt::run()
       m_error = 7;
       return false;
     }
-    m_result = mdBodyFromOcc(solid);
+    m_result = mdBodyFromOcc(solid, nullptr, true);
     return true;
   });
 }

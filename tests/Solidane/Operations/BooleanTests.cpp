@@ -26,6 +26,9 @@ class Boolean : public WithImplCreator
 {
 };
 
+// The part of a unit disc beyond a chord at 1/2 from its centre.
+const double kSegment = kPi / 3 - std::sqrt(0.75) / 2;
+
 struct ClosedForm
 {
   const char* name;
@@ -39,6 +42,10 @@ const ClosedForm kClosedForms[] = {
    [] { return implOf(newBox(2, 2, 2), moved(1, 0, 0)); }, {12, 32, 1e-6, 1, 0, 6}},
   {"BoxMinusAThroughCylinderHasGenusOne", kSubtract, [] { return implOf(newBox(4, 4, 2)); },
    [] { return implOf(newFrustum(4, 1, 1)); }, {32 - 2 * kPi, 64 + 2 * kPi, 1e-6, 1, 1, 7}},
+  // The cylinder's side is cut across its seam: OpenCASCADE gives two pieces, which come back as one face.
+  {"CylinderCutAcrossItsSeamKeepsOneSide", kIntersect, [] { return implOf(newFrustum(4, 1, 1)); },
+   [] { return implOf(newBox(4, 4, 8), moved(1.5, 0, 0)); },
+   {4 * (kPi - kSegment), 16 * kPi / 3 + 4 * std::sqrt(3.0) + 2 * (kPi - kSegment), 1e-6, 1, 0, 4}},
   {"CommonOfCrossingCylinders", kIntersect, [] { return implOf(newFrustum(4, 1, 1)); },
    [] { return implOf(newFrustum(4, 1, 1), OdGeMatrix3d::rotation(kPi / 2, OdGeVector3d::kYAxis)); },
    {16.0 / 3, 16, 1e-6, 1, 0, -1}},
@@ -84,7 +91,7 @@ TEST_F(Boolean, CubeMinusAnInnerSphereHasTwoShells)
 }
 
 // A hollow box (55 wide, a void 50 wide) and a sphere of radius 20 whose centre lies on the void's wall at x = 25: the
-// sphere crosses the wall of 2.5. Faces the operation cuts on the sphere cross its seam.
+// sphere crosses the wall of 2.5. Faces the operation cuts on the sphere cross its seam and come back whole.
 TEST_F(Boolean, SphereAcrossTheWallOfAHollowBox)
 {
   const double r = 20, t = 2.5, outer = 55, inner = 50;
@@ -100,10 +107,10 @@ TEST_F(Boolean, SphereAcrossTheWallOfAHollowBox)
   const Case cases[] = {
     // The cap outside, the half sphere inside the void; the void stays.
     {kUnite, {material + sphere - slab, boxes - outerDisc - innerDisc + 2 * kPi * r * (r - t) + 2 * kPi * r * r,
-              1e-6, 2}},
-    {kIntersect, {slab, 2 * kPi * r * t + outerDisc + innerDisc}},
+              1e-6, 2, 0, 14}},
+    {kIntersect, {slab, 2 * kPi * r * t + outerDisc + innerDisc, 1e-6, 1, 0, 3}},
     // The hole through the wall joins the void to the outside: one shell.
-    {kSubtract, {material - slab, boxes - outerDisc - innerDisc + 2 * kPi * r * t}},
+    {kSubtract, {material - slab, boxes - outerDisc - innerDisc + 2 * kPi * r * t, 1e-6, 1, 0, 13}},
   };
   for (const Case& c : cases)
   {
