@@ -323,6 +323,53 @@ TEST(StepReader, ReadsStylesMaterialsUnitsAndRelationsAsIfcPlusPlusDoes) {
   expectReadAsIfcPlusPlusReads(data, 56);
 }
 
+// Products, openings, mapped shapes and profiles, written as IFC2X3 files write them (fewer arguments, which
+// IFC++ unsets, or more, which it drops) and as IFC4 files do; in IFC4 files other counts are left to IFC++.
+TEST(StepReader, ReadsProductsAndMappedShapesOfEitherSchemaAsIfcPlusPlusDoes) {
+  const char* const data =
+      "#1=IFCCARTESIANPOINT((0.,0.,0.));\n"
+      "#2=IFCDIRECTION((1.,0.,0.));\n"
+      "#3=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+      "#4=IFCLOCALPLACEMENT($,#3);\n"
+      "#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#3,$);\n"
+      "#6=IFCPOLYLINE((#1,#1));\n"
+      "#7=IFCSHAPEREPRESENTATION(#5,'Body','Curve',(#6));\n"
+      "#8=IFCPRODUCTDEFINITIONSHAPE($,$,(#7));\n"
+      "#9=IFCREPRESENTATIONMAP(#3,#7);\n"
+      "#10=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,1.,$);\n"
+      "#11=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#2,#2,#1,$,#2);\n"
+      "#12=IFCMAPPEDITEM(#9,#10);\n"
+      "#13=IFCMAPPEDITEM(#9,#1);\n"
+      "#14=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,'P',#6);\n"
+      "#15=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#3);\n"
+      "#20=IFCWALLSTANDARDCASE('0123456789012345678901',$,'Wall',$,$,#4,#8,'T1');\n"
+      "#21=IFCWALLSTANDARDCASE('0123456789012345678902',$,'Wall',$,$,#4,#8,$,.SOLIDWALL.);\n"
+      "#22=IFCWALL('0123456789012345678903',$,$,$,$,#4,#8,$,.NOTDEFINED.,$);\n"
+      "#23=IFCSLAB('0123456789012345678904',$,'Slab',$,$,#4,#8,$,.FLOOR.);\n"
+      "#24=IFCMEMBER('0123456789012345678905',$,$,$,$,#3,#8,$);\n"
+      "#25=IFCBUILDINGELEMENTPROXY('0123456789012345678906',$,'P',$,$,#4,$,$,.ELEMENT.);\n"
+      "#26=IFCBUILDINGELEMENTPROXY('0123456789012345678907',$,'P',$,$,#4,$,$,.USERDEFINED.);\n"
+      "#27=IFCOPENINGELEMENT('0123456789012345678908',$,$,$,'Opening',#4,#8,$);\n"
+      "#28=IFCOPENINGELEMENT('0123456789012345678909',$,$,$,$,#4,#8,$,.OPENING.);\n"
+      "#29=IFCWINDOW('0123456789012345678910',$,'W',$,$,#4,#8,$,1.2,0.8);\n"
+      "#30=IFCWINDOW('0123456789012345678911',$,'W',$,$,#4,#8,$,1.2,0.8,.WINDOW.,.SINGLE_PANEL.,$);\n"
+      "#31=IFCDOOR('0123456789012345678912',$,'D',$,$,#4,#8,$,2.1,0.9);\n"
+      "#32=IFCSTAIRFLIGHT('0123456789012345678913',$,$,$,$,#4,#8,$,12,11,0.175,0.28);\n"
+      "#33=IFCSTAIRFLIGHT('0123456789012345678914',$,$,$,$,#4,#8,$,12,11,0.175,0.28,.STRAIGHT.);\n"
+      "#34=IFCRELVOIDSELEMENT('0123456789012345678915',$,$,$,#20,#27);\n"
+      "#35=IFCRELFILLSELEMENT('0123456789012345678916',$,$,$,#27,#29);\n"
+      "#36=IFCRELVOIDSELEMENT('0123456789012345678917',$,$,$,#27,#20);\n"
+      "#37=IFCBUILDINGSTOREY('0123456789012345678918',$,'Level 1',$,$,#4,$,$,.ELEMENT.,3.);\n"
+      "#38=IFCBUILDING('0123456789012345678919',$,'B',$,$,#4,$,$,.ELEMENT.,$,$,$);\n"
+      "#39=IFCSPACE('0123456789012345678920',$,'S',$,$,#4,$,$,.ELEMENT.,.INTERNAL.,$);\n"
+      "#40=IFCSPACE('0123456789012345678921',$,'S',$,$,#4,$,$,.ELEMENT.,.SPACE.,0.1);\n"
+      "#41=IFCFURNISHINGELEMENT('0123456789012345678922',$,'Chair',$,$,#4,#8,$);\n"
+      "#42=IFCFLOWSEGMENT('0123456789012345678923',$,$,$,$,#4,#8,$,$);\n"
+      "#43=IFCMATERIAL('Brick');\n"
+      "#44=IFCCOVERING('0123456789012345678924',$,$,$,$,#4,#8,'tag',.CEILING.);\n";
+  expectReadAsIfcPlusPlusReads(data, 40);
+}
+
 TEST(StepReader, TellsWhatItCannotReadAsIfcPlusPlusDoes) {
   const std::string content = stepFile(
       "IFC4",

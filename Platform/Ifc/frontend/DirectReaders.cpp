@@ -20,8 +20,30 @@
 #include <utility>
 #include <vector>
 
+#include <ifcpp/IFC4/include/IfcArbitraryClosedProfileDef.h>
 #include <ifcpp/IFC4/include/IfcAreaMeasure.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement2D.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
+#include <ifcpp/IFC4/include/IfcBeam.h>
+#include <ifcpp/IFC4/include/IfcBeamTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcBoolean.h>
+#include <ifcpp/IFC4/include/IfcBuilding.h>
+#include <ifcpp/IFC4/include/IfcBuildingElementProxy.h>
+#include <ifcpp/IFC4/include/IfcBuildingElementProxyTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcBuildingStorey.h>
+#include <ifcpp/IFC4/include/IfcCartesianPoint.h>
+#include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
+#include <ifcpp/IFC4/include/IfcClosedShell.h>
+#include <ifcpp/IFC4/include/IfcColourRgb.h>
+#include <ifcpp/IFC4/include/IfcColumn.h>
+#include <ifcpp/IFC4/include/IfcColumnTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcCompositeCurveSegment.h>
+#include <ifcpp/IFC4/include/IfcConnectedFaceSet.h>
 #include <ifcpp/IFC4/include/IfcConversionBasedUnit.h>
+#include <ifcpp/IFC4/include/IfcCovering.h>
+#include <ifcpp/IFC4/include/IfcCoveringTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcCurve.h>
 #include <ifcpp/IFC4/include/IfcCurveStyleFont.h>
 #include <ifcpp/IFC4/include/IfcCurveStyleFontPattern.h>
 #include <ifcpp/IFC4/include/IfcDefinitionSelect.h>
@@ -29,89 +51,120 @@
 #include <ifcpp/IFC4/include/IfcDerivedUnitElement.h>
 #include <ifcpp/IFC4/include/IfcDerivedUnitEnum.h>
 #include <ifcpp/IFC4/include/IfcDimensionCount.h>
+#include <ifcpp/IFC4/include/IfcDimensionalExponents.h>
+#include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcDistributionElement.h>
+#include <ifcpp/IFC4/include/IfcDoor.h>
+#include <ifcpp/IFC4/include/IfcDoorTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcDoorTypeOperationEnum.h>
+#include <ifcpp/IFC4/include/IfcElement.h>
+#include <ifcpp/IFC4/include/IfcElementCompositionEnum.h>
+#include <ifcpp/IFC4/include/IfcExtrudedAreaSolid.h>
+#include <ifcpp/IFC4/include/IfcFace.h>
+#include <ifcpp/IFC4/include/IfcFaceBound.h>
+#include <ifcpp/IFC4/include/IfcFaceOuterBound.h>
+#include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
+#include <ifcpp/IFC4/include/IfcFlowFitting.h>
+#include <ifcpp/IFC4/include/IfcFlowSegment.h>
+#include <ifcpp/IFC4/include/IfcFlowTerminal.h>
+#include <ifcpp/IFC4/include/IfcFooting.h>
+#include <ifcpp/IFC4/include/IfcFootingTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcFurnishingElement.h>
 #include <ifcpp/IFC4/include/IfcGeometricProjectionEnum.h>
 #include <ifcpp/IFC4/include/IfcGeometricRepresentationContext.h>
 #include <ifcpp/IFC4/include/IfcGeometricRepresentationSubContext.h>
+#include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
+#include <ifcpp/IFC4/include/IfcIdentifier.h>
+#include <ifcpp/IFC4/include/IfcInteger.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcLayeredItem.h>
+#include <ifcpp/IFC4/include/IfcLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcLocalPlacement.h>
+#include <ifcpp/IFC4/include/IfcLoop.h>
+#include <ifcpp/IFC4/include/IfcMappedItem.h>
 #include <ifcpp/IFC4/include/IfcMaterial.h>
 #include <ifcpp/IFC4/include/IfcMaterialDefinitionRepresentation.h>
 #include <ifcpp/IFC4/include/IfcMaterialList.h>
 #include <ifcpp/IFC4/include/IfcMaterialSelect.h>
 #include <ifcpp/IFC4/include/IfcMeasureWithUnit.h>
+#include <ifcpp/IFC4/include/IfcMember.h>
+#include <ifcpp/IFC4/include/IfcMemberTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcNormalisedRatioMeasure.h>
+#include <ifcpp/IFC4/include/IfcObjectDefinition.h>
+#include <ifcpp/IFC4/include/IfcObjectPlacement.h>
+#include <ifcpp/IFC4/include/IfcOpenShell.h>
+#include <ifcpp/IFC4/include/IfcOpeningElement.h>
+#include <ifcpp/IFC4/include/IfcOpeningElementTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcOwnerHistory.h>
+#include <ifcpp/IFC4/include/IfcPlaneAngleMeasure.h>
+#include <ifcpp/IFC4/include/IfcPlate.h>
+#include <ifcpp/IFC4/include/IfcPlateTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcPolyLoop.h>
+#include <ifcpp/IFC4/include/IfcPolyline.h>
 #include <ifcpp/IFC4/include/IfcPort.h>
+#include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcPositiveRatioMeasure.h>
+#include <ifcpp/IFC4/include/IfcPostalAddress.h>
 #include <ifcpp/IFC4/include/IfcPresentationLayerAssignment.h>
 #include <ifcpp/IFC4/include/IfcPresentationStyleAssignment.h>
 #include <ifcpp/IFC4/include/IfcPresentationStyleSelect.h>
 #include <ifcpp/IFC4/include/IfcProduct.h>
+#include <ifcpp/IFC4/include/IfcProductDefinitionShape.h>
+#include <ifcpp/IFC4/include/IfcProfileDef.h>
+#include <ifcpp/IFC4/include/IfcProfileTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcProperty.h>
+#include <ifcpp/IFC4/include/IfcPropertySet.h>
+#include <ifcpp/IFC4/include/IfcPropertySetDefinitionSelect.h>
+#include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
+#include <ifcpp/IFC4/include/IfcRailing.h>
+#include <ifcpp/IFC4/include/IfcRailingTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcReal.h>
+#include <ifcpp/IFC4/include/IfcRectangleProfileDef.h>
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
 #include <ifcpp/IFC4/include/IfcRelAssociatesMaterial.h>
 #include <ifcpp/IFC4/include/IfcRelConnectsPortToElement.h>
 #include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
+#include <ifcpp/IFC4/include/IfcRelDefinesByProperties.h>
+#include <ifcpp/IFC4/include/IfcRelFillsElement.h>
+#include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
+#include <ifcpp/IFC4/include/IfcRepresentation.h>
+#include <ifcpp/IFC4/include/IfcRepresentationContext.h>
+#include <ifcpp/IFC4/include/IfcRepresentationItem.h>
+#include <ifcpp/IFC4/include/IfcRepresentationMap.h>
+#include <ifcpp/IFC4/include/IfcRoof.h>
+#include <ifcpp/IFC4/include/IfcRoofTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcSIPrefix.h>
+#include <ifcpp/IFC4/include/IfcSIUnit.h>
+#include <ifcpp/IFC4/include/IfcSIUnitName.h>
+#include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
+#include <ifcpp/IFC4/include/IfcSlab.h>
+#include <ifcpp/IFC4/include/IfcSlabTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcSpace.h>
+#include <ifcpp/IFC4/include/IfcSpaceTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcSpatialElement.h>
+#include <ifcpp/IFC4/include/IfcStair.h>
+#include <ifcpp/IFC4/include/IfcStairFlight.h>
+#include <ifcpp/IFC4/include/IfcStairFlightTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcStairTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcStyleAssignmentSelect.h>
 #include <ifcpp/IFC4/include/IfcStyledItem.h>
 #include <ifcpp/IFC4/include/IfcStyledRepresentation.h>
 #include <ifcpp/IFC4/include/IfcSurfaceSide.h>
 #include <ifcpp/IFC4/include/IfcSurfaceStyle.h>
 #include <ifcpp/IFC4/include/IfcSurfaceStyleElementSelect.h>
-#include <ifcpp/IFC4/include/IfcUnitAssignment.h>
-#include <ifcpp/IFC4/include/IfcAxis2Placement.h>
-#include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
-#include <ifcpp/IFC4/include/IfcAxis2Placement2D.h>
-#include <ifcpp/IFC4/include/IfcClosedShell.h>
-#include <ifcpp/IFC4/include/IfcColourRgb.h>
-#include <ifcpp/IFC4/include/IfcCompositeCurveSegment.h>
-#include <ifcpp/IFC4/include/IfcConnectedFaceSet.h>
-#include <ifcpp/IFC4/include/IfcCurve.h>
-#include <ifcpp/IFC4/include/IfcExtrudedAreaSolid.h>
-#include <ifcpp/IFC4/include/IfcNormalisedRatioMeasure.h>
-#include <ifcpp/IFC4/include/IfcOpenShell.h>
-#include <ifcpp/IFC4/include/IfcProductDefinitionShape.h>
-#include <ifcpp/IFC4/include/IfcProfileDef.h>
-#include <ifcpp/IFC4/include/IfcProfileTypeEnum.h>
-#include <ifcpp/IFC4/include/IfcRectangleProfileDef.h>
-#include <ifcpp/IFC4/include/IfcRepresentation.h>
-#include <ifcpp/IFC4/include/IfcTransitionCode.h>
-#include <ifcpp/IFC4/include/IfcBoolean.h>
-#include <ifcpp/IFC4/include/IfcCartesianPoint.h>
-#include <ifcpp/IFC4/include/IfcDimensionalExponents.h>
-#include <ifcpp/IFC4/include/IfcDirection.h>
-#include <ifcpp/IFC4/include/IfcFace.h>
-#include <ifcpp/IFC4/include/IfcFaceBound.h>
-#include <ifcpp/IFC4/include/IfcFaceOuterBound.h>
-#include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
-#include <ifcpp/IFC4/include/IfcIdentifier.h>
-#include <ifcpp/IFC4/include/IfcInteger.h>
-#include <ifcpp/IFC4/include/IfcLabel.h>
-#include <ifcpp/IFC4/include/IfcLengthMeasure.h>
-#include <ifcpp/IFC4/include/IfcLocalPlacement.h>
-#include <ifcpp/IFC4/include/IfcLoop.h>
-#include <ifcpp/IFC4/include/IfcObjectDefinition.h>
-#include <ifcpp/IFC4/include/IfcObjectPlacement.h>
-#include <ifcpp/IFC4/include/IfcOwnerHistory.h>
-#include <ifcpp/IFC4/include/IfcPlaneAngleMeasure.h>
-#include <ifcpp/IFC4/include/IfcPolyLoop.h>
-#include <ifcpp/IFC4/include/IfcPolyline.h>
-#include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
-#include <ifcpp/IFC4/include/IfcProperty.h>
-#include <ifcpp/IFC4/include/IfcPropertySet.h>
-#include <ifcpp/IFC4/include/IfcPropertySetDefinitionSelect.h>
-#include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
-#include <ifcpp/IFC4/include/IfcReal.h>
-#include <ifcpp/IFC4/include/IfcRelDefinesByProperties.h>
-#include <ifcpp/IFC4/include/IfcRepresentationContext.h>
-#include <ifcpp/IFC4/include/IfcRepresentationItem.h>
-#include <ifcpp/IFC4/include/IfcSIPrefix.h>
-#include <ifcpp/IFC4/include/IfcSIUnit.h>
-#include <ifcpp/IFC4/include/IfcSIUnitName.h>
-#include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
 #include <ifcpp/IFC4/include/IfcText.h>
-#include <ifcpp/IFC4/include/IfcUnitEnum.h>
+#include <ifcpp/IFC4/include/IfcTransitionCode.h>
 #include <ifcpp/IFC4/include/IfcUnit.h>
+#include <ifcpp/IFC4/include/IfcUnitAssignment.h>
+#include <ifcpp/IFC4/include/IfcUnitEnum.h>
 #include <ifcpp/IFC4/include/IfcValue.h>
 #include <ifcpp/IFC4/include/IfcVolumeMeasure.h>
+#include <ifcpp/IFC4/include/IfcWall.h>
+#include <ifcpp/IFC4/include/IfcWallStandardCase.h>
+#include <ifcpp/IFC4/include/IfcWallTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcWindow.h>
+#include <ifcpp/IFC4/include/IfcWindowTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcWindowTypePartitioningEnum.h>
 
 namespace IfcFrontEnd {
 
@@ -138,18 +191,19 @@ bool eachValue(std::string_view list, Each&& each) {
   }
 }
 
-// Exactly N values at the top level of the arguments, each non-empty; false for another count and for text
-// with comments, binary strings, unclosed strings or unbalanced parentheses.
+// Exactly `count` values at the top level of the arguments, each non-empty, the first N of them kept; false for
+// another count and for text with comments, binary strings, unclosed strings or unbalanced parentheses.
 template <size_t N>
-bool split(std::string_view text, std::array<std::string_view, N>& values) {
+bool split(std::string_view text, std::array<std::string_view, N>& values, size_t count) {
   size_t found = 0;
   size_t begin = 0;
   int depth = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || (text[i] == ',' && depth == 0)) {
       const std::string_view value = trimmed(text.substr(begin, i - begin));
-      if (found == N || value.empty()) return false;
-      values[found++] = value;
+      if (found == count || value.empty()) return false;
+      if (found < N) values[found] = value;
+      ++found;
       begin = i + 1;
       continue;
     }
@@ -170,7 +224,7 @@ bool split(std::string_view text, std::array<std::string_view, N>& values) {
       if (depth-- == 0) return false;
     }
   }
-  return found == N && depth == 0;
+  return found == count && depth == 0;
 }
 
 bool unset(std::string_view value) { return value == "$" || value == "*"; }
@@ -432,10 +486,15 @@ bool attribute(std::string_view argument, const EntityMap& map, shared_ptr<T>& t
 // The reader of an entity whose arguments are the given members in order: every argument is read before any
 // member is set, so that an entity left to IFC++ is as it was made.
 template <typename Entity, auto... Members>
-bool readMembers(BuildingEntity& base, std::string_view arguments, size_t count, const EntityMap& map) {
+bool readMembers(BuildingEntity& base, std::string_view arguments, size_t count, bool fitCount,
+                 const EntityMap& map) {
   constexpr size_t kCount = sizeof...(Members);
+  // IFC++ names a colour written without its name otherwise.
+  constexpr bool kFits = !std::is_same_v<Entity, IfcColourRgb>;
   std::array<std::string_view, kCount> values;
-  if (count != kCount || !split(arguments, values)) return false;
+  if (count != kCount && (!fitCount || !kFits || count == 0)) return false;
+  if (!split(arguments, values, count)) return false;
+  for (size_t i = count; i < kCount; ++i) values[i] = "$";
   auto& entity = static_cast<Entity&>(base);
   std::tuple<std::remove_reference_t<decltype(entity.*Members)>...> read;
   const bool all = std::apply(
@@ -471,6 +530,27 @@ constexpr DirectKind kind() {
   return {&readMembers<Entity, Members...>, &emptyEntry<Entity, Members...>};
 }
 
+// Relations and other rooted classes: their id, owner history, name and description, then their own members.
+template <typename Entity, auto... Members>
+constexpr DirectKind rooted() {
+  return kind<Entity, &Entity::m_GlobalId, &Entity::m_OwnerHistory, &Entity::m_Name, &Entity::m_Description,
+              Members...>();
+}
+
+// Elements: what every product has, their tag, then their own members.
+template <typename Entity, auto... Members>
+constexpr DirectKind element() {
+  return rooted<Entity, &Entity::m_ObjectType, &Entity::m_ObjectPlacement, &Entity::m_Representation, &Entity::m_Tag,
+                Members...>();
+}
+
+// Storeys and buildings: what every product has, their long name and composition, then their own members.
+template <typename Entity, auto... Members>
+constexpr DirectKind spatial() {
+  return rooted<Entity, &Entity::m_ObjectType, &Entity::m_ObjectPlacement, &Entity::m_Representation,
+                &Entity::m_LongName, &Entity::m_CompositionType, Members...>();
+}
+
 }  // namespace
 
 const DirectKind* DirectKindOf(const BuildingEntity& entity) {
@@ -503,6 +583,14 @@ const DirectKind* DirectKindOf(const BuildingEntity& entity) {
   using Contained = IfcRelContainedInSpatialStructure;
   using Materials = IfcRelAssociatesMaterial;
   using PortToElement = IfcRelConnectsPortToElement;
+  using Voids = IfcRelVoidsElement;
+  using Fills = IfcRelFillsElement;
+  using Map = IfcRepresentationMap;
+  using Operator = IfcCartesianTransformationOperator3D;
+  using Profile = IfcArbitraryClosedProfileDef;
+  using Proxy = IfcBuildingElementProxy;
+  using Opening = IfcOpeningElement;
+  using Flight = IfcStairFlight;
   static const std::pair<const std::type_info*, DirectKind> kKinds[] = {
       {&typeid(Point), kind<Point, &Point::m_Coordinates>()},
       {&typeid(IfcDirection), kind<IfcDirection, &IfcDirection::m_DirectionRatios>()},
@@ -578,18 +666,48 @@ const DirectKind* DirectKindOf(const BuildingEntity& entity) {
                     &SubContext::m_CoordinateSpaceDimension, &SubContext::m_Precision,
                     &SubContext::m_WorldCoordinateSystem, &SubContext::m_TrueNorth, &SubContext::m_ParentContext,
                     &SubContext::m_TargetScale, &SubContext::m_TargetView, &SubContext::m_UserDefinedTargetView>()},
-      {&typeid(Aggregates), kind<Aggregates, &Aggregates::m_GlobalId, &Aggregates::m_OwnerHistory,
-                                         &Aggregates::m_Name, &Aggregates::m_Description, &Aggregates::m_RelatingObject,
-                                         &Aggregates::m_RelatedObjects>()},
-      {&typeid(Contained), kind<Contained, &Contained::m_GlobalId, &Contained::m_OwnerHistory,
-                                        &Contained::m_Name, &Contained::m_Description, &Contained::m_RelatedElements,
-                                        &Contained::m_RelatingStructure>()},
-      {&typeid(Materials), kind<Materials, &Materials::m_GlobalId, &Materials::m_OwnerHistory,
-                                        &Materials::m_Name, &Materials::m_Description, &Materials::m_RelatedObjects,
-                                        &Materials::m_RelatingMaterial>()},
-      {&typeid(PortToElement), kind<PortToElement, &PortToElement::m_GlobalId, &PortToElement::m_OwnerHistory,
-                                            &PortToElement::m_Name, &PortToElement::m_Description,
-                                            &PortToElement::m_RelatingPort, &PortToElement::m_RelatedElement>()},
+      {&typeid(Aggregates), rooted<Aggregates, &Aggregates::m_RelatingObject, &Aggregates::m_RelatedObjects>()},
+      {&typeid(Contained), rooted<Contained, &Contained::m_RelatedElements, &Contained::m_RelatingStructure>()},
+      {&typeid(Materials), rooted<Materials, &Materials::m_RelatedObjects, &Materials::m_RelatingMaterial>()},
+      {&typeid(PortToElement), rooted<PortToElement, &PortToElement::m_RelatingPort, &PortToElement::m_RelatedElement>()},
+      {&typeid(Voids), rooted<Voids, &Voids::m_RelatingBuildingElement, &Voids::m_RelatedOpeningElement>()},
+      {&typeid(Fills), rooted<Fills, &Fills::m_RelatingOpeningElement, &Fills::m_RelatedBuildingElement>()},
+      // Mapped shapes.
+      {&typeid(IfcMappedItem), kind<IfcMappedItem, &IfcMappedItem::m_MappingSource, &IfcMappedItem::m_MappingTarget>()},
+      {&typeid(Map), kind<Map, &Map::m_MappingOrigin, &Map::m_MappedRepresentation>()},
+      {&typeid(Operator), kind<Operator, &Operator::m_Axis1, &Operator::m_Axis2, &Operator::m_LocalOrigin,
+                               &Operator::m_Scale, &Operator::m_Axis3>()},
+      {&typeid(Profile), kind<Profile, &Profile::m_ProfileType, &Profile::m_ProfileName, &Profile::m_OuterCurve>()},
+      // The products of buildings.
+      {&typeid(IfcWall), element<IfcWall, &IfcWall::m_PredefinedType>()},
+      {&typeid(IfcWallStandardCase), element<IfcWallStandardCase, &IfcWallStandardCase::m_PredefinedType>()},
+      {&typeid(IfcSlab), element<IfcSlab, &IfcSlab::m_PredefinedType>()},
+      {&typeid(IfcBeam), element<IfcBeam, &IfcBeam::m_PredefinedType>()},
+      {&typeid(IfcColumn), element<IfcColumn, &IfcColumn::m_PredefinedType>()},
+      {&typeid(IfcMember), element<IfcMember, &IfcMember::m_PredefinedType>()},
+      {&typeid(IfcPlate), element<IfcPlate, &IfcPlate::m_PredefinedType>()},
+      {&typeid(IfcCovering), element<IfcCovering, &IfcCovering::m_PredefinedType>()},
+      {&typeid(IfcRailing), element<IfcRailing, &IfcRailing::m_PredefinedType>()},
+      {&typeid(IfcRoof), element<IfcRoof, &IfcRoof::m_PredefinedType>()},
+      {&typeid(IfcStair), element<IfcStair, &IfcStair::m_PredefinedType>()},
+      {&typeid(IfcFooting), element<IfcFooting, &IfcFooting::m_PredefinedType>()},
+      {&typeid(Proxy), element<Proxy, &Proxy::m_PredefinedType>()},
+      {&typeid(Opening), element<Opening, &Opening::m_PredefinedType>()},
+      {&typeid(IfcFurnishingElement), element<IfcFurnishingElement>()},
+      {&typeid(IfcFlowSegment), element<IfcFlowSegment>()},
+      {&typeid(IfcFlowTerminal), element<IfcFlowTerminal>()},
+      {&typeid(IfcFlowFitting), element<IfcFlowFitting>()},
+      {&typeid(IfcWindow), element<IfcWindow, &IfcWindow::m_OverallHeight, &IfcWindow::m_OverallWidth,
+                                   &IfcWindow::m_PredefinedType, &IfcWindow::m_PartitioningType,
+                                   &IfcWindow::m_UserDefinedPartitioningType>()},
+      {&typeid(IfcDoor), element<IfcDoor, &IfcDoor::m_OverallHeight, &IfcDoor::m_OverallWidth, &IfcDoor::m_PredefinedType,
+                                 &IfcDoor::m_OperationType, &IfcDoor::m_UserDefinedOperationType>()},
+      {&typeid(Flight), element<Flight, &Flight::m_NumberOfRisers, &Flight::m_NumberOfTreads, &Flight::m_RiserHeight,
+                                &Flight::m_TreadLength, &Flight::m_PredefinedType>()},
+      {&typeid(IfcBuildingStorey), spatial<IfcBuildingStorey, &IfcBuildingStorey::m_Elevation>()},
+      {&typeid(IfcBuilding), spatial<IfcBuilding, &IfcBuilding::m_ElevationOfRefHeight,
+                                     &IfcBuilding::m_ElevationOfTerrain, &IfcBuilding::m_BuildingAddress>()},
+      {&typeid(IfcSpace), spatial<IfcSpace, &IfcSpace::m_PredefinedType, &IfcSpace::m_ElevationWithFlooring>()},
   };
   // Looked up by the class's type once per class and process: comparing type_info objects compares names.
   static const std::unordered_map<std::type_index, const DirectKind*> kByType = [] {

@@ -12,10 +12,12 @@ namespace IfcFrontEnd {
 using EntityMap = std::map<int, shared_ptr<BuildingEntity>>;
 
 // Reads an entity's arguments, given without their parentheses and `count` of them, into what IFC++'s class
-// would make of them. False, leaving the entity as it was, for any text it does not take exactly as it stands
-// (unset or odd values, missing references, strings IFC++ decodes, other argument counts): IFC++ then reads
-// that entity itself, with its own results and reports.
-using DirectReader = bool (*)(BuildingEntity& entity, std::string_view arguments, size_t count, const EntityMap& map);
+// would make of them. With fitCount, as for files of the IFC2X schemas, missing arguments are unset and extra
+// ones dropped, as IFC++ has them; otherwise the count must be the class's. False, leaving the entity as it
+// was, for any text it does not take exactly as it stands (unset or odd values, missing references, strings
+// IFC++ decodes, other argument counts): IFC++ then reads that entity itself, with its own results and reports.
+using DirectReader = bool (*)(BuildingEntity& entity, std::string_view arguments, size_t count, bool fitCount,
+                              const EntityMap& map);
 
 // Whether a list attribute of the entity holds an empty entry, as IFC++'s reader leaves for a reference to a
 // missing instance or to one of the wrong type.

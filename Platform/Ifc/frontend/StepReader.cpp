@@ -138,7 +138,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
         const DirectKind* kind = DirectKindOf(entity);
         reader->second = kind ? kind->read : nullptr;
       }
-      if (reader->second && reader->second(entity, listed, instance.argumentCount, entitiesById)) continue;
+      if (reader->second && reader->second(entity, listed, instance.argumentCount, !ifc4, entitiesById)) continue;
       text.assign(in, instance.argumentsBegin - 1, instance.argumentsEnd - instance.argumentsBegin + 2);
       split.clear();
       arguments.clear();
