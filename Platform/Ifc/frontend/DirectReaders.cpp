@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -19,6 +20,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <ifcpp/IFC4/EntityFactory.h>
 
 #include <ifcpp/IFC4/include/IfcArbitraryClosedProfileDef.h>
 #include <ifcpp/IFC4/include/IfcAreaMeasure.h>
@@ -524,10 +527,16 @@ bool emptyEntry(const BuildingEntity& base) {
   return (emptyIn(entity.*Members) || ...);
 }
 
+// An entity and its count of owners in one block.
+template <typename Entity>
+shared_ptr<BuildingEntity> make() {
+  return std::make_shared<Entity>();
+}
+
 // A class's reader and check, made from one list of its members.
 template <typename Entity, auto... Members>
 constexpr DirectKind kind() {
-  return {&readMembers<Entity, Members...>, &emptyEntry<Entity, Members...>};
+  return {&readMembers<Entity, Members...>, &emptyEntry<Entity, Members...>, &make<Entity>};
 }
 
 // Relations and other rooted classes: their id, owner history, name and description, then their own members.
@@ -551,9 +560,10 @@ constexpr DirectKind spatial() {
                 &Entity::m_LongName, &Entity::m_CompositionType, Members...>();
 }
 
-}  // namespace
+using Kinds = std::vector<std::pair<const std::type_info*, DirectKind>>;
 
-const DirectKind* DirectKindOf(const BuildingEntity& entity) {
+// Every class read straight from the text, with its kind.
+const Kinds& kinds() {
   using Point = IfcCartesianPoint;
   using Placement = IfcAxis2Placement3D;
   using Shape = IfcShapeRepresentation;
@@ -591,14 +601,14 @@ const DirectKind* DirectKindOf(const BuildingEntity& entity) {
   using Proxy = IfcBuildingElementProxy;
   using Opening = IfcOpeningElement;
   using Flight = IfcStairFlight;
-  static const std::pair<const std::type_info*, DirectKind> kKinds[] = {
+  static const Kinds kKinds = {
       {&typeid(Point), kind<Point, &Point::m_Coordinates>()},
       {&typeid(IfcDirection), kind<IfcDirection, &IfcDirection::m_DirectionRatios>()},
       {&typeid(IfcPolyLoop), kind<IfcPolyLoop, &IfcPolyLoop::m_Polygon>()},
       {&typeid(IfcPolyline), kind<IfcPolyline, &IfcPolyline::m_Points>()},
       {&typeid(IfcFace), kind<IfcFace, &IfcFace::m_Bounds>()},
       {&typeid(IfcFaceBound), kind<IfcFaceBound, &IfcFaceBound::m_Bound, &IfcFaceBound::m_Orientation>()},
-      {&typeid(IfcFaceOuterBound), kind<IfcFaceBound, &IfcFaceBound::m_Bound, &IfcFaceBound::m_Orientation>()},
+      {&typeid(IfcFaceOuterBound), kind<IfcFaceOuterBound, &IfcFaceBound::m_Bound, &IfcFaceBound::m_Orientation>()},
       {&typeid(Placement),
        kind<Placement, &Placement::m_Location, &Placement::m_Axis, &Placement::m_RefDirection>()},
       {&typeid(IfcLocalPlacement),
@@ -709,14 +719,37 @@ const DirectKind* DirectKindOf(const BuildingEntity& entity) {
                                      &IfcBuilding::m_ElevationOfTerrain, &IfcBuilding::m_BuildingAddress>()},
       {&typeid(IfcSpace), spatial<IfcSpace, &IfcSpace::m_PredefinedType, &IfcSpace::m_ElevationWithFlooring>()},
   };
+  return kKinds;
+}
+
+}  // namespace
+
+const DirectKind* DirectKindOf(const BuildingEntity& entity) {
   // Looked up by the class's type once per class and process: comparing type_info objects compares names.
   static const std::unordered_map<std::type_index, const DirectKind*> kByType = [] {
     std::unordered_map<std::type_index, const DirectKind*> byType;
-    for (const auto& [type, kind] : kKinds) byType.emplace(*type, &kind);
+    for (const auto& [type, kind] : kinds()) byType.emplace(*type, &kind);
     return byType;
   }();
   const auto found = kByType.find(std::type_index(typeid(entity)));
   return found == kByType.end() ? nullptr : found->second;
+}
+
+const DirectKind* DirectKindNamed(const std::string& upperName) {
+  // A class is found by the name IFC++'s factory makes it from, when that makes the same class.
+  static const std::unordered_map<std::string, const DirectKind*> kByName = [] {
+    std::unordered_map<std::string, const DirectKind*> byName;
+    for (const auto& [type, kind] : kinds()) {
+      const shared_ptr<BuildingEntity> made = kind.make();
+      std::string name = made->className();
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const std::unique_ptr<BuildingEntity> factoryMade(EntityFactory::createEntityObject(name));
+      if (factoryMade && typeid(*factoryMade) == typeid(*made)) byName.emplace(name, &kind);
+    }
+    return byName;
+  }();
+  const auto found = kByName.find(upperName);
+  return found == kByName.end() ? nullptr : found->second;
 }
 
 }  // namespace IfcFrontEnd

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include <ifcpp/model/BuildingObject.h>
@@ -27,9 +28,13 @@ using EmptyEntryCheck = bool (*)(const BuildingEntity& entity);
 struct DirectKind {
   DirectReader read;
   EmptyEntryCheck emptyEntry;
+  shared_ptr<BuildingEntity> (*make)();  // a new entity of the class, with its count of owners in one block
 };
 
-// The reader and the check of the entity's class; null for the classes only IFC++ reads.
+// The kind of the entity's class; null for the classes only IFC++ reads.
 const DirectKind* DirectKindOf(const BuildingEntity& entity);
+
+// The kind of the class a file names in capitals, where IFC++ makes that class of the name; null otherwise.
+const DirectKind* DirectKindNamed(const std::string& upperName);
 
 }  // namespace IfcFrontEnd

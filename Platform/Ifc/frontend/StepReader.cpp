@@ -74,16 +74,28 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     threads = static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(1, count / kInstancesPerThread)));
   }
 
-  // The entities, made from their types; those IFC++ has no class for stay empty.
+  // The entities, made from their types; those IFC++ has no class for stay empty. Classes read straight from
+  // the text are made by their kinds, found by the type's name.
   std::vector<shared_ptr<BuildingEntity>> entities(count);
+  std::vector<const DirectKind*> kinds(count);
   ForEachOnThreads(runs.size(), threads, [&](unsigned, size_t r) {
+    const std::string* lastType = nullptr;
+    const DirectKind* lastKind = nullptr;
     for (size_t i = runs[r].begin; i < runs[r].end; ++i) {
       const StepInstance& instance = instances[i];
       if (instance.id < 0 || instance.id > INT_MAX || instance.type.empty()) continue;
-      if (BuildingEntity* entity = EntityFactory::createEntityObject(instance.type)) {
-        entity->m_entity_id = static_cast<int>(instance.id);
+      // Files write instances of one type in runs.
+      if (!lastType || *lastType != instance.type) lastKind = DirectKindNamed(instance.type);
+      lastType = &instance.type;
+      if (lastKind) {
+        entities[i] = lastKind->make();
+        kinds[i] = lastKind;
+      } else if (BuildingEntity* entity = EntityFactory::createEntityObject(instance.type)) {
         entities[i].reset(entity);
+      } else {
+        continue;
       }
+      entities[i]->m_entity_id = static_cast<int>(instance.id);
     }
   });
 
@@ -133,12 +145,16 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
       const StepInstance& instance = instances[i];
       BuildingEntity& entity = *entities[i];
       const std::string_view listed(in.data() + instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin);
-      auto [reader, fresh] = readers.try_emplace(entity.className());
-      if (fresh) {
-        const DirectKind* kind = DirectKindOf(entity);
-        reader->second = kind ? kind->read : nullptr;
+      DirectReader read = kinds[i] ? kinds[i]->read : nullptr;
+      if (!read) {
+        auto [reader, fresh] = readers.try_emplace(entity.className());
+        if (fresh) {
+          const DirectKind* kind = DirectKindOf(entity);
+          reader->second = kind ? kind->read : nullptr;
+        }
+        read = reader->second;
       }
-      if (reader->second && reader->second(entity, listed, instance.argumentCount, !ifc4, entitiesById)) continue;
+      if (read && read(entity, listed, instance.argumentCount, !ifc4, entitiesById)) continue;
       text.assign(in, instance.argumentsBegin - 1, instance.argumentsEnd - instance.argumentsBegin + 2);
       split.clear();
       arguments.clear();
