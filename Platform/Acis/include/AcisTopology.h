@@ -7,7 +7,10 @@
 #include "OdResult.h"
 #include "OdaCommon.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 class OdGeCurve3d;
 class OdGeKnotVector;
@@ -50,7 +53,14 @@ protected:
   bool hasPatternFields() const override { return true; }
   void readBox(io::Reader& r);
   void writeBox(io::Writer& w) const;
-  std::unique_ptr<Box> m_pBox;
+  // Boxes read come from the read's arena.
+  struct BoxDelete
+  {
+    void operator()(Box* box) const;
+  };
+  // The sense of faces, coedges and edges against their geometry (here it takes no room of its own).
+  bool m_bReversed = false;
+  std::unique_ptr<Box, BoxDelete> m_pBox;
 };
 
 class Body : public Topology
@@ -219,7 +229,6 @@ private:
   Shell* m_pShell = nullptr;
   Subshell* m_pSubshell = nullptr;
   Surface* m_pSurface = nullptr;
-  bool m_bReversed = false;
   bool m_bDoubleSided = false;
   bool m_bInside = false;
 };
@@ -286,7 +295,6 @@ private:
   Edge* m_pEdge = nullptr;
   Entity* m_pOwner = nullptr;
   PCurve* m_pPCurve = nullptr;
-  bool m_bReversed = false;
 };
 
 class Edge : public Topology, public OdIBrEdge, public ColoredEntity
@@ -316,7 +324,9 @@ public:
   void SetCurve(Curve* c) { m_pCurve = c; touch(); }
   bool isReversed() const { return m_bReversed; }
   void setReversed(bool r) { m_bReversed = r; }
-  const std::string& convexity() const { return m_convexity; }
+  const std::string& convexity() const;
+  void setConvexity(std::string_view word);
+  ~Edge() override;
   // The edge's part of its curve as a new curve running with the curve (the edge runs against it
   // when reversed); null for an edge without an evaluable curve.
   OdGeCurve3d* getGeCurve() const;
@@ -335,9 +345,8 @@ private:
   double m_endParam = 0;
   Coedge* m_pCoedge = nullptr;
   Curve* m_pCurve = nullptr;
-  std::string m_convexity = "unknown";
+  uintptr_t m_convexity = 0;  // a shared word, or (low bit set) a copy held here; none: "unknown"
   bool m_bHasParams = false;
-  bool m_bReversed = false;
 };
 
 class Vertex : public Topology, public OdIBrVertex

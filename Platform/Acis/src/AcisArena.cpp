@@ -49,6 +49,7 @@ constexpr size_t kFirstGrowingBlock = size_t(4) << 10;
 // least kMinSmallBlock: what is left unused in the last block stays small beside the data.
 constexpr size_t kSmallRead = size_t(256) << 10;
 constexpr size_t kMinSmallBlock = size_t(1) << 10;
+constexpr size_t kMinEstimatedBlock = 256;
 
 #ifdef MORV_ACIS_ASAN
 // Under the address sanitizer every read takes small blocks, and what is not a live entity (headers, free space,
@@ -105,7 +106,7 @@ EntityArena::EntityArena(size_t expectedBytes, bool growing)
   m_growing = false;
 #else
   if (!growing && expectedBytes > 0 && expectedBytes < kSmallRead)
-    newBlock(expectedBytes / 2);
+    newBlock(expectedBytes / 4);
 #endif
 }
 
@@ -126,7 +127,16 @@ void EntityArena::letGo()
 void EntityArena::newBlock(size_t atLeast)
 {
   letGo();
-  size_t size = m_blockSize > atLeast + kBlockHeader ? m_blockSize : atLeast + kBlockHeader;
+  size_t size = m_blockSize;
+  if (m_estimate)
+  {
+    // A quarter more than the estimate, and room for a few entities: what is left unused in the last block stays
+    // small beside the data.
+    const size_t left = m_estimate(m_estimateContext, m_used);
+    if (left)
+      size = std::min(size, left + left / 16 + kMinEstimatedBlock);
+  }
+  size = size > atLeast + kBlockHeader ? size : atLeast + kBlockHeader;
   if (m_growing && m_blockSize < kMaxBlock)
     m_blockSize *= 2;
   void* raw = nullptr;
@@ -158,6 +168,7 @@ void* EntityArena::allocate(size_t size)
     newBlock(n);
   char* p = m_next;
   m_next += n;
+  m_used += n;
   ++m_count;
   unpoison(p, n);
   reinterpret_cast<EntityBlock**>(p)[0] = m_block;

@@ -19,6 +19,17 @@ public:
 
   // Storage for an entity of the given size, preceded by the word that names its block (null: the heap).
   void* allocate(size_t size);
+  // Sizes the next blocks by what is still to come: left(ctx, used) answers about the bytes the entities still to be
+  // made will take, given the bytes taken so far (0: not known); null stops it. A block then holds no more than that.
+  typedef size_t (*Estimate)(const void* ctx, size_t used);
+  void estimateBy(Estimate left, const void* ctx)
+  {
+    m_estimate = left;
+    m_estimateContext = ctx;
+  }
+
+  size_t used() const { return m_used; }
+
   // Storage from the arena, or from the heap without one; release frees either.
   static void* allocateFrom(EntityArena* arena, size_t size);
   // Frees the storage of an entity.
@@ -33,6 +44,9 @@ private:
   char* m_end = nullptr;
   size_t m_count = 0;      // entities taken from the current block
   size_t m_blockSize;
+  size_t m_used = 0;  // bytes taken from the blocks
+  Estimate m_estimate = nullptr;
+  const void* m_estimateContext = nullptr;
   bool m_growing;
 };
 

@@ -1,10 +1,12 @@
 // Field layouts of the entities, by version, for reading and writing.
+#include "AcisArena.h"
 #include "AcisEntity.h"
 #include "AcisEntityExtra.h"
 #include "AcisGeometry.h"
 #include "AcisTopology.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace ACIS
 {
@@ -214,6 +216,12 @@ void GenericEntity::write(Writer& w) const
 
 // ---------------------------------------------------------------------------------------------
 
+void Topology::BoxDelete::operator()(Box* box) const
+{
+  static_assert(std::is_trivially_destructible<Box>::value, "boxes are released without a destructor");
+  EntityArena::release(box);
+}
+
 const Box& Topology::box() const
 {
   static const Box none;
@@ -227,7 +235,7 @@ void Topology::readBox(Reader& r)
     return;
   if (r.readLogical("F", "T"))
   {
-    m_pBox.reset(new Box);
+    m_pBox.reset(new (EntityArena::allocateFrom(r.arena(), sizeof(Box))) Box);
     m_pBox->valid = true;
     r.readTriple(m_pBox->low);
     r.readTriple(m_pBox->high);
@@ -474,9 +482,41 @@ void Edge::read(Reader& r)
   r.readPtr(m_pCurve);
   m_bReversed = r.readLogical("forward", "reversed");
   if (params)
-    m_convexity = r.readString();
+    setConvexity(r.readString());
   readBox(r);
   readTail(r);
+}
+
+namespace
+{
+const std::string kUnknownConvexity = "unknown";
+const std::string* const kConvexityWords[] = {&kUnknownConvexity};
+} // namespace
+
+const std::string& Edge::convexity() const
+{
+  return m_convexity ? *reinterpret_cast<const std::string*>(m_convexity & ~uintptr_t(1)) : kUnknownConvexity;
+}
+
+void Edge::setConvexity(std::string_view word)
+{
+  // The few words of the data are shared by the edges; a word the shared names cannot take is held here.
+  const std::string* shared = nullptr;
+  for (const std::string* known : kConvexityWords)
+    if (*known == word)
+      shared = known;
+  if (!shared)
+    shared = io::sharedTypeName(word);
+  const uintptr_t next = shared ? reinterpret_cast<uintptr_t>(shared) : reinterpret_cast<uintptr_t>(new std::string(word)) | 1;
+  if (m_convexity & 1)
+    delete reinterpret_cast<std::string*>(m_convexity & ~uintptr_t(1));
+  m_convexity = next;
+}
+
+Edge::~Edge()
+{
+  if (m_convexity & 1)
+    delete reinterpret_cast<std::string*>(m_convexity & ~uintptr_t(1));
 }
 
 void Edge::write(Writer& w) const
@@ -493,7 +533,7 @@ void Edge::write(Writer& w) const
   w.writePtr(m_pCurve);
   w.writeLogical(m_bReversed, "forward", "reversed");
   if (params)
-    w.writeString(m_convexity);
+    w.writeString(convexity());
   writeBox(w);
   writeTail(w);
 }

@@ -193,6 +193,11 @@ const std::string* sharedTypeName(std::string_view name)
 // ---------------------------------------------------------------------------------------------
 // Blocks
 
+namespace
+{
+constexpr size_t kRecordsWithKindsApart = 4096;
+}
+
 bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out,
                          const std::vector<Entity*>* referenced, bool& droppedHistory, EntityArena* arena)
 {
@@ -213,40 +218,56 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
   // could fill: record ends inside strings are not records.
   const size_t bound = std::min(r.recordBound(), r.inputSize() / 16 + 16);
   block.list.reserve(counted ? std::min(size_t(h.recordCount), bound) : bound);
-  block.kinds.reserve(block.list.capacity());
+  // Kind bits of many records are kept apart, so that pointers to them resolve without touching the targets (they lie
+  // anywhere in memory); a few records are at hand.
+  const bool kindsApart = block.list.capacity() > kRecordsWithKindsApart;
+  if (kindsApart)
+    block.kinds.reserve(block.list.capacity());
   r.expectRecords(block.list.capacity());
   std::string_view name;
   // Kept from read to read: the same few types come back.
   thread_local TypeCache types;
   r.setArena(arena);
-  r.resolveAsRead(&block.list, &block.kinds, kAsmHeaderKind);
+  r.resolveAsRead(&block.list, kindsApart ? &block.kinds : nullptr, kAsmHeaderKind);
+  // The arena's next blocks hold about what the records left take, at the bytes a record took so far.
+  struct Progress
+  {
+    const std::vector<Entity*>& list;
+    size_t records;
+    size_t usedBefore;
+  } progress{block.list, block.list.capacity(), arena ? arena->used() : 0};
+  if (arena)
+    arena->estimateBy(
+        [](const void* ctx, size_t used) -> size_t {
+          const Progress& p = *static_cast<const Progress*>(ctx);
+          const size_t read = p.list.size();
+          if (read < 16 || read >= p.records)
+            return 0;
+          return (used - p.usedBefore) / read * (p.records - read);
+        },
+        &progress);
+  struct StopEstimate
+  {
+    EntityArena* arena;
+    ~StopEstimate()
+    {
+      if (arena)
+        arena->estimateBy(nullptr, nullptr);
+    }
+  } stopEstimate{arena};
   for (;;)
   {
     if (counted && int64_t(block.list.size()) == h.recordCount)
       break;
-    if (!r.beginRecord(name))
+    if (!r.beginEntityRecord(name, droppedHistory))
       break;
-    if (name == "Begin-of-ACIS-History-Data")
-    {
-      // Roll-back history is not kept: skip its records up to the end of the section.
-      for (;;)
-      {
-        if (!r.beginRecord(name))
-          r.fail("history section without end");
-        if (name == "End-of-ACIS-History-Section")
-          break;
-        r.skipRest();
-        r.endRecord();
-      }
-      droppedHistory = true;
-      continue;
-    }
     std::unique_ptr<Entity> e(makeEntity(types.find(name), name, arena));
     r.beginEntity(int64_t(block.list.size()), name, e.get());
     e->read(r);
     r.endRecord();
     r.endEntity();
-    block.kinds.push_back(e->kinds());
+    if (kindsApart)
+      block.kinds.push_back(e->kinds());
     block.list.push_back(e.release());
   }
   if (!r.sawEndMarker())
@@ -259,12 +280,11 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
   }
   const size_t own = block.list.size();
   r.resolvePointers(&block.list, [&](int64_t index, int64_t record, uint32_t& kinds) -> Entity* {
-    // Kinds are looked up in their own array: the targets themselves are not touched (they lie anywhere in memory).
     Entity* target = nullptr;
     if (uint64_t(index) < own)
     {
       target = block.list[size_t(index)];
-      kinds = block.kinds[size_t(index)];
+      kinds = kindsApart ? block.kinds[size_t(index)] : target->kinds();
     }
     else if (referenced && uint64_t(index) - own < referenced->size())
     {

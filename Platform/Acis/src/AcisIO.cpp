@@ -3,6 +3,7 @@
 #include "AcisArena.h"
 #include "AcisEntity.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,32 @@ bool isKnownVersion(int version)
 {
   // ACIS numbered its save formats 105 to about 2100, then jumped to 20800 for R20 and later.
   return (version >= kMinVersion && version <= 2199) || (version >= kAsmHeader && version <= kMaxVersion);
+}
+
+size_t countByte(const void* data, size_t size, unsigned char byte)
+{
+  // Sixteen bytes compared at once, their counts summed in bytes before they can overflow.
+  typedef unsigned char Lanes __attribute__((vector_size(16)));
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  size_t total = 0;
+  while (size >= sizeof(Lanes))
+  {
+    const size_t blocks = std::min<size_t>(size / sizeof(Lanes), 255);
+    Lanes sum = {};
+    for (size_t i = 0; i < blocks; ++i)
+    {
+      Lanes x;
+      std::memcpy(&x, p + i * sizeof(Lanes), sizeof(Lanes));
+      sum -= (Lanes)(x == byte);
+    }
+    for (size_t k = 0; k < sizeof(Lanes); ++k)
+      total += sum[k];
+    p += blocks * sizeof(Lanes);
+    size -= blocks * sizeof(Lanes);
+  }
+  for (; size; --size)
+    total += *p++ == byte;
+  return total;
 }
 
 bool logicalWordValue(const std::string& word, bool& value)
@@ -358,10 +385,9 @@ Reader::Reader(size_t inputSize)
 
 void Reader::expectRecords(size_t records)
 {
-  m_recordSteps.reserve(records);
   m_nearCount.reserve(records);
   // Pointers to records read before are resolved at once: those left are one or two a record.
-  m_near.reserve(2 * records);
+  m_near.reserve(records + records / 2);
 }
 
 Reader::~Reader() {}
@@ -376,15 +402,54 @@ void Reader::fail(const std::string& what) const
 
 std::string Reader::recordPlace(int64_t record, const std::string& typeName) const
 {
-  size_t start = 0;
-  bool known = record >= 0 && uint64_t(record) < m_recordSteps.size();
-  for (size_t i = 0; known && i <= size_t(record); ++i)
+  // Where records start is not kept while reading: an error is rare, the bytes kept for each record are not.
+  std::string place;
+  std::unique_ptr<Reader> again(record >= 0 ? anew() : nullptr);
+  try
   {
-    known = m_recordSteps[i] != UINT32_MAX;
-    start += m_recordSteps[i];
+    Header h;
+    std::string_view name;
+    bool skipped = false;
+    if (again && again->readHeader(h))
+      for (int64_t i = 0; place.empty() && again->beginEntityRecord(name, skipped); ++i)
+      {
+        if (i == record)
+          place = placeOf(again->consumed());
+        else
+        {
+          again->skipRest();
+          again->endRecord();
+        }
+      }
   }
-  std::string place = known ? placeOf(start) : "record " + std::to_string(record);
+  catch (const FormatError&)
+  {
+  }
+  if (place.empty())
+    place = "record " + std::to_string(record);
   return place + ", " + typeName + " record";
+}
+
+bool Reader::beginEntityRecord(std::string_view& typeName, bool& skipped)
+{
+  for (;;)
+  {
+    if (!beginRecord(typeName))
+      return false;
+    if (typeName != "Begin-of-ACIS-History-Data")
+      return true;
+    // Roll-back history is not kept: its records are read up to the end of the section.
+    for (;;)
+    {
+      if (!beginRecord(typeName))
+        fail("history section without end");
+      if (typeName == "End-of-ACIS-History-Section")
+        break;
+      skipRest();
+      endRecord();
+    }
+    skipped = true;
+  }
 }
 
 int Reader::checkedInt(int64_t v) const
@@ -418,11 +483,26 @@ std::string Reader::recordTypeName(int64_t record, const std::vector<Entity*>* r
 }
 
 void Reader::failKind(int64_t record, const std::vector<Entity*>* records, int64_t index, Entity* target,
-                      uint16_t kind) const
+                      const PointerKind& kind) const
 {
   throw FormatError(recordPlace(record, recordTypeName(record, records)) + ": pointer $" + std::to_string(index) +
-                    " refers to a " + target->fullTypeName() + " where a " + m_kinds[kind]->expected +
-                    " is expected");
+                    " refers to a " + target->fullTypeName() + " where a " + kind.expected + " is expected");
+}
+
+namespace
+{
+std::atomic<const PointerKind*> g_kinds[kPointerKindCount];
+}
+
+void registerKind(const PointerKind& kind)
+{
+  if (g_kinds[kind.id].load(std::memory_order_relaxed) != &kind)
+    g_kinds[kind.id].store(&kind, std::memory_order_relaxed);
+}
+
+const PointerKind& kindOf(uint16_t id)
+{
+  return *g_kinds[id].load(std::memory_order_relaxed);
 }
 
 void Reader::failRefused(int64_t record, const std::vector<Entity*>* records, int64_t index) const

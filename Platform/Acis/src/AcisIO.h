@@ -47,6 +47,9 @@ enum : int
 
 bool isKnownVersion(int version);
 
+// How often a byte occurs in the data.
+size_t countByte(const void* data, size_t size, unsigned char byte);
+
 enum class Kind : uint8_t
 {
   Terminator,  // '#': end of record
@@ -297,6 +300,10 @@ constexpr uint16_t kindBitId(uint32_t kind)
   return kind == ~0u ? uint16_t(kAnyEntityKind) : n;
 }
 
+// The kinds of pointers left to resolve, by number (each number is one kind throughout the process).
+void registerKind(const PointerKind& kind);
+const PointerKind& kindOf(uint16_t id);
+
 template <class T> const PointerKind& pointerKindOf()
 {
   static const PointerKind kind{T::kKind, nullptr, &storeAs<T>, T::typeName(), kindBitId(T::kKind)};
@@ -324,6 +331,10 @@ public:
   // Starts the next record: false at the end marker (consumed) or at the end of input. The name stays valid until
   // the next call.
   virtual bool beginRecord(std::string_view& typeName) = 0;
+  // The same, stepping over sections of roll-back history (not kept; skipped set when there was one).
+  bool beginEntityRecord(std::string_view& typeName, bool& skipped);
+  // A reader of the same block from its start; null for readers that cannot start again.
+  virtual Reader* anew() const = 0;
   virtual bool atEndOfInput() = 0;
   virtual size_t consumed() const = 0;
   // About how many records the rest of the data holds, counted by their ends (a few more where the same mark lies
@@ -373,17 +384,17 @@ public:
       *static_cast<Entity**>(slot) = nullptr;
       return;
     }
-    m_kinds[kind.id] = &kind;
     if (index < m_record && m_records)
     {
-      const uint32_t kinds = (*m_recordKinds)[size_t(index)];
       Entity* target = (*m_records)[size_t(index)];
+      const uint32_t kinds = m_recordKinds ? (*m_recordKinds)[size_t(index)] : target->kinds();
       if (kinds & m_refusedKinds)
         failRefused(m_record, m_records, index);
       if (!kind.assign(slot, target, kinds))
-        failKind(m_record, m_records, index, target, kind.id);
+        failKind(m_record, m_records, index, target, kind);
       return;
     }
+    registerKind(kind);
     storeIndex(slot, index);
     // Fields of the entity being read are kept by their offset in it (resolved through the record's entity).
     const ptrdiff_t offset = static_cast<char*>(slot) - reinterpret_cast<char*>(m_entity);
@@ -398,8 +409,8 @@ public:
   // Pointer tokens of a list at its final place resolve with the fields.
   void registerPointers(PackedTokens& list);
 
-  // The block's entities read so far and their kind bits, by record, for pointers to resolve as they are read;
-  // refused: kind bits of records that no pointer may name.
+  // The block's entities read so far and their kind bits (null: the entities' own), by record, for pointers to
+  // resolve as they are read; refused: kind bits of records that no pointer may name.
   void resolveAsRead(const std::vector<Entity*>* records, const std::vector<uint32_t>* kinds, uint32_t refused)
   {
     m_records = records;
@@ -413,12 +424,8 @@ public:
     m_recordType = typeName;
     m_entity = e;
     m_nearOpen = false;
-    if (record >= 0 && uint64_t(record) == m_recordSteps.size())
+    if (record >= 0 && uint64_t(record) == m_nearCount.size())
     {
-      // Record starts as steps from the one before (the steps of records too long for them are not kept).
-      const size_t at = consumed();
-      m_recordSteps.push_back(at - m_lastStart <= UINT32_MAX ? uint32_t(at - m_lastStart) : UINT32_MAX);
-      m_lastStart = at;
       m_nearCount.push_back(0);
       m_nearOpen = e != nullptr;
     }
@@ -437,7 +444,7 @@ public:
 
   // Fails naming the place and the record being read.
   [[noreturn]] void fail(const std::string& what) const;
-  // The place of a record read earlier in this block ("line 12, face record").
+  // The place of a record read earlier in this block ("line 12, face record"), found by reading the block again.
   std::string recordPlace(int64_t record, const std::string& typeName) const;
   // Guards counts read from the data against the size of the input.
   size_t checkedCount(int64_t n, size_t minBytesEach) const;
@@ -448,7 +455,7 @@ protected:
   virtual std::string placeOf(size_t offset) const { return "byte " + std::to_string(offset); }
   void readSubtypeBody(PackedTokens& out, int depth);
   [[noreturn]] void failKind(int64_t record, const std::vector<Entity*>* records, int64_t index, Entity* target,
-                             uint16_t kind) const;
+                             const PointerKind& kind) const;
 
 public:
   // Fails naming the record that points to a record no pointer may name.
@@ -475,8 +482,6 @@ protected:
   const std::vector<Entity*>* m_records = nullptr;
   const std::vector<uint32_t>* m_recordKinds = nullptr;
   uint32_t m_refusedKinds = 0;
-  std::vector<uint32_t> m_recordSteps;
-  size_t m_lastStart = 0;
   size_t m_inputSize;
   size_t m_tokenBudget;
   bool m_sawEndMarker = false;
@@ -495,7 +500,6 @@ protected:
   std::vector<NearFixup> m_near;
   std::vector<uint8_t> m_nearCount;  // per record: its near fixups, in record order
   std::vector<FarFixup> m_far;
-  const PointerKind* m_kinds[kPointerKindCount] = {};
   std::vector<PackedTokens> m_subtypes;
   PackedTokens m_scratch;  // a record's rest, read before it is kept
 };
@@ -506,8 +510,9 @@ template <class Lookup> void Reader::resolvePointers(const std::vector<Entity*>*
     const int64_t index = loadIndex(slot);
     uint32_t kinds = 0;
     Entity* target = lookup(index, record, kinds);
-    if (!m_kinds[kind]->assign(slot, target, kinds))
-      failKind(record, records, index, target, kind);
+    const PointerKind& pointerKind = kindOf(kind);
+    if (!pointerKind.assign(slot, target, kinds))
+      failKind(record, records, index, target, pointerKind);
   };
   if (records)
   {
@@ -536,6 +541,7 @@ public:
   bool atEndOfInput() override { return m_pos >= m_tokens.size(); }
   size_t consumed() const override { return m_pos; }
   size_t recordBound() const override { return 0; }
+  Reader* anew() const override { return nullptr; }
   Kind peek() override;
   int64_t readInteger() override;
   double readDouble() override;

@@ -159,7 +159,8 @@ public:
     return m_p >= m_end;
   }
   size_t consumed() const override { return size_t(m_p - m_begin); }
-  size_t recordBound() const override { return size_t(std::count(m_p, m_end, '#')); }
+  size_t recordBound() const override { return countByte(m_p, size_t(m_end - m_p), '#'); }
+  Reader* anew() const override { return new SatReader(m_origin, size_t(m_end - m_origin), size_t(m_begin - m_origin)); }
 
   Kind peek() override;
   int64_t readInteger() override;
