@@ -174,6 +174,52 @@ const MergeCase kMergeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Arrivals, MeshCollectorMerge, ::testing::ValuesIn(kMergeCases),
                          [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
 
+// A grid of 256 x 256 quads drawn as shells of 16 x 16, each with its own corners: the collector's arrays grow
+// past a megabyte into their large blocks on the way, and every triangle still points at the first appearance of
+// its corners.
+TEST(MeshCollector, ManyShellsGrowingPastAMegabyteKeepEveryIndex)
+{
+  const int n = 256, block = 16;
+  MeshCollector_Dummy collector(0);
+  struct Less
+  {
+    bool operator()(const OdGePoint3d& a, const OdGePoint3d& b) const
+    {
+      return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+    }
+  };
+  std::map<OdGePoint3d, OdInt32, Less> first;
+  std::vector<OdInt32> expected;
+  for (int bi = 0; bi < n; bi += block)
+    for (int bj = 0; bj < n; bj += block)
+    {
+      std::vector<OdGePoint3d> corners;
+      std::vector<OdInt32> index;
+      for (int i = 0; i <= block; ++i)
+        for (int j = 0; j <= block; ++j)
+        {
+          corners.emplace_back(double(bi + i) / n, double(bj + j) / n, 0.0);
+          index.push_back(first.emplace(corners.back(), OdInt32(first.size())).first->second);
+        }
+      std::vector<OdInt32> faceList;
+      for (int i = 0; i < block; ++i)
+        for (int j = 0; j < block; ++j)
+        {
+          const OdInt32 a = i * (block + 1) + j, b = a + 1, c = a + block + 2, d = a + block + 1;
+          faceList.insert(faceList.end(), {4, a, b, c, d});
+          // A convex quad is a fan from its first corner.
+          expected.insert(expected.end(), {3, index[a], index[b], index[c], 3, index[a], index[c], index[d]});
+        }
+      collector.shell(OdInt32(corners.size()), corners.data(), OdInt32(faceList.size()), faceList.data());
+    }
+  Mesh m;
+  collector.getMesh(m.vertices, m.faces, m.faceData);
+  ASSERT_EQ(m.vertices.size(), unsigned((n + 1) * (n + 1)));
+  EXPECT_EQ(std::vector<OdInt32>(m.faces.begin(), m.faces.end()), expected);
+  for (const auto& entry : first)
+    ASSERT_EQ(m.vertices[entry.second], entry.first);
+}
+
 TEST(MeshCollector, FacesWithHolesAreCutIntoTrianglesCoveringTheirArea)
 {
   MeshCollector_Dummy collector(0);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -28,10 +30,35 @@ void MeshSimplifier::triangleOut(const OdInt32* vertices, const OdGeVector3d*)
   m_triangles.append(vertices[2]);
 }
 
+void* allocateBlock(size_t bytes, size_t& granted)
+{
+  const size_t huge = size_t(2) << 20;
+  if (bytes < huge / 2)
+  {
+    granted = bytes;
+    void* block = std::malloc(std::max<size_t>(bytes, 1));
+    if (!block)
+      throw std::bad_alloc();
+    return block;
+  }
+  granted = (bytes + huge - 1) / huge * huge;
+  void* block = std::aligned_alloc(huge, granted);
+  if (!block)
+    throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  madvise(block, granted, MADV_HUGEPAGE);
+#endif
+  return block;
+}
+
+void freeBlock(void* block)
+{
+  std::free(block);
+}
+
 namespace
 {
-  // A large array asks for huge pages before it is written: a first write to each fresh small page costs more
-  // than the writes themselves, on a virtual machine's paging many times more.
+  // The handed-out arrays are sized once: the huge pages that fit inside them are asked for before they are written.
   void adviseHugePages(const void* begin, size_t bytes)
   {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
@@ -46,17 +73,14 @@ namespace
 #endif
   }
 
-  // Room for more entries, doubling so that many small shells cost linear time.
-  template <class T> void roomFor(OdArray<T>& array, OdUInt32 more)
+  // The array made exactly count values long and filled from values.
+  template <class T> void handOver(OdArray<T>& array, const T* values, size_t count)
   {
-    const OdUInt32 need = array.size() + more;
-    if (need <= array.capacity())
-      return;
-    OdArray<T> grown;
-    grown.reserve(std::max(need, 2 * array.capacity()));
-    adviseHugePages(grown.getPtr(), size_t(grown.capacity()) * sizeof(T));
-    grown.assign(array.begin(), array.end());
-    array = std::move(grown);
+    array.clear();
+    array.reserve(OdUInt32(count));
+    adviseHugePages(array.getPtr(), count * sizeof(T));
+    array.resize(OdUInt32(count));
+    std::copy(values, values + count, array.begin());
   }
 
   bool lexicographicLess(const OdGePoint3d& a, const OdGePoint3d& b)
@@ -107,7 +131,7 @@ void MergedVertices::prepare(OdUInt32 more, double largest)
     m_perCell = 1.0 / m_cell;
     again = true;
   }
-  roomFor(m_points, more);
+  m_points.roomFor(more);
   size_t slots = std::max<size_t>(m_slots.size(), 16);
   while (slots < 2 * (size_t(m_points.size()) + more))
     slots *= 2;
@@ -117,11 +141,10 @@ void MergedVertices::prepare(OdUInt32 more, double largest)
 
 void MergedVertices::rehash(size_t slots)
 {
-  std::vector<OdUInt64> fresh;
-  fresh.reserve(slots);
-  adviseHugePages(fresh.data(), slots * sizeof(OdUInt64));
-  fresh.assign(slots, 0);
-  m_slots.swap(fresh);
+  m_slots.clear();
+  m_slots.roomFor(slots);
+  m_slots.setSize(slots);
+  std::fill(m_slots.data(), m_slots.data() + slots, OdUInt64(0));
   const size_t mask = slots - 1;
   for (OdUInt32 k = 0; k < m_points.size(); ++k)
   {
@@ -143,7 +166,7 @@ void MergedVertices::prefetch(const OdGePoint3d& p) const
 OdInt32 MergedVertices::merge(const OdGePoint3d& p)
 {
   const OdGePoint3d q(p.x - m_w, p.y - m_w, p.z - m_w);
-  const OdGePoint3d* points = m_points.getPtr();
+  const OdGePoint3d* points = m_points.data();
   const size_t mask = m_slots.size() - 1;
   OdInt64 best = -1;
   const OdInt64 x0 = cellOf(p.x - m_reach), x1 = cellOf(p.x + m_reach);
@@ -167,20 +190,20 @@ OdInt32 MergedVertices::merge(const OdGePoint3d& p)
       }
   if (best >= 0)
     return OdInt32(best);
-  const OdUInt32 k = m_points.size();
+  const OdUInt32 k = OdUInt32(m_points.size());
   const OdUInt64 h = cellHash(cellOf(p.x), cellOf(p.y), cellOf(p.z));
   size_t i = size_t(h) & mask;
   while (m_slots[i])
     i = (i + 1) & mask;
   m_slots[i] = slotOf(h, k);
-  m_points.append(p);
+  m_points.push_back(p);
   return OdInt32(k);
 }
 
 void MergedVertices::clear()
 {
-  m_points = OdArray<OdGePoint3d>();
-  m_slots = std::vector<OdUInt64>();
+  m_points.clear();
+  m_slots.clear();
 }
 
 MeshCollector_Dummy::MeshCollector_Dummy(int collectFlags)
@@ -227,7 +250,9 @@ void MeshCollector_Dummy::shell(OdInt32 numVertices, const OdGePoint3d* vertexLi
       m_vertices.prefetch(vertexList[i + ahead]);
     m_remap[size_t(i)] = m_vertices.merge(vertexList[i]);
   }
-  roomFor(m_faces, OdUInt32(faceListSize));
+  // The records go straight into the room made for them; what is left out is cut off after.
+  m_faces.roomFor(size_t(faceListSize));
+  OdInt32* out = m_faces.data() + m_faces.size();
   OdUInt32 records = 0;
   for (OdInt64 at = 0; at < faceListSize;)
   {
@@ -241,12 +266,13 @@ void MeshCollector_Dummy::shell(OdInt32 numVertices, const OdGePoint3d* vertexLi
       at += 1 + std::abs(n);
       continue;
     }
-    m_faces.append(OdInt32(n));
+    *out++ = OdInt32(n);
     for (OdInt64 k = 1; k <= n; ++k)
-      m_faces.append(m_remap[size_t(faceList[at + k])]);
+      *out++ = m_remap[size_t(faceList[at + k])];
     ++records;
     at += 1 + n;
   }
+  m_faces.setSize(size_t(out - m_faces.data()));
   // The traits are the shell's, the same for each of its face records.
   if (records)
   {
@@ -280,10 +306,10 @@ void MeshCollector_Dummy::getMesh(OdArray<OdGePoint3d>& vertices, OdArray<OdInt3
 {
   if (!pFaceData)
     pFaceData = makeFaceData();
-  vertices = std::move(m_vertices.m_points);
-  faces = std::move(m_faces);
+  handOver(vertices, m_vertices.m_points.data(), m_vertices.m_points.size());
+  handOver(faces, m_faces.data(), m_faces.size());
   m_vertices.clear();
-  m_faces = OdArray<OdInt32>();
+  m_faces.clear();
   m_traits = OdArray<Traits>();
   m_records = 0;
   m_hasColors = m_hasMaterials = m_hasMappers = false;

@@ -9,12 +9,69 @@
 #include "GiMaterial.h"
 #include "OdArray.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <type_traits>
 #include <vector>
 
 class OdGiFaceData;
 
 namespace ModelerGeometryUtilsTD
 {
+  // Memory for the collector's own arrays: from a megabyte on, blocks of whole huge pages that ask for them, since a
+  // first write to each fresh small page costs more than the writes themselves (on a virtual machine's paging many
+  // times more). The bytes granted come back in granted.
+  void* allocateBlock(size_t bytes, size_t& granted);
+  void freeBlock(void* block);
+
+  // A growing array of plain values (copied as bytes, never constructed) in such blocks, doubling as it grows.
+  template <class T> class BlockArray
+  {
+    static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+
+  public:
+    BlockArray() = default;
+    BlockArray(const BlockArray&) = delete;
+    BlockArray& operator=(const BlockArray&) = delete;
+    ~BlockArray() { freeBlock(m_data); }
+
+    size_t size() const { return m_size; }
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
+    T& operator[](size_t i) { return m_data[i]; }
+    const T& operator[](size_t i) const { return m_data[i]; }
+    // Room for more values past the size.
+    void roomFor(size_t more)
+    {
+      if (m_size + more <= m_capacity)
+        return;
+      size_t granted = 0;
+      T* grown = static_cast<T*>(allocateBlock(std::max(m_size + more, 2 * m_capacity) * sizeof(T), granted));
+      std::copy(m_data, m_data + m_size, grown);
+      freeBlock(m_data);
+      m_data = grown;
+      m_capacity = granted / sizeof(T);
+    }
+    // The size within the room made; new values are left as they are.
+    void setSize(size_t size) { m_size = size; }
+    void push_back(const T& value)
+    {
+      roomFor(1);
+      m_data[m_size++] = value;
+    }
+    void clear()
+    {
+      freeBlock(m_data);
+      m_data = nullptr;
+      m_size = m_capacity = 0;
+    }
+
+  private:
+    T* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+  };
+
   // Vertices merged as they come, each to the first vertex kept so far in lexicographic order (x, then y, then z,
   // exact comparisons) that is equal to it within the tolerance, lies no further than the window w beyond it in x
   // and not below it less w lexicographically: the entry that a walk over a sorted map from (x, y, z) - w finds
@@ -34,13 +91,13 @@ namespace ModelerGeometryUtilsTD
     void clear();
 
     // The kept vertices in order of first appearance.
-    OdArray<OdGePoint3d> m_points;
+    BlockArray<OdGePoint3d> m_points;
 
   private:
     OdInt64 cellOf(double c) const;
     void rehash(size_t slots);
 
-    std::vector<OdUInt64> m_slots;
+    BlockArray<OdUInt64> m_slots;
     double m_w;
     double m_reach;
     double m_cell;
@@ -70,8 +127,8 @@ namespace ModelerGeometryUtilsTD
     // The id of the material object whose handle is materialId in the drawing; null when there is none.
     OdDbStub* getStubByMaterialId(OdRxObject* pDb, OdUInt64 materialId) const override;
 
-    // Hands the mesh over: distinct vertices in order of first appearance, face records pointing at them, and the
-    // face data when none was given. The collector is read once; it is empty afterwards.
+    // The mesh, each array sized once: distinct vertices in order of first appearance, face records pointing at
+    // them, and the face data when none was given. The collector is read once; it is empty afterwards.
     void getMesh(OdArray<OdGePoint3d>& vertices, OdArray<OdInt32>& faces, OdGiFaceData*& pFaceData);
     // A new record of the traits that any face carried (its arrays made with new[]), null when none did.
     OdGiFaceData* makeFaceData() const;
@@ -87,7 +144,7 @@ namespace ModelerGeometryUtilsTD
 
     MergedVertices m_vertices;
     // Face records, their indices into the merged vertices.
-    OdArray<OdInt32> m_faces;
+    BlockArray<OdInt32> m_faces;
     OdUInt32 m_records = 0;
     OdArray<Traits> m_traits;
     bool m_hasColors = false;
