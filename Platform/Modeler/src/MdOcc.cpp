@@ -12,6 +12,7 @@
 #include "Ge/GeSurface.h"
 #include "OdError.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
@@ -191,6 +192,17 @@ namespace
     TopoDS_Face band = bandFace(*f->surface(), f->isReversed(), loops, tol);
     if (!band.IsNull())
       return band;
+    // A whole sphere or torus: OpenCASCADE's face on all of it comes with its seams and poles.
+    if (loops.empty() && (f->surface()->type() == OdGe::kSphere || f->surface()->type() == OdGe::kTorus))
+    {
+      GeOcc::SurfaceMap sm;
+      Handle(Geom_Surface) s = GeOcc::surfaceToOcc(*f->surface(), &sm);
+      if (!s.IsNull() && s->IsUClosed() && s->IsVClosed())
+      {
+        TopoDS_Face whole = BRepBuilderAPI_MakeFace(s, tol).Face();
+        return f->isReversed() != !sm.sameNormal ? TopoDS::Face(whole.Reversed()) : whole;
+      }
+    }
     healed = healed || f->surface()->type() != OdGe::kPlane || loops.empty();
     return BrOcc::makeFace(*f->surface(), f->isReversed(), loops, context, tol);
   }
