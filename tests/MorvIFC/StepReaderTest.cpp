@@ -370,6 +370,31 @@ TEST(StepReader, ReadsProductsAndMappedShapesOfEitherSchemaAsIfcPlusPlusDoes) {
   expectReadAsIfcPlusPlusReads(data, 40);
 }
 
+// Renderings, hatchings and curve styles, whose selects hold references or typed values: those of another type
+// are left empty, and typed values of kinds not read here are left to IFC++.
+TEST(StepReader, ReadsRenderingsHatchingsAndCurveStylesAsIfcPlusPlusDoes) {
+  const char* const data =
+      "#1=IFCCARTESIANPOINT((0.,0.));\n"
+      "#2=IFCCOLOURRGB($,0.5,0.5,0.5);\n"
+      "#3=IFCSURFACESTYLERENDERING(#2,0.,$,$,$,$,IFCNORMALISEDRATIOMEASURE(5.E-1),$,.NOTDEFINED.);\n"
+      "#4=IFCSURFACESTYLERENDERING(#2,$,#2,IFCNORMALISEDRATIOMEASURE(0.25),$,$,$,IFCSPECULAREXPONENT(64.),.PHONG.);\n"
+      "#5=IFCSURFACESTYLERENDERING(#2,0.5,IFCSPECULAREXPONENT(2.),$,$,$,$,IFCSPECULARROUGHNESS(0.5),.BLINN.);\n"
+      "#6=IFCSURFACESTYLERENDERING(#2,0.5,IFCLABEL('x'),$,$,$,$,IFCREAL(1.),.FLAT.);\n"
+      "#7=IFCSURFACESTYLERENDERING(#2,0.5,#1,IFCNORMALISEDRATIOMEASURE(1.5D0),$,$,$,$,.FLAT.);\n"
+      "#8=IFCCURVESTYLEFONTPATTERN(33.528,576.072);\n"
+      "#9=IFCCURVESTYLEFONT('Sand',(#8));\n"
+      "#10=IFCCURVESTYLE($,#9,$,#2);\n"
+      "#11=IFCCURVESTYLE('c',#9,IFCPOSITIVELENGTHMEASURE(0.35),#2,.T.);\n"
+      "#12=IFCCURVESTYLE($,#2,IFCRATIOMEASURE(0.5),#9,$);\n"
+      "#13=IFCCURVESTYLE($,$,IFCDESCRIPTIVEMEASURE('thin'),$,$);\n"
+      "#14=IFCFILLAREASTYLEHATCHING(#10,IFCPOSITIVELENGTHMEASURE(355.6),$,#1,45.);\n"
+      "#15=IFCFILLAREASTYLEHATCHING(#11,IFCLENGTHMEASURE(1.),#1,$,0.);\n"
+      "#16=IFCFILLAREASTYLEHATCHING(#11,#99,$,$,0.);\n"
+      "#17=IFCFILLAREASTYLE('Brickwork',(#14,#15));\n"
+      "#18=IFCFILLAREASTYLE($,(#14,#1,#2),.F.);\n";
+  expectReadAsIfcPlusPlusReads(data, 18);
+}
+
 TEST(StepReader, TellsWhatItCannotReadAsIfcPlusPlusDoes) {
   const std::string content = stepFile(
       "IFC4",

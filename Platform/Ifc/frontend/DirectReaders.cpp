@@ -38,6 +38,8 @@
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
 #include <ifcpp/IFC4/include/IfcClosedShell.h>
+#include <ifcpp/IFC4/include/IfcColour.h>
+#include <ifcpp/IFC4/include/IfcColourOrFactor.h>
 #include <ifcpp/IFC4/include/IfcColourRgb.h>
 #include <ifcpp/IFC4/include/IfcColumn.h>
 #include <ifcpp/IFC4/include/IfcColumnTypeEnum.h>
@@ -47,6 +49,8 @@
 #include <ifcpp/IFC4/include/IfcCovering.h>
 #include <ifcpp/IFC4/include/IfcCoveringTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcCurve.h>
+#include <ifcpp/IFC4/include/IfcCurveFontOrScaledCurveFontSelect.h>
+#include <ifcpp/IFC4/include/IfcCurveStyle.h>
 #include <ifcpp/IFC4/include/IfcCurveStyleFont.h>
 #include <ifcpp/IFC4/include/IfcCurveStyleFontPattern.h>
 #include <ifcpp/IFC4/include/IfcDefinitionSelect.h>
@@ -67,6 +71,9 @@
 #include <ifcpp/IFC4/include/IfcFaceBound.h>
 #include <ifcpp/IFC4/include/IfcFaceOuterBound.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
+#include <ifcpp/IFC4/include/IfcFillAreaStyle.h>
+#include <ifcpp/IFC4/include/IfcFillAreaStyleHatching.h>
+#include <ifcpp/IFC4/include/IfcFillStyleSelect.h>
 #include <ifcpp/IFC4/include/IfcFlowFitting.h>
 #include <ifcpp/IFC4/include/IfcFlowSegment.h>
 #include <ifcpp/IFC4/include/IfcFlowTerminal.h>
@@ -77,6 +84,7 @@
 #include <ifcpp/IFC4/include/IfcGeometricRepresentationContext.h>
 #include <ifcpp/IFC4/include/IfcGeometricRepresentationSubContext.h>
 #include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
+#include <ifcpp/IFC4/include/IfcHatchLineDistanceSelect.h>
 #include <ifcpp/IFC4/include/IfcIdentifier.h>
 #include <ifcpp/IFC4/include/IfcInteger.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
@@ -121,8 +129,10 @@
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 #include <ifcpp/IFC4/include/IfcRailing.h>
 #include <ifcpp/IFC4/include/IfcRailingTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcRatioMeasure.h>
 #include <ifcpp/IFC4/include/IfcReal.h>
 #include <ifcpp/IFC4/include/IfcRectangleProfileDef.h>
+#include <ifcpp/IFC4/include/IfcReflectanceMethodEnum.h>
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
 #include <ifcpp/IFC4/include/IfcRelAssociatesMaterial.h>
 #include <ifcpp/IFC4/include/IfcRelConnectsPortToElement.h>
@@ -140,11 +150,15 @@
 #include <ifcpp/IFC4/include/IfcSIUnit.h>
 #include <ifcpp/IFC4/include/IfcSIUnitName.h>
 #include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
+#include <ifcpp/IFC4/include/IfcSizeSelect.h>
 #include <ifcpp/IFC4/include/IfcSlab.h>
 #include <ifcpp/IFC4/include/IfcSlabTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcSpace.h>
 #include <ifcpp/IFC4/include/IfcSpaceTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcSpatialElement.h>
+#include <ifcpp/IFC4/include/IfcSpecularExponent.h>
+#include <ifcpp/IFC4/include/IfcSpecularHighlightSelect.h>
+#include <ifcpp/IFC4/include/IfcSpecularRoughness.h>
 #include <ifcpp/IFC4/include/IfcStair.h>
 #include <ifcpp/IFC4/include/IfcStairFlight.h>
 #include <ifcpp/IFC4/include/IfcStairFlightTypeEnum.h>
@@ -155,6 +169,7 @@
 #include <ifcpp/IFC4/include/IfcSurfaceSide.h>
 #include <ifcpp/IFC4/include/IfcSurfaceStyle.h>
 #include <ifcpp/IFC4/include/IfcSurfaceStyleElementSelect.h>
+#include <ifcpp/IFC4/include/IfcSurfaceStyleRendering.h>
 #include <ifcpp/IFC4/include/IfcText.h>
 #include <ifcpp/IFC4/include/IfcTransitionCode.h>
 #include <ifcpp/IFC4/include/IfcUnit.h>
@@ -355,8 +370,9 @@ bool textValue(std::string_view inner, shared_ptr<IfcValue>& target) {
   return true;
 }
 
-template <typename Type>
-bool realValue(std::string_view inner, shared_ptr<IfcValue>& target) {
+// A real typed value, made as Base, the select it stands for.
+template <typename Type, typename Base = IfcValue>
+bool realValue(std::string_view inner, shared_ptr<Base>& target) {
   double value = 0;
   if (!real(inner, value)) return false;
   target = std::make_shared<Type>(value);
@@ -376,12 +392,13 @@ bool booleanValue(std::string_view inner, shared_ptr<IfcValue>& target) {
   return true;
 }
 
-struct TypedValue {
+template <typename Base>
+struct Typed {
   std::string_view name;
-  bool (*read)(std::string_view inner, shared_ptr<IfcValue>& target);
+  bool (*read)(std::string_view inner, shared_ptr<Base>& target);
 };
 
-constexpr TypedValue kTypedValues[] = {
+constexpr Typed<IfcValue> kTypedValues[] = {
     {"IFCLABEL", &textValue<IfcLabel>},
     {"IFCTEXT", &textValue<IfcText>},
     {"IFCIDENTIFIER", &textValue<IfcIdentifier>},
@@ -395,14 +412,41 @@ constexpr TypedValue kTypedValues[] = {
     {"IFCBOOLEAN", &booleanValue},
 };
 
-bool typedValue(std::string_view argument, shared_ptr<IfcValue>& target) {
-  if (unset(argument)) return true;
+// A typed value such as IFCLABEL('a'), made by the reader the table has for its name; false for other text
+// and for names the table lacks.
+template <typename Base, size_t N>
+bool typed(std::string_view argument, const Typed<Base> (&table)[N], shared_ptr<Base>& target) {
   const size_t open = argument.find('(');
   if (open == std::string_view::npos || argument.back() != ')') return false;
   const std::string_view name = argument.substr(0, open);
-  for (const TypedValue& type : kTypedValues)
+  for (const Typed<Base>& type : table)
     if (type.name == name) return type.read(argument.substr(open + 1, argument.size() - open - 2), target);
   return false;
+}
+
+bool typedValue(std::string_view argument, shared_ptr<IfcValue>& target) {
+  return unset(argument) || typed(argument, kTypedValues, target);
+}
+
+// Typed values that stand for selects other than IfcValue, such as the factors of a rendering's colours.
+constexpr Typed<BuildingObject> kTypedObjects[] = {
+    {"IFCNORMALISEDRATIOMEASURE", &realValue<IfcNormalisedRatioMeasure, BuildingObject>},
+    {"IFCRATIOMEASURE", &realValue<IfcRatioMeasure, BuildingObject>},
+    {"IFCPOSITIVERATIOMEASURE", &realValue<IfcPositiveRatioMeasure, BuildingObject>},
+    {"IFCLENGTHMEASURE", &realValue<IfcLengthMeasure, BuildingObject>},
+    {"IFCPOSITIVELENGTHMEASURE", &realValue<IfcPositiveLengthMeasure, BuildingObject>},
+    {"IFCSPECULAREXPONENT", &realValue<IfcSpecularExponent, BuildingObject>},
+    {"IFCSPECULARROUGHNESS", &realValue<IfcSpecularRoughness, BuildingObject>},
+};
+
+// A select: a reference, or a typed value, left empty when of another type, as IFC++ leaves it.
+template <typename T>
+bool selected(std::string_view argument, const EntityMap& map, shared_ptr<T>& target) {
+  if (unset(argument) || argument.front() == '#') return reference(argument, map, target);
+  shared_ptr<BuildingObject> value;
+  if (!typed(argument, kTypedObjects, value)) return false;
+  target = dynamic_pointer_cast<T>(value);
+  return true;
 }
 
 // One attribute, read by the kind of its member: lists of reals or of entities, typed values, strings,
@@ -481,6 +525,8 @@ bool attribute(std::string_view argument, const EntityMap& map, shared_ptr<T>& t
     else return false;
   } else if constexpr (HoldsEnumeration<T>::value) {
     return enumeration(argument, map, target);
+  } else if constexpr (!std::is_base_of_v<BuildingEntity, T>) {
+    return selected(argument, map, target);
   } else {
     return reference(argument, map, target);
   }
@@ -601,6 +647,8 @@ const Kinds& kinds() {
   using Proxy = IfcBuildingElementProxy;
   using Opening = IfcOpeningElement;
   using Flight = IfcStairFlight;
+  using Rendering = IfcSurfaceStyleRendering;
+  using Hatching = IfcFillAreaStyleHatching;
   static const Kinds kKinds = {
       {&typeid(Point), kind<Point, &Point::m_Coordinates>()},
       {&typeid(IfcDirection), kind<IfcDirection, &IfcDirection::m_DirectionRatios>()},
@@ -651,6 +699,19 @@ const Kinds& kinds() {
                                      &Layers::m_Identifier>()},
       {&typeid(FontPattern),
        kind<FontPattern, &FontPattern::m_VisibleSegmentLength, &FontPattern::m_InvisibleSegmentLength>()},
+      {&typeid(Rendering), kind<Rendering, &Rendering::m_SurfaceColour, &Rendering::m_Transparency,
+                                &Rendering::m_DiffuseColour, &Rendering::m_TransmissionColour,
+                                &Rendering::m_DiffuseTransmissionColour, &Rendering::m_ReflectionColour,
+                                &Rendering::m_SpecularColour, &Rendering::m_SpecularHighlight,
+                                &Rendering::m_ReflectanceMethod>()},
+      {&typeid(Hatching), kind<Hatching, &Hatching::m_HatchLineAppearance, &Hatching::m_StartOfNextHatchLine,
+                               &Hatching::m_PointOfReferenceHatchLine, &Hatching::m_PatternStart,
+                               &Hatching::m_HatchLineAngle>()},
+      {&typeid(IfcCurveStyle), kind<IfcCurveStyle, &IfcCurveStyle::m_Name, &IfcCurveStyle::m_CurveFont,
+                                    &IfcCurveStyle::m_CurveWidth, &IfcCurveStyle::m_CurveColour,
+                                    &IfcCurveStyle::m_ModelOrDraughting>()},
+      {&typeid(IfcFillAreaStyle), kind<IfcFillAreaStyle, &IfcFillAreaStyle::m_Name, &IfcFillAreaStyle::m_FillStyles,
+                                       &IfcFillAreaStyle::m_ModelorDraughting>()},
       {&typeid(IfcCurveStyleFont),
        kind<IfcCurveStyleFont, &IfcCurveStyleFont::m_Name, &IfcCurveStyleFont::m_PatternList>()},
       {&typeid(IfcMaterial),

@@ -237,8 +237,13 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
   // The type of each id, which tells products by their shapes; wanted only when some type is unknown.
   // IFC++'s attribute count of each instance's type, looked up once.
   std::vector<int> counts(instances.size(), -1);
-  for (size_t i = 0; i < instances.size(); ++i)
-    if (instances[i].id >= 0) counts[i] = ifc4.attributeCount(instances[i].type);
+  for (size_t i = 0, last = instances.size(); i < instances.size(); ++i) {
+    if (instances[i].id < 0) continue;
+    // Files write instances of one type in runs.
+    counts[i] = last < i && instances[last].type == instances[i].type ? counts[last]
+                                                                      : ifc4.attributeCount(instances[i].type);
+    last = i;
+  }
   std::unordered_map<long long, const std::string*> typeOf;
   for (size_t i = 0; i < instances.size(); ++i)
     if (instances[i].id >= 0 && counts[i] < 0) {
