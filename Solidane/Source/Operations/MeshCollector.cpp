@@ -118,7 +118,9 @@ MergedVertices::MergedVertices()
 
 OdInt64 MergedVertices::cellOf(double c) const
 {
-  return OdInt64(std::floor(c * m_perCell));
+  // Zero, where whole planes of vertices lie, is a cell's middle rather than its edge: a vertex there reaches one
+  // cell, not two.
+  return OdInt64(std::floor(c * m_perCell + 0.5));
 }
 
 void MergedVertices::prepare(OdUInt32 more, double largest)
