@@ -9,6 +9,7 @@ namespace ACIS
 {
 using io::FormatError;
 using io::Kind;
+using io::PackedTokens;
 using io::Token;
 using io::TokenList;
 using io::TokenReader;
@@ -47,9 +48,9 @@ void readKnots(TokenReader& r, int degree, size_t count, std::vector<double>& fu
   full.push_back(full.back());
 }
 
-void writeKnots(TokenList& out, const std::vector<double>& full)
+// The knots without the extra end ones, run-length encoded.
+std::vector<std::pair<double, int>> knotRuns(const std::vector<double>& full)
 {
-  // Drop the extra end knots, then run-length encode.
   std::vector<std::pair<double, int>> runs;
   for (size_t i = 1; i + 1 < full.size(); ++i)
   {
@@ -58,11 +59,17 @@ void writeKnots(TokenList& out, const std::vector<double>& full)
     else
       runs.push_back({full[i], 1});
   }
-  out.push_back(Token::integer(int64_t(runs.size())));
+  return runs;
+}
+
+void writeKnots(PackedTokens& out, const std::vector<double>& full)
+{
+  std::vector<std::pair<double, int>> runs = knotRuns(full);
+  out.pushInteger(Kind::Integer, int64_t(runs.size()));
   for (const auto& run : runs)
   {
-    out.push_back(Token::real(run.first));
-    out.push_back(Token::integer(run.second));
+    out.pushDouble(run.first);
+    out.pushInteger(Kind::Integer, run.second);
   }
 }
 
@@ -85,15 +92,15 @@ void readPoints(TokenReader& r, size_t count, int dim, bool rational, std::vecto
   }
 }
 
-void writePoints(TokenList& out, const std::vector<double>& points, const std::vector<double>& weights, int dim)
+void writePoints(PackedTokens& out, const std::vector<double>& points, const std::vector<double>& weights, int dim)
 {
   size_t n = points.size() / size_t(dim);
   for (size_t i = 0; i < n; ++i)
   {
     for (int d = 0; d < dim; ++d)
-      out.push_back(Token::real(points[i * size_t(dim) + size_t(d)]));
+      out.pushDouble(points[i * size_t(dim) + size_t(d)]);
     if (!weights.empty())
-      out.push_back(Token::real(weights[i]));
+      out.pushDouble(weights[i]);
   }
 }
 
@@ -147,19 +154,17 @@ bool decodeCurve(const TokenList& tokens, int version, const char* subtype, int 
   }
 }
 
-TokenList encodeCurve(const NurbsCurveData& data, const char* subtype)
+void encodeCurve(PackedTokens& out, const NurbsCurveData& data, const char* subtype)
 {
-  TokenList out;
-  out.push_back(Token::sub(true));
-  out.push_back(Token::word(subtype));
-  out.push_back(Token::word(data.weights.empty() ? "nubs" : "nurbs"));
-  out.push_back(Token::integer(data.degree));
-  out.push_back(Token::word(kClosure[data.periodic ? 2 : data.closed ? 1 : 0]));
+  out.pushMark(Kind::SubBegin);
+  out.pushText(Kind::Word, subtype);
+  out.pushText(Kind::Word, data.weights.empty() ? "nubs" : "nurbs");
+  out.pushInteger(Kind::Integer, data.degree);
+  out.pushText(Kind::Word, kClosure[data.periodic ? 2 : data.closed ? 1 : 0]);
   writeKnots(out, data.knots);
   writePoints(out, data.points, data.weights, data.dim);
-  out.push_back(Token::real(0));  // fit tolerance: exact
-  out.push_back(Token::sub(false));
-  return out;
+  out.pushDouble(0);  // fit tolerance: exact
+  out.pushMark(Kind::SubEnd);
 }
 } // namespace
 
@@ -175,7 +180,9 @@ bool IntCurve::approximation(NurbsCurveData& out) const
 
 void IntCurve::setNurbs(const NurbsCurveData& data)
 {
-  m_data.tokens->list.assign(encodeCurve(data, "exactcur"));
+  PackedTokens out;
+  encodeCurve(out, data, "exactcur");
+  m_data.tokens->list.assignExact(out);
 }
 
 bool SplineSurface::nurbs(NurbsSurfaceData& out) const
@@ -231,27 +238,34 @@ bool SplineSurface::nurbs(NurbsSurfaceData& out) const
 
 void SplineSurface::setNurbs(const NurbsSurfaceData& data)
 {
-  TokenList out;
-  out.push_back(Token::sub(true));
-  out.push_back(Token::word("exactsur"));
-  out.push_back(Token::word(data.weights.empty() ? "nubs" : "nurbs"));
-  out.push_back(Token::integer(data.degree[0]));
-  out.push_back(Token::integer(data.degree[1]));
+  PackedTokens out;
+  out.pushMark(Kind::SubBegin);
+  out.pushText(Kind::Word, "exactsur");
+  out.pushText(Kind::Word, data.weights.empty() ? "nubs" : "nurbs");
+  out.pushInteger(Kind::Integer, data.degree[0]);
+  out.pushInteger(Kind::Integer, data.degree[1]);
   for (int d = 0; d < 2; ++d)
-    out.push_back(Token::word(kClosure[data.closure[d] >= 0 && data.closure[d] < 3 ? data.closure[d] : 0]));
+    out.pushText(Kind::Word, kClosure[data.closure[d] >= 0 && data.closure[d] < 3 ? data.closure[d] : 0]);
   for (int d = 0; d < 2; ++d)
-    out.push_back(Token::word(data.singularity[d] ? "singular" : "none"));
-  TokenList u, v;
-  writeKnots(u, data.knots[0]);
-  writeKnots(v, data.knots[1]);
-  out.push_back(u.front());
-  out.push_back(v.front());
-  out.insert(out.end(), u.begin() + 1, u.end());
-  out.insert(out.end(), v.begin() + 1, v.end());
+    out.pushText(Kind::Word, data.singularity[d] ? "singular" : "none");
+  // The two knot counts come first, then the runs of each direction.
+  PackedTokens knots[2];
+  for (int d = 0; d < 2; ++d)
+  {
+    std::vector<std::pair<double, int>> runs = knotRuns(data.knots[d]);
+    out.pushInteger(Kind::Integer, int64_t(runs.size()));
+    for (const auto& run : runs)
+    {
+      knots[d].pushDouble(run.first);
+      knots[d].pushInteger(Kind::Integer, run.second);
+    }
+  }
+  out.append(knots[0]);
+  out.append(knots[1]);
   writePoints(out, data.points, data.weights, 3);
-  out.push_back(Token::real(0));
-  out.push_back(Token::sub(false));
-  m_data.tokens->list.assign(out);
+  out.pushDouble(0);
+  out.pushMark(Kind::SubEnd);
+  m_data.tokens->list.assignExact(out);
 }
 
 } // namespace ACIS
