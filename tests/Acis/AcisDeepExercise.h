@@ -250,6 +250,9 @@ struct Run
 {
   const std::string& bytes;
   DeepFailure fail;
+  // The form new data (a piece, a copied face) must write in at its own version: SAB, unless the data read does
+  // not write as SAB (SAT holds integers beyond SAB's 32 bits in other applications' fields), then the input's.
+  mutable int newDataForm = 2;
 
   std::unique_ptr<ACIS::File> read() const
   {
@@ -289,7 +292,7 @@ struct Run
         }
         catch (const ACIS::ABException& e)
         {
-          if (version == own && form == (fromInput ? readForm() : 2))
+          if (version == own && form == (fromInput ? readForm() : newDataForm))
             fail(std::string(what) + ": data cannot be written back in its own version: " + narrow(e.message()));
           continue;
         }
@@ -369,6 +372,14 @@ struct Run
 
     traverse(*file);
     index(*file);
+    try
+    {
+      writeAll(*file, ACIS::makeTypeAndVersion(2, file->GetVersion()));
+    }
+    catch (const ACIS::ABException&)
+    {
+      newDataForm = readForm();
+    }
     writeBack(*file, "read", true);
     if (std::unique_ptr<ACIS::File> other = read())
       if (!other->isEqualTo(file.get()) || !file->isEqualTo(other.get()))
