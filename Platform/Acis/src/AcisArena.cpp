@@ -2,15 +2,12 @@
 #include "AcisArena.h"
 #include "AcisEntity.h"
 #include "AcisEntityExtra.h"
+#include "OdHugePages.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MORV_ACIS_ASAN 1
@@ -40,7 +37,7 @@ namespace
 constexpr size_t kHeld = size_t(1) << 62;
 constexpr size_t kBlockHeader = (sizeof(EntityBlock) + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
 // Blocks of the size of a large page, so that the system can back them by one.
-constexpr size_t kMaxBlock = size_t(2) << 20;
+constexpr size_t kMaxBlock = kOdHugePageSize;
 // At most an eighth of what the read is expected to take is left unused in its last block.
 constexpr size_t kMinBlock = size_t(32) << 10;
 constexpr size_t kFirstGrowingBlock = size_t(4) << 10;
@@ -84,7 +81,7 @@ void dropFromBlock(EntityBlock* b, size_t n)
     const bool aligned = b->aligned;
     b->~EntityBlock();
     if (aligned)
-      ::operator delete(static_cast<void*>(b), std::align_val_t(kMaxBlock));
+      std::free(b);
     else
       ::operator delete(static_cast<void*>(b));
   }
@@ -142,13 +139,7 @@ void EntityArena::newBlock(size_t atLeast)
   void* raw = nullptr;
   const bool aligned = size >= kMaxBlock;
   if (aligned)
-  {
-    size = (size + kMaxBlock - 1) & ~(kMaxBlock - 1);
-    raw = ::operator new(size, std::align_val_t(kMaxBlock));
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    madvise(raw, size, MADV_HUGEPAGE);
-#endif
-  }
+    raw = odrxAllocHugePages(size, size);
   else
     raw = ::operator new(size);
   m_block = new (raw) EntityBlock;

@@ -5,19 +5,15 @@
 #include "DbNamedObjects.h"
 #include "DbObjectId.h"
 #include "GiPrimitiveData.h"
+#include "OdHugePages.h"
 #include "SolidaneExport.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace ModelerGeometryUtilsTD
 {
@@ -32,22 +28,12 @@ void MeshSimplifier::triangleOut(const OdInt32* vertices, const OdGeVector3d*)
 
 void* allocateBlock(size_t bytes, size_t& granted)
 {
-  const size_t huge = size_t(2) << 20;
-  if (bytes < huge / 2)
-  {
-    granted = bytes;
-    void* block = std::malloc(std::max<size_t>(bytes, 1));
-    if (!block)
-      throw std::bad_alloc();
-    return block;
-  }
-  granted = (bytes + huge - 1) / huge * huge;
-  void* block = std::aligned_alloc(huge, granted);
+  if (bytes >= kOdHugePageSize / 2)
+    return odrxAllocHugePages(bytes, granted);
+  granted = bytes;
+  void* block = std::malloc(std::max<size_t>(bytes, 1));
   if (!block)
     throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  madvise(block, granted, MADV_HUGEPAGE);
-#endif
   return block;
 }
 
@@ -58,27 +44,13 @@ void freeBlock(void* block)
 
 namespace
 {
-  // The handed-out arrays are sized once: the huge pages that fit inside them are asked for before they are written.
-  void adviseHugePages(const void* begin, size_t bytes)
-  {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const uintptr_t huge = uintptr_t(2) << 20;
-    const uintptr_t from = (uintptr_t(begin) + huge - 1) & ~(huge - 1);
-    const uintptr_t to = (uintptr_t(begin) + bytes) & ~(huge - 1);
-    if (to > from)
-      madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-    (void)begin;
-    (void)bytes;
-#endif
-  }
-
-  // The array made exactly count values long and filled from values.
+  // The array made exactly count values long and filled from values; the huge pages that fit inside it are asked
+  // for before it is written.
   template <class T> void handOver(OdArray<T>& array, const T* values, size_t count)
   {
     array.clear();
     array.reserve(OdUInt32(count));
-    adviseHugePages(array.getPtr(), count * sizeof(T));
+    odrxAdviseHugePages(array.getPtr(), count * sizeof(T));
     array.resize(OdUInt32(count));
     std::copy(values, values + count, array.begin());
   }
