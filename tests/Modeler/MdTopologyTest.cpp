@@ -17,6 +17,9 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 namespace
 {
   std::unique_ptr<OdMdBody> box() { return mdBodyFromOcc(BRepPrimAPI_MakeBox(1, 2, 3).Shape()); }
@@ -74,6 +77,60 @@ TEST(MdTopology, AttributeContainerAndStreams)
   EXPECT_THROW(r.readInt("markId"), OdError);
   // Copying between classes is refused.
   EXPECT_THROW(back->copyFrom(mat.get()), OdError);
+}
+
+// The colour and the material each file one 64-bit field under their key and copy from their own class only.
+TEST(MdTopology, EachAttributeFilesItsFieldAndCopiesItsOwnClass)
+{
+  struct Case
+  {
+    const char* key;
+    std::function<OdMdAttribPtr()> make;  // a set one
+    std::function<OdMdAttribPtr()> blank;
+    std::function<OdMdAttribPtr()> other;
+    OdUInt64 filed;
+  };
+  const OdCmEntityColor blue(0, 0, 255);
+  const Case cases[] = {
+    {"color", [&] { return OdMdColorAttrib::create(blue); }, [] { return OdMdColorAttrib::createObject(); },
+     [] { return OdMdMaterialAttrib::create(1); }, blue.color()},
+    {"materialId", [] { return OdMdMaterialAttrib::create(0x123456789aULL); },
+     [] { return OdMdMaterialAttrib::createObject(); }, [&] { return OdMdColorAttrib::create(blue); }, 0x123456789aULL},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.key);
+    OdMdAttribPtr set = c.make(), blank = c.blank();
+    OdMdAttribWriter w;
+    set->writeFields(w);
+    EXPECT_EQ((std::map<std::string, OdUInt64>{{c.key, c.filed}}), w.uint64s());
+    EXPECT_TRUE(w.ints().empty() && w.doubles().empty());
+    OdMdAttribReader r(w);
+    blank->readFields(r);
+    EXPECT_TRUE(blank->isDuplicateOf(set));
+
+    OdMdAttribPtr copy = c.blank();
+    copy->copyFrom(set.get());
+    EXPECT_TRUE(copy->isDuplicateOf(set));
+    OdMdAttribPtr other = c.other();
+    const OdRxObject* refusals[] = {nullptr, other.get()};
+    for (const OdRxObject* refused : refusals)
+    {
+      OdMdAttribPtr target = c.blank();
+      try
+      {
+        target->copyFrom(refused);
+        ADD_FAILURE() << "copied from " << (refused ? "another class" : "null");
+      }
+      catch (const OdError& e)
+      {
+        EXPECT_EQ(eNotThatKindOfClass, e.code());
+      }
+    }
+    OdMdAttribWriter empty;
+    OdMdAttribReader nothing(empty);
+    EXPECT_THROW(c.blank()->readFields(nothing), OdError);
+  }
 }
 
 TEST(MdTopology, CopyKeepsAttributesAndMoveKeepsParameterCurves)

@@ -4,6 +4,7 @@
 
 #include "CmColorBase.h"
 #include "OdArray.h"
+#include "OdError.h"
 #include "OdString.h"
 #include "RxObject.h"
 #include "SmartPtr.h"
@@ -79,6 +80,51 @@ private:
   const OdMdAttribWriter& m_source;
 };
 
+// Field values as the streams carry them; a colour goes as its 32-bit value.
+inline void odMdWriteField(OdMdAttribWriter& w, const char* key, OdInt32 value) { w.writeInt(key, value); }
+inline void odMdWriteField(OdMdAttribWriter& w, const char* key, double value) { w.writeDouble(key, value); }
+inline void odMdWriteField(OdMdAttribWriter& w, const char* key, OdUInt64 value) { w.writeUInt64(key, value); }
+inline void odMdWriteField(OdMdAttribWriter& w, const char* key, const OdCmEntityColor& c)
+{
+  w.writeUInt64(key, c.color());
+}
+inline void odMdReadField(const OdMdAttribReader& r, const char* key, OdInt32& value) { value = r.readInt(key); }
+inline void odMdReadField(const OdMdAttribReader& r, const char* key, double& value) { value = r.readDouble(key); }
+inline void odMdReadField(const OdMdAttribReader& r, const char* key, OdUInt64& value) { value = r.readUInt64(key); }
+inline void odMdReadField(const OdMdAttribReader& r, const char* key, OdCmEntityColor& c)
+{
+  c.setColor(OdUInt32(r.readUInt64(key)));
+}
+
+// An attribute class that lists its fields once, as `template <class Visit> static void fields(Visit&& visit)`
+// calling visit(key, &Attrib::member) for each: its copy, write and read follow that list. A copy from null
+// throws OdError(nullSource), from an object of another class OdError(otherClass).
+template <class Attrib, OdResult nullSource = eNotThatKindOfClass, OdResult otherClass = eNotThatKindOfClass>
+class OdMdFieldAttrib : public OdMdAttrib
+{
+public:
+  void copyFrom(const OdRxObject* pSource) override
+  {
+    if (!pSource)
+      throw OdError(nullSource);
+    OdSmartPtr<Attrib> other = Attrib::cast(pSource);
+    if (other.isNull())
+      throw OdError(otherClass);
+    Attrib& self = static_cast<Attrib&>(*this);
+    Attrib::fields([&](const char*, auto member) { self.*member = (*other).*member; });
+  }
+  void writeFields(OdMdAttribWriter& writer) const override
+  {
+    const Attrib& self = static_cast<const Attrib&>(*this);
+    Attrib::fields([&](const char* key, auto member) { odMdWriteField(writer, key, self.*member); });
+  }
+  void readFields(OdMdAttribReader& reader) override
+  {
+    Attrib& self = static_cast<Attrib&>(*this);
+    Attrib::fields([&](const char* key, auto member) { odMdReadField(reader, key, self.*member); });
+  }
+};
+
 // The attributes of one topology element, in the order they were added.
 class OdMdAttribContainer
 {
@@ -106,7 +152,7 @@ private:
 OdMdAttribPtr odMdCopyAttrib(const OdMdAttrib* pAttrib);
 
 // The colour of a face or an edge.
-class OdMdColorAttrib : public OdMdAttrib
+class OdMdColorAttrib : public OdMdFieldAttrib<OdMdColorAttrib>
 {
   ODRX_DECLARE_MEMBERS(OdMdColorAttrib);
 
@@ -114,16 +160,14 @@ public:
   static OdSmartPtr<OdMdColorAttrib> create(const OdCmEntityColor& color);
   const OdCmEntityColor& color() const { return m_color; }
   void setColor(const OdCmEntityColor& color) { m_color = color; }
-  void copyFrom(const OdRxObject* pSource) override;
-  void writeFields(OdMdAttribWriter& writer) const override;
-  void readFields(OdMdAttribReader& reader) override;
+  template <class Visit> static void fields(Visit&& visit) { visit("color", &OdMdColorAttrib::m_color); }
 
 private:
   OdCmEntityColor m_color;
 };
 
 // The material of a face: the material's id as the drawing gives it (never looked into) and its mapping.
-class OdMdMaterialAttrib : public OdMdAttrib
+class OdMdMaterialAttrib : public OdMdFieldAttrib<OdMdMaterialAttrib>
 {
   ODRX_DECLARE_MEMBERS(OdMdMaterialAttrib);
 
@@ -131,9 +175,7 @@ public:
   static OdSmartPtr<OdMdMaterialAttrib> create(OdUInt64 materialId);
   OdUInt64 materialId() const { return m_materialId; }
   void setMaterialId(OdUInt64 id) { m_materialId = id; }
-  void copyFrom(const OdRxObject* pSource) override;
-  void writeFields(OdMdAttribWriter& writer) const override;
-  void readFields(OdMdAttribReader& reader) override;
+  template <class Visit> static void fields(Visit&& visit) { visit("materialId", &OdMdMaterialAttrib::m_materialId); }
 
 private:
   OdUInt64 m_materialId = 0;

@@ -137,45 +137,9 @@ OdSmartPtr<OdMdColorAttrib> OdMdColorAttrib::create(const OdCmEntityColor& color
   return a;
 }
 
-void OdMdColorAttrib::copyFrom(const OdRxObject* pSource)
-{
-  OdSmartPtr<OdMdColorAttrib> other = OdMdColorAttrib::cast(pSource);
-  if (other.isNull())
-    throw OdError(eNotThatKindOfClass);
-  m_color = other->m_color;
-}
-
-void OdMdColorAttrib::writeFields(OdMdAttribWriter& writer) const
-{
-  writer.writeUInt64("color", m_color.color());
-}
-
-void OdMdColorAttrib::readFields(OdMdAttribReader& reader)
-{
-  m_color.setColor(OdUInt32(reader.readUInt64("color")));
-}
-
 OdSmartPtr<OdMdMaterialAttrib> OdMdMaterialAttrib::create(OdUInt64 materialId)
 {
   OdSmartPtr<OdMdMaterialAttrib> a = OdRxObjectImpl<OdMdMaterialAttrib>::createObject();
   a->setMaterialId(materialId);
   return a;
-}
-
-void OdMdMaterialAttrib::copyFrom(const OdRxObject* pSource)
-{
-  OdSmartPtr<OdMdMaterialAttrib> other = OdMdMaterialAttrib::cast(pSource);
-  if (other.isNull())
-    throw OdError(eNotThatKindOfClass);
-  m_materialId = other->m_materialId;
-}
-
-void OdMdMaterialAttrib::writeFields(OdMdAttribWriter& writer) const
-{
-  writer.writeUInt64("materialId", m_materialId);
-}
-
-void OdMdMaterialAttrib::readFields(OdMdAttribReader& reader)
-{
-  m_materialId = reader.readUInt64("materialId");
 }

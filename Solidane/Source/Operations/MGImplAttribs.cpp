@@ -1,4 +1,4 @@
-// The section cut attribute: its runtime class (registered by the module's start), copy and fields.
+// The section cut attribute's runtime class, registered by the module's start.
 #include "Operations/MGImplAttribs.h"
 
 #include "RxObjectImpl.h"
@@ -10,23 +10,3 @@ OdRxObjectPtr OdDbSectionViewCutAttrib::pseudoConstructor()
 }
 ODRX_DEFINE_INIT_MEMBERS(OdDbSectionViewCutAttrib, OdMdAttrib, &OdDbSectionViewCutAttrib::pseudoConstructor, 0, 0, 0,
                          OdString::kEmpty, OdString::kEmpty, 0)
-
-void OdDbSectionViewCutAttrib::copyFrom(const OdRxObject* pOther)
-{
-  if (!pOther)
-    throw OdError(eNullEntityPointer);
-  OdDbSectionViewCutAttribPtr other = OdDbSectionViewCutAttrib::cast(pOther);
-  if (other.isNull())
-    throw OdError(eWrongObjectType);
-  m_markId = other->m_markId;
-}
-
-void OdDbSectionViewCutAttrib::writeFields(OdMdAttribWriter& writer) const
-{
-  writer.writeInt("markId", m_markId);
-}
-
-void OdDbSectionViewCutAttrib::readFields(OdMdAttribReader& reader)
-{
-  m_markId = reader.readInt("markId");
-}

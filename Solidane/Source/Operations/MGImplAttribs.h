@@ -6,17 +6,16 @@
 
 // Marks the faces, edges and vertices of a section volume, so that a piece of it surviving a Boolean can be told.
 // The modeler keeps a copy on every piece of a marked element and both attributes where marked elements merge.
-class OdDbSectionViewCutAttrib : public OdMdAttrib
+// A copy from null throws OdError 20, from an object of another class 39.
+class OdDbSectionViewCutAttrib
+  : public OdMdFieldAttrib<OdDbSectionViewCutAttrib, eNullEntityPointer, eWrongObjectType>
 {
   ODRX_DECLARE_MEMBERS(OdDbSectionViewCutAttrib);
 
 public:
   OdDbSectionViewCutAttrib() = default;
 
-  // OdError 20 for null, 39 for an object of another class.
-  void copyFrom(const OdRxObject* pOther) override;
-  void writeFields(OdMdAttribWriter& writer) const override;
-  void readFields(OdMdAttribReader& reader) override;
+  template <class Visit> static void fields(Visit&& visit) { visit("markId", &OdDbSectionViewCutAttrib::m_markId); }
   int splitPolicy() const override { return 0; }
   int mergePolicy() const override { return 2; }
   int transformPolicy() const override { return 3; }
