@@ -162,6 +162,13 @@ TEST_F(MdSliceImprint, SliceStatusesOfCuttersThatDoNotDivide)
     {"sheet inside the body", [] { return planeSheet(gp_Pnt(1, 1, 1), gp_Dir(0, 0, 1), 0.25); },
      SliceErrorCode::eNotDivided, 0, false},
     {"no cutter", [] { return nullptr; }, SliceErrorCode::eInvalidInput, 0, false},
+    {"cutter with a face without geometry",
+     [] {
+       OdMdBody* b = new OdMdBody;
+       b->addComplex()->addShell()->addFace(nullptr, false)->addLoop();
+       return b;
+     },
+     SliceErrorCode::eInvalidInput, 0, false},
   };
   for (const Case& c : cases)
   {

@@ -70,6 +70,9 @@ public:
 
 private:
   friend class OdMdSlice;
+  // The halves of the body by the cutter (the negative one when asked); a SliceErrorCode.
+  int makeHalves(bool negative, bool solidCutter, double tol);
+
   OdMdSliceSettings m_settings;
   bool m_dbMode = false;
   OdMdBody* m_pBody = nullptr;

@@ -42,7 +42,8 @@ std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map
 
 // Runs an operator's OpenCASCADE step and answers its result; a failure sets the operator's code instead: 5 where
 // our data was refused, 7 where OpenCASCADE failed.
-template <class Step> bool mdRunOccStep(int& error, const Step& step)
+// An operator with codes of its own gives them as refused and failed.
+template <class Step> bool mdRunOccStep(int& error, const Step& step, int refused = 5, int failed = 7)
 {
   try
   {
@@ -50,11 +51,11 @@ template <class Step> bool mdRunOccStep(int& error, const Step& step)
   }
   catch (const OdError&)
   {
-    error = 5;
+    error = refused;
   }
   catch (const Standard_Failure&)
   {
-    error = 7;
+    error = failed;
   }
   return false;
 }

@@ -151,6 +151,21 @@ bool valid(const TopoDS_Shape& s)
 {
   return !TopExp_Explorer(s, TopAbs_EDGE).More() || BRepCheck_Analyzer(s).IsValid();
 }
+
+// A half of the body by a solid cutter: the Boolean's shape, checked when asked, as a body with the attributes of the
+// body's elements it came from.
+int halfOf(BRepAlgoAPI_BooleanOperation& boolean, const MdOccMap& bodyMap, bool validate,
+           std::unique_ptr<OdMdBody>& half)
+{
+  if (!boolean.IsDone() || boolean.HasErrors())
+    return SliceErrorCode::eFailed;
+  if (validate && !valid(boolean.Shape()))
+    return SliceErrorCode::eInvalidResult;
+  MdOccMap halfMap;
+  half = mdBodyFromOcc(boolean.Shape(), &halfMap);
+  mdCopyAttributesByHistory(bodyMap, boolean, halfMap);
+  return SliceErrorCode::eOk;
+}
 }  // namespace
 
 OdMdSlice::OdMdSlice(const OdMdSliceSettings& settings) : m_pImpl(new OdMdSliceImpl)
@@ -183,6 +198,65 @@ OdMdBody* OdMdSlice::releaseNegativeResult()
   return m_pImpl->m_negative.release();
 }
 
+int OdMdSliceImpl::makeHalves(bool negative, bool solidCutter, double tol)
+{
+  MdOccMap bodyMap;
+  TopoDS_Shape body = mdBodyToOcc(*m_pBody, &bodyMap, tol * 0.1);
+  TopoDS_Shape cutter = mdBodyToOcc(*m_pCutter, nullptr, tol * 0.1);
+  if (solidCutter)
+  {
+    // The body outside the cutter, and inside it when asked.
+    BRepAlgoAPI_Cut outside(body, cutter);
+    if (const int status = halfOf(outside, bodyMap, m_settings.validation(), m_positive))
+      return status;
+    if (negative)
+    {
+      BRepAlgoAPI_Common inside(body, cutter);
+      return halfOf(inside, bodyMap, m_settings.validation(), m_negative);
+    }
+  }
+  else
+  {
+    BRepAlgoAPI_Section section(body, cutter);
+    if (!section.IsDone())
+      return SliceErrorCode::eFailed;
+    if (!TopExp_Explorer(section.Shape(), TopAbs_EDGE).More())
+      return insideSolid(cutter, body, tol) ? SliceErrorCode::eNotDivided : SliceErrorCode::eNoIntersections;
+    BRepAlgoAPI_Splitter split;
+    TopTools_ListOfShape objects, tools;
+    objects.Append(body);
+    tools.Append(cutter);
+    split.SetArguments(objects);
+    split.SetTools(tools);
+    split.SetFuzzyValue(tol * 0.1);
+    split.Build();
+    if (!split.IsDone() || split.HasErrors())
+      return SliceErrorCode::eFailed;
+    std::vector<TopoDS_Shape> sides[2];
+    for (const TopoDS_Shape& p : pieces(split.Shape(), hasSolid(body)))
+    {
+      int side = sideOf(p, cutter, tol);
+      if (side == 0)
+        return SliceErrorCode::eNotDivided;
+      sides[side > 0 ? 0 : 1].push_back(p);
+    }
+    if (sides[0].empty() || sides[1].empty())
+      return SliceErrorCode::eNotDivided;
+    const TopoDS_Shape pos = compoundOf(sides[0]), neg = compoundOf(sides[1]);
+    if (m_settings.validation() && (!valid(pos) || !valid(neg)))
+      return SliceErrorCode::eInvalidResult;
+    MdOccMap posMap, negMap;
+    m_positive = mdBodyFromOcc(pos, &posMap);
+    mdCopyAttributesByHistory(bodyMap, split, posMap);
+    if (negative)
+    {
+      m_negative = mdBodyFromOcc(neg, &negMap);
+      mdCopyAttributesByHistory(bodyMap, split, negMap);
+    }
+  }
+  return SliceErrorCode::eOk;
+}
+
 int OdMdSliceImpl::run()
 {
   m_positive.reset();
@@ -202,87 +276,22 @@ int OdMdSliceImpl::run()
   if (!m_pBody || !m_pCutter || m_pBody->isEmpty() || m_pCutter->getFaces().isEmpty())
     return SliceErrorCode::eInvalidInput;
   const double tol = std::max(m_settings.tolerance().equalPoint(), 1e-7);
-  try
-  {
-    MdOccMap bodyMap;
-    TopoDS_Shape body = mdBodyToOcc(*m_pBody, &bodyMap, tol * 0.1);
-    TopoDS_Shape cutter = mdBodyToOcc(*m_pCutter, nullptr, tol * 0.1);
-    TopoDS_Shape pos, neg;
-    MdOccMap posMap, negMap;
-    if (solidCutter)
-    {
-      BRepAlgoAPI_Cut cut(body, cutter);
-      if (!cut.IsDone() || cut.HasErrors())
-        return SliceErrorCode::eFailed;
-      pos = cut.Shape();
-      if (!valid(pos) && m_settings.validation())
-        return SliceErrorCode::eInvalidResult;
-      m_positive = mdBodyFromOcc(pos, &posMap);
-      mdCopyAttributesByHistory(bodyMap, cut, posMap);
-      if (negative)
-      {
-        BRepAlgoAPI_Common common(body, cutter);
-        if (!common.IsDone() || common.HasErrors())
-          return SliceErrorCode::eFailed;
-        neg = common.Shape();
-        if (!valid(neg) && m_settings.validation())
-          return SliceErrorCode::eInvalidResult;
-        m_negative = mdBodyFromOcc(neg, &negMap);
-        mdCopyAttributesByHistory(bodyMap, common, negMap);
-      }
-    }
-    else
-    {
-      BRepAlgoAPI_Section section(body, cutter);
-      if (!section.IsDone())
-        return SliceErrorCode::eFailed;
-      if (!TopExp_Explorer(section.Shape(), TopAbs_EDGE).More())
-        return insideSolid(cutter, body, tol) ? SliceErrorCode::eNotDivided : SliceErrorCode::eNoIntersections;
-      BRepAlgoAPI_Splitter split;
-      TopTools_ListOfShape objects, tools;
-      objects.Append(body);
-      tools.Append(cutter);
-      split.SetArguments(objects);
-      split.SetTools(tools);
-      split.SetFuzzyValue(tol * 0.1);
-      split.Build();
-      if (!split.IsDone() || split.HasErrors())
-        return SliceErrorCode::eFailed;
-      std::vector<TopoDS_Shape> sides[2];
-      for (const TopoDS_Shape& p : pieces(split.Shape(), hasSolid(body)))
-      {
-        int side = sideOf(p, cutter, tol);
-        if (side == 0)
-          return SliceErrorCode::eNotDivided;
-        sides[side > 0 ? 0 : 1].push_back(p);
-      }
-      if (sides[0].empty() || sides[1].empty())
-        return SliceErrorCode::eNotDivided;
-      pos = compoundOf(sides[0]);
-      neg = compoundOf(sides[1]);
-      if (m_settings.validation() && (!valid(pos) || !valid(neg)))
-        return SliceErrorCode::eInvalidResult;
-      m_positive = mdBodyFromOcc(pos, &posMap);
-      mdCopyAttributesByHistory(bodyMap, split, posMap);
-      if (negative)
-      {
-        m_negative = mdBodyFromOcc(neg, &negMap);
-        mdCopyAttributesByHistory(bodyMap, split, negMap);
-      }
-    }
-  }
-  catch (const OdError&)
+  // The step answers false only where it threw: then it leaves no halves.
+  int status = SliceErrorCode::eOk;
+  const bool ran = mdRunOccStep(
+    status,
+    [&] {
+      status = makeHalves(negative, solidCutter, tol);
+      return true;
+    },
+    SliceErrorCode::eInvalidInput, SliceErrorCode::eFailed);
+  if (!ran)
   {
     m_positive.reset();
     m_negative.reset();
-    return SliceErrorCode::eInvalidInput;
   }
-  catch (const Standard_Failure&)
-  {
-    m_positive.reset();
-    m_negative.reset();
-    return SliceErrorCode::eFailed;
-  }
+  if (status != SliceErrorCode::eOk)
+    return status;
   if (forceBody)
     m_positive.reset(forcedEmpty ? new OdMdBody : nullptr);
   return SliceErrorCode::eOk;
