@@ -13,6 +13,7 @@
 #include "Ge/GePlane.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -178,6 +179,48 @@ TEST(Sections, StateVerticesAndViewingDirection) {
   OdDbSectionPtr copy = section->clone();
   EXPECT_EQ(OdDbSection::kBoundary, copy->state());
   EXPECT_EQ(2, copy->numVertices());
+}
+
+// Every property reads under a read open and changes only under a write open, as a hatch and a section in model
+// space opened for read show.
+TEST(HatchesAndSections, PropertiesReadOpenForReadAndChangeOnlyOpenForWrite) {
+  OdDbDatabasePtr db = OdDbDatabase::createObject();
+  OdDbObjectId hatchId, sectionId;
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    OdDbHatchPtr hatch = OdDbHatch::createObject();
+    hatch->setElevation(2);
+    hatchId = space->appendOdDbEntity(hatch.get());
+    OdDbSectionPtr section = OdDbSection::createObject();
+    section->setState(OdDbSection::kVolume);
+    sectionId = space->appendOdDbEntity(section.get());
+  }
+  OdDbHatchPtr hatch = hatchId.safeOpenObject();
+  OdDbSectionPtr section = sectionId.safeOpenObject();
+  EXPECT_EQ(2.0, hatch->elevation());
+  EXPECT_EQ(OdDbSection::kVolume, section->state());
+  struct Change {
+    const char* name;
+    std::function<void()> call;
+  };
+  const Change changes[] = {
+    {"normal", [&] { hatch->setNormal(OdGeVector3d::kXAxis); }},
+    {"elevation", [&] { hatch->setElevation(1); }},
+    {"associative", [&] { hatch->setAssociative(true); }},
+    {"pattern", [&] { hatch->setPattern(OdDbHatch::kPreDefined, L"SOLID"); }},
+    {"pattern angle", [&] { hatch->setPatternAngle(1); }},
+    {"pattern scale", [&] { hatch->setPatternScale(2); }},
+    {"pattern space", [&] { hatch->setPatternSpace(3); }},
+    {"state", [&] { section->setState(OdDbSection::kPlane); }},
+    {"vertices", [&] { section->setVertices(OdGePoint3dArray{OdGePoint3d(), OdGePoint3d(1, 0, 0)}); }},
+    {"viewing direction", [&] { section->setViewingDirection(OdGeVector3d::kXAxis); }},
+  };
+  for (const Change& c : changes)
+    EXPECT_EQ(eNotOpenForWrite, thrownCode(c.call)) << c.name;
+  EXPECT_EQ(2.0, hatch->elevation());
+  EXPECT_TRUE(hatch->normal().isEqualTo(OdGeVector3d::kZAxis));
+  EXPECT_EQ(OdDbSection::kVolume, section->state());
+  EXPECT_EQ(0, section->numVertices());
 }
 
 TEST(SectionSettings, StylesPerSectionTypeAndGeometryWithDefaults) {

@@ -82,6 +82,8 @@ private:
     EdgeArray edges;
   };
   void clearLoops();
+  // OdError(eInvalidIndex) for an index out of range.
+  const Loop& loopAt(int loopIndex) const;
   OdGeMatrix3d planeToWorld() const;
 
   OdGeVector3d m_normal = OdGeVector3d::kZAxis;

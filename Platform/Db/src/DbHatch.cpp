@@ -1,6 +1,7 @@
 // Hatches: their plane, pattern and loops of 2D curves, the area the loops enclose.
 #include "DbClassMembers.h"
 #include "DbHatch.h"
+#include "DbPlainMembers.h"
 
 #include "Ge/GeCurve2d.h"
 #include "Ge/GeLineSeg2d.h"
@@ -25,11 +26,14 @@ void OdDbHatch::clearLoops()
   m_loops.clear();
 }
 
-OdGeVector3d OdDbHatch::normal() const
-{
-  assertReadEnabled();
-  return m_normal;
-}
+DB_PLAIN_GET(OdDbHatch, OdGeVector3d, normal, m_normal)
+DB_PLAIN_PROPERTY(OdDbHatch, double, elevation, setElevation, m_elevation)
+DB_PLAIN_PROPERTY(OdDbHatch, bool, associative, setAssociative, m_associative)
+DB_PLAIN_GET(OdDbHatch, OdDbHatch::HatchPatternType, patternType, m_patternType)
+DB_PLAIN_GET(OdDbHatch, OdString, patternName, m_patternName)
+DB_PLAIN_PROPERTY(OdDbHatch, double, patternAngle, setPatternAngle, m_patternAngle)
+DB_PLAIN_PROPERTY(OdDbHatch, double, patternScale, setPatternScale, m_patternScale)
+DB_PLAIN_PROPERTY(OdDbHatch, double, patternSpace, setPatternSpace, m_patternSpace)
 
 void OdDbHatch::setNormal(const OdGeVector3d& normal)
 {
@@ -37,30 +41,6 @@ void OdDbHatch::setNormal(const OdGeVector3d& normal)
   if (normal.isZeroLength())
     throw OdError(eInvalidInput);
   m_normal = normal.normal();
-}
-
-double OdDbHatch::elevation() const
-{
-  assertReadEnabled();
-  return m_elevation;
-}
-
-void OdDbHatch::setElevation(double elevation)
-{
-  assertWriteEnabled();
-  m_elevation = elevation;
-}
-
-bool OdDbHatch::associative() const
-{
-  assertReadEnabled();
-  return m_associative;
-}
-
-void OdDbHatch::setAssociative(bool isAssociative)
-{
-  assertWriteEnabled();
-  m_associative = isAssociative;
 }
 
 OdGeMatrix3d OdDbHatch::planeToWorld() const
@@ -81,18 +61,6 @@ OdResult OdDbHatch::getPlane(OdGePlane& plane, OdDb::Planarity& planarity) const
   return eOk;
 }
 
-OdDbHatch::HatchPatternType OdDbHatch::patternType() const
-{
-  assertReadEnabled();
-  return m_patternType;
-}
-
-OdString OdDbHatch::patternName() const
-{
-  assertReadEnabled();
-  return m_patternName;
-}
-
 void OdDbHatch::setPattern(HatchPatternType patType, const OdString& patName)
 {
   assertWriteEnabled();
@@ -104,42 +72,6 @@ bool OdDbHatch::isSolidFill() const
 {
   assertReadEnabled();
   return m_patternType == kPreDefined && m_patternName.iCompare(L"SOLID") == 0;
-}
-
-double OdDbHatch::patternAngle() const
-{
-  assertReadEnabled();
-  return m_patternAngle;
-}
-
-void OdDbHatch::setPatternAngle(double angle)
-{
-  assertWriteEnabled();
-  m_patternAngle = angle;
-}
-
-double OdDbHatch::patternScale() const
-{
-  assertReadEnabled();
-  return m_patternScale;
-}
-
-void OdDbHatch::setPatternScale(double scale)
-{
-  assertWriteEnabled();
-  m_patternScale = scale;
-}
-
-double OdDbHatch::patternSpace() const
-{
-  assertReadEnabled();
-  return m_patternSpace;
-}
-
-void OdDbHatch::setPatternSpace(double space)
-{
-  assertWriteEnabled();
-  m_patternSpace = space;
 }
 
 namespace
@@ -231,21 +163,24 @@ int OdDbHatch::numLoops() const
   return int(m_loops.size());
 }
 
-OdInt32 OdDbHatch::loopTypeAt(int loopIndex) const
+const OdDbHatch::Loop& OdDbHatch::loopAt(int loopIndex) const
 {
   assertReadEnabled();
   if (loopIndex < 0 || loopIndex >= int(m_loops.size()))
     throw OdError(eInvalidIndex);
-  return m_loops[loopIndex].type;
+  return m_loops[loopIndex];
+}
+
+OdInt32 OdDbHatch::loopTypeAt(int loopIndex) const
+{
+  return loopAt(loopIndex).type;
 }
 
 void OdDbHatch::getLoopAt(int loopIndex, OdInt32& loopType, EdgeArray& edgePtrs) const
 {
-  assertReadEnabled();
-  if (loopIndex < 0 || loopIndex >= int(m_loops.size()))
-    throw OdError(eInvalidIndex);
-  loopType = m_loops[loopIndex].type;
-  edgePtrs = m_loops[loopIndex].edges;
+  const Loop& loop = loopAt(loopIndex);
+  loopType = loop.type;
+  edgePtrs = loop.edges;
 }
 
 namespace

@@ -1,5 +1,6 @@
 // Section objects and their settings.
 #include "DbClassMembers.h"
+#include "DbPlainMembers.h"
 #include "DbSection.h"
 
 #include "OdError.h"
@@ -7,17 +8,9 @@
 DB_CONS_DEFINE_MEMBERS(OdDbSection, OdDbEntity)
 DB_CONS_DEFINE_MEMBERS(OdDbSectionSettings, OdDbObject)
 
-OdDbSection::State OdDbSection::state() const
-{
-  assertReadEnabled();
-  return m_state;
-}
-
-void OdDbSection::setState(State state)
-{
-  assertWriteEnabled();
-  m_state = state;
-}
+DB_PLAIN_PROPERTY(OdDbSection, OdDbSection::State, state, setState, m_state)
+DB_PLAIN_SET(OdDbSection, const OdGePoint3dArray&, setVertices, m_vertices)
+DB_PLAIN_GET(OdDbSection, OdGeVector3d, viewingDirection, m_viewingDirection)
 
 int OdDbSection::numVertices() const
 {
@@ -32,18 +25,6 @@ OdResult OdDbSection::getVertex(int index, OdGePoint3d& vertex) const
     return eInvalidIndex;
   vertex = m_vertices[index];
   return eOk;
-}
-
-void OdDbSection::setVertices(const OdGePoint3dArray& vertices)
-{
-  assertWriteEnabled();
-  m_vertices = vertices;
-}
-
-OdGeVector3d OdDbSection::viewingDirection() const
-{
-  assertReadEnabled();
-  return m_viewingDirection;
 }
 
 void OdDbSection::setViewingDirection(const OdGeVector3d& direction)
@@ -98,33 +79,23 @@ OdDbSectionSettings::Styles& OdDbSectionSettings::write(int type, int geometry)
   return m_styles[std::make_pair(type, geometry)];
 }
 
-OdCmColor OdDbSectionSettings::color(int type, int geometry) const { return read(type, geometry).color; }
-void OdDbSectionSettings::setColor(int type, int geometry, const OdCmColor& color) { write(type, geometry).color = color; }
-OdString OdDbSectionSettings::layer(int type, int geometry) const { return read(type, geometry).layer; }
-void OdDbSectionSettings::setLayer(int type, int geometry, const OdString& layer) { write(type, geometry).layer = layer; }
-OdString OdDbSectionSettings::linetype(int type, int geometry) const { return read(type, geometry).linetype; }
-void OdDbSectionSettings::setLinetype(int type, int geometry, const OdString& linetype)
-{
-  write(type, geometry).linetype = linetype;
-}
-double OdDbSectionSettings::linetypeScale(int type, int geometry) const { return read(type, geometry).linetypeScale; }
-void OdDbSectionSettings::setLinetypeScale(int type, int geometry, double scale)
-{
-  write(type, geometry).linetypeScale = scale;
-}
-OdDb::LineWeight OdDbSectionSettings::lineWeight(int type, int geometry) const
-{
-  return read(type, geometry).lineWeight;
-}
-void OdDbSectionSettings::setLineWeight(int type, int geometry, OdDb::LineWeight weight)
-{
-  write(type, geometry).lineWeight = weight;
-}
-OdString OdDbSectionSettings::plotStyleName(int type, int geometry) const { return read(type, geometry).plotStyleName; }
-void OdDbSectionSettings::setPlotStyleName(int type, int geometry, const OdString& name)
-{
-  write(type, geometry).plotStyleName = name;
-}
+// A style kept per section type and geometry.
+#define SECTION_STYLE(Type, ParamType, Getter, Setter, field)                                            \
+  Type OdDbSectionSettings::Getter(int type, int geometry) const { return read(type, geometry).field; } \
+  void OdDbSectionSettings::Setter(int type, int geometry, ParamType value)                             \
+  {                                                                                                     \
+    write(type, geometry).field = value;                                                                \
+  }
+
+SECTION_STYLE(OdCmColor, const OdCmColor&, color, setColor, color)
+SECTION_STYLE(OdString, const OdString&, layer, setLayer, layer)
+SECTION_STYLE(OdString, const OdString&, linetype, setLinetype, linetype)
+SECTION_STYLE(double, double, linetypeScale, setLinetypeScale, linetypeScale)
+SECTION_STYLE(OdDb::LineWeight, OdDb::LineWeight, lineWeight, setLineWeight, lineWeight)
+SECTION_STYLE(OdString, const OdString&, plotStyleName, setPlotStyleName, plotStyleName)
+SECTION_STYLE(double, double, hatchAngle, setHatchAngle, hatchAngle)
+SECTION_STYLE(double, double, hatchScale, setHatchScale, hatchScale)
+SECTION_STYLE(double, double, hatchSpacing, setHatchSpacing, hatchSpacing)
 
 void OdDbSectionSettings::getHatchPattern(int type, int geometry, OdDbHatch::HatchPatternType& patternType,
                                           OdString& name) const
@@ -140,16 +111,6 @@ void OdDbSectionSettings::setHatchPattern(int type, int geometry, OdDbHatch::Hat
   Styles& s = write(type, geometry);
   s.patternType = patternType;
   s.patternName = name;
-}
-
-double OdDbSectionSettings::hatchAngle(int type, int geometry) const { return read(type, geometry).hatchAngle; }
-void OdDbSectionSettings::setHatchAngle(int type, int geometry, double angle) { write(type, geometry).hatchAngle = angle; }
-double OdDbSectionSettings::hatchScale(int type, int geometry) const { return read(type, geometry).hatchScale; }
-void OdDbSectionSettings::setHatchScale(int type, int geometry, double scale) { write(type, geometry).hatchScale = scale; }
-double OdDbSectionSettings::hatchSpacing(int type, int geometry) const { return read(type, geometry).hatchSpacing; }
-void OdDbSectionSettings::setHatchSpacing(int type, int geometry, double spacing)
-{
-  write(type, geometry).hatchSpacing = spacing;
 }
 
 void OdDbSectionSettings::copyFrom(const OdRxObject* pSource)
