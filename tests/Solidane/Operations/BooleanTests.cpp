@@ -51,9 +51,7 @@ const ClosedForm kClosedForms[] = {
    {16.0 / 3, 16, 1e-6, 1, 0, -1}},
 };
 
-class BooleanClosedForm : public Boolean, public ::testing::WithParamInterface<ClosedForm>
-{
-};
+using BooleanClosedForm = CasesOf<Boolean, ClosedForm>;
 }  // namespace
 
 TEST_P(BooleanClosedForm, ResultReplacesTheBody)
@@ -79,8 +77,7 @@ TEST_P(BooleanClosedForm, ResultHandedToTheCallerLeavesBothBodies)
   expectSoundResult(*result, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Solids, BooleanClosedForm, ::testing::ValuesIn(kClosedForms),
-                         [](const ::testing::TestParamInfo<ClosedForm>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Solids, BooleanClosedForm, ::testing::ValuesIn(kClosedForms), CaseName());
 
 TEST_F(Boolean, CubeMinusAnInnerSphereHasTwoShells)
 {

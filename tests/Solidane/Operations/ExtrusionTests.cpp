@@ -13,26 +13,7 @@ using namespace solidanetest;
 
 namespace
 {
-class Extrusion : public WithImplCreator
-{
-protected:
-  // A geometry whose body the failing operations must leave alone.
-  ImplPtr target() { return implOf(newSphere(1)); }
-  void expectUnchanged(const ImplPtr& g)
-  {
-    ImplPtr before = implOf(newSphere(1));
-    EXPECT_TRUE(g->isEqualTo(before.get()));
-  }
-};
-
-OdDbCirclePtr circle(const OdGePoint3d& centre, double r, const OdGeVector3d& normal = OdGeVector3d::kZAxis)
-{
-  OdDbCirclePtr c = odDbCreateObject<OdDbCircle>();
-  c->setCenter(centre);
-  c->setRadius(r);
-  c->setNormal(normal);
-  return c;
-}
+using Extrusion = WithOperationTarget;
 }  // namespace
 
 TEST_F(Extrusion, RectangleWithARoundHoleBothWays)
@@ -158,13 +139,8 @@ TEST_F(Extrusion, EntityChecksInTheirOrder)
 TEST_F(Extrusion, ModelerAndTransferFailuresPassThroughAndKeepTheBody)
 {
   OdDbRegionPtr region = regionOf(implOf(newRectangle(0, 0, 1, 1)));
-  for (int code : {1, 2, 5, 6, 144})
-  {
-    ImplPtr g = target();
-    MdTestHooks::forceCode("extrusion", code);
-    EXPECT_EQ(OdResult(code), g->extrude(region.get(), 1, 0, true));
-    expectUnchanged(g);
-  }
+  expectForcedCodes("extrusion", kCodesPassedOn,
+                    [&](OdModelerGeometryImpl& g) { return g.extrude(region.get(), 1, 0, true); });
   ImplPtr g = target();
   // No body from the modeler fails the transfer; an empty one leaves no result, which the geometry refuses.
   MdTestHooks::forceBody("extrusion", false);

@@ -31,9 +31,7 @@ const Case kCases[] = {
   {"SharingAnEdge", [] { return implOf(newBox(2, 2, 2), OdGeMatrix3d::translation(OdGeVector3d(2, 2, 0))); }, false, {}},
 };
 
-class InterferenceCase : public SolidInterference, public ::testing::WithParamInterface<Case>
-{
-};
+using InterferenceCase = CasesOf<SolidInterference, Case>;
 }  // namespace
 
 TEST_P(InterferenceCase, FollowsTheCommonVolume)
@@ -63,8 +61,7 @@ TEST_P(InterferenceCase, FollowsTheCommonVolume)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Solids, InterferenceCase, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Solids, InterferenceCase, ::testing::ValuesIn(kCases), CaseName());
 
 TEST_F(SolidInterference, TakesSolidsOnly)
 {

@@ -1,6 +1,7 @@
 // Helpers of the modeling-operation tests: the B-rep modeler geometry registered with a creator that makes its
-// objects for the brep builder, operands from ACIS primitives, regions of curves, and the checks every result
-// passes (SAT round trip, audit, OpenCASCADE's checker and measures, Euler-Poincare).
+// objects for the brep builder, the geometry an operation runs on with the modeler's codes forced, tables of cases as
+// test parameters, operands from ACIS primitives, regions of curves and circles, and the checks every result passes
+// (SAT round trip, audit, OpenCASCADE's checker and measures, Euler-Poincare).
 #pragma once
 
 #include "CreatorTestSupport.h"
@@ -10,6 +11,7 @@
 #include "AcisOcctCheck.h"
 #endif
 
+#include "DbCircle.h"
 #include "DbModelerEntities.h"
 #include "Ge/GeCircArc3d.h"
 #include "Ge/GeCurve3d.h"
@@ -19,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace solidanetest
@@ -58,6 +62,67 @@ inline ImplPtr implOf(ACIS::File* pBody, const OdGeMatrix3d& placement = OdGeMat
   if (placement != OdGeMatrix3d::kIdentity)
     g->transformBy(placement);
   return g;
+}
+
+// A modeler code forced on an operation's run and what the operation answers for it.
+struct ForcedCode
+{
+  int forced;
+  OdResult answered;
+};
+
+// The codes of the modeler that the operations pass on as they are.
+const ForcedCode kCodesPassedOn[] = {{1, OdResult(1)}, {2, OdResult(2)}, {5, OdResult(5)}, {6, OdResult(6)},
+                                     {144, OdResult(144)}};
+
+// An operation run on a geometry whose body every failure must leave alone: a unit sphere.
+class WithOperationTarget : public WithImplCreator
+{
+protected:
+  ImplPtr target() { return implOf(newSphere(1)); }
+  void expectUnchanged(const ImplPtr& g)
+  {
+    ImplPtr before = implOf(newSphere(1));
+    EXPECT_TRUE(g->isEqualTo(before.get()));
+  }
+  // Each code forced on the modeler's run of the operation is answered as the table says, the body kept.
+  template <size_t N>
+  void expectForcedCodes(const char* operation, const ForcedCode (&codes)[N],
+                         const std::function<OdResult(OdModelerGeometryImpl&)>& run)
+  {
+    for (const ForcedCode& c : codes)
+    {
+      SCOPED_TRACE(c.forced);
+      ImplPtr g = target();
+      MdTestHooks::forceCode(operation, c.forced);
+      EXPECT_EQ(c.answered, run(*g));
+      expectUnchanged(g);
+    }
+  }
+};
+
+// The cases of a table run as parameters of a fixture, each test named by its case's name.
+template <class Fixture, class Case>
+class CasesOf : public Fixture, public ::testing::WithParamInterface<Case>
+{
+};
+struct CaseName
+{
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+  {
+    return info.param.name;
+  }
+};
+
+// A circle entity.
+inline OdDbCirclePtr circle(const OdGePoint3d& centre, double r, const OdGeVector3d& normal = OdGeVector3d::kZAxis)
+{
+  OdDbCirclePtr c = odDbCreateObject<OdDbCircle>();
+  c->setCenter(centre);
+  c->setRadius(r);
+  c->setNormal(normal);
+  return c;
 }
 
 inline ACIS::File* newFrustum(double height, double radius, double topRadius)

@@ -13,16 +13,7 @@ using namespace solidanetest;
 
 namespace
 {
-class Revolution : public WithImplCreator
-{
-protected:
-  ImplPtr target() { return implOf(newSphere(1)); }
-  void expectUnchanged(const ImplPtr& g)
-  {
-    ImplPtr before = implOf(newSphere(1));
-    EXPECT_TRUE(g->isEqualTo(before.get()));
-  }
-};
+using Revolution = WithOperationTarget;
 
 // A whole circle in the plane z = 0 that starts at the origin: an ellipse of ratio 1 with its major axis along -x.
 OdDbEllipsePtr circleFromTheOrigin(double r)
@@ -48,9 +39,7 @@ const ClosedForm kClosedForms[] = {
    {10 * kPi * kPi, 20 * kPi * kPi, 1e-6, 1, 1, 1}},
 };
 
-class RevolutionClosedForm : public Revolution, public ::testing::WithParamInterface<ClosedForm>
-{
-};
+using RevolutionClosedForm = CasesOf<Revolution, ClosedForm>;
 }  // namespace
 
 TEST_P(RevolutionClosedForm, RegionAboutTheYAxis)
@@ -64,8 +53,7 @@ TEST_P(RevolutionClosedForm, RegionAboutTheYAxis)
   EXPECT_EQ((std::vector<double>{0, 0, 0, 0, 1, 0, 0, std::min(c.angle, 2 * kPi), 0}), v);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, RevolutionClosedForm, ::testing::ValuesIn(kClosedForms),
-                         [](const ::testing::TestParamInfo<ClosedForm>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Profiles, RevolutionClosedForm, ::testing::ValuesIn(kClosedForms), CaseName());
 
 namespace
 {
@@ -113,9 +101,7 @@ const BesideTheAxis kBesideTheAxis[] = {
   discAbout("DiscBelowYIs3Backward", OdGePoint3d(0, 3, 0), -OdGeVector3d::kXAxis),
 };
 
-class RevolutionBesideTheAxis : public Revolution, public ::testing::WithParamInterface<BesideTheAxis>
-{
-};
+using RevolutionBesideTheAxis = CasesOf<Revolution, BesideTheAxis>;
 }  // namespace
 
 TEST_P(RevolutionBesideTheAxis, QuarterHalfAndWholeTurns)
@@ -134,8 +120,7 @@ TEST_P(RevolutionBesideTheAxis, QuarterHalfAndWholeTurns)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Axes, RevolutionBesideTheAxis, ::testing::ValuesIn(kBesideTheAxis),
-                         [](const ::testing::TestParamInfo<BesideTheAxis>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Axes, RevolutionBesideTheAxis, ::testing::ValuesIn(kBesideTheAxis), CaseName());
 
 TEST_F(Revolution, WholeCircleStartingOnTheAxisIsSplitInTwo)
 {
@@ -245,13 +230,9 @@ TEST_F(Revolution, ChecksAndTheirCodes)
 TEST_F(Revolution, ModelerFailuresPassThroughAndKeepTheBody)
 {
   OdDbRegionPtr region = regionOf(implOf(newDisc(OdGePoint3d(5, 0, 0), 1)));
-  for (int code : {1, 2, 5, 6, 144})
-  {
-    ImplPtr g = target();
-    MdTestHooks::forceCode("revolution", code);
-    EXPECT_EQ(OdResult(code), g->revolve(region.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 1, true));
-    expectUnchanged(g);
-  }
+  expectForcedCodes("revolution", kCodesPassedOn, [&](OdModelerGeometryImpl& g) {
+    return g.revolve(region.get(), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, 1, true);
+  });
 }
 
 TEST_F(Revolution, TheExportedGeometryDoesNotRevolve)

@@ -11,16 +11,7 @@ using namespace solidanetest;
 
 namespace
 {
-class Sculpt : public WithImplCreator
-{
-protected:
-  ImplPtr target() { return implOf(newSphere(1)); }
-  void expectUnchanged(const ImplPtr& g)
-  {
-    ImplPtr before = implOf(newSphere(1));
-    EXPECT_TRUE(g->isEqualTo(before.get()));
-  }
-};
+using Sculpt = WithOperationTarget;
 
 template <class Entity>
 OdDbEntityPtr holding(const ImplPtr& g)
@@ -136,16 +127,11 @@ TEST_F(Sculpt, UnusableLimitsAndTheirCodes)
 
 TEST_F(Sculpt, ModelerCodesAreMappedAndTheBodyStays)
 {
-  const std::pair<int, OdResult> cases[] = {
+  const ForcedCode codes[] = {
     {1, eNotImplemented}, {2, eInvalidInput}, {5, eInvalidInput}, {6, eInvalidInput}, {7, eInvalidContext}};
   OdArray<OdDbEntityPtr> sheets = sixSheets();
-  for (const auto& c : cases)
-  {
-    ImplPtr g = target();
-    MdTestHooks::forceCode("sculpt", c.first);
-    EXPECT_EQ(c.second, g->createSculptedSolid(sheets, OdArray<OdInt32>())) << c.first;
-    expectUnchanged(g);
-  }
+  expectForcedCodes("sculpt", codes,
+                    [&](OdModelerGeometryImpl& g) { return g.createSculptedSolid(sheets, OdArray<OdInt32>()); });
   ImplPtr g = target();
   MdTestHooks::forceBody("sculpt", true);
   EXPECT_EQ(eNullResult, g->createSculptedSolid(sheets, OdArray<OdInt32>()));

@@ -19,25 +19,7 @@ using namespace solidanetest;
 
 namespace
 {
-class Sweep : public WithImplCreator
-{
-protected:
-  ImplPtr target() { return implOf(newSphere(1)); }
-  void expectUnchanged(const ImplPtr& g)
-  {
-    ImplPtr before = implOf(newSphere(1));
-    EXPECT_TRUE(g->isEqualTo(before.get()));
-  }
-};
-
-OdDbCirclePtr circle(const OdGePoint3d& centre, double r, const OdGeVector3d& normal)
-{
-  OdDbCirclePtr c = odDbCreateObject<OdDbCircle>();
-  c->setCenter(centre);
-  c->setRadius(r);
-  c->setNormal(normal);
-  return c;
-}
+using Sweep = WithOperationTarget;
 
 OdDbLinePtr line(const OdGePoint3d& a, const OdGePoint3d& b)
 {
@@ -334,14 +316,10 @@ TEST_F(Sweep, ModelerFailuresPassThrough)
 {
   OdDbCirclePtr profile = circle(OdGePoint3d::kOrigin, 0.5, OdGeVector3d::kZAxis);
   OdDbLinePtr path = line(OdGePoint3d::kOrigin, OdGePoint3d(0, 0, 10));
-  for (int code : {1, 2, 5, 6, 144})
-  {
+  expectForcedCodes("sweep", kCodesPassedOn, [&](OdModelerGeometryImpl& g) {
     OdDbSweepOptions options;
-    ImplPtr g = target();
-    MdTestHooks::forceCode("sweep", code);
-    EXPECT_EQ(OdResult(code), g->createSweptSolid(profile.get(), path.get(), options, true, false));
-    expectUnchanged(g);
-  }
+    return g.createSweptSolid(profile.get(), path.get(), options, true, false);
+  });
 }
 
 TEST_F(Sweep, TheExportedGeometrySweepsButKeepsItsBody)
