@@ -1,6 +1,8 @@
 // The checks a file passes before IFC++ parses it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -104,6 +106,22 @@ TEST(StepInstances, PiecesScannedSideBySideJoinAsOneScan) {
       ASSERT_EQ(one[i].end, many[i].end) << i;
       ASSERT_EQ(one[i].id, static_cast<long long>(i + 1));
       ASSERT_EQ(one[i].argumentCount, 4u);
+    }
+  }
+}
+
+// The finder the scans stop with answers what a search character by character answers, for characters on
+// either side of its 64-byte blocks, at the end of the range and past it where the text goes on.
+TEST(StepInstances, CharacterFinderFindsWhatACharacterByCharacterSearchFinds) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += (i * 7919) % 13 == 0 ? "(;'x"[i % 4] : static_cast<char>('a' + i % 26);
+  for (const size_t end : {size_t{0}, size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{200}, text.size()}) {
+    for (const size_t readable : {end, text.size()}) {
+      IfcFrontEnd::StepCharacterFinder<'(', ';', '\''> finder(text.data(), end, readable);
+      for (size_t at = 0; at <= end; ++at) {
+        const size_t expected = std::min(end, text.find_first_of("(;'", at));
+        ASSERT_EQ(finder.next(at), expected) << "end " << end << ", readable " << readable << ", at " << at;
+      }
     }
   }
 }

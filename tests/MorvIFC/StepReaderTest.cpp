@@ -395,6 +395,69 @@ TEST(StepReader, ReadsRenderingsHatchingsAndCurveStylesAsIfcPlusPlusDoes) {
   expectReadAsIfcPlusPlusReads(data, 18);
 }
 
+// The project, its people, organisations, owner histories and addresses, ports, types, material layers, path
+// connections, breps and clippings: lists of strings (which keep their quotes) and integers, empty and unset
+// lists, logicals, time stamps of ten digits and letters written as \X\HH, in either schema; other escapes,
+// escapes in lists, integers past an int's range and strings with commas inside lists are left to IFC++.
+TEST(StepReader, ReadsOwnersAddressesTypesLayersAndClippingsAsIfcPlusPlusDoes) {
+  const char* const data =
+      "#1=IFCCARTESIANPOINT((0.,0.,0.));\n"
+      "#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+      "#3=IFCORGANIZATION($,'Autodesk Revit 2014 (ENU)',$,$,$);\n"
+      "#4=IFCORGANIZATION('id','HKG Engineering AG','d',$,(#9));\n"
+      "#5=IFCPERSON($,'Schneider',$,('M.'),$,$,$,$);\n"
+      "#6=IFCPERSON($,'',$,('A','B'),(),('Jr'),$,(#9));\n"
+      "#7=IFCPERSON($,'M\\X\\FCller',$,('a,b'),$,$,$,$);\n"
+      "#8=IFCPERSONANDORGANIZATION(#5,#3,$);\n"
+      "#9=IFCPOSTALADDRESS($,$,$,$,('Geben Sie die Adresse hier ein'),$,'Schellerdamm','21079','Hamburg','Deutschland');\n"
+      "#10=IFCPOSTALADDRESS(.OFFICE.,$,$,$,('L1','L2'),$,'Z\\X\\FCrich',$,$,'CH');\n"
+      "#17=IFCPOSTALADDRESS($,$,$,$,('Z\\X\\FCrich'),$,$,$,$,$);\n"
+      "#11=IFCAPPLICATION(#3,'2014','Autodesk Revit 2014 (ENU)','Revit');\n"
+      "#12=IFCOWNERHISTORY(#8,#11,$,.NOCHANGE.,$,$,$,1384180926);\n"
+      "#13=IFCOWNERHISTORY(#8,#11,.READWRITE.,.ADDED.,2147483647,#8,#11,1660834500);\n"
+      "#14=IFCOWNERHISTORY(#8,#11,$,.NOCHANGE.,$,$,$,2147483648);\n"
+      "#15=IFCOWNERHISTORY(#8,#3,$,.NOCHANGE.,$,$,$,0);\n"
+      "#16=IFCPERSON($,'\\X2\\00FC\\X0\\',$,$,$,$,$,$);\n"
+      "#20=IFCPROJECT('0123456789012345678901',#12,'P',$,$,'Wohn\\X\\FCberbauung',$,$,$);\n"
+      "#21=IFCDISTRIBUTIONPORT('0123456789012345678902',#12,'Port',$,$,$,$,.SOURCEANDSINK.);\n"
+      "#22=IFCWALLTYPE('0123456789012345678903',#12,'Basic Wall',$,$,(#40),$,'45419',$,.STANDARD.);\n"
+      "#23=IFCDISTRIBUTIONELEMENTTYPE('0123456789012345678904',#12,'Type',$,$,$,$,$,$);\n"
+      "#24=IFCWALLSTANDARDCASE('0123456789012345678905',#12,'Wall',$,$,$,$,$);\n"
+      "#25=IFCRELDEFINESBYTYPE('0123456789012345678906',#12,$,$,(#24,#1),#22);\n"
+      "#26=IFCRELCONNECTSPATHELEMENTS('0123456789012345678907',#12,$,$,$,#24,#24,(),(),.ATSTART.,.ATEND.);\n"
+      "#27=IFCRELCONNECTSPATHELEMENTS('0123456789012345678908',#12,$,$,$,#24,#24,(1,-2),(3),.ATEND.,.ATPATH.);\n"
+      "#28=IFCRELCONNECTSPATHELEMENTS('0123456789012345678909',#12,$,$,$,#24,#24,(1.5),(),.ATEND.,.ATPATH.);\n"
+      "#29=IFCMATERIAL('Brick');\n"
+      "#30=IFCMATERIALLAYER(#29,102.5,$);\n"
+      "#31=IFCMATERIALLAYER(#29,75.,.U.,'Insulation',$,$,2);\n"
+      "#32=IFCMATERIALLAYER($,0.,.T.,$,$,$,$);\n"
+      "#33=IFCMATERIALLAYERSET((#30,#31),'Basic Wall:Cav - 102 75i 100 p - Lwt');\n"
+      "#34=IFCMATERIALLAYERSET((#30,#1),$,'d');\n"
+      "#35=IFCMATERIALLAYERSETUSAGE(#33,.AXIS2.,.NEGATIVE.,150.);\n"
+      "#36=IFCMATERIALLAYERSETUSAGE(#33,.AXIS2.,.POSITIVE.,-0.,0.3);\n"
+      "#40=IFCPROPERTYSET('0123456789012345678910',#12,'Pset',$,(#41));\n"
+      "#41=IFCPROPERTYSINGLEVALUE('H\\X\\F6he',$,IFCTHERMALTRANSMITTANCEMEASURE(0.235791810928132),$);\n"
+      "#42=IFCPROPERTYSINGLEVALUE('R',$,IFCPOSITIVERATIOMEASURE(2.),$);\n"
+      "#43=IFCPROPERTYSINGLEVALUE('x\\X\\e9',$,IFCNORMALISEDRATIOMEASURE(0.5),$);\n"
+      "#50=IFCPOLYLOOP((#1,#1,#1));\n"
+      "#51=IFCFACEOUTERBOUND(#50,.T.);\n"
+      "#52=IFCFACE((#51));\n"
+      "#53=IFCCLOSEDSHELL((#52));\n"
+      "#54=IFCFACETEDBREP(#53);\n"
+      "#55=IFCFACETEDBREP(#52);\n"
+      "#56=IFCCONNECTEDFACESET((#52));\n"
+      "#57=IFCFACEBASEDSURFACEMODEL((#56));\n"
+      "#58=IFCDRAUGHTINGPREDEFINEDCURVEFONT('continuous');\n"
+      "#59=IFCPLANE(#2);\n"
+      "#60=IFCHALFSPACESOLID(#59,.F.);\n"
+      "#61=IFCHALFSPACESOLID(#59,$);\n"
+      "#62=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#54,#60);\n"
+      "#63=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#62,#1);\n"
+      "#64=IFCCURVESTYLE($,#58,$,$);\n"
+      "#65=IFCFILLAREASTYLE('Brickwork',(#64));\n";
+  expectReadAsIfcPlusPlusReads(data, 54);
+}
+
 TEST(StepReader, TellsWhatItCannotReadAsIfcPlusPlusDoes) {
   const std::string content = stepFile(
       "IFC4",

@@ -23,6 +23,10 @@
 
 #include <ifcpp/IFC4/EntityFactory.h>
 
+#include <ifcpp/IFC4/include/IfcActorRole.h>
+#include <ifcpp/IFC4/include/IfcAddress.h>
+#include <ifcpp/IFC4/include/IfcAddressTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcApplication.h>
 #include <ifcpp/IFC4/include/IfcArbitraryClosedProfileDef.h>
 #include <ifcpp/IFC4/include/IfcAreaMeasure.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement.h>
@@ -31,12 +35,16 @@
 #include <ifcpp/IFC4/include/IfcBeam.h>
 #include <ifcpp/IFC4/include/IfcBeamTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcBoolean.h>
+#include <ifcpp/IFC4/include/IfcBooleanClippingResult.h>
+#include <ifcpp/IFC4/include/IfcBooleanOperand.h>
+#include <ifcpp/IFC4/include/IfcBooleanOperator.h>
 #include <ifcpp/IFC4/include/IfcBuilding.h>
 #include <ifcpp/IFC4/include/IfcBuildingElementProxy.h>
 #include <ifcpp/IFC4/include/IfcBuildingElementProxyTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
+#include <ifcpp/IFC4/include/IfcChangeActionEnum.h>
 #include <ifcpp/IFC4/include/IfcClosedShell.h>
 #include <ifcpp/IFC4/include/IfcColour.h>
 #include <ifcpp/IFC4/include/IfcColourOrFactor.h>
@@ -45,6 +53,8 @@
 #include <ifcpp/IFC4/include/IfcColumnTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcCompositeCurveSegment.h>
 #include <ifcpp/IFC4/include/IfcConnectedFaceSet.h>
+#include <ifcpp/IFC4/include/IfcConnectionGeometry.h>
+#include <ifcpp/IFC4/include/IfcConnectionTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcConversionBasedUnit.h>
 #include <ifcpp/IFC4/include/IfcCovering.h>
 #include <ifcpp/IFC4/include/IfcCoveringTypeEnum.h>
@@ -60,20 +70,29 @@
 #include <ifcpp/IFC4/include/IfcDimensionCount.h>
 #include <ifcpp/IFC4/include/IfcDimensionalExponents.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcDirectionSenseEnum.h>
 #include <ifcpp/IFC4/include/IfcDistributionElement.h>
+#include <ifcpp/IFC4/include/IfcDistributionElementType.h>
+#include <ifcpp/IFC4/include/IfcDistributionPort.h>
+#include <ifcpp/IFC4/include/IfcDistributionPortTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcDistributionSystemEnum.h>
 #include <ifcpp/IFC4/include/IfcDoor.h>
 #include <ifcpp/IFC4/include/IfcDoorTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcDoorTypeOperationEnum.h>
+#include <ifcpp/IFC4/include/IfcDraughtingPreDefinedCurveFont.h>
 #include <ifcpp/IFC4/include/IfcElement.h>
 #include <ifcpp/IFC4/include/IfcElementCompositionEnum.h>
 #include <ifcpp/IFC4/include/IfcExtrudedAreaSolid.h>
 #include <ifcpp/IFC4/include/IfcFace.h>
+#include <ifcpp/IFC4/include/IfcFaceBasedSurfaceModel.h>
 #include <ifcpp/IFC4/include/IfcFaceBound.h>
 #include <ifcpp/IFC4/include/IfcFaceOuterBound.h>
+#include <ifcpp/IFC4/include/IfcFacetedBrep.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcFillAreaStyle.h>
 #include <ifcpp/IFC4/include/IfcFillAreaStyleHatching.h>
 #include <ifcpp/IFC4/include/IfcFillStyleSelect.h>
+#include <ifcpp/IFC4/include/IfcFlowDirectionEnum.h>
 #include <ifcpp/IFC4/include/IfcFlowFitting.h>
 #include <ifcpp/IFC4/include/IfcFlowSegment.h>
 #include <ifcpp/IFC4/include/IfcFlowTerminal.h>
@@ -84,29 +103,41 @@
 #include <ifcpp/IFC4/include/IfcGeometricRepresentationContext.h>
 #include <ifcpp/IFC4/include/IfcGeometricRepresentationSubContext.h>
 #include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
+#include <ifcpp/IFC4/include/IfcHalfSpaceSolid.h>
 #include <ifcpp/IFC4/include/IfcHatchLineDistanceSelect.h>
 #include <ifcpp/IFC4/include/IfcIdentifier.h>
 #include <ifcpp/IFC4/include/IfcInteger.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcLayerSetDirectionEnum.h>
 #include <ifcpp/IFC4/include/IfcLayeredItem.h>
 #include <ifcpp/IFC4/include/IfcLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcLocalPlacement.h>
+#include <ifcpp/IFC4/include/IfcLogical.h>
 #include <ifcpp/IFC4/include/IfcLoop.h>
 #include <ifcpp/IFC4/include/IfcMappedItem.h>
 #include <ifcpp/IFC4/include/IfcMaterial.h>
 #include <ifcpp/IFC4/include/IfcMaterialDefinitionRepresentation.h>
+#include <ifcpp/IFC4/include/IfcMaterialLayer.h>
+#include <ifcpp/IFC4/include/IfcMaterialLayerSet.h>
+#include <ifcpp/IFC4/include/IfcMaterialLayerSetUsage.h>
 #include <ifcpp/IFC4/include/IfcMaterialList.h>
 #include <ifcpp/IFC4/include/IfcMaterialSelect.h>
 #include <ifcpp/IFC4/include/IfcMeasureWithUnit.h>
 #include <ifcpp/IFC4/include/IfcMember.h>
 #include <ifcpp/IFC4/include/IfcMemberTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcNonNegativeLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcNormalisedRatioMeasure.h>
+#include <ifcpp/IFC4/include/IfcObject.h>
 #include <ifcpp/IFC4/include/IfcObjectDefinition.h>
 #include <ifcpp/IFC4/include/IfcObjectPlacement.h>
 #include <ifcpp/IFC4/include/IfcOpenShell.h>
 #include <ifcpp/IFC4/include/IfcOpeningElement.h>
 #include <ifcpp/IFC4/include/IfcOpeningElementTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcOrganization.h>
 #include <ifcpp/IFC4/include/IfcOwnerHistory.h>
+#include <ifcpp/IFC4/include/IfcPerson.h>
+#include <ifcpp/IFC4/include/IfcPersonAndOrganization.h>
+#include <ifcpp/IFC4/include/IfcPlane.h>
 #include <ifcpp/IFC4/include/IfcPlaneAngleMeasure.h>
 #include <ifcpp/IFC4/include/IfcPlate.h>
 #include <ifcpp/IFC4/include/IfcPlateTypeEnum.h>
@@ -123,8 +154,10 @@
 #include <ifcpp/IFC4/include/IfcProductDefinitionShape.h>
 #include <ifcpp/IFC4/include/IfcProfileDef.h>
 #include <ifcpp/IFC4/include/IfcProfileTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcProject.h>
 #include <ifcpp/IFC4/include/IfcProperty.h>
 #include <ifcpp/IFC4/include/IfcPropertySet.h>
+#include <ifcpp/IFC4/include/IfcPropertySetDefinition.h>
 #include <ifcpp/IFC4/include/IfcPropertySetDefinitionSelect.h>
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 #include <ifcpp/IFC4/include/IfcRailing.h>
@@ -135,9 +168,11 @@
 #include <ifcpp/IFC4/include/IfcReflectanceMethodEnum.h>
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
 #include <ifcpp/IFC4/include/IfcRelAssociatesMaterial.h>
+#include <ifcpp/IFC4/include/IfcRelConnectsPathElements.h>
 #include <ifcpp/IFC4/include/IfcRelConnectsPortToElement.h>
 #include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
 #include <ifcpp/IFC4/include/IfcRelDefinesByProperties.h>
+#include <ifcpp/IFC4/include/IfcRelDefinesByType.h>
 #include <ifcpp/IFC4/include/IfcRelFillsElement.h>
 #include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
 #include <ifcpp/IFC4/include/IfcRepresentation.h>
@@ -163,15 +198,20 @@
 #include <ifcpp/IFC4/include/IfcStairFlight.h>
 #include <ifcpp/IFC4/include/IfcStairFlightTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcStairTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcStateEnum.h>
 #include <ifcpp/IFC4/include/IfcStyleAssignmentSelect.h>
 #include <ifcpp/IFC4/include/IfcStyledItem.h>
 #include <ifcpp/IFC4/include/IfcStyledRepresentation.h>
+#include <ifcpp/IFC4/include/IfcSurface.h>
 #include <ifcpp/IFC4/include/IfcSurfaceSide.h>
 #include <ifcpp/IFC4/include/IfcSurfaceStyle.h>
 #include <ifcpp/IFC4/include/IfcSurfaceStyleElementSelect.h>
 #include <ifcpp/IFC4/include/IfcSurfaceStyleRendering.h>
 #include <ifcpp/IFC4/include/IfcText.h>
+#include <ifcpp/IFC4/include/IfcThermalTransmittanceMeasure.h>
+#include <ifcpp/IFC4/include/IfcTimeStamp.h>
 #include <ifcpp/IFC4/include/IfcTransitionCode.h>
+#include <ifcpp/IFC4/include/IfcTypeObject.h>
 #include <ifcpp/IFC4/include/IfcUnit.h>
 #include <ifcpp/IFC4/include/IfcUnitAssignment.h>
 #include <ifcpp/IFC4/include/IfcUnitEnum.h>
@@ -179,6 +219,7 @@
 #include <ifcpp/IFC4/include/IfcVolumeMeasure.h>
 #include <ifcpp/IFC4/include/IfcWall.h>
 #include <ifcpp/IFC4/include/IfcWallStandardCase.h>
+#include <ifcpp/IFC4/include/IfcWallType.h>
 #include <ifcpp/IFC4/include/IfcWallTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcWindow.h>
 #include <ifcpp/IFC4/include/IfcWindowTypeEnum.h>
@@ -194,12 +235,13 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
 }
 
-// The values of "(a,b,...)", each non-empty, or false.
+// The values of "(a,b,...)", each non-empty, or of "()", or false.
 template <typename Each>
 bool eachValue(std::string_view list, Each&& each) {
   list = trimmed(list);
-  if (list.size() < 3 || list.front() != '(' || list.back() != ')') return false;
+  if (list.size() < 2 || list.front() != '(' || list.back() != ')') return false;
   list = list.substr(1, list.size() - 2);
+  if (list.empty()) return true;
   for (size_t begin = 0;;) {
     const size_t comma = list.find(',', begin);
     const std::string_view value = trimmed(list.substr(begin, comma == std::string_view::npos ? comma : comma - begin));
@@ -257,27 +299,45 @@ bool real(std::string_view text, double& value) {
   return error == std::errc() && end == text.data() + text.size() && (kind == FP_NORMAL || kind == FP_ZERO);
 }
 
-// An integer of at most nine digits, which IFC++'s reading takes as it stands.
+// An integer within an int's range (time stamps have ten digits), which IFC++'s reading takes as it stands.
 bool integer(std::string_view text, int& value) {
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
-  value = 0;
-  for (char digit : text) value = 10 * value + (digit - '0');
-  if (negative) value = -value;
+  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  long long read = 0;
+  for (char digit : text) read = 10 * read + (digit - '0');
+  if (read > INT_MAX) return false;
+  value = static_cast<int>(negative ? -read : read);
   return true;
 }
 
-// A quoted string IFC++ takes as it stands: printable ASCII without quotes or backslashes, which it decodes.
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A quoted string of printable ASCII without quotes, whose only escapes are \X\HH (a character of ISO 8859-1,
+// as European exporters write their letters), decoded as IFC++ decodes it; false for anything else.
 bool plainString(std::string_view text, std::wstring& value) {
   if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') return false;
   text = text.substr(1, text.size() - 2);
   value.resize(text.size());
+  size_t length = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c < 0x20 || c > 0x7E || c == '\'' || c == '\\') return false;
-    value[i] = static_cast<wchar_t>(c);
+    if (c < 0x20 || c > 0x7E || c == '\'') return false;
+    if (c == '\\') {
+      if (i + 4 >= text.size() || text[i + 1] != 'X' || text[i + 2] != '\\') return false;
+      const int high = hexDigit(text[i + 3]), low = hexDigit(text[i + 4]);
+      if (high < 0 || low < 0) return false;
+      value[length++] = static_cast<wchar_t>(16 * high + low);
+      i += 4;
+      continue;
+    }
+    value[length++] = static_cast<wchar_t>(c);
   }
+  value.resize(length);
   return true;
 }
 
@@ -347,18 +407,26 @@ bool references(std::string_view arguments, const EntityMap& map, std::vector<sh
   return read;
 }
 
-template <typename Measure>
-bool reals(std::string_view arguments, std::vector<shared_ptr<Measure>>& target) {
-  std::vector<shared_ptr<Measure>> values;
+// A list whose values `parse` reads, each made an item.
+template <typename Item, typename Value>
+bool listOf(std::string_view arguments, std::vector<shared_ptr<Item>>& target, bool (*parse)(std::string_view, Value&)) {
+  std::vector<shared_ptr<Item>> values;
   values.reserve(3);
   const bool read = eachValue(arguments, [&](std::string_view text) {
-    double value = 0;
-    if (!real(text, value)) return false;
-    values.push_back(std::make_shared<Measure>(value));
+    Value value{};
+    if (!parse(text, value)) return false;
+    values.push_back(std::make_shared<Item>(std::move(value)));
     return true;
   });
   if (read) target = std::move(values);
   return read;
+}
+
+// A string of a list keeps its quotes, as IFC++ reads it; one with escapes is left to it.
+bool listedString(std::string_view text, std::wstring& value) {
+  if (text.find('\\') != std::string_view::npos || !plainString(text, value)) return false;
+  value = L"'" + value + L"'";
+  return true;
 }
 
 // The typed values properties most often hold, by the name files write them with.
@@ -392,6 +460,21 @@ bool booleanValue(std::string_view inner, shared_ptr<IfcValue>& target) {
   return true;
 }
 
+bool logical(std::string_view text, LogicalEnum& value) {
+  if (text == ".T.") value = LOGICAL_TRUE;
+  else if (text == ".F.") value = LOGICAL_FALSE;
+  else if (text == ".U.") value = LOGICAL_UNKNOWN;
+  else return false;
+  return true;
+}
+
+bool logicalValue(std::string_view inner, shared_ptr<IfcValue>& target) {
+  LogicalEnum value = LOGICAL_UNKNOWN;
+  if (!logical(inner, value)) return false;
+  target = std::make_shared<IfcLogical>(value);
+  return true;
+}
+
 template <typename Base>
 struct Typed {
   std::string_view name;
@@ -410,6 +493,11 @@ constexpr Typed<IfcValue> kTypedValues[] = {
     {"IFCREAL", &realValue<IfcReal>},
     {"IFCINTEGER", &integerValue},
     {"IFCBOOLEAN", &booleanValue},
+    {"IFCLOGICAL", &logicalValue},
+    {"IFCRATIOMEASURE", &realValue<IfcRatioMeasure>},
+    {"IFCPOSITIVERATIOMEASURE", &realValue<IfcPositiveRatioMeasure>},
+    {"IFCNORMALISEDRATIOMEASURE", &realValue<IfcNormalisedRatioMeasure>},
+    {"IFCTHERMALTRANSMITTANCEMEASURE", &realValue<IfcThermalTransmittanceMeasure>},
 };
 
 // A typed value such as IFCLABEL('a'), made by the reader the table has for its name; false for other text
@@ -458,8 +546,17 @@ struct HoldsValue<T, std::void_t<decltype(std::declval<T&>().m_value)>> : std::t
 
 template <typename T>
 bool attribute(std::string_view argument, const EntityMap& map, std::vector<shared_ptr<T>>& target) {
-  if constexpr (HoldsValue<T>::value) return reals(argument, target);
-  else return references(argument, map, target);
+  // An unset list stays empty.
+  if (unset(argument)) return true;
+  if constexpr (HoldsValue<T>::value) {
+    using Value = decltype(std::declval<T&>().m_value);
+    if constexpr (std::is_same_v<Value, double>) return listOf(argument, target, &real);
+    else if constexpr (std::is_same_v<Value, std::wstring>) return listOf(argument, target, &listedString);
+    else if constexpr (std::is_same_v<Value, int>) return listOf(argument, target, &integer);
+    else return false;
+  } else {
+    return references(argument, map, target);
+  }
 }
 
 bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcValue>& target) {
@@ -469,8 +566,17 @@ bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcValue>
 bool attribute(std::string_view argument, const EntityMap&, int& target) { return integer(argument, target); }
 
 bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcBoolean>& target) {
+  if (unset(argument)) return true;
   if (argument != ".T." && argument != ".F.") return false;
   target = std::make_shared<IfcBoolean>(argument == ".T.");
+  return true;
+}
+
+bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcLogical>& target) {
+  if (unset(argument)) return true;
+  LogicalEnum value = LOGICAL_UNKNOWN;
+  if (!logical(argument, value)) return false;
+  target = std::make_shared<IfcLogical>(value);
   return true;
 }
 
@@ -522,7 +628,7 @@ bool attribute(std::string_view argument, const EntityMap& map, shared_ptr<T>& t
     if constexpr (std::is_same_v<Value, std::wstring>) return text(argument, target);
     else if constexpr (std::is_same_v<Value, double>) return number<double>(argument, target, &real);
     else if constexpr (std::is_same_v<Value, int>) return number<int>(argument, target, &integer);
-    else return false;
+    else return unset(argument);
   } else if constexpr (HoldsEnumeration<T>::value) {
     return enumeration(argument, map, target);
   } else if constexpr (!std::is_base_of_v<BuildingEntity, T>) {
@@ -606,6 +712,13 @@ constexpr DirectKind spatial() {
                 &Entity::m_LongName, &Entity::m_CompositionType, Members...>();
 }
 
+// Types of elements: what every type object has, their tag and element type, then their own members.
+template <typename Entity, auto... Members>
+constexpr DirectKind elementType() {
+  return rooted<Entity, &Entity::m_ApplicableOccurrence, &Entity::m_HasPropertySets, &Entity::m_RepresentationMaps,
+                &Entity::m_Tag, &Entity::m_ElementType, Members...>();
+}
+
 using Kinds = std::vector<std::pair<const std::type_info*, DirectKind>>;
 
 // Every class read straight from the text, with its kind.
@@ -649,6 +762,19 @@ const Kinds& kinds() {
   using Flight = IfcStairFlight;
   using Rendering = IfcSurfaceStyleRendering;
   using Hatching = IfcFillAreaStyleHatching;
+  using Organization = IfcOrganization;
+  using Person = IfcPerson;
+  using Owner = IfcPersonAndOrganization;
+  using Application = IfcApplication;
+  using History = IfcOwnerHistory;
+  using Address = IfcPostalAddress;
+  using Port = IfcDistributionPort;
+  using ByType = IfcRelDefinesByType;
+  using Paths = IfcRelConnectsPathElements;
+  using Layer = IfcMaterialLayer;
+  using LayerSet = IfcMaterialLayerSet;
+  using LayerUsage = IfcMaterialLayerSetUsage;
+  using Clipping = IfcBooleanClippingResult;
   static const Kinds kKinds = {
       {&typeid(Point), kind<Point, &Point::m_Coordinates>()},
       {&typeid(IfcDirection), kind<IfcDirection, &IfcDirection::m_DirectionRatios>()},
@@ -779,6 +905,44 @@ const Kinds& kinds() {
       {&typeid(IfcBuilding), spatial<IfcBuilding, &IfcBuilding::m_ElevationOfRefHeight,
                                      &IfcBuilding::m_ElevationOfTerrain, &IfcBuilding::m_BuildingAddress>()},
       {&typeid(IfcSpace), spatial<IfcSpace, &IfcSpace::m_PredefinedType, &IfcSpace::m_ElevationWithFlooring>()},
+      // The project, its owners and addresses, ports, types, material layers and clippings.
+      {&typeid(IfcProject), rooted<IfcProject, &IfcProject::m_ObjectType, &IfcProject::m_LongName, &IfcProject::m_Phase,
+                                   &IfcProject::m_RepresentationContexts, &IfcProject::m_UnitsInContext>()},
+      {&typeid(Organization), kind<Organization, &Organization::m_Identification, &Organization::m_Name,
+                                   &Organization::m_Description, &Organization::m_Roles, &Organization::m_Addresses>()},
+      {&typeid(Person), kind<Person, &Person::m_Identification, &Person::m_FamilyName, &Person::m_GivenName,
+                             &Person::m_MiddleNames, &Person::m_PrefixTitles, &Person::m_SuffixTitles, &Person::m_Roles,
+                             &Person::m_Addresses>()},
+      {&typeid(Owner), kind<Owner, &Owner::m_ThePerson, &Owner::m_TheOrganization, &Owner::m_Roles>()},
+      {&typeid(Application), kind<Application, &Application::m_ApplicationDeveloper, &Application::m_Version,
+                                  &Application::m_ApplicationFullName, &Application::m_ApplicationIdentifier>()},
+      {&typeid(History), kind<History, &History::m_OwningUser, &History::m_OwningApplication, &History::m_State,
+                              &History::m_ChangeAction, &History::m_LastModifiedDate, &History::m_LastModifyingUser,
+                              &History::m_LastModifyingApplication, &History::m_CreationDate>()},
+      {&typeid(Address), kind<Address, &Address::m_Purpose, &Address::m_Description, &Address::m_UserDefinedPurpose,
+                              &Address::m_InternalLocation, &Address::m_AddressLines, &Address::m_PostalBox,
+                              &Address::m_Town, &Address::m_Region, &Address::m_PostalCode, &Address::m_Country>()},
+      {&typeid(Port), rooted<Port, &Port::m_ObjectType, &Port::m_ObjectPlacement, &Port::m_Representation,
+                             &Port::m_FlowDirection, &Port::m_PredefinedType, &Port::m_SystemType>()},
+      {&typeid(ByType), rooted<ByType, &ByType::m_RelatedObjects, &ByType::m_RelatingType>()},
+      {&typeid(Paths), rooted<Paths, &Paths::m_ConnectionGeometry, &Paths::m_RelatingElement, &Paths::m_RelatedElement,
+                              &Paths::m_RelatingPriorities, &Paths::m_RelatedPriorities, &Paths::m_RelatedConnectionType,
+                              &Paths::m_RelatingConnectionType>()},
+      {&typeid(IfcWallType), elementType<IfcWallType, &IfcWallType::m_PredefinedType>()},
+      {&typeid(IfcDistributionElementType), elementType<IfcDistributionElementType>()},
+      {&typeid(Layer), kind<Layer, &Layer::m_Material, &Layer::m_LayerThickness, &Layer::m_IsVentilated, &Layer::m_Name,
+                            &Layer::m_Description, &Layer::m_Category, &Layer::m_Priority>()},
+      {&typeid(LayerSet), kind<LayerSet, &LayerSet::m_MaterialLayers, &LayerSet::m_LayerSetName, &LayerSet::m_Description>()},
+      {&typeid(LayerUsage), kind<LayerUsage, &LayerUsage::m_ForLayerSet, &LayerUsage::m_LayerSetDirection,
+                                 &LayerUsage::m_DirectionSense, &LayerUsage::m_OffsetFromReferenceLine,
+                                 &LayerUsage::m_ReferenceExtent>()},
+      {&typeid(IfcFacetedBrep), kind<IfcFacetedBrep, &IfcFacetedBrep::m_Outer>()},
+      {&typeid(IfcFaceBasedSurfaceModel), kind<IfcFaceBasedSurfaceModel, &IfcFaceBasedSurfaceModel::m_FbsmFaces>()},
+      {&typeid(IfcDraughtingPreDefinedCurveFont),
+       kind<IfcDraughtingPreDefinedCurveFont, &IfcDraughtingPreDefinedCurveFont::m_Name>()},
+      {&typeid(IfcPlane), kind<IfcPlane, &IfcPlane::m_Position>()},
+      {&typeid(IfcHalfSpaceSolid), kind<IfcHalfSpaceSolid, &IfcHalfSpaceSolid::m_BaseSurface, &IfcHalfSpaceSolid::m_AgreementFlag>()},
+      {&typeid(Clipping), kind<Clipping, &Clipping::m_Operator, &Clipping::m_FirstOperand, &Clipping::m_SecondOperand>()},
   };
   return kKinds;
 }

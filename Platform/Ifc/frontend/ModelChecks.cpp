@@ -2,6 +2,7 @@
 // has no such damage; IFC++ reads the entities named here without checking, or recurses over them.
 #include "frontend/ModelChecks.h"
 
+#include "frontend/ClassSieve.h"
 #include "frontend/DirectReaders.h"
 #include "frontend/Parallel.h"
 
@@ -154,7 +155,8 @@ std::vector<IfcObjectDefinition*> partsOf(IfcObjectDefinition& object) {
     if (auto relation = weak.lock())
       for (const auto& part : relation->m_RelatedObjects)
         if (part) parts.push_back(part.get());
-  if (auto* spatial = dynamic_cast<IfcSpatialStructureElement*>(&object))
+  ClassSieve<IfcSpatialStructureElement> spatialElements;
+  if (auto* spatial = spatialElements(&object))
     for (const auto& weak : spatial->m_ContainsElements_inverse)
       if (auto relation = weak.lock())
         for (const auto& element : relation->m_RelatedElements)
@@ -257,10 +259,12 @@ bool badGeometry(const BuildingEntity& entity, Checked kind, std::string& where)
   return false;
 }
 
-// The ids an instance refers to, in its arguments outside strings and comments.
+// The ids an instance refers to, in its arguments outside strings and comments; the arguments lie in a text
+// of `readable` bytes from their start.
 template <typename Found>
-void forEachReference(std::string_view arguments, Found&& found) {
-  for (size_t i = 0; i < arguments.size(); ++i) {
+void forEachReference(std::string_view arguments, size_t readable, Found&& found) {
+  StepCharacterFinder<'\'', '"', '/', '#'> finder(arguments.data(), arguments.size(), readable);
+  for (size_t i = finder.next(0); i < arguments.size(); i = finder.next(i + 1)) {
     const size_t past = SkipStringOrComment(arguments, i, arguments.size());
     if (past == std::string::npos) break;
     if (past != i) {
@@ -333,7 +337,7 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
       if (instance.id >= 0 && numbers(instance.id) == i)
         forEachReference(std::string_view(content).substr(instance.argumentsBegin,
                                                           instance.argumentsEnd - instance.argumentsBegin),
-                         [&](long long id) {
+                         content.size() - instance.argumentsBegin, [&](long long id) {
                            const uint32_t target = numbers(id);
                            if (target != InstanceNumbers::kNone) part.targets.push_back(target);
                          });
@@ -378,13 +382,13 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
   ForEachOnThreads(runs, static_cast<unsigned>(std::min<size_t>(threads, runs / 4 + 1)), [&](unsigned, size_t r) {
     Findings& found = findings[r];
     Attributes attributes;
-    // What each check makes of a class, told once per class by its name.
+    // What each check makes of a class, told once per class by its name on each thread.
     struct ClassChecks {
       EmptyEntryCheck lists;
       Checked geometry;
       bool object;
     };
-    std::unordered_map<const char*, ClassChecks> classes;
+    thread_local std::unordered_map<const char*, ClassChecks> classes;
     for (size_t i = r * kRun; i < std::min(entities.size(), (r + 1) * kRun); ++i) {
       const BuildingEntity& entity = *entities[i];
       auto [slot, fresh] = classes.try_emplace(entity.className());

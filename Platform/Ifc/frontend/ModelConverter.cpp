@@ -153,10 +153,10 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   // Product records are made here, in entity order, so that the workers only fill them in.
   std::vector<shared_ptr<ProductShapeData>> products;
   shared_ptr<ProductShapeData> projectData;
-  // What an entity is, told once per class: a cast across IFC++'s classes for each of the many entities costs
-  // as much as reading them.
+  // What an entity is, told once per class and thread: a cast across IFC++'s classes for each of the many
+  // entities costs as much as reading them.
   enum Kind { other, product, subtraction, project };
-  std::unordered_map<const char*, Kind> kinds;
+  thread_local std::unordered_map<const char*, Kind> kinds;
   for (const auto& [id, entity] : m_ifc_model->getMapIfcEntities()) {
     if (!entity) continue;
     auto [slot, fresh] = kinds.try_emplace(entity->className(), other);

@@ -36,16 +36,14 @@ size_t skipSpace(const std::string& text, size_t at) {
 size_t findKeyword(const std::string& text, const char* keyword, size_t from, size_t to = std::string::npos) {
   const size_t length = std::strlen(keyword);
   to = std::min(to, text.size());
-  bool opens[256] = {};
-  for (unsigned char c : {'\'', '"', '/'}) opens[c] = true;
-  const char* data = text.data();
+  StepCharacterFinder<'\'', '"', '/'> opens(text.data(), to, text.size());
   for (size_t walked = from; walked < to;) {
     const size_t found = text.find(keyword, walked, length);
     if (found == std::string::npos || found >= to) return std::string::npos;
     // Whether a string or comment that starts before it holds it.
     size_t i = walked;
     for (;;) {
-      while (i < found && !opens[static_cast<unsigned char>(data[i])]) ++i;
+      i = std::min(opens.next(i), found);
       if (i == found) return found;
       const size_t past = SkipStringOrCommentAt(text, i, to);
       if (past == std::string::npos) return past;
@@ -332,16 +330,15 @@ namespace {
 // instance, or at `end`.
 size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end, std::vector<StepInstance>& out) {
   const char* data = text.data();
+  StepCharacterFinder<'\'', '"', '/', '(', ')', ',', ';'> finder(data, end, text.size());
   while ((at = skipSpaceAndComments(text, at, end)) < stop) {
     StepInstance instance;
     instance.begin = at;
     // To the semicolon outside parentheses, strings and comments, counting the commas between arguments.
     int depth = 0;
     size_t commas = 0;
-    size_t i = at;
-    for (; i < end; ++i) {
-      while (i < end && kScan.of[static_cast<unsigned char>(data[i])] == kPlain) ++i;
-      if (i == end) break;
+    size_t i = finder.next(at);
+    for (; i < end; i = finder.next(i + 1)) {
       const unsigned char kind = kScan.of[static_cast<unsigned char>(data[i])];
       if (kind == kQuoteOrSlash) {
         const size_t past = SkipStringOrCommentAt(text, i, end);

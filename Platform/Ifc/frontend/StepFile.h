@@ -1,9 +1,14 @@
 // Reading an IFC file into memory and checking it before IFC++ parses it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace IfcFrontEnd {
 
@@ -36,6 +41,59 @@ inline size_t SkipStringOrComment(std::string_view text, size_t at, size_t to) {
   const char c = at < text.size() ? text[at] : '\0';
   return c == '\'' || c == '"' || c == '/' ? SkipStringOrCommentAt(text, at, to) : at;
 }
+
+// Finds, from a position on, the next of the characters Cs in text[0, end): the scans of whole files stop only
+// at a few characters, and testing 64 bytes at once passes over the rest several times faster than a byte at
+// a time.
+template <char... Cs>
+class StepCharacterFinder {
+ public:
+  // Bytes up to `readable` (at least end) may be read, though only those before end are looked at.
+  StepCharacterFinder(const char* text, size_t end, size_t readable = 0)
+      : text_(text), end_(end), readable_(readable > end ? readable : end) {}
+
+  // The first position at or after `at` holding one of Cs; end when none does.
+  size_t next(size_t at) {
+    while (at < end_) {
+      if (at < base_ || at - base_ >= 64) {
+        base_ = at;
+        mask_ = maskAt(at);
+      }
+      const uint64_t rest = mask_ >> (at - base_);
+      if (rest) return at + static_cast<size_t>(__builtin_ctzll(rest));
+      at = base_ + 64;
+    }
+    return end_;
+  }
+
+ private:
+  // Bit k set where text[at + k] is one of Cs, for the bytes before end.
+  uint64_t maskAt(size_t at) const {
+#if defined(__SSE2__)
+    if (readable_ - at >= 64) {
+      uint64_t mask = 0;
+      for (int block = 0; block < 4; ++block) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at + 16 * block));
+        __m128i hits = _mm_setzero_si128();
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Cs)))), ...);
+        mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(hits))) << (16 * block);
+      }
+      return end_ - at >= 64 ? mask : mask & ((uint64_t{1} << (end_ - at)) - 1);
+    }
+#endif
+    uint64_t mask = 0;
+    for (size_t k = 0; k < 64 && at + k < end_; ++k) {
+      const char c = text_[at + k];
+      if (((c == Cs) || ...)) mask |= uint64_t{1} << k;
+    }
+    return mask;
+  }
+
+  const char* text_;
+  size_t end_, readable_;
+  size_t base_ = ~size_t{0};
+  uint64_t mask_ = 0;
+};
 
 // One instance of the DATA section: `#id=TYPE(arguments);`, the type in capitals. Instances of another form
 // (complex instances) have no type and an id of -1.
