@@ -3,6 +3,8 @@
 // through wide strings and token lists, which costs more than all the rest of the parse.
 #include "frontend/DirectReaders.h"
 
+#include "frontend/StepFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -229,10 +231,12 @@ namespace IfcFrontEnd {
 
 namespace {
 
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::string_view trimmed(std::string_view text) {
-  const size_t begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 // The values of "(a,b,...)", each non-empty, or of "()", or false.
@@ -270,12 +274,9 @@ bool split(std::string_view text, std::array<std::string_view, N>& values, size_
     const char c = text[i];
     if (c == '\'') {
       // To the closing quote; '' is a quote inside the string.
-      for (++i; i < text.size(); ++i)
-        if (text[i] == '\'') {
-          if (i + 1 < text.size() && text[i + 1] == '\'') ++i;
-          else break;
-        }
-      if (i == text.size()) return false;
+      const size_t past = SkipStringOrCommentAt(text, i, text.size());
+      if (past == std::string_view::npos) return false;
+      i = past - 1;
     } else if (c == '"' || c == '/') {
       return false;
     } else if (c == '(') {
@@ -293,7 +294,8 @@ bool unset(std::string_view value) { return value == "$" || value == "*"; }
 // the whole text is one. Values too small for full precision are left to IFC++, which reads them as 0.
 bool real(std::string_view text, double& value) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) return false;
+  for (char c : text)
+    if ((c < '0' || c > '9') && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-') return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   const int kind = std::fpclassify(value);
   return error == std::errc() && end == text.data() + text.size() && (kind == FP_NORMAL || kind == FP_ZERO);
@@ -303,9 +305,12 @@ bool real(std::string_view text, double& value) {
 bool integer(std::string_view text, int& value) {
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
-  if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  if (text.empty() || text.size() > 10) return false;
   long long read = 0;
-  for (char digit : text) read = 10 * read + (digit - '0');
+  for (char digit : text) {
+    if (digit < '0' || digit > '9') return false;
+    read = 10 * read + (digit - '0');
+  }
   if (read > INT_MAX) return false;
   value = static_cast<int>(negative ? -read : read);
   return true;
@@ -352,11 +357,12 @@ bool text(std::string_view argument, shared_ptr<Text>& target) {
 
 // The entity a reference "#id" names, found in the map; false for other text and for missing entities.
 bool entity(std::string_view text, const EntityMap& map, const shared_ptr<BuildingEntity>*& found) {
-  if (text.size() < 2 || text.size() > 11 || text[0] != '#' ||
-      text.find_first_not_of("0123456789", 1) != std::string_view::npos)
-    return false;
+  if (text.size() < 2 || text.size() > 11 || text[0] != '#') return false;
   long long id = 0;
-  for (char digit : text.substr(1)) id = 10 * id + (digit - '0');
+  for (char digit : text.substr(1)) {
+    if (digit < '0' || digit > '9') return false;
+    id = 10 * id + (digit - '0');
+  }
   if (id > INT_MAX) return false;
   auto at = map.find(static_cast<int>(id));
   if (at == map.end()) return false;
@@ -590,12 +596,14 @@ struct HoldsEnumeration<T, std::void_t<decltype(std::declval<T&>().m_enum)>> : s
 template <typename Enumeration>
 bool enumeration(std::string_view argument, const EntityMap& map, shared_ptr<Enumeration>& target) {
   if (unset(argument)) return true;
-  if (argument.size() < 3 || argument.front() != '.' || argument.back() != '.' ||
-      argument.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.") != std::string_view::npos)
-    return false;
+  if (argument.size() < 3 || argument.front() != '.' || argument.back() != '.') return false;
+  for (char c : argument)
+    if ((c < 'A' || c > 'Z') && (c < '0' || c > '9') && c != '_' && c != '.') return false;
   using Value = decltype(std::declval<Enumeration&>().m_enum);
   thread_local std::unordered_map<std::string, std::pair<bool, Value>> known;
-  auto found = known.find(std::string(argument));
+  thread_local std::string key;
+  key.assign(argument);
+  auto found = known.find(key);
   if (found == known.end()) {
     shared_ptr<Enumeration> read;
     try {
@@ -603,7 +611,7 @@ bool enumeration(std::string_view argument, const EntityMap& map, shared_ptr<Enu
     } catch (const std::exception&) {
       return false;
     }
-    found = known.emplace(std::string(argument), std::make_pair(read != nullptr, read ? read->m_enum : Value())).first;
+    found = known.emplace(key, std::make_pair(read != nullptr, read ? read->m_enum : Value())).first;
   }
   // Text IFC++ makes nothing of leaves the entity to it.
   if (!found->second.first) return false;

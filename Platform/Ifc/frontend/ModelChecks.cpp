@@ -273,7 +273,7 @@ void forEachReference(std::string_view arguments, size_t readable, Found&& found
     }
     if (arguments[i] != '#') continue;
     size_t end = i + 1;
-    while (end < arguments.size() && std::isdigit(static_cast<unsigned char>(arguments[end]))) ++end;
+    while (end < arguments.size() && arguments[end] >= '0' && arguments[end] <= '9') ++end;
     found(StepReferenceId(arguments.substr(i, end - i)));
     i = end - 1;
   }
@@ -332,6 +332,9 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
   if (threads == 0) threads = CoreCount();
   ForEachOnThreads(runs, static_cast<unsigned>(std::min<size_t>(threads, runs / 4 + 1)), [&](unsigned, size_t r) {
     Graph& part = parts[r];
+    // Instances refer to a few others each.
+    part.offsets.reserve(kRun + 1);
+    part.targets.reserve(4 * kRun);
     for (size_t i = r * kRun; i < std::min(instances.size(), (r + 1) * kRun); ++i) {
       const StepInstance& instance = instances[i];
       if (instance.id >= 0 && numbers(instance.id) == i)
@@ -345,10 +348,14 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
     }
   });
   Graph graph;
-  for (const Graph& part : parts) {
-    const size_t base = graph.targets.size();
-    graph.targets.insert(graph.targets.end(), part.targets.begin(), part.targets.end());
-    for (size_t k = 1; k < part.offsets.size(); ++k) graph.offsets.push_back(base + part.offsets[k]);
+  if (parts.size() == 1) {
+    graph = std::move(parts.front());
+  } else {
+    for (const Graph& part : parts) {
+      const size_t base = graph.targets.size();
+      graph.targets.insert(graph.targets.end(), part.targets.begin(), part.targets.end());
+      for (size_t k = 1; k < part.offsets.size(); ++k) graph.offsets.push_back(base + part.offsets[k]);
+    }
   }
 
   const Walk found = walk(graph, roots);

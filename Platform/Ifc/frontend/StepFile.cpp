@@ -98,6 +98,16 @@ size_t skipSpaceAndComments(const std::string& text, size_t at, size_t to) {
   return at;
 }
 
+// What a character of a type name is: 0 none, 1 a capital, digit or underscore, 2 a small letter.
+struct NameTable {
+  unsigned char of[256] = {};
+  NameTable() {
+    for (int c = 0; c < 256; ++c) of[c] = isNameCharacter(static_cast<char>(c)) ? (c >= 'a' && c <= 'z' ? 2 : 1) : 0;
+  }
+};
+
+const NameTable kNames;
+
 void readHead(const std::string& text, StepInstance& instance) {
   size_t at = instance.begin;
   if (text[at] != '#') return;
@@ -108,7 +118,9 @@ void readHead(const std::string& text, StepInstance& instance) {
   if (id < 0 || at >= instance.end || text[at] != '=') return;
   at = skipSpaceAndComments(text, at + 1, instance.end);
   const size_t name = at;
-  while (at < instance.end && isNameCharacter(text[at])) ++at;
+  unsigned char kinds = 0;
+  for (unsigned char kind; at < instance.end && (kind = kNames.of[static_cast<unsigned char>(text[at])]) != 0; ++at)
+    kinds |= kind;
   const size_t nameEnd = at;
   at = skipSpaceAndComments(text, at, instance.end);
   if (name == nameEnd || at >= instance.end || text[at] != '(') return;
@@ -118,8 +130,10 @@ void readHead(const std::string& text, StepInstance& instance) {
   if (close == at) return;
   instance.id = id;
   instance.type.assign(text, name, nameEnd - name);
-  for (char& c : instance.type)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  // Files mostly write their types in capitals already.
+  if (kinds & 2)
+    for (char& c : instance.type)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   instance.argumentsBegin = at + 1;
   instance.argumentsEnd = close;
 }
@@ -332,8 +346,6 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
   const char* data = text.data();
   StepCharacterFinder<'\'', '"', '/', '(', ')', ',', ';'> finder(data, end, text.size());
   while ((at = skipSpaceAndComments(text, at, end)) < stop) {
-    StepInstance instance;
-    instance.begin = at;
     // To the semicolon outside parentheses, strings and comments, counting the commas between arguments.
     int depth = 0;
     size_t commas = 0;
@@ -357,20 +369,19 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
         break;
       }
     }
-    instance.end = std::min(i + 1, end);
+    const size_t instanceEnd = std::min(i + 1, end);
     // The closing parenthesis is looked for before the semicolon.
-    const size_t last = data[instance.end - 1] == ';' ? instance.end - 1 : instance.end;
-    StepInstance head = instance;
-    head.end = last;
+    StepInstance& head = out.emplace_back();
+    head.begin = at;
+    head.end = data[instanceEnd - 1] == ';' ? instanceEnd - 1 : instanceEnd;
     readHead(text, head);
-    head.end = instance.end;
+    head.end = instanceEnd;
     if (head.id >= 0) {
       size_t first = head.argumentsBegin;
       while (first < head.argumentsEnd && isSpace(data[first])) ++first;
       head.argumentCount = first == head.argumentsEnd ? 0 : commas + 1;
     }
-    out.push_back(std::move(head));
-    at = instance.end;
+    at = instanceEnd;
   }
   return at;
 }
