@@ -428,23 +428,24 @@ bool hasNurbs(const TopoDS_Shape& shape)
   return false;
 }
 
-double areaOf(const TopoDS_Shape& shape)
+enum Measure
+{
+  kArea,
+  kVolume
+};
+
+double measureOf(const TopoDS_Shape& shape, Measure measure)
 {
   GProp_GProps props;
-  if (hasNurbs(shape))
+  const bool adaptive = hasNurbs(shape);
+  if (measure == kVolume && adaptive)
+    BRepGProp::VolumeProperties(shape, props, 1e-10);
+  else if (measure == kVolume)
+    BRepGProp::VolumeProperties(shape, props);
+  else if (adaptive)
     BRepGProp::SurfaceProperties(shape, props, 1e-10);
   else
     BRepGProp::SurfaceProperties(shape, props);
-  return props.Mass();
-}
-
-double volumeOf(const TopoDS_Shape& shape)
-{
-  GProp_GProps props;
-  if (hasNurbs(shape))
-    BRepGProp::VolumeProperties(shape, props, 1e-10);
-  else
-    BRepGProp::VolumeProperties(shape, props);
   return props.Mass();
 }
 } // namespace
@@ -570,7 +571,7 @@ OcctCheck checkWithOcct(const ACIS::File& file)
     }
     for (const TopoDS_Face& f : faceShapes)
     {
-      out.faceAreas.push_back(areaOf(f));
+      out.faceAreas.push_back(measureOf(f, kArea));
     }
     for (const ACIS::Edge* e : edgeOrder)
     {
@@ -590,8 +591,8 @@ OcctCheck checkWithOcct(const ACIS::File& file)
       bounds.Get(out.box[0], out.box[1], out.box[2], out.box[3], out.box[4], out.box[5]);
     out.valid = BRepCheck_Analyzer(shape).IsValid();
     if (out.solid)
-      out.volume = volumeOf(shape);
-    out.area = areaOf(shape);
+      out.volume = measureOf(shape, kVolume);
+    out.area = measureOf(shape, kArea);
   }
   catch (const Standard_Failure& e)
   {

@@ -16,14 +16,20 @@
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
+#include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Circle.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -197,7 +203,8 @@ namespace
     {
       GeOcc::SurfaceMap sm;
       Handle(Geom_Surface) s = GeOcc::surfaceToOcc(*f->surface(), &sm);
-      if (!s.IsNull() && s->IsUClosed() && s->IsVClosed())
+      // A sphere is not closed in v: it ends at its poles, where OpenCASCADE's face puts degenerate edges.
+      if (!s.IsNull() && s->IsUClosed() && (s->IsVClosed() || s->IsKind(STANDARD_TYPE(Geom_SphericalSurface))))
       {
         TopoDS_Face whole = BRepBuilderAPI_MakeFace(s, tol).Face();
         return f->isReversed() != !sm.sameNormal ? TopoDS::Face(whole.Reversed()) : whole;
@@ -312,6 +319,91 @@ TopoDS_Face mdFaceToOcc(const OdMdFace& face, double tol)
 
 namespace
 {
+  // Whether the edge keeps a parameter curve of its own on the surface (at the face's location).
+  bool hasStoredPcurve(const TopoDS_Edge& E, const Handle(Geom_Surface)& S, const TopLoc_Location& faceLocation)
+  {
+    const TopLoc_Location l = faceLocation.Predivided(E.Location());
+    const BRep_TEdge* te = static_cast<const BRep_TEdge*>(E.TShape().get());
+    for (BRep_ListIteratorOfListOfCurveRepresentation it(te->Curves()); it.More(); it.Next())
+      if (it.Value()->IsCurveOnSurface(S, l))
+        return true;
+    return false;
+  }
+
+  // The edge's parameter curve on the face. OpenCASCADE keeps none for many edges on planes and projects the edge
+  // each time one is asked for; a line or a circle parallel to the plane maps to the plane's parameters directly
+  // (the curve the projection gives, at the same parameters).
+  Handle(Geom2d_Curve) pcurveOf(const TopoDS_Edge& E, const TopoDS_Face& F, double& first, double& last)
+  {
+    TopLoc_Location faceLocation, curveLocation;
+    const Handle(Geom_Surface)& S = BRep_Tool::Surface(F, faceLocation);
+    Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(S);
+    if (plane.IsNull() || !faceLocation.IsIdentity() || hasStoredPcurve(E, S, faceLocation))
+      return BRep_Tool::CurveOnSurface(E, F, first, last);
+    const Handle(Geom_Curve)& C = BRep_Tool::Curve(E, curveLocation, first, last);
+    const gp_Ax3& frame = plane->Position();
+    auto uv = [&](const gp_Pnt& p) {
+      const gp_XYZ d = p.XYZ() - frame.Location().XYZ();
+      return gp_Pnt2d(d.Dot(frame.XDirection().XYZ()), d.Dot(frame.YDirection().XYZ()));
+    };
+    auto along = [&](const gp_Dir& d) { return gp_Dir2d(d.Dot(frame.XDirection()), d.Dot(frame.YDirection())); };
+    const double kParallel = 1e-12;
+    if (!C.IsNull() && curveLocation.IsIdentity())
+    {
+      if (Handle(Geom_Line) line = Handle(Geom_Line)::DownCast(C))
+      {
+        const gp_Ax1& axis = line->Position();
+        if (std::fabs(axis.Direction().Dot(frame.Direction())) <= kParallel)
+          return new Geom2d_Line(uv(axis.Location()), along(axis.Direction()));
+      }
+      else if (Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(C))
+      {
+        const gp_Ax2& axes = circle->Position();
+        if (axes.Direction().IsParallel(frame.Direction(), kParallel))
+          return new Geom2d_Circle(gp_Ax22d(uv(axes.Location()), along(axes.XDirection()), along(axes.YDirection())),
+                                   circle->Radius());
+      }
+    }
+    return BRep_Tool::CurveOnSurface(E, F, first, last);
+  }
+
+  // The wire's edges in order. On a plane they are chained by their vertices as the wire orients them, for
+  // OpenCASCADE's explorer first reads the face's parameter box, a projection of every edge there. The explorer
+  // still orders what one closed chain from the first edge does not cover.
+  std::vector<TopoDS_Edge> wireEdges(const TopoDS_Wire& W, const TopoDS_Face& F, bool planar)
+  {
+    std::vector<TopoDS_Edge> loose, edges;
+    if (planar)
+    {
+      NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> startingAt;
+      bool chainable = true;
+      for (TopoDS_Iterator it(W); it.More() && chainable; it.Next())
+      {
+        const TopoDS_Edge& E = TopoDS::Edge(it.Value());
+        const TopoDS_Vertex first = TopExp::FirstVertex(E, true);
+        chainable = (E.Orientation() == TopAbs_FORWARD || E.Orientation() == TopAbs_REVERSED) && !first.IsNull() &&
+                    !TopExp::LastVertex(E, true).IsNull() && startingAt.Bind(first, int(loose.size()));
+        loose.push_back(E);
+      }
+      std::vector<bool> taken(loose.size(), false);
+      size_t at = 0;
+      while (chainable && at < loose.size() && !taken[at])
+      {
+        taken[at] = true;
+        edges.push_back(loose[at]);
+        const int* next = startingAt.Seek(TopExp::LastVertex(loose[at], true));
+        chainable = next != nullptr;
+        at = next ? size_t(*next) : 0;
+      }
+      if (chainable && at == 0 && !edges.empty() && edges.size() == loose.size())
+        return edges;
+      edges.clear();
+    }
+    for (BRepTools_WireExplorer x(W, F); x.More(); x.Next())
+      edges.push_back(x.Current());
+    return edges;
+  }
+
   class FromOcc
   {
   public:
@@ -366,15 +458,18 @@ namespace
       OdMdFace* mf = shell->addFace(gs, reversed);
       m_map.bind(mf, F);
       // A seam is an edge the face uses twice. An edge between two faces that OpenCASCADE split at the seam of the
-      // same surface is closed on that surface too, but each face uses it once: it stays.
+      // same surface is closed on that surface too, but each face uses it once: it stays. Planes have none.
+      const bool planar = basis->IsKind(STANDARD_TYPE(Geom_Plane));
       TopTools_IndexedDataMapOfShapeListOfShape uses;
-      for (TopExp_Explorer e(F, TopAbs_EDGE); e.More(); e.Next())
+      for (TopExp_Explorer e(F, TopAbs_EDGE); e.More() && !planar; e.Next())
       {
         if (!uses.Contains(e.Current()))
           uses.Add(e.Current(), TopTools_ListOfShape());
         uses.ChangeFromKey(e.Current()).Append(e.Current());
       }
-      auto isSeam = [&](const TopoDS_Edge& E) { return BRep_Tool::IsClosed(E, F) && uses.FindFromKey(E).Extent() > 1; };
+      auto isSeam = [&](const TopoDS_Edge& E) {
+        return !planar && BRep_Tool::IsClosed(E, F) && uses.FindFromKey(E).Extent() > 1;
+      };
       for (TopExp_Explorer w(F, TopAbs_WIRE); w.More(); w.Next())
       {
         struct Use
@@ -383,9 +478,8 @@ namespace
           TopoDS_Vertex first, last;
         };
         std::vector<Use> chain;
-        for (BRepTools_WireExplorer x(TopoDS::Wire(w.Current()), F); x.More(); x.Next())
+        for (const TopoDS_Edge& E : wireEdges(TopoDS::Wire(w.Current()), F, planar))
         {
-          const TopoDS_Edge& E = x.Current();
           if (BRep_Tool::Degenerated(E) || isSeam(E))
             continue;
           chain.push_back({E, TopExp::FirstVertex(E, true), TopExp::LastVertex(E, true)});
@@ -401,7 +495,7 @@ namespace
             chainStart = u.first;
           }
           double pf, pl;
-          Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(u.edge, F, pf, pl);
+          Handle(Geom2d_Curve) pc = pcurveOf(u.edge, F, pf, pl);
           OdGeCurve2d* gpc = GeOcc::pcurveFromOcc(pc, pf, pl, sm);
           loop->addCoedge(edge(u.edge), u.edge.Orientation() == TopAbs_REVERSED, gpc);
           if (u.last.IsSame(chainStart))
@@ -504,7 +598,8 @@ namespace
     }
 
     // With joinSplits, faces split at their surface's seam come back as one face.
-    void shell(OdMdComplex* complex, const TopoDS_Shape& Sh, bool joinSplits)
+    void shell(OdMdComplex* complex, const TopoDS_Shape& Sh, bool joinSplits,
+               const TopTools_IndexedDataMapOfShapeListOfShape* mapped)
     {
       OdMdShell* ms = complex->addShell();
       m_map.bind(ms, Sh);
@@ -521,15 +616,21 @@ namespace
       bool joined = false;
       if (joinSplits)
       {
-        TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
-        TopExp::MapShapesAndUniqueAncestors(Sh, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+        // The whole shape's map when given, of which only this shell's faces count.
+        TopTools_IndexedDataMapOfShapeListOfShape own;
+        if (!mapped)
+          TopExp::MapShapesAndUniqueAncestors(Sh, TopAbs_EDGE, TopAbs_FACE, own);
+        const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge = mapped ? *mapped : own;
         for (int i = 1; i <= facesOfEdge.Extent(); ++i)
         {
-          const TopTools_ListOfShape& two = facesOfEdge(i);
-          if (two.Extent() == 2 &&
-              mdSplitAtSeam(TopoDS::Edge(facesOfEdge.FindKey(i)), TopoDS::Face(two.First()), TopoDS::Face(two.Last())))
+          int two[2], n = 0;
+          for (const TopoDS_Shape& f : facesOfEdge(i))
+            if (const int index = faces.FindIndex(f))
+              two[std::min(n++, 1)] = index;
+          if (n == 2 && mdSplitAtSeam(TopoDS::Edge(facesOfEdge.FindKey(i)), TopoDS::Face(faces(two[0])),
+                                      TopoDS::Face(faces(two[1]))))
           {
-            group[root(faces.FindIndex(two.First()))] = root(faces.FindIndex(two.Last()));
+            group[root(two[0])] = root(two[1]);
             joined = true;
           }
         }
@@ -564,7 +665,8 @@ namespace
   };
 }
 
-std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map, bool joinSplits)
+std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map, bool joinSplits,
+                                        const TopTools_IndexedDataMapOfShapeListOfShape* facesOfEdge)
 {
   MdOccMap local;
   MdOccMap& m = map ? *map : local;
@@ -579,10 +681,10 @@ std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map
       OdMdComplex* cx = body->addComplex();
       m.bind(cx, so.Current());
       for (TopExp_Explorer sh(so.Current(), TopAbs_SHELL); sh.More(); sh.Next())
-        conv.shell(cx, sh.Current(), joinSplits);
+        conv.shell(cx, sh.Current(), joinSplits, facesOfEdge);
     }
     for (TopExp_Explorer sh(shape, TopAbs_SHELL, TopAbs_SOLID); sh.More(); sh.Next())
-      conv.shell(body->addComplex(), sh.Current(), joinSplits);
+      conv.shell(body->addComplex(), sh.Current(), joinSplits, facesOfEdge);
     for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next())
     {
       OdMdShell* ms = body->addComplex()->addShell();

@@ -49,7 +49,9 @@
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Wire.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -394,18 +396,20 @@ bool OdMdBoolean::run()
       return true;
     }
     MdOccMap out;
+    TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
+    TopExp::MapShapesAndUniqueAncestors(result, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
     // The merge is skipped where it could only hand the result back as it is.
-    if (s.m_post.has(kMergeSameDomain) && hasFaces && mdMayMergeSameDomain(result))
+    if (s.m_post.has(kMergeSameDomain) && hasFaces && mdMayMergeSameDomain(result, facesOfEdge))
     {
       ShapeUpgrade_UnifySameDomain unify;
-      mdUnifySameDomain(unify, result);
+      mdUnifySameDomain(unify, result, &facesOfEdge);
       MergedHistory<BRepAlgoAPI_BooleanOperation> history{*op, unify.History()};
       m_result = mdBodyFromOcc(unify.Shape(), &out, true);
       mdCopyAttributesByHistory(map0, history, out);
       mdCopyAttributesByHistory(map1, history, out);
       return true;
     }
-    m_result = mdBodyFromOcc(result, &out, true);
+    m_result = mdBodyFromOcc(result, &out, true, &facesOfEdge);
     mdCopyAttributesByHistory(map0, *op, out);
     mdCopyAttributesByHistory(map1, *op, out);
     return true;

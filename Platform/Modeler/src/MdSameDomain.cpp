@@ -10,6 +10,7 @@
 #include <TopExp.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_ElementarySurface.hxx>
+#include <Geom_Plane.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -36,6 +37,15 @@ bool parallel(const gp_Vec& a, const gp_Vec& b)
 // The surface's normal where the edge's middle lies on the face; false when it has none there.
 bool normalAt(const TopoDS_Edge& edge, const TopoDS_Face& face, gp_Vec& normal)
 {
+  // A plane's is the same everywhere; asking for the edge's parameter curve would have OpenCASCADE project the edge.
+  TopLoc_Location location;
+  if (Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location)))
+  {
+    const gp_Ax3& frame = plane->Position();
+    normal = gp_Vec(frame.XDirection()).Crossed(gp_Vec(frame.YDirection()));
+    normal.Transform(location.Transformation());
+    return true;
+  }
   double first, last;
   Handle(Geom2d_Curve) pcurve = BRep_Tool::CurveOnSurface(edge, face, first, last);
   if (pcurve.IsNull())
@@ -50,10 +60,8 @@ bool normalAt(const TopoDS_Edge& edge, const TopoDS_Face& face, gp_Vec& normal)
 }
 
 // Some pair of different faces meeting at an edge may lie on one surface, or an edge runs inside a face.
-bool mayMergeFaces(const TopoDS_Shape& shape)
+bool mayMergeFaces(const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge)
 {
-  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
-  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
   for (int i = 1; i <= facesOfEdge.Extent(); ++i)
   {
     const TopoDS_Edge& edge = TopoDS::Edge(facesOfEdge.FindKey(i));
@@ -126,9 +134,9 @@ bool mayMergeEdges(const TopoDS_Shape& shape)
 }
 }  // namespace
 
-bool mdMayMergeSameDomain(const TopoDS_Shape& shape)
+bool mdMayMergeSameDomain(const TopoDS_Shape& shape, const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge)
 {
-  return mayMergeFaces(shape) || mayMergeEdges(shape);
+  return mayMergeFaces(facesOfEdge) || mayMergeEdges(shape);
 }
 
 bool mdSplitAtSeam(const TopoDS_Edge& edge, const TopoDS_Face& a, const TopoDS_Face& b)
@@ -144,11 +152,14 @@ bool mdSplitAtSeam(const TopoDS_Edge& edge, const TopoDS_Face& a, const TopoDS_F
   return surface->IsKind(STANDARD_TYPE(Geom_ElementarySurface));
 }
 
-void mdUnifySameDomain(ShapeUpgrade_UnifySameDomain& unify, const TopoDS_Shape& shape)
+void mdUnifySameDomain(ShapeUpgrade_UnifySameDomain& unify, const TopoDS_Shape& shape,
+                       const TopTools_IndexedDataMapOfShapeListOfShape* mapped)
 {
   unify.Initialize(shape, Standard_True, Standard_True, Standard_True);
-  TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
-  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+  TopTools_IndexedDataMapOfShapeListOfShape own;
+  if (!mapped)
+    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, own);
+  const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge = mapped ? *mapped : own;
   TopTools_MapOfShape seams;
   for (int i = 1; i <= facesOfEdge.Extent(); ++i)
   {

@@ -3,15 +3,18 @@
 #pragma once
 
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
+// facesOfEdge: the shape's edges and the faces on each (TopExp::MapShapesAndUniqueAncestors), mapped once for a
+// result and shared by the check, the merging and the transfer back.
 // False only when no two faces meeting at an edge can lie on one surface (their normals differ along the edge, or
 // they are pieces split at the surface's seam)
 // and no vertex joins exactly two edges that go on smoothly: OpenCASCADE's merging would then hand the shape back
 // as it is. True whenever that cannot be told cheaply.
-bool mdMayMergeSameDomain(const TopoDS_Shape& shape);
+bool mdMayMergeSameDomain(const TopoDS_Shape& shape, const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge);
 
 // Whether the edge lies along the seam of the one elementary surface of both faces, which OpenCASCADE split there
 // (a cap of a sphere or a piece of a cylinder across the seam): our faces have no seams, the two are one face.
@@ -20,4 +23,6 @@ bool mdSplitAtSeam(const TopoDS_Edge& edge, const TopoDS_Face& a, const TopoDS_F
 // The merging of faces on one surface and edges on one curve, set up and run. Faces split at their surface's seam
 // stay apart, for the transfer joins them: OpenCASCADE's merging made of a sphere's two a face bounded by a
 // degenerate edge alone (a cap across the seam came back as a whole sphere without its circle).
-void mdUnifySameDomain(ShapeUpgrade_UnifySameDomain& unify, const TopoDS_Shape& shape);
+// facesOfEdge: the shape's, when already mapped.
+void mdUnifySameDomain(ShapeUpgrade_UnifySameDomain& unify, const TopoDS_Shape& shape,
+                       const TopTools_IndexedDataMapOfShapeListOfShape* facesOfEdge = nullptr);
