@@ -1,4 +1,5 @@
-// Test hooks of the modeler: a record of what each operator got, and answers forced on the next run of one.
+// Test hooks of the modeler: a record of what each operator got, and answers forced on the next run of one. They
+// record and force nothing until reset() or a force sets them going (a test's set-up does).
 #pragma once
 
 #include "OdResult.h"
@@ -57,6 +58,6 @@ namespace MdTestHooks
   // True, with the object to give (or after throwing), when the next finish is forced; the force is used up.
   bool finishOverride(OdRxObjectPtr& result);
 
-  // Forgets every record and force.
+  // Forgets every record and force; from then on calls are recorded.
   void reset();
 }

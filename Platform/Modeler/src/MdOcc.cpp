@@ -367,12 +367,19 @@ namespace
     return BRep_Tool::CurveOnSurface(E, F, first, last);
   }
 
-  // The wire's edges in order. On a plane they are chained by their vertices as the wire orients them, for
-  // OpenCASCADE's explorer first reads the face's parameter box, a projection of every edge there. The explorer
-  // still orders what one closed chain from the first edge does not cover.
-  std::vector<TopoDS_Edge> wireEdges(const TopoDS_Wire& W, const TopoDS_Face& F, bool planar)
+  // An edge of a wire as the wire orients it, with its first and last vertex that way.
+  struct WireEdge
   {
-    std::vector<TopoDS_Edge> loose, edges;
+    TopoDS_Edge edge;
+    TopoDS_Vertex first, last;
+  };
+
+  // The wire's edges in order. On a plane they are chained by their vertices, for OpenCASCADE's explorer first
+  // reads the face's parameter box, a projection of every edge there. The explorer still orders what one closed
+  // chain from the first edge does not cover.
+  std::vector<WireEdge> wireEdges(const TopoDS_Wire& W, const TopoDS_Face& F, bool planar)
+  {
+    std::vector<WireEdge> loose, edges;
     if (planar)
     {
       NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> startingAt;
@@ -380,18 +387,19 @@ namespace
       for (TopoDS_Iterator it(W); it.More() && chainable; it.Next())
       {
         const TopoDS_Edge& E = TopoDS::Edge(it.Value());
-        const TopoDS_Vertex first = TopExp::FirstVertex(E, true);
-        chainable = (E.Orientation() == TopAbs_FORWARD || E.Orientation() == TopAbs_REVERSED) && !first.IsNull() &&
-                    !TopExp::LastVertex(E, true).IsNull() && startingAt.Bind(first, int(loose.size()));
-        loose.push_back(E);
+        loose.push_back({E, TopExp::FirstVertex(E, true), TopExp::LastVertex(E, true)});
+        chainable = (E.Orientation() == TopAbs_FORWARD || E.Orientation() == TopAbs_REVERSED) &&
+                    !loose.back().first.IsNull() && !loose.back().last.IsNull() &&
+                    startingAt.Bind(loose.back().first, int(loose.size() - 1));
       }
       std::vector<bool> taken(loose.size(), false);
       size_t at = 0;
+      edges.reserve(loose.size());
       while (chainable && at < loose.size() && !taken[at])
       {
         taken[at] = true;
         edges.push_back(loose[at]);
-        const int* next = startingAt.Seek(TopExp::LastVertex(loose[at], true));
+        const int* next = startingAt.Seek(loose[at].last);
         chainable = next != nullptr;
         at = next ? size_t(*next) : 0;
       }
@@ -400,7 +408,7 @@ namespace
       edges.clear();
     }
     for (BRepTools_WireExplorer x(W, F); x.More(); x.Next())
-      edges.push_back(x.Current());
+      edges.push_back({x.Current(), TopExp::FirstVertex(x.Current(), true), TopExp::LastVertex(x.Current(), true)});
     return edges;
   }
 
@@ -472,22 +480,14 @@ namespace
       };
       for (TopExp_Explorer w(F, TopAbs_WIRE); w.More(); w.Next())
       {
-        struct Use
-        {
-          TopoDS_Edge edge;
-          TopoDS_Vertex first, last;
-        };
-        std::vector<Use> chain;
-        for (const TopoDS_Edge& E : wireEdges(TopoDS::Wire(w.Current()), F, planar))
-        {
-          if (BRep_Tool::Degenerated(E) || isSeam(E))
-            continue;
-          chain.push_back({E, TopExp::FirstVertex(E, true), TopExp::LastVertex(E, true)});
-        }
+        std::vector<WireEdge> chain = wireEdges(TopoDS::Wire(w.Current()), F, planar);
+        chain.erase(std::remove_if(chain.begin(), chain.end(),
+                                   [&](const WireEdge& u) { return BRep_Tool::Degenerated(u.edge) || isSeam(u.edge); }),
+                    chain.end());
         // Closed chains in order; whatever remains at the end forms the last loop.
         OdMdLoop* loop = nullptr;
         TopoDS_Vertex chainStart;
-        for (const Use& u : chain)
+        for (const WireEdge& u : chain)
         {
           if (!loop)
           {

@@ -16,6 +16,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Pnt2d.hxx>
@@ -110,11 +111,28 @@ gp_Vec tangentAt(const TopoDS_Edge& edge, const TopoDS_Vertex& vertex)
   return d;
 }
 
-// Some vertex joins exactly two edges that go on smoothly through it.
-bool mayMergeEdges(const TopoDS_Shape& shape)
+// Some vertex joins exactly two edges that go on smoothly through it. The edges are those of facesOfEdge unless
+// the shape has edges outside its faces.
+bool mayMergeEdges(const TopoDS_Shape& shape, const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge)
 {
   TopTools_IndexedDataMapOfShapeListOfShape edgesOfVertex;
-  TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_VERTEX, TopAbs_EDGE, edgesOfVertex);
+  if (TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More())
+    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_VERTEX, TopAbs_EDGE, edgesOfVertex);
+  else
+    for (int i = 1; i <= facesOfEdge.Extent(); ++i)
+    {
+      const TopoDS_Shape& edge = facesOfEdge.FindKey(i);
+      for (TopoDS_Iterator v(edge); v.More(); v.Next())
+      {
+        int index = edgesOfVertex.FindIndex(v.Value());
+        if (!index)
+          index = edgesOfVertex.Add(v.Value(), TopTools_ListOfShape());
+        // A closed edge holds its vertex twice.
+        TopTools_ListOfShape& edges = edgesOfVertex(index);
+        if (edges.IsEmpty() || !edges.Last().IsSame(edge))
+          edges.Append(edge);
+      }
+    }
   for (int i = 1; i <= edgesOfVertex.Extent(); ++i)
   {
     const TopTools_ListOfShape& edges = edgesOfVertex(i);
@@ -136,7 +154,7 @@ bool mayMergeEdges(const TopoDS_Shape& shape)
 
 bool mdMayMergeSameDomain(const TopoDS_Shape& shape, const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge)
 {
-  return mayMergeFaces(facesOfEdge) || mayMergeEdges(shape);
+  return mayMergeFaces(facesOfEdge) || mayMergeEdges(shape, facesOfEdge);
 }
 
 bool mdSplitAtSeam(const TopoDS_Edge& edge, const TopoDS_Face& a, const TopoDS_Face& b)

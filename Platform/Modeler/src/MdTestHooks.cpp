@@ -5,6 +5,7 @@
 #include "OdError.h"
 #include "RxObjectImpl.h"
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <mutex>
@@ -12,6 +13,9 @@
 
 namespace
 {
+// Set by reset and by every force: until then the hooks record nothing and force nothing, so that an application,
+// which never sets them, neither pays for them nor keeps a record of every operator call.
+std::atomic<bool> g_armed{false};
 std::mutex g_mutex;
 std::vector<MdTestHooks::Call> g_calls;
 std::map<std::string, int> g_codes;
@@ -31,6 +35,8 @@ class ForeignObject : public OdRxObject
 
 void MdTestHooks::record(const char* op, std::vector<double> values)
 {
+  if (!g_armed)
+    return;
   std::lock_guard<std::mutex> lock(g_mutex);
   g_calls.push_back(Call{op, std::move(values)});
   auto delay = g_delays.find(op);
@@ -60,6 +66,7 @@ const MdTestHooks::Call* MdTestHooks::lastCall(const char* op)
 void MdTestHooks::forceCode(const char* op, int code)
 {
   std::lock_guard<std::mutex> lock(g_mutex);
+  g_armed = true;
   g_codes[op] = code;
 }
 
@@ -68,6 +75,8 @@ namespace
 template <class T>
 bool takeForced(std::map<std::string, T>& forces, const char* op, T& value)
 {
+  if (!g_armed)
+    return false;
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = forces.find(op);
   if (it == forces.end() || g_passing.count(op))
@@ -86,6 +95,7 @@ bool MdTestHooks::takeForcedCode(const char* op, int& code)
 void MdTestHooks::forceBody(const char* op, bool empty)
 {
   std::lock_guard<std::mutex> lock(g_mutex);
+  g_armed = true;
   g_bodies[op] = empty;
 }
 
@@ -121,12 +131,14 @@ bool MdTestHooks::startRun(const char* op, OdResult& code, OdMdBody*& pBody)
 void MdTestHooks::delayForces(const char* op, int runs)
 {
   std::lock_guard<std::mutex> lock(g_mutex);
+  g_armed = true;
   g_delays[op] = runs;
 }
 
 void MdTestHooks::forceInputAsResult(const char* op, int index)
 {
   std::lock_guard<std::mutex> lock(g_mutex);
+  g_armed = true;
   g_inputsAsResults[op] = index;
 }
 
@@ -138,12 +150,15 @@ bool MdTestHooks::takeForcedInputAsResult(const char* op, int& index)
 void MdTestHooks::setFinishMode(FinishMode mode, OdResult code)
 {
   std::lock_guard<std::mutex> lock(g_mutex);
+  g_armed = true;
   g_finish = mode;
   g_finishCode = code;
 }
 
 bool MdTestHooks::finishOverride(OdRxObjectPtr& result)
 {
+  if (!g_armed)
+    return false;
   FinishMode mode;
   OdResult code;
   {
@@ -172,6 +187,7 @@ bool MdTestHooks::finishOverride(OdRxObjectPtr& result)
 void MdTestHooks::reset()
 {
   std::lock_guard<std::mutex> lock(g_mutex);
+  g_armed = true;
   g_calls.clear();
   g_codes.clear();
   g_bodies.clear();
