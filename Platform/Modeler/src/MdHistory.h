@@ -7,6 +7,18 @@
 
 #include <TopTools_ListOfShape.hxx>
 
+// Whether any face or edge of the body has attributes: without, a history has nothing to hand on from it.
+inline bool mdHasAttributes(const OdMdBody& body)
+{
+  for (const OdMdEdge* e : body.getEdges())
+    if (!e->attributes().isEmpty())
+      return true;
+  for (const OdMdFace* f : body.getFaces())
+    if (!f->attributes().isEmpty())
+      return true;
+  return false;
+}
+
 // History: anything with Modified(shape) and IsDeleted(shape) (OpenCASCADE's shape makers and builders).
 template <class History>
 void mdCopyAttributesByHistory(const MdOccMap& input, History& history, const MdOccMap& output)

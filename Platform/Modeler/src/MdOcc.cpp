@@ -53,8 +53,10 @@
 
 void MdOccMap::bind(const OdMdTopology* md, const TopoDS_Shape& shape)
 {
-  toOcc[md] = shape;
-  toMd.Bind(shape, const_cast<OdMdTopology*>(md));
+  if (keepToOcc)
+    toOcc[md] = shape;
+  if (keepToMd)
+    toMd.Bind(shape, const_cast<OdMdTopology*>(md));
 }
 
 OdMdTopology* MdOccMap::find(const TopoDS_Shape& shape) const
@@ -217,25 +219,29 @@ namespace
 
 TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
 {
-  MdOccMap local;
+  MdOccMap local;  // nobody reads it
+  local.keepToOcc = local.keepToMd = false;
   MdOccMap& m = map ? *map : local;
   BRep_Builder bb;
   try
   {
-    std::unordered_map<const OdMdVertex*, TopoDS_Vertex> vertices;
+    std::unordered_map<const OdMdVertex*, TopoDS_Vertex> vertices(body.getVertices().size());
     for (const OdMdVertex* v : body.getVertices())
     {
       vertices[v] = BrOcc::makeVertex(v->point(), tol);
     }
-    std::unordered_map<const OdMdEdge*, TopoDS_Edge> edges;
-    std::unordered_map<const OdMdEdge*, GeOcc::CurveMap> edgeMaps;
+    std::unordered_map<const OdMdEdge*, TopoDS_Edge> edges(body.getEdges().size());
+    std::unordered_map<const OdMdEdge*, GeOcc::CurveMap> edgeMaps(body.getEdges().size());
     for (const OdMdEdge* e : body.getEdges())
       edges[e] = makeEdge(*e, vertices, tol, edgeMaps[e]);
 
     Handle(ShapeBuild_ReShape) context = new ShapeBuild_ReShape;
     bool healed = false;  // only shape healing puts anything into the context
-    std::unordered_map<const OdMdFace*, TopoDS_Face> faces;
-    for (const OdMdFace* f : body.getFaces())
+    const OdArray<OdMdFace*> bodyFaces = body.getFaces();
+    std::unordered_map<const OdMdFace*, TopoDS_Face> faces(bodyFaces.size());
+    if (m.keepToOcc)
+      m.toOcc.reserve(m.toOcc.size() + body.getVertices().size() + body.getEdges().size() + 3 * bodyFaces.size());
+    for (const OdMdFace* f : bodyFaces)
       faces[f] = makeFace(f, edges, edgeMaps, context, tol, healed);
 
     TopoDS_Compound result;
@@ -670,6 +676,8 @@ std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map
 {
   MdOccMap local;
   MdOccMap& m = map ? *map : local;
+  if (!m.keepToMd)
+    throw OdError(eInvalidInput);
   std::unique_ptr<OdMdBody> body(new OdMdBody);
   if (shape.IsNull())
     return body;

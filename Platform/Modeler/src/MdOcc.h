@@ -16,11 +16,14 @@
 #include <memory>
 #include <unordered_map>
 
-// Faces, edges and vertices of a body and of its shape, both ways (the shape side ignores orientation).
+// Faces, edges and vertices of a body and of its shape, both ways (the shape side ignores orientation). A map read
+// one way only may keep that way alone: a Boolean reads its operands' elements towards OpenCASCADE and its result's
+// back. mdBodyFromOcc needs the way back (it finds the vertices and edges it made by it).
 struct MdOccMap
 {
   std::unordered_map<const OdMdTopology*, TopoDS_Shape> toOcc;
   NCollection_DataMap<TopoDS_Shape, OdMdTopology*, TopTools_ShapeMapHasher> toMd;
+  bool keepToOcc = true, keepToMd = true;
 
   void bind(const OdMdTopology* md, const TopoDS_Shape& shape);
   OdMdTopology* find(const TopoDS_Shape& shape) const;

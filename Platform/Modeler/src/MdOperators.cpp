@@ -358,9 +358,12 @@ bool OdMdBoolean::run()
     return true;
   }
   return mdRunOccStep(m_error, [&] {
+    // An operand's elements are mapped only when it has attributes for the history to hand on.
     MdOccMap map0, map1;
-    TopoDS_Shape a = mdBodyToOcc(*m_inputs[0], &map0, std::max(s.m_tol.equalPoint() * 0.1, 1e-7));
-    TopoDS_Shape b = mdBodyToOcc(*m_inputs[1], &map1, std::max(s.m_tol.equalPoint() * 0.1, 1e-7));
+    map0.keepToMd = map1.keepToMd = false;
+    const double tol = std::max(s.m_tol.equalPoint() * 0.1, 1e-7);
+    TopoDS_Shape a = mdBodyToOcc(*m_inputs[0], mdHasAttributes(*m_inputs[0]) ? &map0 : nullptr, tol);
+    TopoDS_Shape b = mdBodyToOcc(*m_inputs[1], mdHasAttributes(*m_inputs[1]) ? &map1 : nullptr, tol);
     a = sheetsAsFaces(a);
     b = sheetsAsFaces(b);
     std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
@@ -396,6 +399,7 @@ bool OdMdBoolean::run()
       return true;
     }
     MdOccMap out;
+    out.keepToOcc = false;
     TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
     TopExp::MapShapesAndUniqueAncestors(result, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
     // The merge is skipped where it could only hand the result back as it is.
