@@ -402,7 +402,8 @@ const char* rewrittenClassName(const std::string& type) {
 size_t RewriteCurvesAsPolylines(std::string& content, StepLayout& layout,
                                 std::unordered_map<int, std::string>* fileClasses,
                                 std::vector<StepInstance>* instances) {
-  auto rewritten = [](const std::string& type) {
+  // Compared as views, which compare lengths first: most types differ in length from all three.
+  auto rewritten = [](std::string_view type) {
     return type == "IFCINDEXEDPOLYCURVE" || type == "IFCBSPLINECURVEWITHKNOTS" ||
            type == "IFCRATIONALBSPLINECURVEWITHKNOTS";
   };

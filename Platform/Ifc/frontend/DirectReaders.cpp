@@ -356,18 +356,15 @@ bool text(std::string_view argument, shared_ptr<Text>& target) {
 }
 
 // The entity a reference "#id" names, found in the map; false for other text and for missing entities.
-bool entity(std::string_view text, const EntityMap& map, const shared_ptr<BuildingEntity>*& found) {
+bool entity(std::string_view text, const EntityIndex& map, const shared_ptr<BuildingEntity>*& found) {
   if (text.size() < 2 || text.size() > 11 || text[0] != '#') return false;
   long long id = 0;
   for (char digit : text.substr(1)) {
     if (digit < '0' || digit > '9') return false;
     id = 10 * id + (digit - '0');
   }
-  if (id > INT_MAX) return false;
-  auto at = map.find(static_cast<int>(id));
-  if (at == map.end()) return false;
-  found = &at->second;
-  return true;
+  found = map.find(id);
+  return found != nullptr;
 }
 
 // What dynamic_pointer_cast<T> gives, found once per class on each thread: a cast through IFC++'s virtual bases
@@ -387,7 +384,7 @@ shared_ptr<T> as(const shared_ptr<BuildingEntity>& entity) {
 
 // An entity or select attribute: unset, or an entity of the map, empty when of the wrong type as IFC++ leaves it.
 template <typename T>
-bool reference(std::string_view argument, const EntityMap& map, shared_ptr<T>& target) {
+bool reference(std::string_view argument, const EntityIndex& map, shared_ptr<T>& target) {
   if (unset(argument)) return true;
   const shared_ptr<BuildingEntity>* found = nullptr;
   if (!entity(argument, map, found)) return false;
@@ -398,7 +395,7 @@ bool reference(std::string_view argument, const EntityMap& map, shared_ptr<T>& t
 // Entities of the wrong type become empty entries in lists of entities and are left out of lists of selects,
 // as IFC++ does.
 template <typename T>
-bool references(std::string_view arguments, const EntityMap& map, std::vector<shared_ptr<T>>& target) {
+bool references(std::string_view arguments, const EntityIndex& map, std::vector<shared_ptr<T>>& target) {
   constexpr bool kSelects = !std::is_base_of_v<BuildingEntity, T>;
   std::vector<shared_ptr<T>> items;
   items.reserve(static_cast<size_t>(std::count(arguments.begin(), arguments.end(), ',')) + 1);
@@ -535,7 +532,7 @@ constexpr Typed<BuildingObject> kTypedObjects[] = {
 
 // A select: a reference, or a typed value, left empty when of another type, as IFC++ leaves it.
 template <typename T>
-bool selected(std::string_view argument, const EntityMap& map, shared_ptr<T>& target) {
+bool selected(std::string_view argument, const EntityIndex& map, shared_ptr<T>& target) {
   if (unset(argument) || argument.front() == '#') return reference(argument, map, target);
   shared_ptr<BuildingObject> value;
   if (!typed(argument, kTypedObjects, value)) return false;
@@ -551,7 +548,7 @@ template <typename T>
 struct HoldsValue<T, std::void_t<decltype(std::declval<T&>().m_value)>> : std::true_type {};
 
 template <typename T>
-bool attribute(std::string_view argument, const EntityMap& map, std::vector<shared_ptr<T>>& target) {
+bool attribute(std::string_view argument, const EntityIndex& map, std::vector<shared_ptr<T>>& target) {
   // An unset list stays empty.
   if (unset(argument)) return true;
   if constexpr (HoldsValue<T>::value) {
@@ -565,20 +562,20 @@ bool attribute(std::string_view argument, const EntityMap& map, std::vector<shar
   }
 }
 
-bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcValue>& target) {
+bool attribute(std::string_view argument, const EntityIndex&, shared_ptr<IfcValue>& target) {
   return typedValue(argument, target);
 }
 
-bool attribute(std::string_view argument, const EntityMap&, int& target) { return integer(argument, target); }
+bool attribute(std::string_view argument, const EntityIndex&, int& target) { return integer(argument, target); }
 
-bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcBoolean>& target) {
+bool attribute(std::string_view argument, const EntityIndex&, shared_ptr<IfcBoolean>& target) {
   if (unset(argument)) return true;
   if (argument != ".T." && argument != ".F.") return false;
   target = std::make_shared<IfcBoolean>(argument == ".T.");
   return true;
 }
 
-bool attribute(std::string_view argument, const EntityMap&, shared_ptr<IfcLogical>& target) {
+bool attribute(std::string_view argument, const EntityIndex&, shared_ptr<IfcLogical>& target) {
   if (unset(argument)) return true;
   LogicalEnum value = LOGICAL_UNKNOWN;
   if (!logical(argument, value)) return false;
@@ -594,7 +591,7 @@ struct HoldsEnumeration<T, std::void_t<decltype(std::declval<T&>().m_enum)>> : s
 // An enumeration as IFC++ reads it, asked of IFC++ once per spelling on each thread: its reading compares the
 // text with every name of the enumeration through the locale, which costs more than all the rest of the entity.
 template <typename Enumeration>
-bool enumeration(std::string_view argument, const EntityMap& map, shared_ptr<Enumeration>& target) {
+bool enumeration(std::string_view argument, const EntityIndex& map, shared_ptr<Enumeration>& target) {
   if (unset(argument)) return true;
   if (argument.size() < 3 || argument.front() != '.' || argument.back() != '.') return false;
   for (char c : argument)
@@ -607,7 +604,7 @@ bool enumeration(std::string_view argument, const EntityMap& map, shared_ptr<Enu
   if (found == known.end()) {
     shared_ptr<Enumeration> read;
     try {
-      read = Enumeration::createObjectFromSTEP(std::wstring(argument.begin(), argument.end()), map);
+      read = Enumeration::createObjectFromSTEP(std::wstring(argument.begin(), argument.end()), map.map());
     } catch (const std::exception&) {
       return false;
     }
@@ -630,7 +627,7 @@ bool number(std::string_view argument, shared_ptr<Number>& target, bool (*parse)
 }
 
 template <typename T>
-bool attribute(std::string_view argument, const EntityMap& map, shared_ptr<T>& target) {
+bool attribute(std::string_view argument, const EntityIndex& map, shared_ptr<T>& target) {
   if constexpr (HoldsValue<T>::value) {
     using Value = decltype(std::declval<T&>().m_value);
     if constexpr (std::is_same_v<Value, std::wstring>) return text(argument, target);
@@ -650,7 +647,7 @@ bool attribute(std::string_view argument, const EntityMap& map, shared_ptr<T>& t
 // member is set, so that an entity left to IFC++ is as it was made.
 template <typename Entity, auto... Members>
 bool readMembers(BuildingEntity& base, std::string_view arguments, size_t count, bool fitCount,
-                 const EntityMap& map) {
+                 const EntityIndex& map) {
   constexpr size_t kCount = sizeof...(Members);
   // IFC++ names a colour written without its name otherwise.
   constexpr bool kFits = !std::is_same_v<Entity, IfcColourRgb>;
@@ -956,6 +953,21 @@ const Kinds& kinds() {
 }
 
 }  // namespace
+
+EntityIndex::EntityIndex(const EntityMap& map) : map_(map) {
+  if (map.empty()) return;
+  const long long largest = map.rbegin()->first;
+  if (map.begin()->first < 0 || static_cast<unsigned long long>(largest) > 4 * map.size() + 4096) return;
+  byId_.assign(static_cast<size_t>(largest) + 1, nullptr);
+  for (const auto& entry : map) byId_[static_cast<size_t>(entry.first)] = &entry.second;
+}
+
+const shared_ptr<BuildingEntity>* EntityIndex::find(long long id) const {
+  if (id < 0 || id > INT_MAX) return nullptr;
+  if (!byId_.empty()) return static_cast<unsigned long long>(id) < byId_.size() ? byId_[static_cast<size_t>(id)] : nullptr;
+  const auto at = map_.find(static_cast<int>(id));
+  return at == map_.end() ? nullptr : &at->second;
+}
 
 const DirectKind* DirectKindOf(const BuildingEntity& entity) {
   // Looked up by the class's type once per class and process: comparing type_info objects compares names.

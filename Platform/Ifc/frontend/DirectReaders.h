@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <ifcpp/model/BuildingObject.h>
 
@@ -12,13 +13,28 @@ namespace IfcFrontEnd {
 
 using EntityMap = std::map<int, shared_ptr<BuildingEntity>>;
 
+// The entities references name: IFC++'s map and, when the ids are about as many as the entities (as files
+// number them), a table of the same entities by id, looked up in one step instead of down the map's tree.
+class EntityIndex {
+ public:
+  explicit EntityIndex(const EntityMap& map);
+
+  const EntityMap& map() const { return map_; }
+  // The entity with the id; null for none.
+  const shared_ptr<BuildingEntity>* find(long long id) const;
+
+ private:
+  const EntityMap& map_;
+  std::vector<const shared_ptr<BuildingEntity>*> byId_;
+};
+
 // Reads an entity's arguments, given without their parentheses and `count` of them, into what IFC++'s class
 // would make of them. With fitCount, as for files of the IFC2X schemas, missing arguments are unset and extra
 // ones dropped, as IFC++ has them; otherwise the count must be the class's. False, leaving the entity as it
 // was, for any text it does not take exactly as it stands (unset or odd values, missing references, strings
 // IFC++ decodes, other argument counts): IFC++ then reads that entity itself, with its own results and reports.
 using DirectReader = bool (*)(BuildingEntity& entity, std::string_view arguments, size_t count, bool fitCount,
-                              const EntityMap& map);
+                              const EntityIndex& entities);
 
 // Whether a list attribute of the entity holds an empty entry, as IFC++'s reader leaves for a reference to a
 // missing instance or to one of the wrong type.

@@ -133,6 +133,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   const bool ifc4 = version.m_ifc_file_schema_enum == BuildingModel::IFC4;
   std::vector<std::vector<std::string>> errors(runs.size());
   std::atomic<size_t> done{0};
+  const EntityIndex index(map);
   const std::map<int, shared_ptr<BuildingEntity>>& entitiesById = map;
   ForEachOnThreads(runs.size(), threads, [&](unsigned worker, size_t r) {
     std::string text;
@@ -154,7 +155,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
         }
         read = reader->second;
       }
-      if (read && read(entity, listed, instance.argumentCount, !ifc4, entitiesById)) continue;
+      if (read && read(entity, listed, instance.argumentCount, !ifc4, index)) continue;
       text.assign(in, instance.argumentsBegin - 1, instance.argumentsEnd - instance.argumentsBegin + 2);
       split.clear();
       arguments.clear();
