@@ -2,6 +2,7 @@
 // 100,000 faces.
 #include "AcisFile.h"
 #include "MemoryStream.h"
+#include "OdHugePages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,19 +27,30 @@ std::atomic<bool> g_counting{false};
 std::atomic<int64_t> g_inUse{0};
 std::atomic<int64_t> g_peak{0};
 
-void* counted(void* p)
+void count(int64_t bytes)
 {
-  if (!p)
-    throw std::bad_alloc();
   if (g_counting.load(std::memory_order_relaxed))
   {
-    int64_t now = g_inUse += int64_t(malloc_usable_size(p));
+    int64_t now = g_inUse += bytes;
     int64_t peak = g_peak.load(std::memory_order_relaxed);
     while (now > peak && !g_peak.compare_exchange_weak(peak, now))
     {
     }
   }
+}
+
+void* counted(void* p)
+{
+  if (!p)
+    throw std::bad_alloc();
+  count(int64_t(malloc_usable_size(p)));
   return p;
+}
+
+// Blocks on huge pages are mapped apart from the heap: counted as they are told.
+void countHugePages(ptrdiff_t bytes)
+{
+  count(int64_t(bytes));
 }
 
 void uncounted(void* p)
@@ -229,6 +241,11 @@ ACIS::File* bodyNamed(const std::string& name, const std::function<std::unique_p
   return file.get();
 }
 
+// Each benchmark runs a while before it is timed: the first use of memory new to the process costs the system far
+// more on a virtual machine (tens of microseconds a small page) than the reads and writes themselves, once per
+// process, at any size.
+const double kWarmUp = 0.5;
+
 // Registers reading and writing, SAT and SAB, of one source body.
 void registerBody(const std::string& name, std::function<std::unique_ptr<ACIS::File>()> make)
 {
@@ -251,7 +268,8 @@ void registerBody(const std::string& name, std::function<std::unique_ptr<ACIS::F
                                    else
                                      Write(s, *f, c.word);
                                  })
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->MinWarmUpTime(kWarmUp);
   }
 }
 } // namespace
@@ -265,6 +283,9 @@ int main(int argc, char** argv)
   // the sizes of the allocations and on what ran before.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  odrxObserveHugePages(&countHugePages);
+  // Blocks on huge pages are mapped apart from the heap: they stay with the process as well.
+  odrxKeepHugePages(size_t(1) << 30);
   benchmark::Initialize(&argc, argv);
   for (const auto& c : corpusFiles())
   {

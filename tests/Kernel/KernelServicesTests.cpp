@@ -1,12 +1,17 @@
-// The assertion hook, the allocator's fault hook, memory streams, dictionaries, the dynamic linker and locks.
+// The assertion hook, the allocator's fault hook, memory streams, huge-page blocks, dictionaries, the dynamic
+// linker and locks.
 #include "AssertCapture.h"
 #include "MemoryStream.h"
+#include "OdHugePages.h"
 #include "OdMutex.h"
 #include "RxDictionary.h"
 #include "RxDynamicModule.h"
 #include "RxObjectImpl.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +116,98 @@ TEST(MemoryStream, ReadingPastTheEndLeavesThePosition)
   EXPECT_TRUE(error.thrown);
   EXPECT_EQ(error.code, eEndOfFile);
   EXPECT_EQ(stream->tell(), 0u);
+}
+
+// Megabytes written in odd pieces (storage moving onto huge pages as it grows), overwritten in the middle, reserved
+// past the end and cut: every byte reads back as last written.
+TEST(MemoryStream, LargeStreamsKeepEveryByteThroughGrowthOverwritesAndReserve)
+{
+  OdMemoryStreamPtr stream = OdMemoryStream::createNew(1000);
+  std::vector<OdUInt8> expected(size_t(5) << 20);
+  for (size_t i = 0; i < expected.size(); ++i)
+    expected[i] = OdUInt8(i * 131 + i / 7);
+  for (size_t done = 0; done < expected.size();)
+  {
+    const size_t piece = std::min<size_t>(100003, expected.size() - done);
+    stream->putBytes(expected.data() + done, OdUInt32(piece));
+    done += piece;
+  }
+  EXPECT_EQ(stream->length(), expected.size());
+  const size_t middle = (size_t(2) << 20) - 3;  // across the end of the first huge page
+  stream->seek(OdInt64(middle), OdDb::kSeekFromStart);
+  const char patch[] = "overwritten";
+  stream->putBytes(patch, 11);
+  std::copy(patch, patch + 11, expected.begin() + middle);
+  EXPECT_EQ(stream->length(), expected.size());
+  stream->reserve(expected.size() * 3);
+  stream->seek(0, OdDb::kSeekFromEnd);
+  stream->putBytes("tail", 4);
+  expected.insert(expected.end(), {'t', 'a', 'i', 'l'});
+  std::vector<OdUInt8> read(expected.size());
+  stream->rewind();
+  stream->getBytes(read.data(), OdUInt32(read.size()));
+  EXPECT_TRUE(read == expected);
+  stream->seek(10, OdDb::kSeekFromStart);
+  stream->truncate();
+  stream->putBytes("x", 1);
+  EXPECT_EQ(stream->length(), 11u);
+  stream->rewind();
+  stream->getBytes(read.data(), 11);
+  EXPECT_EQ(read[10], 'x');
+  EXPECT_TRUE(std::equal(read.begin(), read.begin() + 10, expected.begin()));
+}
+
+// Blocks on huge pages: whole pages, aligned, writable to the end, and told to the observer both ways.
+TEST(HugePages, BlocksAreWholeAlignedPagesToldToTheObserver)
+{
+  static ptrdiff_t s_told = 0;
+  odrxObserveHugePages([](ptrdiff_t bytes) { s_told += bytes; });
+  for (size_t bytes : {size_t(0), size_t(1), kOdHugePageSize, kOdHugePageSize + 1, size_t(5) << 20})
+  {
+    size_t granted = 0;
+    char* block = static_cast<char*>(odrxAllocHugePages(bytes, granted));
+    EXPECT_EQ(uintptr_t(block) % kOdHugePageSize, 0u) << bytes;
+    EXPECT_EQ(granted % kOdHugePageSize, 0u) << bytes;
+    EXPECT_GE(granted, std::max<size_t>(bytes, 1)) << bytes;
+    EXPECT_LT(granted, std::max<size_t>(bytes, 1) + kOdHugePageSize) << bytes;
+    EXPECT_EQ(s_told, ptrdiff_t(granted)) << bytes;
+    block[0] = 1;
+    block[granted - 1] = 2;
+    odrxFreeHugePages(block, granted);
+    EXPECT_EQ(s_told, 0) << bytes;
+  }
+  odrxObserveHugePages(nullptr);
+  EXPECT_THROW(
+      {
+        size_t granted = 0;
+        odrxAllocHugePages(~size_t(0) - 4096, granted);
+      },
+      std::bad_alloc);
+}
+
+// Blocks given back are kept up to the bytes asked for and handed out again for requests they fit (at most twice as
+// large); keeping nothing gives them back.
+TEST(HugePages, KeptBlocksServeLaterRequestsOfAFittingSize)
+{
+  odrxKeepHugePages(3 * kOdHugePageSize);
+  size_t small = 0, large = 0, again = 0;
+  void* a = odrxAllocHugePages(kOdHugePageSize, small);
+  void* b = odrxAllocHugePages(2 * kOdHugePageSize, large);
+  odrxFreeHugePages(a, small);
+  odrxFreeHugePages(b, large);
+  void* c = odrxAllocHugePages(4 * kOdHugePageSize, again);  // fits neither: a new block
+  EXPECT_NE(c, a);
+  EXPECT_NE(c, b);
+  odrxFreeHugePages(c, again);  // beyond what is kept: given back
+  void* d = odrxAllocHugePages(kOdHugePageSize + 1, again);
+  EXPECT_EQ(d, b);
+  EXPECT_EQ(again, large);
+  void* e = odrxAllocHugePages(1, small);
+  EXPECT_EQ(e, a);
+  static_cast<char*>(e)[small - 1] = 1;
+  odrxFreeHugePages(d, again);
+  odrxFreeHugePages(e, small);
+  odrxKeepHugePages(0);
 }
 
 TEST(MemoryStream, IsAStreamBufForQueries)

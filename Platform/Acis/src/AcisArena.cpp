@@ -29,7 +29,6 @@ struct EntityBlock
 {
   std::atomic<size_t> live;
   size_t size;
-  bool aligned;
 };
 
 namespace
@@ -78,12 +77,9 @@ void dropFromBlock(EntityBlock* b, size_t n)
   if (b->live.fetch_sub(n, std::memory_order_acq_rel) == n)
   {
     unpoison(b, b->size);
-    const bool aligned = b->aligned;
+    const size_t size = b->size;
     b->~EntityBlock();
-    if (aligned)
-      std::free(b);
-    else
-      ::operator delete(static_cast<void*>(b));
+    odrxFreeLarge(b, size);
   }
 }
 
@@ -136,16 +132,10 @@ void EntityArena::newBlock(size_t atLeast)
   size = size > atLeast + kBlockHeader ? size : atLeast + kBlockHeader;
   if (m_growing && m_blockSize < kMaxBlock)
     m_blockSize *= 2;
-  void* raw = nullptr;
-  const bool aligned = size >= kMaxBlock;
-  if (aligned)
-    raw = odrxAllocHugePages(size, size);
-  else
-    raw = ::operator new(size);
+  void* raw = odrxAllocLarge(size, size);
   m_block = new (raw) EntityBlock;
   m_block->live.store(kHeld, std::memory_order_relaxed);
   m_block->size = size;
-  m_block->aligned = aligned;
   m_next = static_cast<char*>(raw) + kBlockHeader;
   m_end = static_cast<char*>(raw) + size;
   m_count = 0;

@@ -3,6 +3,8 @@
 #include "AcisArena.h"
 #include "AcisEntityExtra.h"
 #include "AcisAttribs.h"
+#include "MemoryStream.h"
+#include "OdHugePages.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -223,6 +225,8 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
   const bool kindsApart = block.list.capacity() > kRecordsWithKindsApart;
   if (kindsApart)
     block.kinds.reserve(block.list.capacity());
+  odrxAdviseHugePages(block.list.data(), block.list.capacity() * sizeof(Entity*));
+  odrxAdviseHugePages(block.kinds.data(), block.kinds.capacity() * sizeof(uint32_t));
   r.expectRecords(block.list.capacity());
   std::string_view name;
   // Kept from read to read: the same few types come back.
@@ -634,17 +638,25 @@ Body* File::GetBody() const
 
 namespace
 {
-// The bytes of a stream, left uninitialised until read into.
+// The bytes of a stream, left uninitialised until read into; megabytes of them on huge pages.
 struct StreamData
 {
-  std::unique_ptr<unsigned char[]> bytes;
+  unsigned char* bytes = nullptr;
   size_t n = 0;
+  size_t granted = 0;
+  StreamData() = default;
+  StreamData(const StreamData&) = delete;
+  StreamData& operator=(const StreamData&) = delete;
+  ~StreamData() { odrxFreeLarge(bytes, granted); }
   void resize(size_t size)
   {
-    bytes.reset(new unsigned char[size]);
+    odrxFreeLarge(bytes, granted);
+    bytes = nullptr;
+    n = granted = 0;
+    bytes = static_cast<unsigned char*>(odrxAllocLarge(size, granted));
     n = size;
   }
-  unsigned char* data() const { return bytes.get(); }
+  unsigned char* data() const { return bytes; }
   size_t size() const { return n; }
 };
 
@@ -954,6 +966,9 @@ void File::Out(OdStreamBuf* pStream, int typeAndVersion, bool bFlag, ABAuditInfo
     std::unique_ptr<io::Writer> w(form == kAcisFormSab ? io::newSabWriter(version, &FileImpl::indexOf, this)
                                                        : io::newSatWriter(version, &FileImpl::indexOf, this));
     FileImpl::writeBlock(*this, *w, ents, h);
+    // A memory stream takes the whole output at once instead of growing by doublings.
+    if (OdMemoryStreamPtr memory = OdMemoryStream::cast(pStream))
+      memory->reserve(memory->tell() + w->bytesWritten());
     w->forEachPiece([&](const char* bytes, size_t n) {
       for (size_t done = 0; done < n;)
       {

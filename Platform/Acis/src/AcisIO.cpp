@@ -2,6 +2,7 @@
 #include "AcisIO.h"
 #include "AcisArena.h"
 #include "AcisEntity.h"
+#include "OdHugePages.h"
 
 #include <atomic>
 #include <cmath>
@@ -774,11 +775,17 @@ Reader* newReader(const unsigned char* data, size_t size, size_t start)
 
 // ---------------------------------------------------------------------------------------------
 
+void Writer::ChunkFree::operator()(char* p) const
+{
+  odrxFreeLarge(p, granted);
+}
+
 void Writer::newChunk(size_t atLeast)
 {
-  // Chunks double from 4 kB up to a megabyte.
-  const size_t size = std::max(size_t(4096) << std::min<size_t>(m_chunks.size(), 8), atLeast);
-  m_chunks.push_back(Chunk{std::unique_ptr<char[]>(new char[size]), 0});
+  // Chunks double from 4 kB up to a huge page.
+  size_t size = std::max(size_t(4096) << std::min<size_t>(m_chunks.size(), 9), atLeast);
+  char* bytes = static_cast<char*>(odrxAllocLarge(size, size));
+  m_chunks.push_back(Chunk{std::unique_ptr<char[], ChunkFree>(bytes, ChunkFree{size}), 0});
   m_cur = m_chunks.back().bytes.get();
   m_end = m_cur + size;
 }

@@ -615,6 +615,13 @@ public:
     for (const Chunk& c : m_chunks)
       fn(c.bytes.get(), c.used);
   }
+  size_t bytesWritten() const
+  {
+    size_t n = 0;
+    for (const Chunk& c : m_chunks)
+      n += c.used;
+    return n;
+  }
 
 protected:
   // Room for n bytes at the end of what is written; commit(p) keeps what was put up to p.
@@ -646,10 +653,15 @@ protected:
   int m_version;
 
 private:
-  // Output grows by chunks, so that nothing written is copied again.
+  // Output grows by chunks, so that nothing written is copied again; chunks of megabytes lie on huge pages.
+  struct ChunkFree
+  {
+    size_t granted;
+    void operator()(char* p) const;
+  };
   struct Chunk
   {
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[], ChunkFree> bytes;
     size_t used = 0;
   };
   void newChunk(size_t atLeast);

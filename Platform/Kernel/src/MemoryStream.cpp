@@ -1,5 +1,6 @@
 // OdStreamBuf's default operations and the memory stream.
 #include "MemoryStream.h"
+#include "OdHugePages.h"
 #include "RxObjectImpl.h"
 
 #include <algorithm>
@@ -95,31 +96,32 @@ namespace
 class OdMemoryStreamImpl : public OdMemoryStream
 {
 public:
-  explicit OdMemoryStreamImpl(OdUInt32 pageDataSize) : m_pageDataSize(pageDataSize) { m_data.reserve(pageDataSize); }
+  explicit OdMemoryStreamImpl(OdUInt32 pageDataSize) : m_pageDataSize(pageDataSize) { grow(pageDataSize); }
+  ~OdMemoryStreamImpl() override { odrxFreeLarge(m_data, m_capacity); }
 
   OdUInt64 tell() override { return m_position; }
-  OdUInt64 length() override { return m_data.size(); }
-  bool isEof() override { return m_position >= m_data.size(); }
+  OdUInt64 length() override { return m_size; }
+  bool isEof() override { return m_position >= m_size; }
   OdUInt64 seek(OdInt64 offset, OdDb::FilerSeekType seekType) override
   {
     OdInt64 base = seekType == OdDb::kSeekFromStart     ? 0
                    : seekType == OdDb::kSeekFromCurrent ? static_cast<OdInt64>(m_position)
-                                                        : static_cast<OdInt64>(m_data.size());
+                                                        : static_cast<OdInt64>(m_size);
     OdInt64 target = base + offset;
-    if (target < 0 || target > static_cast<OdInt64>(m_data.size()))
+    if (target < 0 || target > static_cast<OdInt64>(m_size))
       throw OdError(eEndOfFile);
     m_position = static_cast<size_t>(target);
     return m_position;
   }
   void getBytes(void* buffer, OdUInt32 numBytes) override
   {
-    if (numBytes > m_data.size() - m_position)
+    if (numBytes > m_size - m_position)
       throw OdError(eEndOfFile);
     if (numBytes == 0)
       return;
     if (!buffer)
       throw OdError(eInvalidInput);
-    std::memcpy(buffer, m_data.data() + m_position, numBytes);
+    std::memcpy(buffer, m_data + m_position, numBytes);
     m_position += numBytes;
   }
   void putBytes(const void* buffer, OdUInt32 numBytes) override
@@ -129,24 +131,41 @@ public:
     if (!buffer)
       throw OdError(eInvalidInput);
     size_t end = m_position + numBytes;
-    if (end > m_data.size())
-    {
-      if (end > m_data.capacity() && m_pageDataSize > 0)
-        m_data.reserve(std::max(end, m_data.capacity() * 2) + m_pageDataSize);
-      m_data.resize(end);
-    }
-    std::memcpy(m_data.data() + m_position, buffer, numBytes);
+    if (end > m_capacity)
+      grow(std::max(end, m_capacity * 2) + m_pageDataSize);
+    std::memcpy(m_data + m_position, buffer, numBytes);
     m_position = end;
+    m_size = std::max(m_size, end);
   }
-  void truncate() override { m_data.resize(m_position); }
+  void truncate() override { m_size = m_position; }
 
   OdUInt32 pageDataSize() const override { return m_pageDataSize; }
   void setPageDataSize(OdUInt32 pageDataSize) override { m_pageDataSize = pageDataSize; }
-  void reserve(OdUInt64 numBytes) override { m_data.reserve(static_cast<size_t>(numBytes)); }
+  void reserve(OdUInt64 numBytes) override
+  {
+    if (numBytes > m_capacity)
+      grow(static_cast<size_t>(numBytes));
+  }
 
 private:
+  // Storage of megabytes lies on huge pages; bytes past the size are never cleared, since every byte up to the size
+  // has been written.
+  void grow(size_t capacity)
+  {
+    if (capacity <= m_capacity)
+      return;
+    OdUInt8* data = static_cast<OdUInt8*>(odrxAllocLarge(capacity, capacity));
+    if (m_size)
+      std::memcpy(data, m_data, m_size);
+    odrxFreeLarge(m_data, m_capacity);
+    m_data = data;
+    m_capacity = capacity;
+  }
+
   OdUInt32 m_pageDataSize;
-  std::vector<OdUInt8> m_data;
+  OdUInt8* m_data = nullptr;
+  size_t m_size = 0;
+  size_t m_capacity = 0;
   size_t m_position = 0;
 };
 

@@ -30,16 +30,12 @@ void* allocateBlock(size_t bytes, size_t& granted)
 {
   if (bytes >= kOdHugePageSize / 2)
     return odrxAllocHugePages(bytes, granted);
-  granted = bytes;
-  void* block = std::malloc(std::max<size_t>(bytes, 1));
-  if (!block)
-    throw std::bad_alloc();
-  return block;
+  return odrxAllocLarge(bytes, granted);
 }
 
-void freeBlock(void* block)
+void freeBlock(void* block, size_t granted)
 {
-  std::free(block);
+  odrxFreeLarge(block, granted);
 }
 
 namespace

@@ -22,7 +22,7 @@ namespace ModelerGeometryUtilsTD
   // first write to each fresh small page costs more than the writes themselves (on a virtual machine's paging many
   // times more). The bytes granted come back in granted.
   void* allocateBlock(size_t bytes, size_t& granted);
-  void freeBlock(void* block);
+  void freeBlock(void* block, size_t granted);
 
   // A growing array of plain values (copied as bytes, never constructed) in such blocks, doubling as it grows.
   template <class T> class BlockArray
@@ -33,7 +33,7 @@ namespace ModelerGeometryUtilsTD
     BlockArray() = default;
     BlockArray(const BlockArray&) = delete;
     BlockArray& operator=(const BlockArray&) = delete;
-    ~BlockArray() { freeBlock(m_data); }
+    ~BlockArray() { freeBlock(m_data, m_granted); }
 
     size_t size() const { return m_size; }
     T* data() { return m_data; }
@@ -48,8 +48,9 @@ namespace ModelerGeometryUtilsTD
       size_t granted = 0;
       T* grown = static_cast<T*>(allocateBlock(std::max(m_size + more, 2 * m_capacity) * sizeof(T), granted));
       std::copy(m_data, m_data + m_size, grown);
-      freeBlock(m_data);
+      freeBlock(m_data, m_granted);
       m_data = grown;
+      m_granted = granted;
       m_capacity = granted / sizeof(T);
     }
     // The size within the room made; new values are left as they are.
@@ -61,15 +62,16 @@ namespace ModelerGeometryUtilsTD
     }
     void clear()
     {
-      freeBlock(m_data);
+      freeBlock(m_data, m_granted);
       m_data = nullptr;
-      m_size = m_capacity = 0;
+      m_size = m_capacity = m_granted = 0;
     }
 
   private:
     T* m_data = nullptr;
     size_t m_size = 0;
     size_t m_capacity = 0;
+    size_t m_granted = 0;
   };
 
   // Vertices merged as they come, each to the first vertex kept so far in lexicographic order (x, then y, then z,
