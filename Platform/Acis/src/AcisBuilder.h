@@ -1,6 +1,7 @@
 // Building topology in a file: vertices, edges on lines and ellipses, faces with loops and partnered coedges.
 #pragma once
 
+#include "AcisArena.h"
 #include "AcisFile.h"
 
 class OdGeCurve3d;
@@ -38,6 +39,8 @@ private:
   Edge* sharedLine(Vertex* a, Vertex* b, bool& reversed);
 
   File& m_file;
+  // The entities made lie together, in the order made (written in that order too).
+  EntityArena m_arena{0, true};
   Body* m_pBody = nullptr;
   Shell* m_pShell = nullptr;
   Face* m_pLastFace = nullptr;

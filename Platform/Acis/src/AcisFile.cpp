@@ -318,32 +318,50 @@ int64_t FileImpl::indexOf(const Entity* e, const void* file)
   return e->m_index;
 }
 
-std::vector<Entity*> FileImpl::entitiesToWrite(const File& f, int version)
+namespace
 {
-  std::vector<Entity*> list;
-  list.reserve(f.m_entities.size() + 1);
-  for (Entity* e : f.m_entities)
+// Entities made one by one lie anywhere in memory: the ones a few places ahead in a list are fetched early.
+inline void prefetchAhead(const std::vector<Entity*>& list, size_t i)
+{
+  constexpr size_t kAhead = 8;
+  if (i + kAhead < list.size())
+    __builtin_prefetch(list[i + kAhead]);
+}
+} // namespace
+
+FileImpl::WriteList FileImpl::entitiesToWrite(const File& f, int version)
+{
+  WriteList list;
+  list.ents.reserve(f.m_entities.size() + 1);
+  odrxAdviseHugePages(list.ents.data(), list.ents.capacity() * sizeof(Entity*));
+  // Records are numbered after the header record of the later versions.
+  const int64_t base = version >= io::kAsmHeader ? 1 : 0;
+  for (size_t i = 0; i < f.m_entities.size(); ++i)
   {
-    if (e->m_bDeleted)
+    prefetchAhead(f.m_entities, i);
+    Entity* e = f.m_entities[i];
+    // The asmheader record is written by writeBlock where the version has one.
+    if (e->m_bDeleted || e->isKind(kAsmHeaderKind))
+    {
+      e->m_index = -1;
       continue;
-    if (e->isKind(kAsmHeaderKind))
-      continue;  // written by writeBlock where the version has one
-    list.push_back(e);
+    }
+    setIndex(e, int64_t(list.ents.size()) + base);
+    list.ents.push_back(e);
+    if (e->isKind(Body::kKind))
+      ++list.bodies;
   }
-  (void)version;
   return list;
 }
 
-void FileImpl::writeBlock(const File& f, io::Writer& w, const std::vector<Entity*>& ents, const io::Header& h)
+void FileImpl::writeBlock(io::Writer& w, const WriteList& list, const io::Header& h)
 {
-  for (Entity* e : f.m_entities)
-    e->m_index = -1;
+  const std::vector<Entity*>& ents = list.ents;
   const bool asmHeader = w.version() >= io::kAsmHeader;
-  int64_t base = asmHeader ? 1 : 0;
-  for (size_t i = 0; i < ents.size(); ++i)
-    setIndex(ents[i], int64_t(i) + base);
+  const int64_t base = asmHeader ? 1 : 0;
   io::Header out = h;
   out.recordCount = w.version() < io::kEndMarker ? int64_t(ents.size()) : 0;
+  out.bodyCount = list.bodies;
   w.writeHeader(out);
   if (asmHeader)
   {
@@ -356,6 +374,7 @@ void FileImpl::writeBlock(const File& f, io::Writer& w, const std::vector<Entity
   }
   for (size_t i = 0; i < ents.size(); ++i)
   {
+    prefetchAhead(ents, i);
     w.beginRecord(typeNameOf(ents[i]), int64_t(i) + base);
     ents[i]->write(w);
     w.endRecord();
@@ -941,10 +960,9 @@ void File::Out(OdStreamBuf* pStream, int typeAndVersion, bool bFlag, ABAuditInfo
       throw FormatError("unknown form " + std::to_string(form));
     if (!io::isKnownVersion(version))
       throw FormatError("version " + std::to_string(version) + " cannot be written");
-    std::vector<Entity*> ents = FileImpl::entitiesToWrite(*this, version);
+    const FileImpl::WriteList list = FileImpl::entitiesToWrite(*this, version);
     io::Header h;
     h.version = version;
-    h.bodyCount = int64_t(FileImpl::bodies(*this).size());
     h.flags = 0;
     h.product = m_product.empty() ? std::string("Morvane ACIS library") : m_product;
     char ver[32];
@@ -965,7 +983,7 @@ void File::Out(OdStreamBuf* pStream, int typeAndVersion, bool bFlag, ABAuditInfo
     h.resnor = m_resnor;
     std::unique_ptr<io::Writer> w(form == kAcisFormSab ? io::newSabWriter(version, &FileImpl::indexOf, this)
                                                        : io::newSatWriter(version, &FileImpl::indexOf, this));
-    FileImpl::writeBlock(*this, *w, ents, h);
+    FileImpl::writeBlock(*w, list, h);
     // A memory stream takes the whole output at once instead of growing by doublings.
     if (OdMemoryStreamPtr memory = OdMemoryStream::cast(pStream))
       memory->reserve(memory->tell() + w->bytesWritten());
@@ -998,9 +1016,9 @@ bool File::isEqualTo(const File* pOther) const
   {
     io::Header h;
     std::unique_ptr<io::Writer> wa(io::newTokenWriter(io::kMaxVersion, a, &FileImpl::indexOf, this));
-    FileImpl::writeBlock(*this, *wa, FileImpl::entitiesToWrite(*this, io::kMaxVersion), h);
+    FileImpl::writeBlock(*wa, FileImpl::entitiesToWrite(*this, io::kMaxVersion), h);
     std::unique_ptr<io::Writer> wb(io::newTokenWriter(io::kMaxVersion, b, &FileImpl::indexOf, pOther));
-    FileImpl::writeBlock(*pOther, *wb, FileImpl::entitiesToWrite(*pOther, io::kMaxVersion), h);
+    FileImpl::writeBlock(*wb, FileImpl::entitiesToWrite(*pOther, io::kMaxVersion), h);
   }
   catch (const FormatError&)
   {

@@ -26,10 +26,16 @@ public:
   // on broken data.
   static bool readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out,
                         const std::vector<Entity*>* referenced, bool& droppedHistory, EntityArena* arena);
-  // The bytes of one block of the file's entities.
-  static void writeBlock(const File& f, io::Writer& w, const std::vector<Entity*>& ents, const io::Header& h);
-  // The entities that one block written at this version holds, in order.
-  static std::vector<Entity*> entitiesToWrite(const File& f, int version);
+  // The entities that one block written at this version holds, in order, each given its record index (the file's
+  // other entities none), and how many of them are bodies: one pass over the file's entities.
+  struct WriteList
+  {
+    std::vector<Entity*> ents;
+    int64_t bodies = 0;
+  };
+  static WriteList entitiesToWrite(const File& f, int version);
+  // The bytes of one block of the file's entities, as listed at the writer's version.
+  static void writeBlock(io::Writer& w, const WriteList& list, const io::Header& h);
   static int64_t indexOf(const Entity* e, const void* file);
 
   static void setFile(Entity* e, File* f) { e->m_pFile = f; }

@@ -52,9 +52,9 @@ void invalid(const char* what)
 
 Body* AcisBuilder::startBody()
 {
-  m_pBody = m_file.add(new Body);
-  Lump* lump = m_file.add(new Lump);
-  m_pShell = m_file.add(new Shell);
+  m_pBody = m_file.add(new (m_arena) Body);
+  Lump* lump = m_file.add(new (m_arena) Lump);
+  m_pShell = m_file.add(new (m_arena) Shell);
   m_pBody->SetLump(lump);
   lump->SetBody(m_pBody);
   lump->SetShell(m_pShell);
@@ -64,16 +64,16 @@ Body* AcisBuilder::startBody()
 
 Vertex* AcisBuilder::vertex(double x, double y, double z)
 {
-  Point* p = m_file.add(new Point);
+  Point* p = m_file.add(new (m_arena) Point);
   set3(p->pos, x, y, z);
-  Vertex* v = m_file.add(new Vertex);
+  Vertex* v = m_file.add(new (m_arena) Vertex);
   v->SetPoint(p);
   return v;
 }
 
 Edge* AcisBuilder::lineEdge(Vertex* a, Vertex* b)
 {
-  StraightCurve* c = m_file.add(new StraightCurve);
+  StraightCurve* c = m_file.add(new (m_arena) StraightCurve);
   const double* pa = a->GetPoint()->pos;
   double d[3];
   sub3(b->GetPoint()->pos, pa, d);
@@ -83,7 +83,7 @@ Edge* AcisBuilder::lineEdge(Vertex* a, Vertex* b)
     c->root[i] = pa[i];
     c->dir[i] = len > 0 ? d[i] / len : 0;
   }
-  Edge* e = m_file.add(new Edge);
+  Edge* e = m_file.add(new (m_arena) Edge);
   e->SetVertices(a, b);
   e->setParams(0, len);
   e->SetCurve(c);
@@ -96,7 +96,7 @@ Edge* AcisBuilder::lineEdge(Vertex* a, Vertex* b)
 
 Edge* AcisBuilder::ellipseEdge(const double centre[3], const double normal[3], const double major[3], double ratio)
 {
-  EllipseCurve* c = m_file.add(new EllipseCurve);
+  EllipseCurve* c = m_file.add(new (m_arena) EllipseCurve);
   for (int i = 0; i < 3; ++i)
   {
     c->centre[i] = centre[i];
@@ -105,7 +105,7 @@ Edge* AcisBuilder::ellipseEdge(const double centre[3], const double normal[3], c
   }
   c->ratio = ratio;
   Vertex* v = vertex(centre[0] + major[0], centre[1] + major[1], centre[2] + major[2]);
-  Edge* e = m_file.add(new Edge);
+  Edge* e = m_file.add(new (m_arena) Edge);
   e->SetVertices(v, v);
   e->setParams(0, 2 * kPi);
   e->SetCurve(c);
@@ -115,7 +115,7 @@ Edge* AcisBuilder::ellipseEdge(const double centre[3], const double normal[3], c
 
 Face* AcisBuilder::face(Surface* s, bool reversed)
 {
-  Face* f = m_file.add(new Face);
+  Face* f = m_file.add(new (m_arena) Face);
   f->SetSurface(s);
   f->setReversed(reversed);
   f->SetShell(m_pShell);
@@ -129,7 +129,7 @@ Face* AcisBuilder::face(Surface* s, bool reversed)
 
 Loop* AcisBuilder::loop(Face* f, const std::vector<std::pair<Edge*, bool>>& coedges)
 {
-  Loop* l = m_file.add(new Loop);
+  Loop* l = m_file.add(new (m_arena) Loop);
   l->SetFace(f);
   if (f->GetLoop())
     f->GetLoop()->AddNextLoop(l);
@@ -138,7 +138,7 @@ Loop* AcisBuilder::loop(Face* f, const std::vector<std::pair<Edge*, bool>>& coed
   std::vector<Coedge*> ring;
   for (const auto& ce : coedges)
   {
-    Coedge* c = m_file.add(new Coedge);
+    Coedge* c = m_file.add(new (m_arena) Coedge);
     c->SetEdge(ce.first);
     c->setReversed(ce.second);
     c->SetOwner(l);
@@ -202,7 +202,7 @@ Face* AcisBuilder::planarFace(const std::vector<Vertex*>& ring)
     n[2] += (p[0] - q[0]) * (p[1] + q[1]);
   }
   double nl = len3(n);
-  PlaneSurface* s = m_file.add(new PlaneSurface);
+  PlaneSurface* s = m_file.add(new (m_arena) PlaneSurface);
   const double* p0 = ring[0]->GetPoint()->pos;
   double u[3];
   sub3(ring[1]->GetPoint()->pos, p0, u);
