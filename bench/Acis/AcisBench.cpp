@@ -241,11 +241,6 @@ ACIS::File* bodyNamed(const std::string& name, const std::function<std::unique_p
   return file.get();
 }
 
-// Each benchmark runs a while before it is timed: the first use of memory new to the process costs the system far
-// more on a virtual machine (tens of microseconds a small page) than the reads and writes themselves, once per
-// process, at any size.
-const double kWarmUp = 0.5;
-
 // Registers reading and writing, SAT and SAB, of one source body.
 void registerBody(const std::string& name, std::function<std::unique_ptr<ACIS::File>()> make)
 {
@@ -268,8 +263,7 @@ void registerBody(const std::string& name, std::function<std::unique_ptr<ACIS::F
                                    else
                                      Write(s, *f, c.word);
                                  })
-        ->Unit(benchmark::kMillisecond)
-        ->MinWarmUpTime(kWarmUp);
+        ->Unit(benchmark::kMillisecond);
   }
 }
 } // namespace
@@ -286,7 +280,14 @@ int main(int argc, char** argv)
   odrxObserveHugePages(&countHugePages);
   // Blocks on huge pages are mapped apart from the heap: they stay with the process as well.
   odrxKeepHugePages(size_t(1) << 30);
-  benchmark::Initialize(&argc, argv);
+  // Each benchmark runs a while before it is timed (unless the command line says otherwise): the first use of memory
+  // new to the process costs the system far more on a virtual machine (tens of microseconds a small page) than the
+  // reads and writes themselves, once per process, at any size.
+  std::vector<char*> args(argv, argv + argc);
+  char warmUp[] = "--benchmark_min_warmup_time=0.5";
+  args.insert(args.begin() + 1, warmUp);
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
   for (const auto& c : corpusFiles())
   {
     std::string sat = c.second;
