@@ -2,6 +2,14 @@
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# LLVM's linker, where the compiler can use it: the test programs each carry a library's sanitized objects whole,
+# and lld links them in a third of the time GNU ld takes.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld MORV_HAVE_LLD)
+if(MORV_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(MORV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake make python3
+  g++ cmake make python3 lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libifcplusplus-dev libboost-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
