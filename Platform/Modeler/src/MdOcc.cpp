@@ -380,42 +380,45 @@ namespace
     TopoDS_Vertex first, last;
   };
 
-  // The wire's edges in order. On a plane they are chained by their vertices, for OpenCASCADE's explorer first
-  // reads the face's parameter box, a projection of every edge there. The explorer still orders what one closed
-  // chain from the first edge does not cover.
-  std::vector<WireEdge> wireEdges(const TopoDS_Wire& W, const TopoDS_Face& F, bool planar)
+  // The wire's edges in order into edges (loose and starts are room to work in). On a plane they are chained by
+  // their vertices, for OpenCASCADE's explorer first reads the face's parameter box, a projection of every edge
+  // there. The explorer still orders what one closed chain from the first edge does not cover, and wires where a
+  // vertex starts more than one edge.
+  void wireEdges(const TopoDS_Wire& W, const TopoDS_Face& F, bool planar, std::vector<WireEdge>& loose,
+                 std::vector<const void*>& starts, std::vector<WireEdge>& edges)
   {
-    std::vector<WireEdge> loose, edges;
-    if (planar)
+    loose.clear();
+    starts.clear();
+    edges.clear();
+    bool chainable = planar;
+    for (TopoDS_Iterator it(W); it.More() && chainable; it.Next())
     {
-      NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> startingAt;
-      bool chainable = true;
-      for (TopoDS_Iterator it(W); it.More() && chainable; it.Next())
-      {
-        const TopoDS_Edge& E = TopoDS::Edge(it.Value());
-        loose.push_back({E, TopExp::FirstVertex(E, true), TopExp::LastVertex(E, true)});
-        chainable = (E.Orientation() == TopAbs_FORWARD || E.Orientation() == TopAbs_REVERSED) &&
-                    !loose.back().first.IsNull() && !loose.back().last.IsNull() &&
-                    startingAt.Bind(loose.back().first, int(loose.size() - 1));
-      }
-      std::vector<bool> taken(loose.size(), false);
-      size_t at = 0;
-      edges.reserve(loose.size());
-      while (chainable && at < loose.size() && !taken[at])
-      {
-        taken[at] = true;
-        edges.push_back(loose[at]);
-        const int* next = startingAt.Seek(loose[at].last);
-        chainable = next != nullptr;
-        at = next ? size_t(*next) : 0;
-      }
-      if (chainable && at == 0 && !edges.empty() && edges.size() == loose.size())
-        return edges;
-      edges.clear();
+      const TopoDS_Edge& E = TopoDS::Edge(it.Value());
+      loose.push_back({E, TopExp::FirstVertex(E, true), TopExp::LastVertex(E, true)});
+      chainable = (E.Orientation() == TopAbs_FORWARD || E.Orientation() == TopAbs_REVERSED) &&
+                  !loose.back().first.IsNull() && !loose.back().last.IsNull();
+      starts.push_back(loose.back().first.TShape().get());
     }
+    std::sort(starts.begin(), starts.end());
+    chainable = chainable && std::adjacent_find(starts.begin(), starts.end()) == starts.end();
+    // Each edge's successor starts where it ends; mostly it is the next one in the wire.
+    size_t at = 0;
+    for (size_t n = 0; chainable && n < loose.size(); ++n)
+    {
+      edges.push_back(loose[at]);
+      const TopoDS_Vertex& end = loose[at].last;
+      size_t next = 0;
+      while (next < loose.size() && !loose[(at + 1 + next) % loose.size()].first.IsSame(end))
+        ++next;
+      chainable = next < loose.size();
+      at = (at + 1 + next) % loose.size();
+      chainable = chainable && (at == 0) == (n + 1 == loose.size());
+    }
+    if (chainable && !edges.empty())
+      return;
+    edges.clear();
     for (BRepTools_WireExplorer x(W, F); x.More(); x.Next())
       edges.push_back({x.Current(), TopExp::FirstVertex(x.Current(), true), TopExp::LastVertex(x.Current(), true)});
-    return edges;
   }
 
   class FromOcc
@@ -486,7 +489,8 @@ namespace
       };
       for (TopExp_Explorer w(F, TopAbs_WIRE); w.More(); w.Next())
       {
-        std::vector<WireEdge> chain = wireEdges(TopoDS::Wire(w.Current()), F, planar);
+        std::vector<WireEdge>& chain = m_chain;
+        wireEdges(TopoDS::Wire(w.Current()), F, planar, m_loose, m_starts, chain);
         chain.erase(std::remove_if(chain.begin(), chain.end(),
                                    [&](const WireEdge& u) { return BRep_Tool::Degenerated(u.edge) || isSeam(u.edge); }),
                     chain.end());
@@ -666,6 +670,9 @@ namespace
     }
 
   private:
+    // Room for the edges of a wire, kept from one wire to the next.
+    std::vector<WireEdge> m_loose, m_chain;
+    std::vector<const void*> m_starts;
     OdMdBody& m_body;
     MdOccMap& m_map;
   };
