@@ -20,7 +20,7 @@ const char* const kSense[] = {"forward", "reversed"};
 const char* const kSides[] = {"single", "double"};
 const char* const kContainment[] = {"out", "in"};
 
-bool endsWith(const std::string& s, const char* tail)
+bool endsWith(std::string_view s, const char* tail)
 {
   size_t n = std::strlen(tail);
   return s.size() >= n && s.compare(s.size() - n, n, tail) == 0 && (s.size() == n || s[s.size() - n - 1] == '-');
@@ -101,9 +101,13 @@ bool Entity::hasTail() const
 
 Attrib* Entity::findAttrib(const char* name) const
 {
+  // The type names are read in place: lookups run for every face and edge a transfer reads.
+  auto typeName = [](const Entity* e) {
+    return e->m_pExtra && !e->m_pExtra->name().empty() ? e->m_pExtra->name() : std::string_view(e->defaultTypeName());
+  };
   int guard = 0;
   for (Attrib* a = m_pAttrib; a && guard < 100000; a = a->GetNext(), ++guard)
-    if (!a->isDeleted() && endsWith(a->fullTypeName(), name))
+    if (!a->isDeleted() && endsWith(typeName(a), name))
       return a;
   return nullptr;
 }
