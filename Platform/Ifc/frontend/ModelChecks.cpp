@@ -279,40 +279,6 @@ void forEachReference(std::string_view arguments, size_t readable, Found&& found
   }
 }
 
-// Instance numbers by id: a table when the ids are about as many as the instances, as files number them.
-class InstanceNumbers {
- public:
-  explicit InstanceNumbers(const std::vector<StepInstance>& instances) {
-    long long largest = -1;
-    for (const StepInstance& instance : instances) largest = std::max(largest, instance.id);
-    dense_ = largest >= 0 && static_cast<unsigned long long>(largest) <= 4 * instances.size() + 4096;
-    if (dense_) table_.assign(static_cast<size_t>(largest) + 1, kNone);
-    for (size_t i = 0; i < instances.size(); ++i) {
-      const long long id = instances[i].id;
-      if (id < 0) continue;
-      if (dense_) {
-        if (table_[static_cast<size_t>(id)] == kNone) table_[static_cast<size_t>(id)] = static_cast<uint32_t>(i);
-      } else {
-        map_.emplace(id, static_cast<uint32_t>(i));
-      }
-    }
-  }
-
-  // The number of the first instance with the id, kNone for none.
-  uint32_t operator()(long long id) const {
-    if (id < 0) return kNone;
-    if (dense_) return static_cast<unsigned long long>(id) < table_.size() ? table_[static_cast<size_t>(id)] : kNone;
-    auto found = map_.find(id);
-    return found == map_.end() ? kNone : found->second;
-  }
-
-  static constexpr uint32_t kNone = ~0u;
-
- private:
-  bool dense_ = false;
-  std::vector<uint32_t> table_;
-  std::unordered_map<long long, uint32_t> map_;
-};
 
 }  // namespace
 
@@ -320,7 +286,7 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
                                const std::vector<StepInstance>* given, unsigned threads) {
   const std::vector<StepInstance> owned = given ? std::vector<StepInstance>() : ReadStepInstances(content, layout);
   const std::vector<StepInstance>& instances = given ? *given : owned;
-  const InstanceNumbers numbers(instances);
+  const StepInstanceNumbers numbers(instances);
   std::vector<uint32_t> roots;
   for (size_t i = 0; i < instances.size(); ++i)
     if (instances[i].id >= 0 && numbers(instances[i].id) == i) roots.push_back(static_cast<uint32_t>(i));
@@ -342,7 +308,7 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
                                                           instance.argumentsEnd - instance.argumentsBegin),
                          content.size() - instance.argumentsBegin, [&](long long id) {
                            const uint32_t target = numbers(id);
-                           if (target != InstanceNumbers::kNone) part.targets.push_back(target);
+                           if (target != StepInstanceNumbers::kNone) part.targets.push_back(target);
                          });
       part.offsets.push_back(part.targets.size());
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -144,14 +145,14 @@ bool isGlobalId(std::string_view value) { return value.size() == 24 && value.fro
 
 // A product of a type IFC4 lacks: a global id, then a placement and a shape of which one at least is given.
 bool looksLikeProduct(const std::vector<std::string_view>& arguments,
-                      const std::unordered_map<long long, const std::string*>& typeOf) {
+                      const std::vector<StepInstance>& instances, const StepInstanceNumbers& numbers) {
   if (arguments.size() < kProductAttributes || !isGlobalId(arguments[0])) return false;
   const std::string_view placement = arguments[kPlacement];
   const std::string_view shape = arguments[kShape];
   if (placement != "$" && StepReferenceId(placement) < 0) return false;
   if (shape == "$") return placement != "$";
-  auto shapeType = typeOf.find(StepReferenceId(shape));
-  return shapeType != typeOf.end() && *shapeType->second == "IFCPRODUCTDEFINITIONSHAPE";
+  const uint32_t shapeAt = numbers(StepReferenceId(shape));
+  return shapeAt != StepInstanceNumbers::kNone && instances[shapeAt].type == "IFCPRODUCTDEFINITIONSHAPE";
 }
 
 // The arguments of a stand-in: the first `kept` of the original, then Tag for a proxy when the original's
@@ -234,7 +235,6 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
   const std::vector<StepInstance> owned = given ? std::vector<StepInstance>() : ReadStepInstances(content, layout);
   const std::vector<StepInstance>& instances = given ? *given : owned;
   Ifc4Types ifc4;
-  // The type of each id, which tells products by their shapes; wanted only when some type is unknown.
   // IFC++'s attribute count of each instance's type, looked up once.
   std::vector<int> counts(instances.size(), -1);
   for (size_t i = 0, last = instances.size(); i < instances.size(); ++i) {
@@ -244,19 +244,16 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
                                                                       : ifc4.attributeCount(instances[i].type);
     last = i;
   }
-  std::unordered_map<long long, const std::string*> typeOf;
-  for (size_t i = 0; i < instances.size(); ++i)
-    if (instances[i].id >= 0 && counts[i] < 0) {
-      for (const StepInstance& instance : instances)
-        if (instance.id >= 0) typeOf[instance.id] = &instance.type;
-      break;
-    }
+  // The instance of each id, whose type tells products by their shapes; wanted only when some type is unknown.
+  std::optional<StepInstanceNumbers> numbers;
+  for (size_t i = 0; i < instances.size() && !numbers; ++i)
+    if (instances[i].id >= 0 && counts[i] < 0) numbers.emplace(instances);
 
   // What becomes of each instance of a type IFC++ lacks: a stand-in type, or nothing.
   Changes changes;
   std::unordered_map<long long, std::string> standInOf;
   std::unordered_set<long long> leftOut;
-  for (size_t i = 0; i < instances.size() && !typeOf.empty(); ++i) {
+  for (size_t i = 0; i < instances.size() && numbers; ++i) {
     const StepInstance& instance = instances[i];
     if (instance.id < 0 || counts[i] >= 0) continue;
     const auto arguments = SplitStepValues(
@@ -266,7 +263,7 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
         isGlobalId(arguments[0])) {
       standInOf[instance.id] = spatial->second;
       ++changes.standIns[instance.type];
-    } else if (looksLikeProduct(arguments, typeOf)) {
+    } else if (looksLikeProduct(arguments, instances, *numbers)) {
       standInOf[instance.id] = "IFCBUILDINGELEMENTPROXY";
       ++changes.standIns[instance.type];
     } else {

@@ -305,6 +305,29 @@ long long StepReferenceId(std::string_view value) {
   return id;
 }
 
+StepInstanceNumbers::StepInstanceNumbers(const std::vector<StepInstance>& instances) {
+  long long largest = -1;
+  for (const StepInstance& instance : instances) largest = std::max(largest, instance.id);
+  dense_ = largest >= 0 && static_cast<unsigned long long>(largest) <= 4 * instances.size() + 4096;
+  if (dense_) table_.assign(static_cast<size_t>(largest) + 1, kNone);
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const long long id = instances[i].id;
+    if (id < 0) continue;
+    if (dense_) {
+      if (table_[static_cast<size_t>(id)] == kNone) table_[static_cast<size_t>(id)] = static_cast<uint32_t>(i);
+    } else {
+      map_.emplace(id, static_cast<uint32_t>(i));
+    }
+  }
+}
+
+uint32_t StepInstanceNumbers::operator()(long long id) const {
+  if (id < 0) return kNone;
+  if (dense_) return static_cast<unsigned long long>(id) < table_.size() ? table_[static_cast<size_t>(id)] : kNone;
+  auto found = map_.find(id);
+  return found == map_.end() ? kNone : found->second;
+}
+
 std::vector<std::string_view> SplitStepValues(std::string_view list) {
   std::vector<std::string_view> values;
   if (TrimStepSpace(list).empty()) return values;

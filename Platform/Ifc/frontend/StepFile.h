@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -109,6 +110,23 @@ struct StepInstance {
 // (0: one per core).
 std::vector<StepInstance> ReadStepInstances(const std::string& content, const StepLayout& layout,
                                             unsigned threads = 0);
+
+// The number of each id's instance in a list of instances: a table when the ids are about as many as the
+// instances, as files number them, a hash map otherwise.
+class StepInstanceNumbers {
+ public:
+  explicit StepInstanceNumbers(const std::vector<StepInstance>& instances);
+
+  // The number of the first instance with the id, kNone for none.
+  uint32_t operator()(long long id) const;
+
+  static constexpr uint32_t kNone = ~0u;
+
+ private:
+  bool dense_ = false;
+  std::vector<uint32_t> table_;
+  std::unordered_map<long long, uint32_t> map_;
+};
 
 // The comma-separated values of a parenthesised list, given without its parentheses; nested lists, typed
 // values and strings stay whole.
