@@ -6,11 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 
 using namespace solidanetest;
 
 namespace
 {
+
+// The header's date is the second of writing, and two writes may straddle a second.
+std::string undated(const std::string& data)
+{
+  static const std::regex date("[A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
+  return std::regex_replace(data, date, "(date)", std::regex_constants::format_first_only);
+}
 
 OdModelerGeometryPtr geometryHolding(ACIS::File* pFile)
 {
@@ -60,7 +68,7 @@ TEST_P(ModelerEntityBody, WritesTheGeometryItHoldsAsAcisData)
   EXPECT_EQ(entity->body().get(), geometry.get());
   OdMemoryStreamPtr stream = OdMemoryStream::createNew();
   ASSERT_EQ(entity->acisOut(stream, kSab700), eOk);
-  EXPECT_EQ(bytesOf(stream), boxSat(kSab700));
+  EXPECT_EQ(undated(bytesOf(stream)), undated(boxSat(kSab700)));
 
   entity->setBody(OdModelerGeometryPtr());
   EXPECT_TRUE(entity->body().isNull());
