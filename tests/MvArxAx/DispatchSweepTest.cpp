@@ -3,6 +3,7 @@
 // early-bound members with null out pointers. Nothing may crash or leak, a refused call leaves the drawing as it
 // was, and no value that cannot stand for the parameter is taken with S_OK.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -332,6 +333,7 @@ class DispatchSweep : public Drawing {
   // Every served object, made fresh over a drawing with one line, a 3D polyline, a body and a plain object.
   std::vector<Target> targets() {
     stateKnown = false;
+    objectsKnown = false;
     std::vector<Target> t;
     const AcDbObjectId lineId = addLine(OdGePoint3d(1, 0, 0), OdGePoint3d(3, 0, 0));
     CComPtr<IDispatch> line = wrapped(lineId);
@@ -466,8 +468,27 @@ class DispatchSweep : public Drawing {
   }
 
   // What a refused call must leave alone: the served drawing objects, whether any object was added, the host
-  // colour.
+  // colour. The drawing's part is read again only when its marks moved (every write to an object moves its
+  // drawing's modification count); the host colour lies outside the drawing and is read every time.
   std::string drawingState() {
+    if (!objectsKnown || drawingMarks() != objectsMarks) {
+      objectsText = objectsState();
+      objectsMarks = drawingMarks();
+      objectsKnown = objectsMarks[0] != 0;
+    }
+    return objectsText + hostColorState();
+  }
+
+  // The modification counts of the watched objects' drawing (0 when it is gone) and of the shown viewport's, and
+  // which viewport the host shows.
+  std::array<OdUInt64, 3> drawingMarks() const {
+    const OdDbObjectId viewport = mvedActiveViewportId();
+    const OdDbDatabase* drawing = convertAdOc(watched.front()).database();
+    const OdDbDatabase* shown = viewport.database();
+    return {drawing ? drawing->modificationCount() + 1 : 0, viewport.value(), shown ? shown->modificationCount() : 0};
+  }
+
+  std::string objectsState() {
     std::ostringstream s;
     for (const AcDbObjectId& id : watched) {
       OdDbObjectPtr o = convertAdOc(id).openObject(OdDb::kForRead, true);
@@ -546,7 +567,8 @@ class DispatchSweep : public Drawing {
     if (OdDbViewportPtr vp = OdDbViewport::cast(mvedActiveViewportId().openObject().get()); !vp.isNull())
       s << "view " << vp->viewTarget().x << ',' << vp->viewTarget().y << ',' << vp->viewTarget().z << " height "
         << vp->viewHeight() << '\n';
-    return s.str() + "objects " + std::to_string(liveObjects()) + '\n' + hostColorState();
+    s << "objects " << liveObjects() << '\n';
+    return s.str();
   }
 
   // The number of objects the drawing gained that were not erased when first seen: handles are indices, given in
@@ -834,6 +856,9 @@ class DispatchSweep : public Drawing {
   OdUInt64 knownObjects = 1;
   std::string knownState;
   bool stateKnown = false;
+  std::string objectsText;
+  std::array<OdUInt64, 3> objectsMarks{};
+  bool objectsKnown = false;
   size_t live = 0;
   int layers = 0;
   Tally tally;

@@ -119,6 +119,11 @@ public:
   OdDbHostAppServices* appServices() const { return m_pAppServices.get(); }
   void setAppServices(OdDbHostAppServices* pServices) { m_pAppServices = pServices; }
 
+  // Ours besides: a count that moves whenever one of the drawing's objects may change: an object added, opened
+  // for write or notification, upgraded to write, erased or checked as write-enabled (every setter checks). A
+  // reader that finds the same count twice knows that no object changed in between.
+  OdUInt64 modificationCount() const { return m_modifications; }
+
 private:
   friend class OdDbObjectId;
   friend struct OdDbTestHooks;
@@ -133,6 +138,7 @@ private:
   bool isRecordOf(const OdDbObjectId& id, const OdDbObjectId& tableId) const;
 
   OdUInt32 m_serial;
+  OdUInt64 m_modifications = 0;
   std::vector<OdDbObject*> m_objects;  // by index - 1; the database holds no reference
   std::vector<OdDbDatabaseReactor*> m_reactors;
 

@@ -175,6 +175,8 @@ OdResult OdDbObject::open(OdDb::OpenMode mode, bool openErased)
       return eWasOpenForRead;
     m_openMode = OdDb::kForWrite;
   }
+  if (mode != OdDb::kForRead)
+    ++m_pDatabase->m_modifications;
   ++m_nRefCounter;
   return eOk;
 }
@@ -185,6 +187,8 @@ OdResult OdDbObject::erase(bool erasing)
 {
   if (!isWriteEnabled())
     return eNotOpenForWrite;
+  if (m_pDatabase)
+    ++m_pDatabase->m_modifications;
   if (erasing == m_erased)
     return eOk;
   if (erasing && m_pDatabase && m_pDatabase->isPermanent(m_id))
@@ -232,6 +236,8 @@ void OdDbObject::assertWriteEnabled() const
 {
   if (!isWriteEnabled())
     throw OdError(eNotOpenForWrite);
+  if (m_pDatabase)
+    ++m_pDatabase->m_modifications;
 }
 
 void OdDbObject::upgradeOpen()
@@ -241,6 +247,7 @@ void OdDbObject::upgradeOpen()
   if (openMode() != OdDb::kForRead)
     throw OdError(eNotOpenForRead);
   m_openMode = OdDb::kForWrite;
+  ++m_pDatabase->m_modifications;
 }
 
 void OdDbObject::downgradeOpen()
@@ -320,6 +327,7 @@ OdDbObjectId OdDbDatabase::addOdDbObject(OdDbObject* pObject, OdDbObjectId owner
   pObject->m_ownerId = ownerId;
   // The caller's references now hold the new object open for write.
   pObject->m_openMode = OdDb::kForWrite;
+  ++m_modifications;
   pObject->addedToDatabase();
   return pObject->m_id;
 }
