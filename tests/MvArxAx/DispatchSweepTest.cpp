@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <type_traits>
@@ -159,6 +160,21 @@ struct Call {
   std::vector<VARIANT> args;  // in rgvarg order: named ones first, positional ones reversed
   std::vector<DISPID> named;
 };
+
+// What a refused call must leave as it was: the text of the drawing's objects, shared while the drawing is
+// unchanged, and the host colour.
+struct DrawingState {
+  std::shared_ptr<const std::string> objects;
+  std::string color;
+  bool operator==(const DrawingState& o) const {
+    return color == o.color && (objects == o.objects || (objects && o.objects && *objects == *o.objects));
+  }
+  bool operator!=(const DrawingState& o) const { return !(*this == o); }
+};
+
+std::ostream& operator<<(std::ostream& os, const DrawingState& s) {
+  return os << (s.objects ? *s.objects : std::string()) << s.color;
+}
 
 struct Tally {
   int members = 0;
@@ -470,13 +486,14 @@ class DispatchSweep : public Drawing {
   // What a refused call must leave alone: the served drawing objects, whether any object was added, the host
   // colour. The drawing's part is read again only when its marks moved (every write to an object moves its
   // drawing's modification count); the host colour lies outside the drawing and is read every time.
-  std::string drawingState() {
+  DrawingState drawingState() {
     if (!objectsKnown || drawingMarks() != objectsMarks) {
-      objectsText = objectsState();
+      std::string text = objectsState();
+      if (!objectsText || *objectsText != text) objectsText = std::make_shared<const std::string>(std::move(text));
       objectsMarks = drawingMarks();
       objectsKnown = objectsMarks[0] != 0;
     }
-    return objectsText + hostColorState();
+    return {objectsText, hostColorState()};
   }
 
   // The modification counts of the watched objects' drawing (0 when it is gone) and of the shown viewport's, and
@@ -604,7 +621,7 @@ class DispatchSweep : public Drawing {
     EXCEPINFO excep{};
     UINT argErr = 0xFFFFFFFF;
     // A refused call leaves the drawing as it was, so the state read after one is the next call's state before.
-    const std::string before = stateKnown ? knownState : drawingState();
+    const DrawingState before = stateKnown ? knownState : drawingState();
     stateKnown = false;
     if (faults) setOleFaultHook(faults);
     if (objectFaults) setAtlFaultHook(objectFaults);
@@ -625,7 +642,7 @@ class DispatchSweep : public Drawing {
         if (want != VT_VARIANT && result.vt != want) fault("untyped result", std::to_string(result.vt));
       }
     } else {
-      std::string after = drawingState();
+      DrawingState after = drawingState();
       if (after != before) {
         fault("changed by a refused call", "");
       } else {
@@ -795,7 +812,7 @@ class DispatchSweep : public Drawing {
           args.push_back(&value);
         }
         if (!hasOut) continue;
-        const std::string before = drawingState();
+        const DrawingState before = drawingState();
         const HRESULT hr = fn.thunk(at, args.data());
         ++tally.calls;
         if (SUCCEEDED(hr)) {
@@ -854,9 +871,9 @@ class DispatchSweep : public Drawing {
   std::function<HRESULT(AtlCall)> objectFaults;
   std::vector<AcDbObjectId> watched;
   OdUInt64 knownObjects = 1;
-  std::string knownState;
+  DrawingState knownState;
   bool stateKnown = false;
-  std::string objectsText;
+  std::shared_ptr<const std::string> objectsText;
   std::array<OdUInt64, 3> objectsMarks{};
   bool objectsKnown = false;
   size_t live = 0;
@@ -948,7 +965,7 @@ TEST_F(DispatchSweep, MembersOfWrappersOfErasedObjectsAndOfDrawingsThatAreGoneFa
                          static_cast<UINT>(c.args.size()), static_cast<UINT>(c.named.size())};
         VARIANT result;
         VariantInit(&result);
-        const std::string before = drawingGone ? std::string() : drawingState();
+        const DrawingState before = drawingGone ? DrawingState() : drawingState();
         const HRESULT hr = t.object->Invoke(m.id, GUID_NULL, 0, c.flags, &dp, &result, nullptr, nullptr);
         ++tally.calls;
         if (SUCCEEDED(hr) && !mayAnswer.count(m.name)) {
@@ -1097,7 +1114,7 @@ TEST_F(DispatchSweep, ExportedHelpersRefuseBadIdsAndNullOutPointers) {
   for (const Helper& h : exportedHelpers()) {
     for (const IdCase& c : refused) {
       for (bool nullOuts : {false, true}) {
-        const std::string before = drawingState();
+        const DrawingState before = drawingState();
         bool anyOut = false;
         const HRESULT hr = h.call(c.id, nullOuts, anyOut);
         ++calls;
@@ -1110,7 +1127,7 @@ TEST_F(DispatchSweep, ExportedHelpersRefuseBadIdsAndNullOutPointers) {
       }
     }
     // A live line with null out pointers.
-    const std::string before = drawingState();
+    const DrawingState before = drawingState();
     bool anyOut = false;
     const HRESULT hr = h.call(lineId, true, anyOut);
     ++calls;
@@ -1156,7 +1173,7 @@ TEST_F(DispatchSweep, ArraysOfTooManyCopiesAreRefusedAtOnce) {
   };
   const Counts rectangular[] = {{INT32_MAX, INT32_MAX, INT32_MAX}, {100000, 100000, 100000}, {1, 1, INT32_MAX},
                                 {1000, 1000, 1}, {2, 50001, 1}};
-  const std::string before = drawingState();
+  const DrawingState before = drawingState();
   for (const Counts& c : rectangular) {
     Var copies;
     EXPECT_EQ(line->ArrayRectangular(c.rows, c.columns, c.levels, 1.0, 1.0, 1.0, &copies.v), E_INVALIDARG)
@@ -1230,7 +1247,7 @@ TEST_F(DispatchSweep, ExtendedDataOfEveryCodeFromArraysOfEveryElementType) {
         VariantClear(&values[0]);
         VARIANT args[2] = {data.v, types.v};  // reversed
         DISPPARAMS dp = {args, nullptr, 2, 0};
-        const std::string before = drawingState();
+        const DrawingState before = drawingState();
         const HRESULT hr = line->Invoke(setXData, GUID_NULL, 1033, DISPATCH_METHOD, &dp, nullptr, nullptr, nullptr);
         ++calls;
         if (FAILED(hr)) {
@@ -1290,7 +1307,7 @@ TEST_F(DispatchSweep, PointAndMatrixConversionsTakeOnlyArraysOfDoublesOfTheirSha
 TEST_F(DispatchSweep, OtherInterfacesOfTheServedObjectsRefuseNullPointersAndBadIds) {
   std::vector<Target> all = targets();
   const AcDbObjectId madeUp = convertAdOc(OdDbObjectId(OdUInt64(0x123456789ABCull)));
-  const std::string before = drawingState();
+  const DrawingState before = drawingState();
   for (const Target& t : all) {
     if (CComQIPtr<IAcadBaseObject> base(t.object); base) {
       EXPECT_EQ(base->GetBoundObjectId(nullptr), E_POINTER) << t.label;
