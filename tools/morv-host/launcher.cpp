@@ -1,6 +1,7 @@
 // morv-host: loads the project's libraries as the host application would and drives them from the command line.
 // Each subcommand runs in the program of its library's module, beside this one, which maps that library alone: a
 // sanitized process spends most of its start relocating the libraries it maps.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,13 +40,36 @@ int usage(FILE* out) {
     asked.push_back(m.module);
     const std::string program = programOf(m.module);
     if (access(program.c_str(), X_OK) != 0) continue;
-    FILE* help = popen(("'" + program + "' --help").c_str(), "r");
-    if (!help) continue;
+    // Asked through a pipe, not a shell: the folder's name is taken as it is.
+    int fds[2];
+    if (pipe(fds) != 0) continue;
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(fds[1], STDOUT_FILENO);
+      close(fds[0]);
+      close(fds[1]);
+      char help[] = "--help";
+      char* childArgs[] = {const_cast<char*>(program.c_str()), help, nullptr};
+      execv(program.c_str(), childArgs);
+      _exit(127);
+    }
+    close(fds[1]);
+    if (child < 0) {
+      close(fds[0]);
+      continue;
+    }
+    FILE* help = fdopen(fds[0], "r");
+    if (!help) {
+      close(fds[0]);
+      waitpid(child, nullptr, 0);
+      continue;
+    }
     char buffer[4096];
     while (std::fgets(buffer, sizeof(buffer), help)) {
       if (std::strncmp(buffer, "  ", 2) == 0) lines.push_back(buffer);
     }
-    pclose(help);
+    std::fclose(help);
+    waitpid(child, nullptr, 0);
   }
   std::sort(lines.begin(), lines.end());
   std::fprintf(out, "usage: morv-host COMMAND [ARGS...]\n\ncommands:\n");
@@ -61,7 +85,10 @@ int main(int argc, char** argv) {
   for (const ModuleOf& m : kModules) {
     if (std::strcmp(m.command, argv[1]) != 0) continue;
     const std::string program = programOf(m.module);
-    if (access(program.c_str(), X_OK) != 0) break;
+    if (access(program.c_str(), X_OK) != 0) {
+      std::fprintf(stderr, "morv-host: the program of command '%s' is not there: %s\n", argv[1], program.c_str());
+      return 2;
+    }
     std::vector<char*> args(argv, argv + argc + 1);
     args[0] = const_cast<char*>(program.c_str());
     execv(program.c_str(), args.data());
