@@ -1,6 +1,8 @@
 // Work spread over threads, for the steps of a load that handle many independent pieces.
 #pragma once
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -11,9 +13,16 @@
 
 namespace IfcFrontEnd {
 
-// The cores the steps of a load spread over, at most 16; asked of the system once, since the asking reads files.
+// The cores the steps of a load spread over: those the process may run on (a host pinned to one core gains
+// nothing from more threads, it only switches between them), at most 16; asked of the system once.
 inline unsigned CoreCount() {
-  static const unsigned cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  static const unsigned cores = [] {
+    unsigned count = std::thread::hardware_concurrency();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) count = static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::clamp(count, 1u, 16u);
+  }();
   return cores;
 }
 
