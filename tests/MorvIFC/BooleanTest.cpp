@@ -69,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A wall of 4 x 0.2 x 3 m with an opening of 1 x 1 m through it, and a part of the wall of the same body,
         // cut by the wall's opening once every product is converted.
         CutCase{"WallWithAnOpening", "ifc4/opening_in_part.ifc", 100, {10, -0.1, 0}, {14, 0.1, 3}, 2.2},
-        CutCase{"PartOfAWallWithAnOpening", "ifc4/opening_in_part.ifc", 300, {10, -0.1, 0}, {14, 0.1, 3}, 2.2}),
+        CutCase{"PartOfAWallWithAnOpening", "ifc4/opening_in_part.ifc", 300, {10, -0.1, 0}, {14, 0.1, 3}, 2.2},
+        // Walls of one shape with the same opening, the third given the first cut's result again, each in its
+        // own place; the fourth's wider opening is cut anew.
+        CutCase{"FirstOfWallsWithTheSameOpening", "ifc4/repeated_openings.ifc", 100, {0, -0.1, 0}, {4, 0.1, 3}, 2.2},
+        CutCase{"ThirdOfWallsWithTheSameOpening", "ifc4/repeated_openings.ifc", 300, {20, -0.1, 0}, {24, 0.1, 3}, 2.2},
+        CutCase{"WallWithAWiderOpening", "ifc4/repeated_openings.ifc", 400, {30, -0.1, 0}, {34, 0.1, 3}, 2.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "frontend/ModelConverter.h"
 
 #include "frontend/BooleanOperands.h"
+#include "frontend/OpeningCuts.h"
 #include "frontend/Parallel.h"
 #include "frontend/Reading.h"
 
@@ -197,10 +198,11 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   };
   if (reports) reports->converting(products.size());
   std::vector<MeshFlattener> flatteners(flatten ? threadCount : 0);
+  CutStore cuts;
   ForEachOnThreads(products.size(), threadCount, [&](unsigned worker, size_t i) {
     GeometryConverter& converter = workers.empty() ? *this : *workers[worker];
     shared_ptr<ProductShapeData> product = products[i];
-    reportingFailures(converter, [&] { converter.convertIfcProductShape(product); }, product->m_entity_id);
+    reportingFailures(converter, [&] { ConvertProductShape(converter, product, cuts); }, product->m_entity_id);
     if (flatten && !changedLater(*product, lengthFactor)) {
       place(*product);
       this->flatten(*product, flatteners[worker]);

@@ -1,0 +1,218 @@
+// A product's conversion and its openings' cuts follow IFC++'s own steps one for one, so that the meshes come out
+// as IFC++ makes them; only the Boolean goes through the store of cut results.
+#include "frontend/OpeningCuts.h"
+
+#include <cstring>
+#include <exception>
+#include <unordered_set>
+
+#include <ifcpp/IFC4/include/IfcElement.h>
+#include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
+#include <ifcpp/IFC4/include/IfcObjectPlacement.h>
+#include <ifcpp/IFC4/include/IfcProduct.h>
+#include <ifcpp/IFC4/include/IfcProductRepresentation.h>
+#include <ifcpp/IFC4/include/IfcPropertySet.h>
+#include <ifcpp/IFC4/include/IfcPropertySetDefinitionSet.h>
+#include <ifcpp/IFC4/include/IfcRelDefinesByProperties.h>
+#include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
+#include <ifcpp/IFC4/include/IfcRepresentation.h>
+
+namespace IfcFrontEnd {
+
+namespace {
+
+void mix(size_t& hash, std::uint64_t value) {
+  hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+}
+
+}  // namespace
+
+MeshSetDescription::MeshSetDescription(const carve::mesh::MeshSet<3>& meshes) {
+  points.reserve(3 * meshes.vertex_storage.size());
+  for (const auto& vertex : meshes.vertex_storage) {
+    points.push_back(vertex.v.x);
+    points.push_back(vertex.v.y);
+    points.push_back(vertex.v.z);
+  }
+  const carve::mesh::Vertex<3>* first = meshes.vertex_storage.data();
+  for (const carve::mesh::Mesh<3>* mesh : meshes.meshes) {
+    loops.push_back(-static_cast<std::int64_t>(mesh->faces.size()) - 1);
+    for (const carve::mesh::Face<3>* face : mesh->faces) {
+      loops.push_back(static_cast<std::int64_t>(face->n_edges));
+      const carve::mesh::Edge<3>* edge = face->edge;
+      if (!edge) continue;
+      do {
+        loops.push_back(edge->vert - first);
+        edge = edge->next;
+      } while (edge && edge != face->edge);
+    }
+  }
+  for (double value : points) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    mix(hash, bits);
+  }
+  for (std::int64_t value : loops) mix(hash, static_cast<std::uint64_t>(value));
+}
+
+void CutStore::subtract(shared_ptr<carve::mesh::MeshSet<3>>& shape, shared_ptr<carve::mesh::MeshSet<3>>& opening,
+                        shared_ptr<carve::mesh::MeshSet<3>>& result, StatusCallback* reporter, BuildingEntity* entity) {
+  MeshSetDescription shapeBefore(*shape), openingBefore(*opening);
+  size_t key = shapeBefore.hash;
+  mix(key, openingBefore.hash);
+  bool again = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (auto found = cuts_.find(key); found != cuts_.end())
+      for (const Cut& cut : found->second)
+        if (cut.shape == shapeBefore && cut.opening == openingBefore) {
+          result = cut.result ? shared_ptr<carve::mesh::MeshSet<3>>(cut.result->clone()) : nullptr;
+          ++reused_;
+          return;
+        }
+    again = !seen_.insert(key).second;
+  }
+  // The opening the Boolean may turn or move and move back in place; the item keeps that object.
+  const carve::mesh::MeshSet<3>* openingObject = opening.get();
+  const shared_ptr<carve::mesh::MeshSet<3>> keepOpening = opening;
+  CSG_Adapter::computeCSG(shape, opening, carve::csg::CSG::A_MINUS_B, result, reporter, entity);
+  if (!again || !(MeshSetDescription(*openingObject) == openingBefore)) return;
+  Cut cut{std::move(shapeBefore), std::move(openingBefore), result ? shared_ptr<carve::mesh::MeshSet<3>>(result->clone()) : nullptr};
+  std::lock_guard<std::mutex> guard(lock_);
+  cuts_[key].push_back(std::move(cut));
+}
+
+namespace {
+
+// What RepresentationConverter::subtractOpenings does, the cuts made through cuts.
+void subtractOpenings(RepresentationConverter& converter, const shared_ptr<IfcElement>& element,
+                      shared_ptr<ProductShapeData>& product, CutStore& cuts) {
+  std::vector<weak_ptr<IfcRelVoidsElement>> voids(element->m_HasOpenings_inverse);
+  if (voids.empty()) return;
+  UnitConverter& units = *converter.getUnitConverter();
+
+  // The openings' shapes, each with its own placement.
+  std::vector<shared_ptr<ProductShapeData>> openings;
+  for (auto& weak : voids) {
+    shared_ptr<IfcRelVoidsElement> relation = weak.lock();
+    if (!relation) continue;
+    shared_ptr<IfcFeatureElementSubtraction> opening = relation->m_RelatedOpeningElement;
+    if (!opening || !opening->m_Representation) continue;
+    shared_ptr<IfcObjectPlacement> placement = opening->m_ObjectPlacement;
+    auto openingShape = std::make_shared<ProductShapeData>(placement ? placement->m_entity_id : -1);
+    if (placement) {
+      std::unordered_set<IfcObjectPlacement*> applied;
+      converter.getPlacementConverter()->convertIfcObjectPlacement(placement, openingShape, applied, false);
+    }
+    for (const shared_ptr<IfcRepresentation>& representation : opening->m_Representation->m_Representations) {
+      if (!representation) continue;
+      auto data = std::make_shared<RepresentationData>();
+      try {
+        converter.convertIfcRepresentation(representation, data);
+      } catch (OutOfMemoryException&) {
+        throw;
+      } catch (BuildingException& e) {
+        converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "", element.get());
+      } catch (std::exception& e) {
+        converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "", element.get());
+      }
+      openingShape->m_vec_representations.push_back(data);
+    }
+    openings.push_back(openingShape);
+  }
+
+  // Every mesh set of every item of the product loses every item of every opening, in the product's coordinates.
+  carve::math::Matrix productTransform = product->getTransform();
+  carve::math::Matrix productInverse;
+  try {
+    GeomUtils::computeInverse(productTransform, productInverse, 0.01 / units.getCustomLengthFactor());
+  } catch (std::exception& e) {
+    converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__, element.get());
+  }
+  for (auto& representation : product->m_vec_representations) {
+    if (!representation) continue;
+    for (auto& item : representation->m_vec_item_data) {
+      if (!item) continue;
+      for (size_t i = 0; i < item->m_meshsets.size(); ++i) {
+        shared_ptr<carve::mesh::MeshSet<3>>& shape = item->m_meshsets[i];
+        if (!CSG_Adapter::checkMeshSetValidAndClosed(shape, &converter, element.get())) continue;
+        for (auto& opening : openings) {
+          if (!opening) continue;
+          carve::math::Matrix relative = productInverse * opening->getTransform();
+          carve::math::Matrix relativeInverse;
+          GeomUtils::computeInverse(relative, relativeInverse, 0.01 / units.getCustomLengthFactor());
+          for (auto& openingRepresentation : opening->m_vec_representations) {
+            for (auto& openingItem : openingRepresentation->m_vec_item_data) {
+              if (!openingItem || openingItem->m_meshsets.empty()) continue;
+              openingItem->applyTransformToItem(relative);
+              for (size_t k = 0; k < openingItem->m_meshsets.size(); ++k) {
+                shared_ptr<carve::mesh::MeshSet<3>> openingMeshes = openingItem->m_meshsets[k];
+                if (!openingMeshes || openingMeshes->meshes.empty()) continue;
+                shared_ptr<carve::mesh::MeshSet<3>> result;
+                try {
+                  cuts.subtract(shape, openingMeshes, result, &converter, element.get());
+                } catch (OutOfMemoryException&) {
+                  throw;
+                } catch (BuildingException& e) {
+                  converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "", element.get());
+                } catch (std::exception& e) {
+                  converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__, element.get());
+                }
+                shape = result;
+              }
+              openingItem->applyTransformToItem(relativeInverse);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeData>& product, CutStore& cuts) {
+  shared_ptr<IfcProduct> ifcProduct = dynamic_pointer_cast<IfcProduct>(product->m_ifc_object_definition.lock());
+  if (!ifcProduct || !ifcProduct->m_Representation) return;
+  RepresentationConverter& representations = *converter.getRepresentationConverter();
+
+  for (const shared_ptr<IfcRepresentation>& representation : ifcProduct->m_Representation->m_Representations) {
+    if (!representation) continue;
+    try {
+      auto data = std::make_shared<RepresentationData>();
+      representations.convertIfcRepresentation(representation, data);
+      product->m_vec_representations.push_back(data);
+      data->m_parent_product = product;
+    } catch (OutOfMemoryException&) {
+      throw;
+    } catch (BuildingException& e) {
+      converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "");
+    } catch (std::exception& e) {
+      converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "");
+    }
+  }
+
+  product->m_object_placement = ifcProduct->m_ObjectPlacement;
+  if (ifcProduct->m_ObjectPlacement) {
+    std::unordered_set<IfcObjectPlacement*> applied;
+    representations.getPlacementConverter()->convertIfcObjectPlacement(ifcProduct->m_ObjectPlacement, product, applied, false);
+  }
+
+  if (auto element = dynamic_pointer_cast<IfcElement>(ifcProduct)) subtractOpenings(representations, element, product, cuts);
+
+  // Colours a property set gives the product.
+  for (const weak_ptr<IfcRelDefinesByProperties>& weak : ifcProduct->m_IsDefinedBy_inverse) {
+    shared_ptr<IfcRelDefinesByProperties> relation(weak);
+    shared_ptr<IfcPropertySetDefinitionSelect> definition = relation->m_RelatingPropertyDefinition;
+    if (!definition) continue;
+    if (auto set = dynamic_pointer_cast<IfcPropertySetDefinition>(definition)) {
+      if (auto properties = dynamic_pointer_cast<IfcPropertySet>(set)) converter.readAppearanceFromPropertySet(properties, product);
+      continue;
+    }
+    if (auto sets = dynamic_pointer_cast<IfcPropertySetDefinitionSet>(definition))
+      for (const auto& member : sets->m_vec)
+        if (auto properties = dynamic_pointer_cast<IfcPropertySet>(member)) converter.readAppearanceFromPropertySet(properties, product);
+  }
+}
+
+}  // namespace IfcFrontEnd
