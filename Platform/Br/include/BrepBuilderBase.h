@@ -70,7 +70,7 @@ public:
   // Null when none was set.
   const OdCmEntityColor* getColor() const { return m_bHasColor ? &m_color : nullptr; }
   OdDbStub* getMaterial() const { return m_pMaterial; }
-  const OdGiMapper* getMaterialMapping() const { return m_bHasMapper ? &m_mapper : nullptr; }
+  const OdGiMapper* getMaterialMapping() const { return m_pMapper.get(); }
   bool isFinished() const { return m_bFinished; }
 
 private:
@@ -82,8 +82,8 @@ private:
   OdCmEntityColor m_color;
   bool m_bHasColor = false;
   OdDbStub* m_pMaterial = nullptr;
-  OdGiMapper m_mapper;
-  bool m_bHasMapper = false;
+  // Apart, for few faces have one: the records stay small to move.
+  std::unique_ptr<OdGiMapper> m_pMapper;
   bool m_bFinished = false;
 };
 

@@ -189,8 +189,7 @@ OdResult OdBrepBuilderBase::defaultSetFaceMaterialMapping(BRepBuilderGeometryId 
 {
   if (!isValidFaceId(faceId))
     return eInvalidInput;
-  m_faces[faceId].m_mapper = mapper;
-  m_faces[faceId].m_bHasMapper = true;
+  m_faces[faceId].m_pMapper.reset(new OdGiMapper(mapper));
   return eOk;
 }
 

@@ -174,16 +174,18 @@ private:
       if (hasMapper)
         m_builder.setFaceMaterialMapping(faceId, mapper);
     }
-    OdArray<OdIBrLoop*> loops;
+    OdArray<OdIBrLoop*>& loops = m_loops;
     f->brLoops(loops);
     for (OdIBrLoop* l : loops)
     {
-      OdArray<OdIBrEdge*> edges;
-      OdArray<bool> withLoop;
+      OdArray<OdIBrEdge*>& edges = m_loopEdges;
+      OdArray<bool>& withLoop = m_withLoop;
       l->brEdges(edges, withLoop);
       // Point edges (a cone's apex) are left out, and so is a loop of nothing else.
-      OdArray<BRepBuilderGeometryId> ids;
-      OdArray<bool> directions;
+      OdArray<BRepBuilderGeometryId>& ids = m_ids;
+      OdArray<bool>& directions = m_directions;
+      ids.clear();
+      directions.clear();
       for (unsigned i = 0; i < edges.size(); ++i)
       {
         if (brIsPointEdge(edges[i]))
@@ -259,6 +261,11 @@ private:
   OdBrepBuilder& m_builder;
   OdIBrFile* m_file;
   OdIMaterialAndColorHelper* m_helper;
+  // Lists of the face and loop being read, their room kept from one to the next.
+  OdArray<OdIBrLoop*> m_loops;
+  OdArray<OdIBrEdge*> m_loopEdges;
+  OdArray<bool> m_withLoop, m_directions;
+  OdArray<BRepBuilderGeometryId> m_ids;
   std::unordered_map<const OdIBrEdge*, BRepBuilderGeometryId> m_edges;
   std::unordered_map<const OdIBrVertex*, BRepBuilderGeometryId> m_vertices;
 };

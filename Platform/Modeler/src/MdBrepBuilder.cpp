@@ -11,8 +11,8 @@
 #include "RxObjectImpl.h"
 
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 ODRX_PLATFORM_NO_CONS_DEFINE_MEMBERS(OdMdBodyHolder, OdRxObject)
 
@@ -44,20 +44,23 @@ void OdMdAttribSetter::setFaceMaterial(OdMdFace& face, OdDbStub* material)
 
 namespace
 {
-// Vertices by position, merged within the tolerance (a grid of cells of the tolerance's size).
+// Vertices by position, merged within the tolerance: a hash grid of cells twice the tolerance wide, so that the
+// points within the tolerance of a point lie in at most two cells along each axis.
 class VertexMerger
 {
 public:
-  VertexMerger(OdMdBody& body, double tol) : m_body(body), m_tol(std::max(tol, 1e-12)) {}
+  VertexMerger(OdMdBody& body, double tol) : m_body(body), m_tol(std::max(tol, 1e-12)), m_cell(2 * m_tol) {}
 
   OdMdVertex* at(const OdGePoint3d& p)
   {
-    Key k = key(p);
-    for (long dx = -1; dx <= 1; ++dx)
-      for (long dy = -1; dy <= 1; ++dy)
-        for (long dz = -1; dz <= 1; ++dz)
+    const long x0 = cell(p.x - m_tol), x1 = cell(p.x + m_tol);
+    const long y0 = cell(p.y - m_tol), y1 = cell(p.y + m_tol);
+    const long z0 = cell(p.z - m_tol), z1 = cell(p.z + m_tol);
+    for (long x = x0; x <= x1; ++x)
+      for (long y = y0; y <= y1; ++y)
+        for (long z = z0; z <= z1; ++z)
         {
-          auto it = m_cells.find(Key(std::get<0>(k) + dx, std::get<1>(k) + dy, std::get<2>(k) + dz));
+          auto it = m_cells.find(Key{x, y, z});
           if (it == m_cells.end())
             continue;
           for (OdMdVertex* v : it->second)
@@ -65,19 +68,27 @@ public:
               return v;
         }
     OdMdVertex* v = m_body.addVertex(p);
-    m_cells[k].push_back(v);
+    m_cells[Key{cell(p.x), cell(p.y), cell(p.z)}].push_back(v);
     return v;
   }
 
 private:
-  typedef std::tuple<long, long, long> Key;
-  Key key(const OdGePoint3d& p) const
+  struct Key
   {
-    return Key(long(std::floor(p.x / m_tol)), long(std::floor(p.y / m_tol)), long(std::floor(p.z / m_tol)));
-  }
+    long x, y, z;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct KeyHash
+  {
+    size_t operator()(const Key& k) const
+    {
+      return size_t(k.x) * 73856093u ^ size_t(k.y) * 19349663u ^ size_t(k.z) * 83492791u;
+    }
+  };
+  long cell(double c) const { return long(std::floor(c / m_cell)); }
   OdMdBody& m_body;
-  double m_tol;
-  std::map<Key, std::vector<OdMdVertex*>> m_cells;
+  double m_tol, m_cell;
+  std::unordered_map<Key, std::vector<OdMdVertex*>, KeyHash> m_cells;
 };
 
 class MdBrepBuilderImpl : public OdBrepBuilderBase

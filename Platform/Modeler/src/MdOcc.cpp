@@ -185,9 +185,11 @@ namespace
     if (!f->surface())
       throw OdError(eInvalidInput);
     std::vector<BrOcc::LoopUses> loops;
+    loops.reserve(f->getLoops().size());
     for (const OdMdLoop* l : f->getLoops())
     {
       BrOcc::LoopUses loop;
+      loop.reserve(l->coedges().size());
       for (const OdMdCoedge* c : l->coedges())
       {
         bool single = std::count_if(c->edge()->coedges().begin(), c->edge()->coedges().end(),
@@ -195,7 +197,7 @@ namespace
         loop.push_back({edges.at(c->edge()), c->isReversed(), single ? c->curve2d() : nullptr,
                         &edgeMaps.at(c->edge())});
       }
-      loops.push_back(loop);
+      loops.push_back(std::move(loop));
     }
     TopoDS_Face band = bandFace(*f->surface(), f->isReversed(), loops, tol);
     if (!band.IsNull())
@@ -380,12 +382,12 @@ namespace
     TopoDS_Vertex first, last;
   };
 
-  // The wire's edges in order into edges (loose and starts are room to work in). On a plane they are chained by
+  // The wire's edges in order into edges (loose, starts and order are room to work in). On a plane they are chained by
   // their vertices, for OpenCASCADE's explorer first reads the face's parameter box, a projection of every edge
   // there. The explorer still orders what one closed chain from the first edge does not cover, and wires where a
   // vertex starts more than one edge.
   void wireEdges(const TopoDS_Wire& W, const TopoDS_Face& F, bool planar, std::vector<WireEdge>& loose,
-                 std::vector<const void*>& starts, std::vector<WireEdge>& edges)
+                 std::vector<const void*>& starts, std::vector<size_t>& order, std::vector<WireEdge>& edges)
   {
     loose.clear();
     starts.clear();
@@ -401,11 +403,15 @@ namespace
     }
     std::sort(starts.begin(), starts.end());
     chainable = chainable && std::adjacent_find(starts.begin(), starts.end()) == starts.end();
-    // Each edge's successor starts where it ends; mostly it is the next one in the wire.
+    // Each edge's successor starts where it ends; mostly it is the next one in the wire, which then goes over as
+    // it is.
     size_t at = 0;
+    bool inOrder = true;
+    order.clear();
     for (size_t n = 0; chainable && n < loose.size(); ++n)
     {
-      edges.push_back(loose[at]);
+      order.push_back(at);
+      inOrder = inOrder && at == n;
       const TopoDS_Vertex& end = loose[at].last;
       size_t next = 0;
       while (next < loose.size() && !loose[(at + 1 + next) % loose.size()].first.IsSame(end))
@@ -414,9 +420,15 @@ namespace
       at = (at + 1 + next) % loose.size();
       chainable = chainable && (at == 0) == (n + 1 == loose.size());
     }
-    if (chainable && !edges.empty())
+    if (chainable && !loose.empty())
+    {
+      if (inOrder)
+        edges.swap(loose);
+      else
+        for (size_t i : order)
+          edges.push_back(std::move(loose[i]));
       return;
-    edges.clear();
+    }
     for (BRepTools_WireExplorer x(W, F); x.More(); x.Next())
       edges.push_back({x.Current(), TopExp::FirstVertex(x.Current(), true), TopExp::LastVertex(x.Current(), true)});
   }
@@ -478,19 +490,23 @@ namespace
       // same surface is closed on that surface too, but each face uses it once: it stays. Planes have none.
       const bool planar = basis->IsKind(STANDARD_TYPE(Geom_Plane));
       TopTools_IndexedDataMapOfShapeListOfShape uses;
-      for (TopExp_Explorer e(F, TopAbs_EDGE); e.More() && !planar; e.Next())
-      {
-        if (!uses.Contains(e.Current()))
-          uses.Add(e.Current(), TopTools_ListOfShape());
-        uses.ChangeFromKey(e.Current()).Append(e.Current());
-      }
+      if (!planar)
+        for (TopExp_Explorer e(F, TopAbs_EDGE); e.More(); e.Next())
+        {
+          if (!uses.Contains(e.Current()))
+            uses.Add(e.Current(), TopTools_ListOfShape());
+          uses.ChangeFromKey(e.Current()).Append(e.Current());
+        }
       auto isSeam = [&](const TopoDS_Edge& E) {
         return !planar && BRep_Tool::IsClosed(E, F) && uses.FindFromKey(E).Extent() > 1;
       };
-      for (TopExp_Explorer w(F, TopAbs_WIRE); w.More(); w.Next())
+      // A face's wires are its children.
+      for (TopoDS_Iterator w(F); w.More(); w.Next())
       {
+        if (w.Value().ShapeType() != TopAbs_WIRE)
+          continue;
         std::vector<WireEdge>& chain = m_chain;
-        wireEdges(TopoDS::Wire(w.Current()), F, planar, m_loose, m_starts, chain);
+        wireEdges(TopoDS::Wire(w.Value()), F, planar, m_loose, m_starts, m_order, chain);
         chain.erase(std::remove_if(chain.begin(), chain.end(),
                                    [&](const WireEdge& u) { return BRep_Tool::Degenerated(u.edge) || isSeam(u.edge); }),
                     chain.end());
@@ -673,6 +689,7 @@ namespace
     // Room for the edges of a wire, kept from one wire to the next.
     std::vector<WireEdge> m_loose, m_chain;
     std::vector<const void*> m_starts;
+    std::vector<size_t> m_order;
     OdMdBody& m_body;
     MdOccMap& m_map;
   };

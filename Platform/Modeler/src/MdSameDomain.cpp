@@ -22,6 +22,9 @@
 #include <gp_Pnt2d.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 // Far looser than the merging's own tolerances, so that every pair it could merge counts.
@@ -111,42 +114,88 @@ gp_Vec tangentAt(const TopoDS_Edge& edge, const TopoDS_Vertex& vertex)
   return d;
 }
 
+// Whether the two edges go on smoothly through the vertex they share; true when that cannot be told.
+bool smoothAt(const TopoDS_Vertex& vertex, const TopoDS_Edge& a, const TopoDS_Edge& b)
+{
+  double first, last;
+  if (BRep_Tool::Degenerated(a) || BRep_Tool::Degenerated(b) || BRep_Tool::Curve(a, first, last).IsNull() ||
+      BRep_Tool::Curve(b, first, last).IsNull())
+    return true;
+  return parallel(tangentAt(a, vertex), tangentAt(b, vertex));
+}
+
 // Some vertex joins exactly two edges that go on smoothly through it. The edges are those of facesOfEdge unless
 // the shape has edges outside its faces.
 bool mayMergeEdges(const TopoDS_Shape& shape, const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge)
 {
-  TopTools_IndexedDataMapOfShapeListOfShape edgesOfVertex;
   if (TopExp_Explorer(shape, TopAbs_EDGE, TopAbs_FACE).More())
-    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_VERTEX, TopAbs_EDGE, edgesOfVertex);
-  else
-    for (int i = 1; i <= facesOfEdge.Extent(); ++i)
-    {
-      const TopoDS_Shape& edge = facesOfEdge.FindKey(i);
-      for (TopoDS_Iterator v(edge); v.More(); v.Next())
-      {
-        int index = edgesOfVertex.FindIndex(v.Value());
-        if (!index)
-          index = edgesOfVertex.Add(v.Value(), TopTools_ListOfShape());
-        // A closed edge holds its vertex twice.
-        TopTools_ListOfShape& edges = edgesOfVertex(index);
-        if (edges.IsEmpty() || !edges.Last().IsSame(edge))
-          edges.Append(edge);
-      }
-    }
-  for (int i = 1; i <= edgesOfVertex.Extent(); ++i)
   {
-    const TopTools_ListOfShape& edges = edgesOfVertex(i);
-    if (edges.Extent() != 2)
-      continue;
-    const TopoDS_Vertex& vertex = TopoDS::Vertex(edgesOfVertex.FindKey(i));
-    const TopoDS_Edge& a = TopoDS::Edge(edges.First());
-    const TopoDS_Edge& b = TopoDS::Edge(edges.Last());
-    double first, last;
-    if (BRep_Tool::Degenerated(a) || BRep_Tool::Degenerated(b) || BRep_Tool::Curve(a, first, last).IsNull() ||
-        BRep_Tool::Curve(b, first, last).IsNull())
-      return true;
-    if (parallel(tangentAt(a, vertex), tangentAt(b, vertex)))
-      return true;
+    TopTools_IndexedDataMapOfShapeListOfShape edgesOfVertex;
+    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_VERTEX, TopAbs_EDGE, edgesOfVertex);
+    for (int i = 1; i <= edgesOfVertex.Extent(); ++i)
+    {
+      const TopTools_ListOfShape& edges = edgesOfVertex(i);
+      if (edges.Extent() == 2 && smoothAt(TopoDS::Vertex(edgesOfVertex.FindKey(i)), TopoDS::Edge(edges.First()),
+                                          TopoDS::Edge(edges.Last())))
+        return true;
+    }
+    return false;
+  }
+  // Each end of each edge by its vertex (the vertex's own shape and placement), sorted so that the ends at one vertex
+  // come together: a list of plain values, where a map of vertices to lists of edges costs a node and a handle
+  // count for every end.
+  struct End
+  {
+    const void* vertex;
+    int location;
+    int edge;
+    bool operator<(const End& o) const
+    {
+      return vertex != o.vertex ? vertex < o.vertex : location != o.location ? location < o.location : edge < o.edge;
+    }
+    bool sameVertex(const End& o) const { return vertex == o.vertex && location == o.location; }
+  };
+  std::vector<End> ends;
+  ends.reserve(2 * size_t(facesOfEdge.Extent()));
+  std::vector<TopLoc_Location> locations;
+  for (int i = 1; i <= facesOfEdge.Extent(); ++i)
+    for (TopoDS_Iterator v(facesOfEdge.FindKey(i)); v.More(); v.Next())
+    {
+      const TopLoc_Location& l = v.Value().Location();
+      int location = 0;
+      if (!l.IsIdentity())
+      {
+        location = int(std::find(locations.begin(), locations.end(), l) - locations.begin()) + 1;
+        if (location > int(locations.size()))
+          locations.push_back(l);
+      }
+      ends.push_back({v.Value().TShape().get(), location, i});
+    }
+  std::sort(ends.begin(), ends.end());
+  for (size_t at = 0; at < ends.size();)
+  {
+    // The distinct edges at this vertex (a closed edge holds its vertex twice).
+    size_t next = at + 1, count = 1;
+    int second = 0;
+    for (; next < ends.size() && ends[next].sameVertex(ends[at]); ++next)
+      if (ends[next].edge != ends[next - 1].edge && ++count == 2)
+        second = ends[next].edge;
+    if (count == 2)
+    {
+      const TopoDS_Edge& a = TopoDS::Edge(facesOfEdge.FindKey(ends[at].edge));
+      const TopoDS_Edge& b = TopoDS::Edge(facesOfEdge.FindKey(second));
+      // The vertex as the first edge holds it.
+      const int location = ends[at].location;
+      for (TopoDS_Iterator v(a); v.More(); v.Next())
+        if (v.Value().TShape().get() == ends[at].vertex &&
+            (location ? v.Value().Location() == locations[location - 1] : v.Value().Location().IsIdentity()))
+        {
+          if (smoothAt(TopoDS::Vertex(v.Value()), a, b))
+            return true;
+          break;
+        }
+    }
+    at = next;
   }
   return false;
 }

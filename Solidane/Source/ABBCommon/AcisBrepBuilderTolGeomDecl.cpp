@@ -3,9 +3,13 @@
 #include "ABBCommon/AcisBrepBuilderBase.h"
 
 #include "AcisBrepBuilderHelper.h"
+#include "Ge/GeCircArc3d.h"
+#include "Ge/GeCylinder.h"
 #include "Ge/GeNurbCurve3d.h"
 #include "Ge/GeNurbSurface.h"
+#include "Ge/GePlane.h"
 #include "Ge/GePolyline3d.h"
+#include "Ge/GeSphere.h"
 #include "Ge/GeSurfaceCurve2dTo3d.h"
 
 #include <algorithm>
@@ -38,6 +42,49 @@ ABBVertex*& vertexAt(ABBEdge* pEdge, bool bAtStart)
 void raise(double& value, double atLeast)
 {
   value = std::max(value, atLeast);
+}
+} // namespace
+
+namespace
+{
+// Whether the curve's distance from the surface is largest at one of its ends: a line's distance from a plane changes
+// linearly along it; a circle about an axis of the surface (parallel to a plane, round a sphere's diameter, about a
+// whole cylinder's axis) keeps one distance all along.
+bool endsHoldLargestDistance(const OdGeSurface* pSurface, const OdGeCurve3d* pCurve)
+{
+  const double kAligned = 1e-12;
+  if (pCurve->type() == OdGe::kLineSeg3d)
+    return pSurface->type() == OdGe::kPlane;
+  if (pCurve->type() != OdGe::kCircArc3d)
+    return false;
+  const OdGeCircArc3d* pArc = static_cast<const OdGeCircArc3d*>(pCurve);
+  const OdGeVector3d normal = pArc->normal().normal();
+  // The distance of a point from the circle's axis.
+  auto offAxis = [&](const OdGePoint3d& p) {
+    const OdGeVector3d d = p - pArc->center();
+    return (d - normal * d.dotProduct(normal)).length();
+  };
+  const double scale = std::max(1.0, pArc->radius());
+  switch (pSurface->type())
+  {
+  case OdGe::kPlane:
+    return normal.crossProduct(static_cast<const OdGePlane*>(pSurface)->normal().normal()).length() <= kAligned;
+  case OdGe::kSphere:
+    return offAxis(static_cast<const OdGeSphere*>(pSurface)->center()) <= kAligned * scale;
+  case OdGe::kCylinder:
+  {
+    const OdGeCylinder* pCylinder = static_cast<const OdGeCylinder*>(pSurface);
+    double startAng = 0, endAng = 0;
+    pCylinder->getAngles(startAng, endAng);
+    OdGeInterval height;
+    pCylinder->getHeight(height);
+    return endAng - startAng >= 2 * M_PI - kAligned && !height.isBounded() &&
+           normal.crossProduct(pCylinder->axisOfSymmetry().normal()).length() <= kAligned &&
+           offAxis(pCylinder->origin()) <= kAligned * scale;
+  }
+  default:
+    return false;
+  }
 }
 } // namespace
 
@@ -330,7 +377,15 @@ void ABBTolGeom::measureWithoutParCurve(const OdGeSurface* pSurface, const OdGeC
 {
   const OdGeNurbSurface* pNurbs =
       pSurface->type() == OdGe::kNurbSurface ? static_cast<const OdGeNurbSurface*>(pSurface) : nullptr;
-  auto onSurface = [pSurface, pNurbs](const OdGePoint3d& point) {
+  // A plane's nearest point is the foot of the perpendicular.
+  const OdGePlane* pPlane = pSurface->type() == OdGe::kPlane ? static_cast<const OdGePlane*>(pSurface) : nullptr;
+  const OdGeVector3d planeNormal = pPlane ? pPlane->normal() : OdGeVector3d::kZAxis;
+  const OdGePoint3d planeOrigin = pPlane ? pPlane->pointOnPlane() : OdGePoint3d::kOrigin;
+  if (planeNormal.length() < 0.5)
+    pPlane = nullptr;
+  auto onSurface = [&](const OdGePoint3d& point) {
+    if (pPlane)
+      return point - planeNormal * (point - planeOrigin).dotProduct(planeNormal);
     OdGePoint2d uv =
         pNurbs ? pNurbs->paramOfPrec(point, OdGeContext::gTol) : pSurface->paramOf(point, OdGeContext::gTol);
     return pSurface->evalPoint(uv);
@@ -338,8 +393,7 @@ void ABBTolGeom::measureWithoutParCurve(const OdGeSurface* pSurface, const OdGeC
 
   OdGeInterval interval(1e-12);
   pCurve->getInterval(interval);
-  // A line's distance from a plane changes linearly along it: the samples at its ends hold the largest.
-  const int step = pCurve->type() == OdGe::kLineSeg3d && pSurface->type() == OdGe::kPlane ? kMeasureSteps : 1;
+  const int step = endsHoldLargestDistance(pSurface, pCurve) ? kMeasureSteps : 1;
   double maxSq = 0;
   for (int i = 0; i <= kMeasureSteps; i += step)
   {
