@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <ifcpp/IFC4/include/IfcAreaMeasure.h>
@@ -16,6 +17,7 @@
 #include <ifcpp/IFC4/include/IfcFace.h>
 #include <ifcpp/IFC4/include/IfcFaceBound.h>
 #include <ifcpp/IFC4/include/IfcInteger.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcLoop.h>
 #include <ifcpp/IFC4/include/IfcPlaneAngleMeasure.h>
@@ -29,6 +31,7 @@
 #include <ifcpp/IFC4/include/IfcVolumeMeasure.h>
 #include <ifcpp/model/BuildingModel.h>
 
+#include "frontend/EntityArena.h"
 #include "frontend/StepFile.h"
 #include "frontend/StepReader.h"
 
@@ -479,6 +482,77 @@ TEST(StepReader, TellsWhatItCannotReadAsIfcPlusPlusDoes) {
   EXPECT_NE(errors.find("IFC++ has no class for 1 instance(s): #4=IFCNOTATYPE and 1 complex instance(s)"),
             std::string::npos)
       << errors;
+}
+
+// The entities read straight from the text live in the arena of the reading: they and their values stay whole
+// for as long as anyone holds them, after the model, the reader and every other entity are gone, on one thread
+// or on several.
+TEST(StepReader, EntitiesOutliveTheReadingThatMadeThem) {
+  for (unsigned threads : {1u, 4u}) {
+    const std::string content = manyInstances(false);
+    std::string schema;
+    std::wstring error;
+    IfcFrontEnd::StepLayout layout;
+    ASSERT_TRUE(IfcFrontEnd::CheckStepContent(content, schema, error, &layout));
+    const auto instances = IfcFrontEnd::ReadStepInstances(content, layout);
+    shared_ptr<IfcCartesianPoint> point;
+    shared_ptr<IfcColourRgb> colour;
+    {
+      auto model = std::make_shared<BuildingModel>();
+      IfcFrontEnd::StepReader reader(threads);
+      reader.setInstances(&instances, layout.dataBegin);
+      std::string text = content;
+      reader.loadModelFromString(text, model);
+      point = std::dynamic_pointer_cast<IfcCartesianPoint>(model->getMapIfcEntities().at(29990));
+      colour = std::dynamic_pointer_cast<IfcColourRgb>(model->getMapIfcEntities().at(29993));
+      model->clearIfcModel();
+    }
+    ASSERT_TRUE(point && colour) << threads << " threads";
+    ASSERT_EQ(point->m_Coordinates.size(), 3u);
+    EXPECT_EQ(point->m_Coordinates[0]->m_value, 2998.0);
+    EXPECT_EQ(point->m_Coordinates[2]->m_value, -1.E-3);
+    ASSERT_TRUE(colour->m_Green);
+    EXPECT_EQ(colour->m_Green->m_value, 0.25);
+  }
+}
+
+// An arena's objects may go before or after its maker lets it go, on any thread; large ones are made apart.
+TEST(EntityArena, KeepsItsObjectsUntilTheLastGoes) {
+  using IfcFrontEnd::MakeShared;
+  shared_ptr<IfcLengthMeasure> early, late;
+  shared_ptr<std::vector<double>> large;
+  std::vector<shared_ptr<IfcLabel>> many;
+  IfcFrontEnd::EntityArena* arena = IfcFrontEnd::EntityArena::Create();
+  {
+    const IfcFrontEnd::ArenaScope scope(arena);
+    early = MakeShared<IfcLengthMeasure>(1.5);
+    late = MakeShared<IfcLengthMeasure>(2.5);
+    large = MakeShared<std::vector<double>>(100000, 3.0);
+    // More than one block holds.
+    for (int i = 0; i < 5000; ++i) many.push_back(MakeShared<IfcLabel>(L"label " + std::to_wstring(i)));
+    {
+      const IfcFrontEnd::ArenaScope heap(nullptr);
+      EXPECT_EQ(IfcFrontEnd::CurrentArena(), nullptr);
+    }
+    EXPECT_EQ(IfcFrontEnd::CurrentArena(), arena);
+  }
+  EXPECT_EQ(IfcFrontEnd::CurrentArena(), nullptr);
+  early.reset();
+  arena->release();
+  std::thread([&] { many.resize(10); }).join();
+  EXPECT_EQ(late->m_value, 2.5);
+  EXPECT_EQ(large->at(99999), 3.0);
+  EXPECT_EQ(many[9]->m_value, L"label 9");
+  late.reset();
+  large.reset();
+  many.clear();
+  // The blocks go back to be taken again by the next arena.
+  IfcFrontEnd::EntityArena* next = IfcFrontEnd::EntityArena::Create();
+  {
+    const IfcFrontEnd::ArenaScope scope(next);
+    EXPECT_EQ(MakeShared<IfcLengthMeasure>(4.0)->m_value, 4.0);
+  }
+  next->release();
 }
 
 }  // namespace

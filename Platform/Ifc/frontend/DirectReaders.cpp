@@ -3,6 +3,7 @@
 // through wide strings and token lists, which costs more than all the rest of the parse.
 #include "frontend/DirectReaders.h"
 
+#include "frontend/EntityArena.h"
 #include "frontend/StepFile.h"
 
 #include <algorithm>
@@ -351,7 +352,7 @@ bool text(std::string_view argument, shared_ptr<Text>& target) {
   if (unset(argument)) return true;
   std::wstring value;
   if (!plainString(argument, value)) return false;
-  target = std::make_shared<Text>(std::move(value));
+  target = MakeShared<Text>(std::move(value));
   return true;
 }
 
@@ -418,7 +419,7 @@ bool listOf(std::string_view arguments, std::vector<shared_ptr<Item>>& target, b
   const bool read = eachValue(arguments, [&](std::string_view text) {
     Value value{};
     if (!parse(text, value)) return false;
-    values.push_back(std::make_shared<Item>(std::move(value)));
+    values.push_back(MakeShared<Item>(std::move(value)));
     return true;
   });
   if (read) target = std::move(values);
@@ -437,7 +438,7 @@ template <typename Type>
 bool textValue(std::string_view inner, shared_ptr<IfcValue>& target) {
   std::wstring value;
   if (!plainString(inner, value)) return false;
-  target = std::make_shared<Type>(std::move(value));
+  target = MakeShared<Type>(std::move(value));
   return true;
 }
 
@@ -446,20 +447,20 @@ template <typename Type, typename Base = IfcValue>
 bool realValue(std::string_view inner, shared_ptr<Base>& target) {
   double value = 0;
   if (!real(inner, value)) return false;
-  target = std::make_shared<Type>(value);
+  target = MakeShared<Type>(value);
   return true;
 }
 
 bool integerValue(std::string_view inner, shared_ptr<IfcValue>& target) {
   int value = 0;
   if (!integer(inner, value)) return false;
-  target = std::make_shared<IfcInteger>(value);
+  target = MakeShared<IfcInteger>(value);
   return true;
 }
 
 bool booleanValue(std::string_view inner, shared_ptr<IfcValue>& target) {
   if (inner != ".T." && inner != ".F.") return false;
-  target = std::make_shared<IfcBoolean>(inner == ".T.");
+  target = MakeShared<IfcBoolean>(inner == ".T.");
   return true;
 }
 
@@ -474,7 +475,7 @@ bool logical(std::string_view text, LogicalEnum& value) {
 bool logicalValue(std::string_view inner, shared_ptr<IfcValue>& target) {
   LogicalEnum value = LOGICAL_UNKNOWN;
   if (!logical(inner, value)) return false;
-  target = std::make_shared<IfcLogical>(value);
+  target = MakeShared<IfcLogical>(value);
   return true;
 }
 
@@ -571,7 +572,7 @@ bool attribute(std::string_view argument, const EntityIndex&, int& target) { ret
 bool attribute(std::string_view argument, const EntityIndex&, shared_ptr<IfcBoolean>& target) {
   if (unset(argument)) return true;
   if (argument != ".T." && argument != ".F.") return false;
-  target = std::make_shared<IfcBoolean>(argument == ".T.");
+  target = MakeShared<IfcBoolean>(argument == ".T.");
   return true;
 }
 
@@ -579,7 +580,7 @@ bool attribute(std::string_view argument, const EntityIndex&, shared_ptr<IfcLogi
   if (unset(argument)) return true;
   LogicalEnum value = LOGICAL_UNKNOWN;
   if (!logical(argument, value)) return false;
-  target = std::make_shared<IfcLogical>(value);
+  target = MakeShared<IfcLogical>(value);
   return true;
 }
 
@@ -612,7 +613,7 @@ bool enumeration(std::string_view argument, const EntityIndex& map, shared_ptr<E
   }
   // Text IFC++ makes nothing of leaves the entity to it.
   if (!found->second.first) return false;
-  target = std::make_shared<Enumeration>(found->second.second);
+  target = MakeShared<Enumeration>(found->second.second);
   return true;
 }
 
@@ -622,7 +623,7 @@ bool number(std::string_view argument, shared_ptr<Number>& target, bool (*parse)
   if (unset(argument)) return true;
   Value value = 0;
   if (!parse(argument, value)) return false;
-  target = std::make_shared<Number>(value);
+  target = MakeShared<Number>(value);
   return true;
 }
 
@@ -684,10 +685,9 @@ bool emptyEntry(const BuildingEntity& base) {
   return (emptyIn(entity.*Members) || ...);
 }
 
-// An entity and its count of owners in one block.
 template <typename Entity>
 shared_ptr<BuildingEntity> make() {
-  return std::make_shared<Entity>();
+  return MakeShared<Entity>();
 }
 
 // A class's reader and check, made from one list of its members.
@@ -983,6 +983,8 @@ const DirectKind* DirectKindOf(const BuildingEntity& entity) {
 const DirectKind* DirectKindNamed(const std::string& upperName) {
   // A class is found by the name IFC++'s factory makes it from, when that makes the same class.
   static const std::unordered_map<std::string, const DirectKind*> kByName = [] {
+    // The sample entities are made on the heap, not in the arena of the load that first asks.
+    const ArenaScope heap(nullptr);
     std::unordered_map<std::string, const DirectKind*> byName;
     for (const auto& [type, kind] : kinds()) {
       const shared_ptr<BuildingEntity> made = kind.make();

@@ -44,7 +44,9 @@ using EmptyEntryCheck = bool (*)(const BuildingEntity& entity);
 struct DirectKind {
   DirectReader read;
   EmptyEntryCheck emptyEntry;
-  shared_ptr<BuildingEntity> (*make)();  // a new entity of the class, with its count of owners in one block
+  // A new entity of the class, with its count of owners in one block, in the thread's arena when it has one;
+  // the readers make the values they read there too.
+  shared_ptr<BuildingEntity> (*make)();
 };
 
 // The kind of the entity's class; null for the classes only IFC++ reads.

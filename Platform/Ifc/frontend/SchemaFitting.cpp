@@ -232,8 +232,8 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   // IFC++ reads IFC2X3 files into its IFC4 classes by attributes of its own; only their types are looked at.
   const bool fitCounts = upper.compare(0, 5, "IFC2X") != 0;
-  const std::vector<StepInstance> owned = given ? std::vector<StepInstance>() : ReadStepInstances(content, layout);
-  const std::vector<StepInstance>& instances = given ? *given : owned;
+  std::vector<StepInstance> owned = given ? std::vector<StepInstance>() : ReadStepInstances(content, layout);
+  std::vector<StepInstance>& instances = given ? *given : owned;
   Ifc4Types ifc4;
   // IFC++'s attribute count of each instance's type, looked up once.
   std::vector<int> counts(instances.size(), -1);
@@ -294,13 +294,14 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     out.append(content, 0, layout.dataBegin);
   }
   size_t copied = layout.dataBegin;
-  // The instances of the new text, found as it is written: unchanged ones move with the text before them.
-  std::vector<StepInstance> fitted;
-  if (given) fitted.reserve(instances.size());
-  auto keep = [&](const StepInstance& instance) {
+  // The instances of the new text, found as it is written: unchanged ones move with the text before them. They
+  // take the places of the given ones, which are read before they are written over, as none is ever added.
+  size_t fitted = 0;
+  auto keep = [&](StepInstance& instance) {
     if (!given) return;
     const size_t moved = out.size() - copied;  // wraps for text that got shorter, and wraps back when added
-    StepInstance& kept = fitted.emplace_back(instance);
+    StepInstance& kept = instances[fitted++];
+    if (&kept != &instance) kept = std::move(instance);
     kept.begin += moved;
     kept.end += moved;
     if (kept.id >= 0) {
@@ -309,7 +310,7 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     }
   };
   for (size_t i = 0; i < instances.size(); ++i) {
-    const StepInstance& instance = instances[i];
+    StepInstance& instance = instances[i];
     if (instance.id < 0) {
       keep(instance);
       continue;
@@ -364,7 +365,7 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     written.end = out.size();
     written.type = type;
     written.argumentCount = written.argumentsEnd == written.argumentsBegin ? 0 : fittedArguments.size();
-    if (given) fitted.push_back(std::move(written));
+    if (given) instances[fitted++] = std::move(written);
   }
   const std::wstring said = summary(changes, later);
   if (!later && said.empty()) return {};
@@ -376,7 +377,7 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
   }
   layout.dataEnd = layout.dataEnd + out.size() - content.size();
   content.swap(out);
-  if (given) *given = std::move(fitted);
+  if (given) instances.resize(fitted);
   return said;
 }
 

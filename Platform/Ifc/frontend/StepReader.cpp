@@ -15,6 +15,7 @@
 #include <ifcpp/reader/ReaderUtil.h>
 
 #include "frontend/DirectReaders.h"
+#include "frontend/EntityArena.h"
 #include "frontend/Parallel.h"
 
 namespace IfcFrontEnd {
@@ -47,6 +48,27 @@ void fitArguments(BuildingEntity& entity, bool ifc4, std::vector<std::wstring>& 
     arguments.insert(arguments.begin(), L"$");
 }
 
+// An arena for each of the threads that read, made when it is first asked for and let go with the reading.
+class Arenas {
+ public:
+  explicit Arenas(unsigned threads) : arenas_(threads, nullptr) {}
+  ~Arenas() {
+    for (EntityArena* arena : arenas_)
+      if (arena) arena->release();
+  }
+  Arenas(const Arenas&) = delete;
+  Arenas& operator=(const Arenas&) = delete;
+
+  EntityArena* of(unsigned worker) {
+    EntityArena*& arena = arenas_[worker];
+    if (!arena) arena = EntityArena::Create();
+    return arena;
+  }
+
+ private:
+  std::vector<EntityArena*> arenas_;
+};
+
 std::string named(const StepInstance& instance) { return "#" + std::to_string(instance.id) + "=" + instance.type; }
 
 }  // namespace
@@ -74,11 +96,15 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     threads = static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(1, count / kInstancesPerThread)));
   }
 
+  // What the direct readers make goes to an arena of each thread.
+  Arenas arenas(threads);
+
   // The entities, made from their types; those IFC++ has no class for stay empty. Classes read straight from
   // the text are made by their kinds, found by the type's name.
   std::vector<shared_ptr<BuildingEntity>> entities(count);
   std::vector<const DirectKind*> kinds(count);
-  ForEachOnThreads(runs.size(), threads, [&](unsigned, size_t r) {
+  ForEachOnThreads(runs.size(), threads, [&](unsigned worker, size_t r) {
+    const ArenaScope arena(arenas.of(worker));
     const std::string* lastType = nullptr;
     const DirectKind* lastKind = nullptr;
     for (size_t i = runs[r].begin; i < runs[r].end; ++i) {
@@ -136,6 +162,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   const EntityIndex index(map);
   const std::map<int, shared_ptr<BuildingEntity>>& entitiesById = map;
   ForEachOnThreads(runs.size(), threads, [&](unsigned worker, size_t r) {
+    const ArenaScope arena(arenas.of(worker));
     std::string text;
     std::vector<std::string> split;
     std::vector<std::wstring> arguments;
