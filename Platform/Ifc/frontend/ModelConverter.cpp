@@ -9,7 +9,7 @@
 #include "frontend/ModelConverter.h"
 
 #include "frontend/BooleanOperands.h"
-#include "frontend/OpeningCuts.h"
+#include "frontend/ProductConversion.h"
 #include "frontend/Parallel.h"
 #include "frontend/Reading.h"
 
@@ -121,6 +121,11 @@ void ModelConverter::flattenGeometry(unsigned threadCount) {
   for (ProductShapeData* product : products) finished_.insert(product);
 }
 
+void ModelConverter::messageCallback(shared_ptr<Message> message) {
+  if (message && message->m_message_type == MESSAGE_TYPE_ERROR) ++ConversionStores::errorsOnThisThread();
+  GeometryConverter::messageCallback(message);
+}
+
 const FlatItem* ModelConverter::flatItem(const ItemShapeData& item) const {
   auto found = flat_.find(&item);
   return found == flat_.end() ? nullptr : &found->second;
@@ -198,11 +203,11 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   };
   if (reports) reports->converting(products.size());
   std::vector<MeshFlattener> flatteners(flatten ? threadCount : 0);
-  CutStore cuts;
+  ConversionStores stores;
   ForEachOnThreads(products.size(), threadCount, [&](unsigned worker, size_t i) {
     GeometryConverter& converter = workers.empty() ? *this : *workers[worker];
     shared_ptr<ProductShapeData> product = products[i];
-    reportingFailures(converter, [&] { ConvertProductShape(converter, product, cuts); }, product->m_entity_id);
+    reportingFailures(converter, [&] { ConvertProductShape(converter, product, stores); }, product->m_entity_id);
     if (flatten && !changedLater(*product, lengthFactor)) {
       place(*product);
       this->flatten(*product, flatteners[worker]);

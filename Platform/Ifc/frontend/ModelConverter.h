@@ -50,6 +50,11 @@ class ModelConverter : public GeometryConverter {
   // nothing, nor for which product.
   std::wstring undrawnProducts();
 
+  // Every message of the load's conversion comes here, from the workers too; errors are counted per thread, so
+  // that a conversion can tell whether it reported one.
+  using GeometryConverter::messageCallback;
+  void messageCallback(shared_ptr<Message> message) override;
+
   // One thread per core, but at least kProductsPerThread products for each: below that, starting a worker
   // costs more than it saves.
   static unsigned defaultThreadCount(size_t productCount);

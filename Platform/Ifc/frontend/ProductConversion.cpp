@@ -1,6 +1,6 @@
-// A product's conversion and its openings' cuts follow IFC++'s own steps one for one, so that the meshes come out
-// as IFC++ makes them; only the Boolean goes through the store of cut results.
-#include "frontend/OpeningCuts.h"
+// A product's conversion, its representations and its openings' cuts follow IFC++'s own steps one for one, so that
+// the meshes come out as IFC++ makes them; only the Booleans and the mapped shapes go through the stores.
+#include "frontend/ProductConversion.h"
 
 #include <cstring>
 #include <exception>
@@ -8,7 +8,12 @@
 
 #include <ifcpp/IFC4/include/IfcElement.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
+#include <ifcpp/IFC4/include/IfcCartesianTransformationOperator.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcMappedItem.h>
 #include <ifcpp/IFC4/include/IfcObjectPlacement.h>
+#include <ifcpp/IFC4/include/IfcPlacement.h>
+#include <ifcpp/IFC4/include/IfcPresentationLayerWithStyle.h>
 #include <ifcpp/IFC4/include/IfcProduct.h>
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
 #include <ifcpp/IFC4/include/IfcPropertySet.h>
@@ -82,11 +87,168 @@ void CutStore::subtract(shared_ptr<carve::mesh::MeshSet<3>>& shape, shared_ptr<c
   cuts_[key].push_back(std::move(cut));
 }
 
+size_t& ConversionStores::errorsOnThisThread() {
+  thread_local size_t errors = 0;
+  return errors;
+}
+
+shared_ptr<RepresentationData> CopyOf(RepresentationData& data) {
+  shared_ptr<RepresentationData> copy = data.getRepresentationDataDeepCopy();
+  copy->m_representation_identifier = data.m_representation_identifier;
+  copy->m_representation_type = data.m_representation_type;
+  // IFC++'s item copy puts the copies of open mesh sets among the closed ones, first.
+  for (size_t i = 0; i < copy->m_vec_item_data.size(); ++i) {
+    auto& closed = copy->m_vec_item_data[i]->m_meshsets;
+    const auto open = closed.begin() + static_cast<std::ptrdiff_t>(data.m_vec_item_data[i]->m_meshsets_open.size());
+    copy->m_vec_item_data[i]->m_meshsets_open.assign(closed.begin(), open);
+    closed.erase(closed.begin(), open);
+  }
+  return copy;
+}
+
+shared_ptr<RepresentationData> MappedShapes::find(const IfcRepresentation& representation) {
+  std::lock_guard<std::mutex> guard(lock_);
+  auto found = kept_.find(&representation);
+  if (found == kept_.end()) return nullptr;
+  ++reused_;
+  return CopyOf(*found->second);
+}
+
+void MappedShapes::keep(const IfcRepresentation& representation, RepresentationData& data) {
+  shared_ptr<RepresentationData> copy = CopyOf(data);
+  std::lock_guard<std::mutex> guard(lock_);
+  kept_.emplace(&representation, std::move(copy));
+}
+
 namespace {
 
-// What RepresentationConverter::subtractOpenings does, the cuts made through cuts.
+void convertRepresentation(RepresentationConverter& converter, const shared_ptr<IfcRepresentation>& representation,
+                           shared_ptr<RepresentationData>& data, ConversionStores& stores);
+
+// What RepresentationConverter::convertIfcRepresentation does for a mapped item: the mapped representation's shape,
+// styled as the item is and moved by the mapping, appended to data.
+void convertMappedItem(RepresentationConverter& converter, const shared_ptr<IfcMappedItem>& mapped,
+                       shared_ptr<RepresentationData>& data, ConversionStores& stores) {
+  shared_ptr<IfcRepresentationMap> source = mapped->m_MappingSource;
+  if (!source) {
+    converter.messageCallback("MappingSource not valid", StatusCallback::MESSAGE_TYPE_WARNING, __FUNC__, mapped.get());
+    return;
+  }
+  shared_ptr<IfcRepresentation> representation = source->m_MappedRepresentation;
+  if (!representation) {
+    converter.messageCallback("MappingSource.MappedRepresentation not valid", StatusCallback::MESSAGE_TYPE_WARNING,
+                              __FUNC__, mapped.get());
+    return;
+  }
+  shared_ptr<TransformData> target;
+  if (mapped->m_MappingTarget) {
+    shared_ptr<IfcCartesianTransformationOperator> transform = mapped->m_MappingTarget;
+    converter.getPlacementConverter()->convertTransformationOperator(transform, target);
+  }
+  shared_ptr<TransformData> origin;
+  if (shared_ptr<IfcAxis2Placement> originSelect = source->m_MappingOrigin) {
+    shared_ptr<IfcPlacement> placement = dynamic_pointer_cast<IfcPlacement>(originSelect);
+    if (!placement) {
+      converter.messageCallback("!dynamic_pointer_cast<IfcPlacement>( mapping_origin )", StatusCallback::MESSAGE_TYPE_ERROR,
+                                __FUNC__, nullptr);
+      return;
+    }
+    converter.getPlacementConverter()->convertIfcPlacement(placement, origin);
+  }
+
+  shared_ptr<RepresentationData> shape =
+      stores.mapped.shapeOf(*source, *representation, ConversionStores::errorsOnThisThread(), [&](shared_ptr<RepresentationData>& into) {
+        try {
+          convertRepresentation(converter, representation, into, stores);
+        } catch (OutOfMemoryException&) {
+          throw;
+        } catch (BuildingException& e) {
+          converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "");
+        } catch (std::exception& e) {
+          converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__);
+        }
+      });
+
+  if (converter.getGeomSettings()->handleStyledItems()) {
+    std::vector<shared_ptr<AppearanceData>> appearances;
+    converter.convertRepresentationStyle(mapped, appearances);
+    if (!appearances.empty())
+      for (auto& item : shape->m_vec_item_data) {
+        item->m_vec_item_appearances.clear();
+        for (auto& appearance : appearances)
+          if (appearance) item->m_vec_item_appearances.push_back(appearance);
+      }
+  }
+  if (origin && target) shape->applyTransformToRepresentation(target->m_matrix * origin->m_matrix);
+  data->appendRepresentationData(shape, data);
+}
+
+// A new item of data made by convert, what it throws reported against the representation's item.
+template <typename Convert>
+void convertItem(RepresentationConverter& converter, const shared_ptr<IfcRepresentationItem>& item,
+                 shared_ptr<RepresentationData>& data, Convert&& convert) {
+  auto itemData = std::make_shared<ItemShapeData>();
+  data->m_vec_item_data.push_back(itemData);
+  itemData->m_parent_representation = data;
+  try {
+    convert(itemData);
+  } catch (OutOfMemoryException&) {
+    throw;
+  } catch (BuildingException& e) {
+    converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "", item.get());
+  } catch (std::exception& e) {
+    converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__, item.get());
+  }
+}
+
+// What RepresentationConverter::convertIfcRepresentation does, mapped items through the stores.
+void convertRepresentation(RepresentationConverter& converter, const shared_ptr<IfcRepresentation>& representation,
+                           shared_ptr<RepresentationData>& data, ConversionStores& stores) {
+  if (representation->m_RepresentationIdentifier)
+    data->m_representation_identifier = representation->m_RepresentationIdentifier->m_value;
+  if (representation->m_RepresentationType) data->m_representation_type = representation->m_RepresentationType->m_value;
+  data->m_ifc_representation = representation;
+  data->m_ifc_representation_context = representation->m_ContextOfItems;
+
+  for (const shared_ptr<IfcRepresentationItem>& item : representation->m_Items) {
+    if (auto geometric = dynamic_pointer_cast<IfcGeometricRepresentationItem>(item)) {
+      convertItem(converter, item, data, [&](shared_ptr<ItemShapeData>& into) {
+        converter.convertIfcGeometricRepresentationItem(geometric, into);
+      });
+      continue;
+    }
+    if (auto mapped = dynamic_pointer_cast<IfcMappedItem>(item)) {
+      convertMappedItem(converter, mapped, data, stores);
+      continue;
+    }
+    if (dynamic_pointer_cast<IfcStyledItem>(item)) continue;
+    if (auto topological = dynamic_pointer_cast<IfcTopologicalRepresentationItem>(item)) {
+      convertItem(converter, item, data, [&](shared_ptr<ItemShapeData>& into) {
+        converter.convertTopologicalRepresentationItem(topological, into);
+      });
+      continue;
+    }
+    converter.messageCallback("unhandled representation", StatusCallback::MESSAGE_TYPE_WARNING, __FUNC__, item.get());
+  }
+
+  if (converter.getGeomSettings()->handleLayerAssignments())
+    for (const weak_ptr<IfcPresentationLayerAssignment>& weak : representation->m_LayerAssignments_inverse) {
+      shared_ptr<IfcPresentationLayerAssignment> assignment(weak);
+      auto styled = dynamic_pointer_cast<IfcPresentationLayerWithStyle>(assignment);
+      if (!styled) continue;
+      for (shared_ptr<IfcPresentationStyle>& style : styled->m_LayerStyles) {
+        if (!style) continue;
+        shared_ptr<AppearanceData> appearance;
+        converter.getStylesConverter()->convertIfcPresentationStyle(style, appearance);
+        if (appearance) data->addAppearance(appearance);
+      }
+    }
+}
+
+// What RepresentationConverter::subtractOpenings does, the cuts made through the store.
 void subtractOpenings(RepresentationConverter& converter, const shared_ptr<IfcElement>& element,
-                      shared_ptr<ProductShapeData>& product, CutStore& cuts) {
+                      shared_ptr<ProductShapeData>& product, ConversionStores& stores) {
+  CutStore& cuts = stores.cuts;
   std::vector<weak_ptr<IfcRelVoidsElement>> voids(element->m_HasOpenings_inverse);
   if (voids.empty()) return;
   UnitConverter& units = *converter.getUnitConverter();
@@ -108,7 +270,7 @@ void subtractOpenings(RepresentationConverter& converter, const shared_ptr<IfcEl
       if (!representation) continue;
       auto data = std::make_shared<RepresentationData>();
       try {
-        converter.convertIfcRepresentation(representation, data);
+        convertRepresentation(converter, representation, data, stores);
       } catch (OutOfMemoryException&) {
         throw;
       } catch (BuildingException& e) {
@@ -171,7 +333,7 @@ void subtractOpenings(RepresentationConverter& converter, const shared_ptr<IfcEl
 
 }  // namespace
 
-void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeData>& product, CutStore& cuts) {
+void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeData>& product, ConversionStores& stores) {
   shared_ptr<IfcProduct> ifcProduct = dynamic_pointer_cast<IfcProduct>(product->m_ifc_object_definition.lock());
   if (!ifcProduct || !ifcProduct->m_Representation) return;
   RepresentationConverter& representations = *converter.getRepresentationConverter();
@@ -180,7 +342,7 @@ void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeDa
     if (!representation) continue;
     try {
       auto data = std::make_shared<RepresentationData>();
-      representations.convertIfcRepresentation(representation, data);
+      convertRepresentation(representations, representation, data, stores);
       product->m_vec_representations.push_back(data);
       data->m_parent_product = product;
     } catch (OutOfMemoryException&) {
@@ -198,7 +360,7 @@ void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeDa
     representations.getPlacementConverter()->convertIfcObjectPlacement(ifcProduct->m_ObjectPlacement, product, applied, false);
   }
 
-  if (auto element = dynamic_pointer_cast<IfcElement>(ifcProduct)) subtractOpenings(representations, element, product, cuts);
+  if (auto element = dynamic_pointer_cast<IfcElement>(ifcProduct)) subtractOpenings(representations, element, product, stores);
 
   // Colours a property set gives the product.
   for (const weak_ptr<IfcRelDefinesByProperties>& weak : ifcProduct->m_IsDefinedBy_inverse) {

@@ -1,0 +1,98 @@
+// Products converted as IFC++ converts them, with two stores that spare repeated work: one hands out again the
+// result of a cut it has seen twice (walls of one type with the same window cut the same opening out of the same
+// shape in their own coordinates, and carve's Boolean is the dearest step of their conversion), the other the shape
+// of a representation map several mapped items use (windows, doors, furniture), converted once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <ifcpp/IFC4/include/IfcRepresentationMap.h>
+#include <ifcpp/geometry/Carve/GeometryConverter.h>
+
+namespace IfcFrontEnd {
+
+// A mesh set as carve's Boolean sees it: its vertices in storage order and each mesh's faces as loops of vertex
+// numbers; equal descriptions give equal Boolean results.
+struct MeshSetDescription {
+  std::vector<double> points;
+  std::vector<std::int64_t> loops;
+  size_t hash = 0;
+
+  explicit MeshSetDescription(const carve::mesh::MeshSet<3>& meshes);
+  bool operator==(const MeshSetDescription& other) const {
+    return hash == other.hash && points == other.points && loops == other.loops;
+  }
+};
+
+// Results of shape minus opening for one conversion, shared by its threads.
+class CutStore {
+ public:
+  // result = shape minus opening, as CSG_Adapter::computeCSG makes it (shape's and opening's pointers may be
+  // replaced as it replaces them); a copy of an earlier result for equal operands. A result is kept once its
+  // operands have come twice, and only when the Boolean left the opening as it was, since a later cut reads it.
+  void subtract(shared_ptr<carve::mesh::MeshSet<3>>& shape, shared_ptr<carve::mesh::MeshSet<3>>& opening,
+                shared_ptr<carve::mesh::MeshSet<3>>& result, StatusCallback* reporter, BuildingEntity* entity);
+
+  size_t reused() const { return reused_; }
+
+ private:
+  struct Cut {
+    MeshSetDescription shape, opening;
+    shared_ptr<carve::mesh::MeshSet<3>> result;
+  };
+
+  std::mutex lock_;
+  std::unordered_set<size_t> seen_;
+  std::unordered_map<size_t, std::vector<Cut>> cuts_;
+  size_t reused_ = 0;
+};
+
+// Shapes of representation maps for one conversion, shared by its threads.
+class MappedShapes {
+ public:
+  // The shape of a mapped representation for one mapped item: a copy of the one kept for it, otherwise what
+  // convert(data) makes. What convert makes is kept (as a copy) when the map has several uses and the conversion
+  // reported no error (errors tells how many this thread has reported), so that every use reports what it would.
+  template <typename Convert>
+  shared_ptr<RepresentationData> shapeOf(const IfcRepresentationMap& map, const IfcRepresentation& representation,
+                                         const size_t& errors, Convert&& convert) {
+    if (shared_ptr<RepresentationData> kept = find(representation)) return kept;
+    auto data = std::make_shared<RepresentationData>();
+    const size_t before = errors;
+    convert(data);
+    if (map.m_MapUsage_inverse.size() > 1 && errors == before) keep(representation, *data);
+    return data;
+  }
+
+  size_t reused() const { return reused_; }
+
+ private:
+  shared_ptr<RepresentationData> find(const IfcRepresentation& representation);
+  void keep(const IfcRepresentation& representation, RepresentationData& data);
+
+  std::mutex lock_;
+  std::unordered_map<const IfcRepresentation*, shared_ptr<RepresentationData>> kept_;
+  size_t reused_ = 0;
+};
+
+// The stores of one conversion, and how the messages of the conversion are counted.
+struct ConversionStores {
+  CutStore cuts;
+  MappedShapes mapped;
+  // The error reports the calling thread has made, counted by whoever receives the conversion's messages.
+  static size_t& errorsOnThisThread();
+};
+
+// A deep copy of converted representation data whose items keep their open and closed mesh sets apart.
+shared_ptr<RepresentationData> CopyOf(RepresentationData& data);
+
+// What GeometryConverter::convertIfcProductShape does, openings cut and mapped shapes taken through stores.
+void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeData>& product, ConversionStores& stores);
+
+}  // namespace IfcFrontEnd

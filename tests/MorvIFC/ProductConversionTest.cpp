@@ -1,0 +1,178 @@
+// The stores of the product conversion: a cut met again is handed out as a copy of the first result, never for
+// operands that differ; a representation map's shape is converted once and each use gets its own copy.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <ifcpp/IFC4/include/IfcMappedItem.h>
+
+#include "IfcTestSupport.h"
+#include "frontend/ProductConversion.h"
+
+namespace {
+
+using MeshSet = carve::mesh::MeshSet<3>;
+
+shared_ptr<MeshSet> box(std::array<double, 3> low, std::array<double, 3> high) {
+  carve::input::PolyhedronData data;
+  for (int k = 0; k < 8; ++k)
+    data.addVertex(carve::geom::VECTOR(k & 1 ? high[0] : low[0], k & 2 ? high[1] : low[1], k & 4 ? high[2] : low[2]));
+  data.addFace(0, 2, 3, 1);
+  data.addFace(4, 5, 7, 6);
+  data.addFace(0, 1, 5, 4);
+  data.addFace(2, 6, 7, 3);
+  data.addFace(0, 4, 6, 2);
+  data.addFace(1, 3, 7, 5);
+  return shared_ptr<MeshSet>(data.createMesh(carve::input::opts()));
+}
+
+double volume(const MeshSet& meshes) {
+  double sum = 0;
+  for (const auto* mesh : meshes.meshes) sum += mesh->volume();
+  return sum;
+}
+
+std::vector<std::array<double, 3>> sortedPoints(const MeshSet& meshes) {
+  std::vector<std::array<double, 3>> points;
+  for (const auto& vertex : meshes.vertex_storage) points.push_back({vertex.v.x, vertex.v.y, vertex.v.z});
+  std::sort(points.begin(), points.end());
+  return points;
+}
+
+// A wall of 4 x 0.2 x 3 minus an opening through it of the given width and 1 high.
+shared_ptr<MeshSet> cut(IfcFrontEnd::CutStore& cuts, double width) {
+  shared_ptr<MeshSet> wall = box({0, -0.1, 0}, {4, 0.1, 3});
+  shared_ptr<MeshSet> opening = box({2 - width / 2, -0.2, 1}, {2 + width / 2, 0.2, 2});
+  shared_ptr<MeshSet> result;
+  cuts.subtract(wall, opening, result, nullptr, nullptr);
+  return result;
+}
+
+TEST(OpeningCuts, ACutMetAgainIsACopyOfTheFirstResult) {
+  carve::setEpsilon(1.5e-5);
+  IfcFrontEnd::CutStore cuts;
+  const shared_ptr<MeshSet> first = cut(cuts, 1);
+  const shared_ptr<MeshSet> second = cut(cuts, 1);
+  EXPECT_EQ(cuts.reused(), 0u) << "kept only once met twice";
+  const shared_ptr<MeshSet> third = cut(cuts, 1);
+  EXPECT_EQ(cuts.reused(), 1u);
+  for (const auto& result : {first, second, third}) {
+    ASSERT_TRUE(result);
+    EXPECT_NEAR(volume(*result), 2.2, 1e-9);
+    EXPECT_EQ(sortedPoints(*result), sortedPoints(*first));
+  }
+  // The copy is the caller's own: the load moves each product's meshes into place.
+  EXPECT_NE(third.get(), second.get());
+  const shared_ptr<MeshSet> fourth = cut(cuts, 1);
+  EXPECT_NE(fourth.get(), third.get());
+
+  const shared_ptr<MeshSet> wider = cut(cuts, 2);
+  EXPECT_EQ(cuts.reused(), 2u);
+  ASSERT_TRUE(wider);
+  EXPECT_NEAR(volume(*wider), 2.0, 1e-9);
+}
+
+TEST(OpeningCuts, OperandsAreEqualOnlyInEveryPointAndFace) {
+  using IfcFrontEnd::MeshSetDescription;
+  const shared_ptr<MeshSet> a = box({0, 0, 0}, {1, 1, 1});
+  EXPECT_TRUE(MeshSetDescription(*a) == MeshSetDescription(*box({0, 0, 0}, {1, 1, 1})));
+  EXPECT_FALSE(MeshSetDescription(*a) == MeshSetDescription(*box({0, 0, 0}, {1, 1, 1 + 1e-12})));
+  // The same points, the bottom split into two triangles.
+  carve::input::PolyhedronData data;
+  for (int k = 0; k < 8; ++k) data.addVertex(carve::geom::VECTOR(k & 1 ? 1 : 0, k & 2 ? 1 : 0, k & 4 ? 1 : 0));
+  data.addFace(0, 2, 3);
+  data.addFace(0, 3, 1);
+  data.addFace(4, 5, 7, 6);
+  data.addFace(0, 1, 5, 4);
+  data.addFace(2, 6, 7, 3);
+  data.addFace(0, 4, 6, 2);
+  data.addFace(1, 3, 7, 5);
+  const shared_ptr<MeshSet> split(data.createMesh(carve::input::opts()));
+  EXPECT_EQ(sortedPoints(*split), sortedPoints(*a));
+  EXPECT_FALSE(MeshSetDescription(*split) == MeshSetDescription(*a));
+}
+
+using IfcFrontEnd::ConversionStores;
+
+// A map with two uses, as the reader links them.
+struct TwoUseMap {
+  shared_ptr<IfcRepresentationMap> map = std::make_shared<IfcRepresentationMap>();
+  shared_ptr<IfcRepresentation> representation = std::make_shared<IfcRepresentation>();
+  shared_ptr<IfcMappedItem> uses[2] = {std::make_shared<IfcMappedItem>(), std::make_shared<IfcMappedItem>()};
+  TwoUseMap() {
+    for (const auto& use : uses) map->m_MapUsage_inverse.push_back(use);
+  }
+};
+
+TEST(MappedShapes, AMapOfSeveralUsesIsConvertedOnceAndCopiedForEach) {
+  TwoUseMap source;
+  IfcFrontEnd::MappedShapes shapes;
+  size_t errors = 0;
+  int conversions = 0;
+  auto convert = [&](shared_ptr<RepresentationData>& data) {
+    ++conversions;
+    auto item = std::make_shared<ItemShapeData>();
+    item->m_meshsets.push_back(box({0, 0, 0}, {1, 1, 1}));
+    item->m_meshsets_open.push_back(box({2, 0, 0}, {3, 1, 1}));
+    data->m_vec_item_data.push_back(item);
+  };
+  const shared_ptr<RepresentationData> first = shapes.shapeOf(*source.map, *source.representation, errors, convert);
+  const shared_ptr<RepresentationData> second = shapes.shapeOf(*source.map, *source.representation, errors, convert);
+  EXPECT_EQ(conversions, 1);
+  EXPECT_EQ(shapes.reused(), 1u);
+  ASSERT_EQ(second->m_vec_item_data.size(), 1u);
+  const ItemShapeData& copy = *second->m_vec_item_data[0];
+  ASSERT_EQ(copy.m_meshsets.size(), 1u);
+  ASSERT_EQ(copy.m_meshsets_open.size(), 1u);
+  EXPECT_NE(copy.m_meshsets[0].get(), first->m_vec_item_data[0]->m_meshsets[0].get());
+  EXPECT_EQ(sortedPoints(*copy.m_meshsets[0]), sortedPoints(*first->m_vec_item_data[0]->m_meshsets[0]));
+  EXPECT_EQ(sortedPoints(*copy.m_meshsets_open[0]), sortedPoints(*first->m_vec_item_data[0]->m_meshsets_open[0]));
+}
+
+TEST(MappedShapes, AConversionThatReportedAnErrorIsDoneAgainForEachUse) {
+  // Each use then reports the error, as a conversion of its own would.
+  TwoUseMap source;
+  IfcFrontEnd::MappedShapes shapes;
+  size_t errors = 0;
+  int conversions = 0;
+  auto failing = [&](shared_ptr<RepresentationData>&) { ++conversions, ++errors; };
+  shapes.shapeOf(*source.map, *source.representation, errors, failing);
+  shapes.shapeOf(*source.map, *source.representation, errors, failing);
+  EXPECT_EQ(conversions, 2);
+
+  // A map of one use is not kept either.
+  source.map->m_MapUsage_inverse.pop_back();
+  auto fine = [&](shared_ptr<RepresentationData>&) { ++conversions; };
+  shapes.shapeOf(*source.map, *source.representation, errors, fine);
+  shapes.shapeOf(*source.map, *source.representation, errors, fine);
+  EXPECT_EQ(conversions, 4);
+  EXPECT_EQ(shapes.reused(), 0u);
+}
+
+TEST(MappedShapes, EachUseIsPlacedAndStyledOnItsOwn) {
+  // A blue unit cube mapped at x = 0, 3 and 6 (the third's mapped item styled red) and at x = 9 scaled by 2.
+  morvtest::Handle handle;
+  ASSERT_TRUE(handle.load(morvtest::dataFile("ifc4/repeated_mapped_items.ifc")));
+  EXPECT_EQ(handle.error(), L"");
+  const morvtest::Meshes meshes = handle.meshes();
+  struct Use {
+    int product;
+    double x, size;
+    bool red;
+  };
+  for (const Use& use : {Use{100, 0, 1, false}, Use{200, 3, 1, false}, Use{301, 6, 1, true}, Use{400, 9, 2, false}}) {
+    SCOPED_TRACE(use.product);
+    const auto found = meshes.ofProduct(use.product);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->material.r, use.red ? 1.0 : 0.0);
+    EXPECT_EQ(found[0]->material.b, use.red ? 0.0 : 1.0);
+    const auto [low, high] = morvtest::Solid(meshes, use.product).box();
+    EXPECT_NEAR(low[0], use.x, 1e-9);
+    EXPECT_NEAR(high[0], use.x + use.size, 1e-9);
+    EXPECT_NEAR(high[2], use.size, 1e-9);
+  }
+}
+
+}  // namespace
