@@ -15,6 +15,23 @@ if(MORV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz targets are guided by the coverage of the code they reach, so every library is built with libFuzzer's
+# instrumentation (without its main, which only the targets link).
+if(MORV_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "MORV_BUILD_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# Deliverables refuse undefined symbols when linked; clang leaves the sanitizers' runtime to the program that
+# loads them, so its sanitized builds cannot.
+if(MORV_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(MORV_NO_UNDEFINED "")
+else()
+  set(MORV_NO_UNDEFINED -Wl,--no-undefined)
+endif()
+
 # A deliverable: shared library whose symbols stay hidden unless exported explicitly.
 function(morv_deliverable name)
   add_library(${name} SHARED ${ARGN})
