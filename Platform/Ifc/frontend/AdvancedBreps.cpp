@@ -647,7 +647,8 @@ Mesh meshOf(const IfcAdvancedBrep& brep) {
       const TopoDS_Shape& sewn = sewing.IsModified(face) ? sewing.Modified(face) : face;
       TopLoc_Location location;
       const Handle(Poly_Triangulation) triangulation =
-          sewn.ShapeType() == TopAbs_FACE ? BRep_Tool::Triangulation(TopoDS::Face(sewn), location) : nullptr;
+          !sewn.IsNull() && sewn.ShapeType() == TopAbs_FACE ? BRep_Tool::Triangulation(TopoDS::Face(sewn), location)
+                                                            : nullptr;
       if (triangulation.IsNull() || triangulation->NbTriangles() == 0)
         if (!unmeshed++) first = ifcFace;
     }

@@ -32,6 +32,7 @@
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
 #include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
 #include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
+#include <ifcpp/IFC4/include/IfcSimpleProperty.h>
 #include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
 #include <ifcpp/model/AttributeObject.h>
 #include <ifcpp/model/BuildingModel.h>
@@ -209,7 +210,7 @@ bool knotsFit(const IfcBSplineCurveWithKnots& curve) {
 
 // The entities the geometry checks look at, told by IFC++'s class names: a dynamic_cast of every entity across
 // IFC++'s library costs as much as reading the file.
-enum class Checked { none, bspline, voids, axis, operator3d, orientedEdge };
+enum class Checked { none, bspline, voids, axis, operator3d, orientedEdge, simpleProperty };
 
 Checked checkedKind(const BuildingEntity& entity) {
   static const std::unordered_map<std::string_view, Checked> kinds = {
@@ -219,7 +220,13 @@ Checked checkedKind(const BuildingEntity& entity) {
       {"IfcAxis1Placement", Checked::axis},
       {"IfcCartesianTransformationOperator3D", Checked::operator3d},
       {"IfcCartesianTransformationOperator3DnonUniform", Checked::operator3d},
-      {"IfcOrientedEdge", Checked::orientedEdge}};
+      {"IfcOrientedEdge", Checked::orientedEdge},
+      {"IfcPropertySingleValue", Checked::simpleProperty},
+      {"IfcPropertyEnumeratedValue", Checked::simpleProperty},
+      {"IfcPropertyBoundedValue", Checked::simpleProperty},
+      {"IfcPropertyListValue", Checked::simpleProperty},
+      {"IfcPropertyReferenceValue", Checked::simpleProperty},
+      {"IfcPropertyTableValue", Checked::simpleProperty}};
   auto found = kinds.find(entity.className());
   return found == kinds.end() ? Checked::none : found->second;
 }
@@ -241,6 +248,11 @@ bool badGeometry(const BuildingEntity& entity, Checked kind, std::string& where)
   // IFC++ reads the ends of the edge of every oriented edge in a loop.
   if (kind == Checked::orientedEdge && !static_cast<const IfcOrientedEdge&>(entity).m_EdgeElement) {
     where = kDamaged + named(entity) + " has no edge";
+    return true;
+  }
+  // IFC++ reads the name of every simple property of a product's property sets when it looks for colours.
+  if (kind == Checked::simpleProperty && !static_cast<const IfcSimpleProperty&>(entity).m_Name) {
+    where = kDamaged + named(entity) + " has no name";
     return true;
   }
   // IFC++ places the shape of an opening by the opening's placement.
@@ -286,6 +298,17 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
                                const std::vector<StepInstance>* given, unsigned threads) {
   const std::vector<StepInstance> owned = given ? std::vector<StepInstance>() : ReadStepInstances(content, layout);
   const std::vector<StepInstance>& instances = given ? *given : owned;
+  for (const StepInstance& instance : instances)
+    if (!instance.closed) {
+      // Named by its id and type, or, when they could not be read, by the text before its arguments.
+      const std::string name =
+          instance.id >= 0 ? "#" + std::to_string(instance.id) + "=" + instance.type
+                           : std::string(TrimStepSpace(std::string_view(content).substr(
+                                 instance.begin, std::min<size_t>(content.find('(', instance.begin), instance.begin + 40) -
+                                                     instance.begin)));
+      const std::string text = kDamaged + name + " does not close its parentheses before its semicolon, or has none";
+      return std::wstring(text.begin(), text.end());
+    }
   const StepInstanceNumbers numbers(instances);
   std::vector<uint32_t> roots;
   for (size_t i = 0; i < instances.size(); ++i)

@@ -10,9 +10,10 @@ class BuildingModel;
 
 namespace IfcFrontEnd {
 
-// A cycle of references among the instances of a checked file, or a chain of references nested deeper than
-// IFC++'s recursion over them survives, named by one instance on it; empty when there is none. IFC++ would
-// recurse over a cycle without end and never free its instances.
+// An instance that is not closed (it would take in the instances after it), a cycle of references among the
+// instances of a checked file, or a chain of references nested deeper than IFC++'s recursion over them
+// survives, named by one instance on it; empty when there is none. IFC++ would recurse over a cycle without
+// end and never free its instances.
 // instances, when given, are the file's (ReadStepInstances). The references are found on `threads` threads
 // (0: one per core).
 std::wstring FindBadReferences(const std::string& content, const StepLayout& layout,

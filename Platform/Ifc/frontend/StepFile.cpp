@@ -370,8 +370,12 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
   StepCharacterFinder<'\'', '"', '/', '(', ')', ',', ';'> finder(data, end, text.size());
   while ((at = skipSpaceAndComments(text, at, end)) < stop) {
     // To the semicolon outside parentheses, strings and comments, counting the commas between arguments.
+    // A semicolon ends the instance whatever the depth, since none stands outside a string elsewhere; the
+    // instance is closed only if it ends there with one list of arguments, closed once.
     int depth = 0;
     size_t commas = 0;
+    int lists = 0;
+    bool closed = false;
     size_t i = finder.next(at);
     for (; i < end; i = finder.next(i + 1)) {
       const unsigned char kind = kScan.of[static_cast<unsigned char>(data[i])];
@@ -383,12 +387,14 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
         }
         if (past != i) i = past - 1;
       } else if (kind == kOpen) {
-        ++depth;
+        if (depth++ == 0) ++lists;
       } else if (kind == kClose) {
         if (depth > 0) --depth;
+        else lists = 2;
       } else if (kind == kComma) {
         if (depth == 1) ++commas;
-      } else if (depth == 0) {
+      } else {
+        closed = depth == 0 && lists == 1;
         break;
       }
     }
@@ -399,6 +405,7 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
     head.end = data[instanceEnd - 1] == ';' ? instanceEnd - 1 : instanceEnd;
     readHead(text, head);
     head.end = instanceEnd;
+    head.closed = closed;
     if (head.id >= 0) {
       size_t first = head.argumentsBegin;
       while (first < head.argumentsEnd && isSpace(data[first])) ++first;

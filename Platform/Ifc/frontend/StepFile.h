@@ -104,6 +104,9 @@ struct StepInstance {
   std::string type;
   size_t argumentsBegin = 0, argumentsEnd = 0;
   size_t argumentCount = 0;  // the values of the argument list, as SplitStepValues would give them
+  // False when the instance does not end in a semicolon after its parentheses closed: an unclosed parenthesis
+  // or a missing semicolon would take in the instances after it.
+  bool closed = true;
 };
 
 // The instances of a checked file's DATA section, in file order; large files are read on `threads` threads

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <unordered_map>
@@ -176,7 +177,12 @@ OdRxValue ApplicationInstance::getInverseAttr(const char* name) const {
   if (ifc2x3 && lower == "istypedby") return OdRxValue();
   if (!m_entity->hasInverse(lower.c_str())) return OdRxValue();
   std::vector<std::pair<std::string, shared_ptr<BuildingObject>>> inverse;
-  m_object->getAttributesInverse(inverse);
+  // IFC++ throws for an entity whose single inverse (an opening's VoidsElements, a material layer's set) is
+  // unset, as a damaged file leaves it; the inverses listed before it are still answered.
+  try {
+    m_object->getAttributesInverse(inverse);
+  } catch (const std::bad_weak_ptr&) {
+  }
   std::vector<OdRxValue> members;
   for (const auto& [attribute, value] : inverse) {
     const std::string own = attribute.substr(0, attribute.rfind("_inverse"));
