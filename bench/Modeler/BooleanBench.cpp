@@ -15,11 +15,14 @@
 #include "Ge/GeMatrix3d.h"
 
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepGProp.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GProp_GProps.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -270,6 +273,21 @@ BENCHMARK_DEFINE_F(Cases, GeometryOverRaw)(benchmark::State& state)
     geometry += t1 - t0;
     raw += t2 - t1;
     fresh += now() - t3;
+  }
+  // What the operation made, to compare builds by: faces, volume and area of the result.
+  OdSmartPtr<OdModelerGeometry> result;
+  if (c.a->booleanOperationToResult(nullptr, c.operation, c.b.get(), 2, 2, result, nullptr) == eOk && !result.isNull())
+  {
+    const TopoDS_Shape shape = Case::toOcc(*result);
+    GProp_GProps volume, area;
+    BRepGProp::VolumeProperties(shape, volume);
+    BRepGProp::SurfaceProperties(shape, area);
+    int faces = 0;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+      ++faces;
+    state.counters["faces"] = faces;
+    state.counters["volume"] = volume.Mass();
+    state.counters["area"] = area.Mass();
   }
   state.counters["geometry_ms"] = benchmark::Counter(geometry, benchmark::Counter::kAvgIterations);
   state.counters["raw_ms"] = benchmark::Counter(raw, benchmark::Counter::kAvgIterations);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace
@@ -125,6 +126,41 @@ TEST(BrepBuilderInput, IdsCountPerKindAndGeometryIsCopied)
   EXPECT_NE(l.getParCur(0), nullptr);
   EXPECT_EQ(l.getParCur(1), nullptr);
   EXPECT_EQ(thrownCode([&] { l.getParCur(2); }), eInvalidIndex);
+}
+
+TEST(BrepBuilderInput, HandedOverGeometryIsKeptAndParametricCurvesMayComeLate)
+{
+  Fixture f;
+  f.bb.addComplex();
+  f.bb.addShell(0);
+  OdGePlane* plane = new OdGePlane;
+  BRepBuilderGeometryId face = f.impl->addFaceTaking(std::unique_ptr<OdGeSurface>(plane), kFwd, 0);
+  EXPECT_EQ(f.impl->getFace(face).getSurface(), plane);
+  const BRepBuilderGeometryId v0 = f.bb.addVertex(OdGePoint3d(0, 0, 0)), v1 = f.bb.addVertex(OdGePoint3d(1, 0, 0));
+  OdGeLineSeg3d* line = new OdGeLineSeg3d(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  BRepBuilderGeometryId edge = f.impl->addEdgeTaking(std::unique_ptr<OdGeCurve3d>(line), v0, v1);
+  EXPECT_EQ(f.impl->getEdge(edge).getCurve(), line);
+  EXPECT_EQ(f.impl->getEdge(edge).getStartVertexId(), OdInt32(v0));
+  EXPECT_EQ(f.impl->getEdge(edge).getEndVertexId(), OdInt32(v1));
+  EXPECT_EQ(thrownCode([&] { f.impl->addFaceTaking(nullptr, kFwd, 0); }), eInvalidInput);
+  EXPECT_EQ(thrownCode([&] {
+              f.impl->addEdgeTaking(std::unique_ptr<OdGeCurve3d>(new OdGeLineSeg3d), v0, 7);
+            }),
+            eInvalidInput);
+
+  // A parametric curve after coedges without one, and none after it.
+  BRepBuilderGeometryId loop = f.bb.addLoop(face);
+  OdGeLineSeg2d uv(OdGePoint2d(0, 0), OdGePoint2d(1, 0));
+  f.bb.addCoedge(loop, edge, kFwd);
+  f.bb.addCoedge(loop, edge, kRev, &uv);
+  f.bb.addCoedge(loop, edge, kFwd);
+  const BldLoop& l = f.impl->getLoop(loop);
+  EXPECT_EQ(l.getParCur(0), nullptr);
+  ASSERT_NE(l.getParCur(1), nullptr);
+  EXPECT_NE(l.getParCur(1), &uv);
+  EXPECT_EQ(l.getParCur(2), nullptr);
+  EXPECT_TRUE(l.isReversedCoedge(1));
+  EXPECT_EQ(thrownCode([&] { l.getParCur(3); }), eInvalidIndex);
 }
 
 TEST(BrepBuilderInput, UnknownIdsMissingGeometryAndFinishedOwnersAreRefused)

@@ -235,7 +235,7 @@ OdGeSurface* Face::getGeSurface() const
     std::unique_ptr<OdGeSurface> base(m_pSurface->getGeSurface());
     if (!base)
       return nullptr;
-    return new OdGeExternalBoundedSurface(*base);
+    return new OdGeExternalBoundedSurface(std::move(base));
   });
 }
 

@@ -39,7 +39,11 @@ public:
   const OdArray<BRepBuilderGeometryId>& getArrCoedges() const { return m_edges; }
   // Null when the coedge came without a parametric curve.
   // An index past the last coedge throws OdError eInvalidIndex.
-  const OdGeCurve2d* getParCur(unsigned coedgeIdx) const { return m_parCurves[checkIndex(coedgeIdx)].get(); }
+  const OdGeCurve2d* getParCur(unsigned coedgeIdx) const
+  {
+    checkIndex(coedgeIdx);
+    return coedgeIdx < m_parCurves.size() ? m_parCurves[coedgeIdx].get() : nullptr;
+  }
   bool isReversedCoedge(unsigned coedgeIdx) const { return m_reversed[checkIndex(coedgeIdx)]; }
   bool isFinished() const { return m_bFinished; }
 
@@ -53,6 +57,7 @@ private:
   }
   BRepBuilderGeometryId m_faceId = 0;
   OdArray<BRepBuilderGeometryId> m_edges;
+  // Up to the last coedge that came with one: most loops have none.
   std::vector<std::unique_ptr<OdGeCurve2d>> m_parCurves;
   std::vector<bool> m_reversed;
   bool m_bFinished = false;
@@ -136,6 +141,12 @@ public:
   virtual BRepBuilderGeometryId addVertex(const OdGePoint3d& point);
   virtual BRepBuilderGeometryId addCoedge(BRepBuilderGeometryId loopId, BRepBuilderGeometryId edgeId,
                                           OdBrepBuilder::EntityDirection dir, const OdGeCurve2d* pParCur);
+  // As addFace and addEdge, keeping the geometry handed over instead of a copy (a filler's own copies). The
+  // copying forms come here: an implementation that looks at faces or edges as they are added overrides these.
+  virtual BRepBuilderGeometryId addFaceTaking(std::unique_ptr<OdGeSurface> surface,
+                                              OdBrepBuilder::EntityDirection dir, BRepBuilderGeometryId shellId);
+  virtual BRepBuilderGeometryId addEdgeTaking(std::unique_ptr<OdGeCurve3d> curve,
+                                              BRepBuilderGeometryId startVertexId, BRepBuilderGeometryId endVertexId);
   virtual void finishLoop(BRepBuilderGeometryId loopId);
   virtual void finishFace(BRepBuilderGeometryId faceId);
   virtual void finishShell(BRepBuilderGeometryId shellId);

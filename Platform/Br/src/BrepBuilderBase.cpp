@@ -55,12 +55,20 @@ BRepBuilderGeometryId OdBrepBuilderBase::addShell(BRepBuilderGeometryId complexI
 BRepBuilderGeometryId OdBrepBuilderBase::addFace(const OdGeSurface* pSurface, OdBrepBuilder::EntityDirection dir,
                                                  BRepBuilderGeometryId shellId)
 {
+  if (!pSurface)
+    invalid();
+  return addFaceTaking(std::unique_ptr<OdGeSurface>(static_cast<OdGeSurface*>(pSurface->copy())), dir, shellId);
+}
+
+BRepBuilderGeometryId OdBrepBuilderBase::addFaceTaking(std::unique_ptr<OdGeSurface> surface,
+                                                       OdBrepBuilder::EntityDirection dir, BRepBuilderGeometryId shellId)
+{
   BldShell& shell = record(m_shells, shellId);
-  if (!pSurface || shell.m_bFinished)
+  if (!surface || shell.m_bFinished)
     invalid();
   BRepBuilderGeometryId id = BRepBuilderGeometryId(m_faces.size());
   BldFace face;
-  face.m_pSurface.reset(static_cast<OdGeSurface*>(pSurface->copy()));
+  face.m_pSurface = std::move(surface);
   face.m_bReversed = dir == OdBrepBuilder::kReversed;
   face.m_shellId = shellId;
   m_faces.push_back(std::move(face));
@@ -94,12 +102,25 @@ BRepBuilderGeometryId OdBrepBuilderBase::addEdge(const OdGeCurve3d* pCurve)
 BRepBuilderGeometryId OdBrepBuilderBase::addEdge(const OdGeCurve3d* pCurve, BRepBuilderGeometryId startVertexId,
                                                  BRepBuilderGeometryId endVertexId)
 {
-  if (!isValidVertexId(startVertexId) || !isValidVertexId(endVertexId))
+  if (!pCurve)
     invalid();
-  BRepBuilderGeometryId id = addEdge(pCurve);
-  m_edges.back().m_startVertex = OdInt32(startVertexId);
-  m_edges.back().m_endVertex = OdInt32(endVertexId);
-  return id;
+  return addEdgeTaking(std::unique_ptr<OdGeCurve3d>(static_cast<OdGeCurve3d*>(pCurve->copy())), startVertexId,
+                       endVertexId);
+}
+
+BRepBuilderGeometryId OdBrepBuilderBase::addEdgeTaking(std::unique_ptr<OdGeCurve3d> curve,
+                                                       BRepBuilderGeometryId startVertexId,
+                                                       BRepBuilderGeometryId endVertexId)
+{
+  if (!curve || !isValidVertexId(startVertexId) || !isValidVertexId(endVertexId))
+    invalid();
+  BldEdge edge;
+  edge.m_pCurve = std::move(curve);
+  edge.m_startVertex = OdInt32(startVertexId);
+  edge.m_endVertex = OdInt32(endVertexId);
+  m_edges.push_back(std::move(edge));
+  m_bCacheValid = false;
+  return BRepBuilderGeometryId(m_edges.size() - 1);
 }
 
 BRepBuilderGeometryId OdBrepBuilderBase::addVertex(const OdGePoint3d& point)
@@ -117,8 +138,12 @@ BRepBuilderGeometryId OdBrepBuilderBase::addCoedge(BRepBuilderGeometryId loopId,
   std::unique_ptr<OdGeCurve2d> parCur;
   if (pParCur)
     parCur.reset(static_cast<OdGeCurve2d*>(pParCur->copy()));
+  if (parCur)
+  {
+    loop.m_parCurves.resize(loop.m_edges.size());
+    loop.m_parCurves.push_back(std::move(parCur));
+  }
   loop.m_edges.append(edgeId);
-  loop.m_parCurves.push_back(std::move(parCur));
   loop.m_reversed.push_back(dir == OdBrepBuilder::kReversed);
   m_bCacheValid = false;
   return m_nCoedges++;

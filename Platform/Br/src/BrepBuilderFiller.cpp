@@ -2,6 +2,7 @@
 #include "BrepBuilderFiller.h"
 
 #include "BrImplAccess.h"
+#include "BrepBuilderBase.h"
 #include "Ge/GeCurve3d.h"
 #include "Ge/GeExternalBoundedSurface.h"
 #include "Ge/GeSurface.h"
@@ -107,7 +108,7 @@ class Fill
 {
 public:
   Fill(OdBrepBuilder& builder, OdIBrFile* file, OdIMaterialAndColorHelper* helper)
-    : m_builder(builder), m_file(file), m_helper(helper)
+    : m_builder(builder), m_impl(builder.impl()), m_file(file), m_helper(helper)
   {
   }
 
@@ -143,21 +144,16 @@ public:
 private:
   OdResult face(OdIBrFace* f, BRepBuilderGeometryId shell)
   {
-    std::unique_ptr<OdGeSurface> bounded(f->brSurface());
-    if (!bounded)
+    // The face's own copy of its surface goes to the builder as it is.
+    std::unique_ptr<OdGeSurface> surface(f->brSurface());
+    if (surface && surface->type() == OdGe::kExternalBoundedSurface)
+      surface.reset(static_cast<OdGeExternalBoundedSurface*>(surface.get())->releaseBaseSurface());
+    if (!surface)
       return eInvalidInput;
-    std::unique_ptr<OdGeSurface> base;
-    if (bounded->type() == OdGe::kExternalBoundedSurface)
-    {
-      OdGeSurface* b = nullptr;
-      static_cast<OdGeExternalBoundedSurface*>(bounded.get())->getBaseSurface(b);
-      base.reset(b);
-      if (!base)
-        return eInvalidInput;
-    }
-    const OdGeSurface* surface = base ? base.get() : bounded.get();
-    BRepBuilderGeometryId faceId = m_builder.addFace(
-      surface, f->brOrientToSurface() ? OdBrepBuilder::kForward : OdBrepBuilder::kReversed, shell);
+    const OdBrepBuilder::EntityDirection direction =
+      f->brOrientToSurface() ? OdBrepBuilder::kForward : OdBrepBuilder::kReversed;
+    BRepBuilderGeometryId faceId = m_impl ? m_impl->addFaceTaking(std::move(surface), direction, shell)
+                                          : m_builder.addFace(surface.get(), direction, shell);
     if (m_helper)
     {
       OdDbStub* material = nullptr;
@@ -225,7 +221,7 @@ private:
     if (!vertex(e->brVertex(true), v0) || !vertex(e->brVertex(false), v1))
       id = m_builder.addEdge(curve.get());
     else
-      id = m_builder.addEdge(curve.get(), v0, v1);
+      id = m_impl ? m_impl->addEdgeTaking(std::move(curve), v0, v1) : m_builder.addEdge(curve.get(), v0, v1);
     m_edges[e] = id;
     if (m_helper)
     {
@@ -259,6 +255,7 @@ private:
   }
 
   OdBrepBuilder& m_builder;
+  OdBrepBuilderBase* m_impl;
   OdIBrFile* m_file;
   OdIMaterialAndColorHelper* m_helper;
   // Lists of the face and loop being read, their room kept from one to the next.

@@ -346,6 +346,11 @@ OdGeExternalBoundedSurface::OdGeExternalBoundedSurface(const OdGeSurface& baseSu
 {
 }
 
+OdGeExternalBoundedSurface::OdGeExternalBoundedSurface(std::unique_ptr<OdGeSurface> baseSurface)
+  : m_base(std::move(baseSurface))
+{
+}
+
 OdGeExternalBoundedSurface::OdGeExternalBoundedSurface(const OdGeExternalBoundedSurface& source)
   : OdGeSurface(source), m_base(source.m_base ? static_cast<OdGeSurface*>(source.m_base->copy()) : nullptr)
 {

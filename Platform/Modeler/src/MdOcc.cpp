@@ -9,6 +9,7 @@
 #include "GeOccConvert.h"
 #include "Ge/GeCurve2d.h"
 #include "Ge/GeCurve3d.h"
+#include "Ge/GeLineSeg2d.h"
 #include "Ge/GeSurface.h"
 #include "OdError.h"
 
@@ -49,6 +50,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 void MdOccMap::bind(const OdMdTopology* md, const TopoDS_Shape& shape)
@@ -338,16 +340,18 @@ namespace
     return false;
   }
 
-  // The edge's parameter curve on the face. OpenCASCADE keeps none for many edges on planes and projects the edge
-  // each time one is asked for; a line or a circle parallel to the plane maps to the plane's parameters directly
-  // (the curve the projection gives, at the same parameters).
-  Handle(Geom2d_Curve) pcurveOf(const TopoDS_Edge& E, const TopoDS_Face& F, double& first, double& last)
+  // The edge's parameter curve on the face in the Ge surface's parameters (sm), null when it cannot be read.
+  // OpenCASCADE keeps none for many edges on planes and projects the edge each time one is asked for; a line or a
+  // circle parallel to the plane maps to the plane's parameters directly (the curve the projection gives, at the
+  // same parameters), a line straight into Ge's form.
+  OdGeCurve2d* pcurveOf(const TopoDS_Edge& E, const TopoDS_Face& F, const GeOcc::SurfaceMap& sm)
   {
+    double first, last;
     TopLoc_Location faceLocation, curveLocation;
     const Handle(Geom_Surface)& S = BRep_Tool::Surface(F, faceLocation);
     Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(S);
     if (plane.IsNull() || !faceLocation.IsIdentity() || hasStoredPcurve(E, S, faceLocation))
-      return BRep_Tool::CurveOnSurface(E, F, first, last);
+      return GeOcc::pcurveFromOcc(BRep_Tool::CurveOnSurface(E, F, first, last), first, last, sm);
     const Handle(Geom_Curve)& C = BRep_Tool::Curve(E, curveLocation, first, last);
     const gp_Ax3& frame = plane->Position();
     auto uv = [&](const gp_Pnt& p) {
@@ -361,18 +365,28 @@ namespace
       if (Handle(Geom_Line) line = Handle(Geom_Line)::DownCast(C))
       {
         const gp_Ax1& axis = line->Position();
-        if (std::fabs(axis.Direction().Dot(frame.Direction())) <= kParallel)
-          return new Geom2d_Line(uv(axis.Location()), along(axis.Direction()));
+        if (std::fabs(axis.Direction().Dot(frame.Direction())) <= kParallel && sm.affine)
+        {
+          // The points at 0 and 1 of the line in the plane, as Ge's segment through them keeps the parameter.
+          const gp_Pnt2d o = uv(axis.Location());
+          const gp_Dir2d d = along(axis.Direction());
+          OdGeLineSeg2d* seg = new OdGeLineSeg2d(sm.toGe(OdGePoint2d(o.X(), o.Y())),
+                                                 sm.toGe(OdGePoint2d(o.X() + d.X(), o.Y() + d.Y())));
+          seg->setInterval(OdGeInterval(first, last));
+          return seg;
+        }
       }
       else if (Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(C))
       {
         const gp_Ax2& axes = circle->Position();
         if (axes.Direction().IsParallel(frame.Direction(), kParallel))
-          return new Geom2d_Circle(gp_Ax22d(uv(axes.Location()), along(axes.XDirection()), along(axes.YDirection())),
-                                   circle->Radius());
+          return GeOcc::pcurveFromOcc(
+            new Geom2d_Circle(gp_Ax22d(uv(axes.Location()), along(axes.XDirection()), along(axes.YDirection())),
+                              circle->Radius()),
+            first, last, sm);
       }
     }
-    return BRep_Tool::CurveOnSurface(E, F, first, last);
+    return GeOcc::pcurveFromOcc(BRep_Tool::CurveOnSurface(E, F, first, last), first, last, sm);
   }
 
   // An edge of a wire as the wire orients it, with its first and last vertex that way.
@@ -520,10 +534,7 @@ namespace
             loop = mf->addLoop();
             chainStart = u.first;
           }
-          double pf, pl;
-          Handle(Geom2d_Curve) pc = pcurveOf(u.edge, F, pf, pl);
-          OdGeCurve2d* gpc = GeOcc::pcurveFromOcc(pc, pf, pl, sm);
-          loop->addCoedge(edge(u.edge), u.edge.Orientation() == TopAbs_REVERSED, gpc);
+          loop->addCoedge(edge(u.edge), u.edge.Orientation() == TopAbs_REVERSED, pcurveOf(u.edge, F, sm));
           if (u.last.IsSame(chainStart))
             loop = nullptr;
         }
@@ -708,25 +719,49 @@ std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map
   try
   {
     FromOcc conv(*body, m);
-    for (TopExp_Explorer so(shape, TopAbs_SOLID); so.More(); so.Next())
+    // Solids, then shells outside solids, faces outside shells, edges outside faces and vertices outside edges,
+    // each kind in the order of the shape's tree: one walk sorts them (a face's wires hold only edges of the face).
+    std::vector<TopoDS_Shape> kinds[5];
+    std::function<void(const TopoDS_Shape&, bool, bool)> sort = [&](const TopoDS_Shape& S, bool inSolid,
+                                                                     bool inShell) {
+      const TopAbs_ShapeEnum type = S.ShapeType();
+      if (type == TopAbs_SOLID)
+        kinds[0].push_back(S);
+      else if (type == TopAbs_SHELL && !inSolid)
+        kinds[1].push_back(S);
+      else if (type == TopAbs_FACE && !inShell)
+        kinds[2].push_back(S);
+      else if (type == TopAbs_EDGE)
+        kinds[3].push_back(S);
+      else if (type == TopAbs_VERTEX)
+        kinds[4].push_back(S);
+      if (type == TopAbs_EDGE || type == TopAbs_VERTEX)
+        return;
+      for (TopoDS_Iterator it(S); it.More(); it.Next())
+        if (type != TopAbs_FACE || it.Value().ShapeType() == TopAbs_VERTEX)
+          sort(it.Value(), inSolid || type == TopAbs_SOLID, inShell || type == TopAbs_SHELL);
+    };
+    sort(shape, false, false);
+    for (const TopoDS_Shape& so : kinds[0])
     {
       OdMdComplex* cx = body->addComplex();
-      m.bind(cx, so.Current());
-      for (TopExp_Explorer sh(so.Current(), TopAbs_SHELL); sh.More(); sh.Next())
-        conv.shell(cx, sh.Current(), joinSplits, facesOfEdge);
+      m.bind(cx, so);
+      for (TopoDS_Iterator sh(so); sh.More(); sh.Next())
+        if (sh.Value().ShapeType() == TopAbs_SHELL)
+          conv.shell(cx, sh.Value(), joinSplits, facesOfEdge);
     }
-    for (TopExp_Explorer sh(shape, TopAbs_SHELL, TopAbs_SOLID); sh.More(); sh.Next())
-      conv.shell(body->addComplex(), sh.Current(), joinSplits, facesOfEdge);
-    for (TopExp_Explorer f(shape, TopAbs_FACE, TopAbs_SHELL); f.More(); f.Next())
+    for (const TopoDS_Shape& sh : kinds[1])
+      conv.shell(body->addComplex(), sh, joinSplits, facesOfEdge);
+    for (const TopoDS_Shape& f : kinds[2])
     {
       OdMdShell* ms = body->addComplex()->addShell();
-      conv.face(ms, TopoDS::Face(f.Current()));
+      conv.face(ms, TopoDS::Face(f));
     }
-    for (TopExp_Explorer e(shape, TopAbs_EDGE, TopAbs_FACE); e.More(); e.Next())
-      if (!BRep_Tool::Degenerated(TopoDS::Edge(e.Current())))
-        conv.edge(TopoDS::Edge(e.Current()));
-    for (TopExp_Explorer v(shape, TopAbs_VERTEX, TopAbs_EDGE); v.More(); v.Next())
-      conv.vertex(TopoDS::Vertex(v.Current()));
+    for (const TopoDS_Shape& e : kinds[3])
+      if (!BRep_Tool::Degenerated(TopoDS::Edge(e)))
+        conv.edge(TopoDS::Edge(e));
+    for (const TopoDS_Shape& v : kinds[4])
+      conv.vertex(TopoDS::Vertex(v));
   }
   catch (const Standard_Failure&)
   {

@@ -18,6 +18,7 @@
 #include <BRepTools_History.hxx>
 #include <BRep_Tool.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <NCollection_IncAllocator.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 
 #include <BRepAlgoAPI_Common.hxx>
@@ -400,8 +401,9 @@ bool OdMdBoolean::run()
     }
     MdOccMap out;
     out.keepToOcc = false;
-    TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
-    TopExp::MapShapesAndUniqueAncestors(result, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
+    // Its nodes live as long as the run: one allocator's blocks hold them.
+    TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge(64, new NCollection_IncAllocator);
+    mdMapFacesOfEdges(result, facesOfEdge);
     // The merge is skipped where it could only hand the result back as it is.
     if (s.m_post.has(kMergeSameDomain) && hasFaces && mdMayMergeSameDomain(result, facesOfEdge))
     {

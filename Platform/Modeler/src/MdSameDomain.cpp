@@ -201,6 +201,35 @@ bool mayMergeEdges(const TopoDS_Shape& shape, const TopTools_IndexedDataMapOfSha
 }
 }  // namespace
 
+void mdMapFacesOfEdges(const TopoDS_Shape& shape, TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge)
+{
+  const TopTools_ListOfShape none(facesOfEdge.Allocator());
+  auto add = [&](const TopoDS_Shape& edge, const TopoDS_Shape& face) {
+    int index = facesOfEdge.FindIndex(edge);
+    if (!index)
+      index = facesOfEdge.Add(edge, none);
+    TopTools_ListOfShape& faces = facesOfEdge(index);
+    for (TopTools_ListOfShape::Iterator it(faces); it.More(); it.Next())
+      if (it.Value().IsSame(face))
+        return;
+    faces.Append(face);
+  };
+  // A face's edges are its wires' children.
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+    for (TopoDS_Iterator w(f.Current()); w.More(); w.Next())
+    {
+      if (w.Value().ShapeType() == TopAbs_EDGE)
+        add(w.Value(), f.Current());
+      else if (w.Value().ShapeType() == TopAbs_WIRE)
+        for (TopoDS_Iterator e(w.Value()); e.More(); e.Next())
+          if (e.Value().ShapeType() == TopAbs_EDGE)
+            add(e.Value(), f.Current());
+    }
+  for (TopExp_Explorer e(shape, TopAbs_EDGE, TopAbs_FACE); e.More(); e.Next())
+    if (!facesOfEdge.FindIndex(e.Current()))
+      facesOfEdge.Add(e.Current(), none);
+}
+
 bool mdMayMergeSameDomain(const TopoDS_Shape& shape, const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge)
 {
   return mayMergeFaces(facesOfEdge) || mayMergeEdges(shape, facesOfEdge);

@@ -8,8 +8,12 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 
-// facesOfEdge: the shape's edges and the faces on each (TopExp::MapShapesAndUniqueAncestors), mapped once for a
-// result and shared by the check, the merging and the transfer back.
+// The shape's edges and the faces on each, as TopExp::MapShapesAndUniqueAncestors maps them, the lists made with
+// the map's allocator: a map made on an NCollection_IncAllocator then takes its nodes from a few blocks.
+void mdMapFacesOfEdges(const TopoDS_Shape& shape, TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdge);
+
+// facesOfEdge: the shape's edges and the faces on each (mdMapFacesOfEdges), mapped once for a result and shared by
+// the check, the merging and the transfer back.
 // False only when no two faces meeting at an edge can lie on one surface (their normals differ along the edge, or
 // they are pieces split at the surface's seam)
 // and no vertex joins exactly two edges that go on smoothly: OpenCASCADE's merging would then hand the shape back

@@ -10,12 +10,16 @@ public:
   OdGeExternalBoundedSurface(); // without a base surface: evaluates to the origin
   // Keeps a copy of baseSurface.
   explicit OdGeExternalBoundedSurface(const OdGeSurface& baseSurface);
+  // Keeps baseSurface itself.
+  explicit OdGeExternalBoundedSurface(std::unique_ptr<OdGeSurface> baseSurface);
   OdGeExternalBoundedSurface(const OdGeExternalBoundedSurface& source);
   OdGeExternalBoundedSurface& operator=(const OdGeExternalBoundedSurface& source);
 
   // A new copy of the base surface (the caller deletes it), or null when there is none.
   void getBaseSurface(OdGeSurface*& surfaceDef) const;
   bool hasBaseSurface() const { return m_base != nullptr; }
+  // The base surface itself, handed over to the caller: this one keeps none.
+  OdGeSurface* releaseBaseSurface() { return m_base.release(); }
 
   OdGe::EntityId type() const override { return OdGe::kExternalBoundedSurface; }
   OdGeEntity3d* copy() const override { return new OdGeExternalBoundedSurface(*this); }
