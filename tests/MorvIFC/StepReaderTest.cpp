@@ -29,6 +29,7 @@
 #include <ifcpp/IFC4/include/IfcRectangleProfileDef.h>
 #include <ifcpp/IFC4/include/IfcValue.h>
 #include <ifcpp/IFC4/include/IfcVolumeMeasure.h>
+#include <ifcpp/model/AttributeObject.h>
 #include <ifcpp/model/BuildingModel.h>
 
 #include "frontend/EntityArena.h"
@@ -45,8 +46,32 @@ std::string stepFile(const std::string& schema, const std::string& data) {
 struct Read {
   std::map<int, std::string> lines;  // each entity as IFC++ writes it back
   std::map<int, std::vector<double>> values;  // of points, directions, loops, faces and bounds, to the last bit
+  std::map<int, std::string> inverses;  // each entity's inverse attributes, the ids of their entities in order
   std::wstring errors;
 };
+
+std::string inverseAttributes(const BuildingEntity& entity) {
+  std::vector<std::pair<std::string, shared_ptr<BuildingObject>>> attributes;
+  try {
+    entity.getAttributesInverse(attributes);
+  } catch (const std::bad_weak_ptr&) {
+    // IFC++ throws for an inverse whose entity is gone, as for one opening here; both readers must agree.
+    return std::string("expired ") + entity.className();
+  }
+  std::string out;
+  for (const auto& [name, value] : attributes) {
+    out += name + ":";
+    std::vector<shared_ptr<BuildingObject>> items;
+    if (auto list = std::dynamic_pointer_cast<AttributeObjectVector>(value)) items = list->m_vec;
+    else items.push_back(value);
+    for (const auto& item : items) {
+      auto referenced = std::dynamic_pointer_cast<BuildingEntity>(item);
+      out += " " + std::to_string(referenced ? referenced->m_entity_id : -1);
+    }
+    out += ";";
+  }
+  return out;
+}
 
 template <typename T>
 void listed(const std::vector<shared_ptr<T>>& items, std::vector<double>& out) {
@@ -111,12 +136,13 @@ Read read(const std::string& text, unsigned threads) {
     entity->getStepLine(line);
     out.lines[id] = line.str();
     out.values[id] = valuesOf(*entity);
+    out.inverses[id] = inverseAttributes(*entity);
   }
   return out;
 }
 
 // The DATA section read in IFC4 and in IFC2X3, through IFC++'s own reader and through ours on one and on
-// several threads: every entity alike, its values to the last bit.
+// several threads: every entity alike, its values to the last bit, its inverse attributes in the same order.
 void expectReadAsIfcPlusPlusReads(const char* data, size_t entities) {
   for (const char* schema : {"IFC4", "IFC2X3"}) {
     const std::string content = stepFile(schema, data);
@@ -127,6 +153,7 @@ void expectReadAsIfcPlusPlusReads(const char* data, size_t entities) {
       ASSERT_EQ(ours.lines.size(), entities) << schema << ", " << threads << " threads";
       for (const auto& [id, line] : own.lines) EXPECT_EQ(ours.lines.at(id), line) << schema << ", " << threads << " threads";
       EXPECT_EQ(ours.values, own.values) << schema << ", " << threads << " threads";
+      EXPECT_EQ(ours.inverses, own.inverses) << schema << ", " << threads << " threads";
     }
   }
 }
@@ -369,8 +396,12 @@ TEST(StepReader, ReadsProductsAndMappedShapesOfEitherSchemaAsIfcPlusPlusDoes) {
       "#41=IFCFURNISHINGELEMENT('0123456789012345678922',$,'Chair',$,$,#4,#8,$);\n"
       "#42=IFCFLOWSEGMENT('0123456789012345678923',$,$,$,$,#4,#8,$,$);\n"
       "#43=IFCMATERIAL('Brick');\n"
-      "#44=IFCCOVERING('0123456789012345678924',$,$,$,$,#4,#8,'tag',.CEILING.);\n";
-  expectReadAsIfcPlusPlusReads(data, 40);
+      "#44=IFCCOVERING('0123456789012345678924',$,$,$,$,#4,#8,'tag',.CEILING.);\n"
+      "#45=IFCPROPERTYSET('0123456789012345678925',$,'Pset',$,(#46));\n"
+      "#46=IFCPROPERTYSINGLEVALUE('Width',$,IFCLENGTHMEASURE(0.3),$);\n"
+      "#47=IFCRELDEFINESBYPROPERTIES('0123456789012345678926',$,$,$,(#22,#20,#38),#45);\n"
+      "#48=IFCRELDEFINESBYPROPERTIES('0123456789012345678927',$,$,$,(#22),#45);\n";
+  expectReadAsIfcPlusPlusReads(data, 44);
 }
 
 // Renderings, hatchings and curve styles, whose selects hold references or typed values: those of another type

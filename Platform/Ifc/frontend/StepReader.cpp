@@ -73,6 +73,16 @@ std::string named(const StepInstance& instance) { return "#" + std::to_string(in
 
 }  // namespace
 
+void StepReader::loadModelFromString(std::string& content, shared_ptr<BuildingModel>& model) {
+  // The relations held aside by the reading are put back however the load ends.
+  struct PutBack {
+    std::unique_ptr<PropertyRelations>& relations;
+    ~PutBack() { relations.reset(); }
+  } putBack{relations_};
+  ReaderSTEP::loadModelFromString(content, model);
+  if (relations_) relations_->restore();
+}
+
 void StepReader::removeComments(std::string& buffer) {
   if (!instances_) ReaderSTEP::removeComments(buffer);
 }
@@ -204,6 +214,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     const size_t finished = done += runs[r].end - runs[r].begin;
     if (worker == 0) progressValueCallback(static_cast<double>(finished) / static_cast<double>(count), "parse");
   });
+  relations_ = std::make_unique<PropertyRelations>(map);
   for (auto& list : errors) problems.insert(problems.end(), list.begin(), list.end());
   if (!problems.empty()) {
     std::string text;

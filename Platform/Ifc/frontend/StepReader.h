@@ -2,11 +2,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <ifcpp/reader/ReaderSTEP.h>
 
+#include "frontend/DirectReaders.h"
 #include "frontend/StepFile.h"
 
 namespace IfcFrontEnd {
@@ -29,6 +31,7 @@ class StepReader : public ReaderSTEP {
   }
 
   // Comments were skipped when the instances were found; the header's are taken out of its own copy.
+  void loadModelFromString(std::string& content, shared_ptr<BuildingModel>& model) override;
   void removeComments(std::string& buffer) override;
   void readHeader(const std::string& in, shared_ptr<BuildingModel>& model) override;
   using ReaderSTEP::readData;
@@ -40,6 +43,8 @@ class StepReader : public ReaderSTEP {
 
  private:
   const std::vector<StepInstance>* instances_ = nullptr;
+  // The property relations read, held aside from IFC++'s setting of the inverse attributes.
+  std::unique_ptr<PropertyRelations> relations_;
   size_t dataBegin_ = 0;
   unsigned threads_;
 };
