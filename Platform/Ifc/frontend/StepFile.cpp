@@ -37,8 +37,21 @@ size_t findKeyword(const std::string& text, const char* keyword, size_t from, si
   const size_t length = std::strlen(keyword);
   to = std::min(to, text.size());
   StepCharacterFinder<'\'', '"', '/'> opens(text.data(), to, text.size());
+  // Found by its last character, which for the section keywords is a semicolon: letters such as E are on every
+  // line of the DATA section, semicolons end its instances.
+  const char last = keyword[length - 1];
+  auto next = [&](size_t at) {
+    for (at += length - 1; at < text.size();) {
+      const void* hit = std::memchr(text.data() + at, last, text.size() - at);
+      if (!hit) return std::string::npos;
+      at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+      if (text.compare(at + 1 - length, length, keyword, length) == 0) return at + 1 - length;
+      ++at;
+    }
+    return std::string::npos;
+  };
   for (size_t walked = from; walked < to;) {
-    const size_t found = text.find(keyword, walked, length);
+    const size_t found = next(walked);
     if (found == std::string::npos || found >= to) return std::string::npos;
     // Whether a string or comment that starts before it holds it.
     size_t i = walked;
