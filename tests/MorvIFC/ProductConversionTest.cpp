@@ -96,18 +96,21 @@ TEST(OpeningCuts, OperandsAreEqualOnlyInEveryPointAndFace) {
 
 using IfcFrontEnd::ConversionStores;
 
-// A map with two uses, as the reader links them.
-struct TwoUseMap {
+// A map with the given number of uses, as the reader links them.
+struct MapOfUses {
   shared_ptr<IfcRepresentationMap> map = std::make_shared<IfcRepresentationMap>();
   shared_ptr<IfcRepresentation> representation = std::make_shared<IfcRepresentation>();
-  shared_ptr<IfcMappedItem> uses[2] = {std::make_shared<IfcMappedItem>(), std::make_shared<IfcMappedItem>()};
-  TwoUseMap() {
-    for (const auto& use : uses) map->m_MapUsage_inverse.push_back(use);
+  std::vector<shared_ptr<IfcMappedItem>> uses;
+  explicit MapOfUses(size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      uses.push_back(std::make_shared<IfcMappedItem>());
+      map->m_MapUsage_inverse.push_back(uses.back());
+    }
   }
 };
 
 TEST(MappedShapes, AMapOfSeveralUsesIsConvertedOnceAndCopiedForEach) {
-  TwoUseMap source;
+  MapOfUses source(3);
   IfcFrontEnd::MappedShapes shapes;
   size_t errors = 0;
   int conversions = 0;
@@ -118,22 +121,32 @@ TEST(MappedShapes, AMapOfSeveralUsesIsConvertedOnceAndCopiedForEach) {
     item->m_meshsets_open.push_back(box({2, 0, 0}, {3, 1, 1}));
     data->m_vec_item_data.push_back(item);
   };
-  const shared_ptr<RepresentationData> first = shapes.shapeOf(*source.map, *source.representation, errors, convert);
-  const shared_ptr<RepresentationData> second = shapes.shapeOf(*source.map, *source.representation, errors, convert);
+  std::vector<shared_ptr<RepresentationData>> shapesOfUses;
+  for (size_t i = 0; i < source.uses.size(); ++i)
+    shapesOfUses.push_back(shapes.shapeOf(*source.map, *source.representation, errors, convert));
   EXPECT_EQ(conversions, 1);
-  EXPECT_EQ(shapes.reused(), 1u);
-  ASSERT_EQ(second->m_vec_item_data.size(), 1u);
-  const ItemShapeData& copy = *second->m_vec_item_data[0];
-  ASSERT_EQ(copy.m_meshsets.size(), 1u);
-  ASSERT_EQ(copy.m_meshsets_open.size(), 1u);
-  EXPECT_NE(copy.m_meshsets[0].get(), first->m_vec_item_data[0]->m_meshsets[0].get());
-  EXPECT_EQ(sortedPoints(*copy.m_meshsets[0]), sortedPoints(*first->m_vec_item_data[0]->m_meshsets[0]));
-  EXPECT_EQ(sortedPoints(*copy.m_meshsets_open[0]), sortedPoints(*first->m_vec_item_data[0]->m_meshsets_open[0]));
+  EXPECT_EQ(shapes.reused(), 2u);
+  const ItemShapeData& converted = *shapesOfUses[0]->m_vec_item_data[0];
+  std::vector<const MeshSet*> seen{converted.m_meshsets[0].get()};
+  for (size_t i = 1; i < shapesOfUses.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(shapesOfUses[i]->m_vec_item_data.size(), 1u);
+    const ItemShapeData& copy = *shapesOfUses[i]->m_vec_item_data[0];
+    ASSERT_EQ(copy.m_meshsets.size(), 1u);
+    ASSERT_EQ(copy.m_meshsets_open.size(), 1u);
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), copy.m_meshsets[0].get()), seen.end()) << "each use its own";
+    seen.push_back(copy.m_meshsets[0].get());
+    EXPECT_EQ(sortedPoints(*copy.m_meshsets[0]), sortedPoints(*converted.m_meshsets[0]));
+    EXPECT_EQ(sortedPoints(*copy.m_meshsets_open[0]), sortedPoints(*converted.m_meshsets_open[0]));
+  }
+  // The last use took the kept shape: a use past the map's count converts anew.
+  shapes.shapeOf(*source.map, *source.representation, errors, convert);
+  EXPECT_EQ(conversions, 2);
 }
 
 TEST(MappedShapes, AConversionThatReportedAnErrorIsDoneAgainForEachUse) {
   // Each use then reports the error, as a conversion of its own would.
-  TwoUseMap source;
+  MapOfUses source(2);
   IfcFrontEnd::MappedShapes shapes;
   size_t errors = 0;
   int conversions = 0;
@@ -143,10 +156,10 @@ TEST(MappedShapes, AConversionThatReportedAnErrorIsDoneAgainForEachUse) {
   EXPECT_EQ(conversions, 2);
 
   // A map of one use is not kept either.
-  source.map->m_MapUsage_inverse.pop_back();
+  MapOfUses single(1);
   auto fine = [&](shared_ptr<RepresentationData>&) { ++conversions; };
-  shapes.shapeOf(*source.map, *source.representation, errors, fine);
-  shapes.shapeOf(*source.map, *source.representation, errors, fine);
+  shapes.shapeOf(*single.map, *single.representation, errors, fine);
+  shapes.shapeOf(*single.map, *single.representation, errors, fine);
   EXPECT_EQ(conversions, 4);
   EXPECT_EQ(shapes.reused(), 0u);
 }

@@ -111,13 +111,16 @@ shared_ptr<RepresentationData> MappedShapes::find(const IfcRepresentation& repre
   auto found = kept_.find(&representation);
   if (found == kept_.end()) return nullptr;
   ++reused_;
-  return CopyOf(*found->second);
+  if (--found->second.usesLeft > 0) return CopyOf(*found->second.shape);
+  shared_ptr<RepresentationData> last = std::move(found->second.shape);
+  kept_.erase(found);
+  return last;
 }
 
-void MappedShapes::keep(const IfcRepresentation& representation, RepresentationData& data) {
+void MappedShapes::keep(const IfcRepresentation& representation, RepresentationData& data, size_t usesLeft) {
   shared_ptr<RepresentationData> copy = CopyOf(data);
   std::lock_guard<std::mutex> guard(lock_);
-  kept_.emplace(&representation, std::move(copy));
+  kept_.emplace(&representation, Kept{std::move(copy), usesLeft});
 }
 
 namespace {

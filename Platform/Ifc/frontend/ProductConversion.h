@@ -56,9 +56,10 @@ class CutStore {
 // Shapes of representation maps for one conversion, shared by its threads.
 class MappedShapes {
  public:
-  // The shape of a mapped representation for one mapped item: a copy of the one kept for it, otherwise what
-  // convert(data) makes. What convert makes is kept (as a copy) when the map has several uses and the conversion
-  // reported no error (errors tells how many this thread has reported), so that every use reports what it would.
+  // The shape of a mapped representation for one mapped item: a copy of the one kept for it (the kept one itself
+  // for the map's last use), otherwise what convert(data) makes. What convert makes is kept (as a copy) when the
+  // map has several uses and the conversion reported no error (errors tells how many this thread has reported), so
+  // that every use reports what it would.
   template <typename Convert>
   shared_ptr<RepresentationData> shapeOf(const IfcRepresentationMap& map, const IfcRepresentation& representation,
                                          const size_t& errors, Convert&& convert) {
@@ -66,7 +67,7 @@ class MappedShapes {
     auto data = std::make_shared<RepresentationData>();
     const size_t before = errors;
     convert(data);
-    if (map.m_MapUsage_inverse.size() > 1 && errors == before) keep(representation, *data);
+    if (map.m_MapUsage_inverse.size() > 1 && errors == before) keep(representation, *data, map.m_MapUsage_inverse.size() - 1);
     return data;
   }
 
@@ -74,10 +75,14 @@ class MappedShapes {
 
  private:
   shared_ptr<RepresentationData> find(const IfcRepresentation& representation);
-  void keep(const IfcRepresentation& representation, RepresentationData& data);
+  void keep(const IfcRepresentation& representation, RepresentationData& data, size_t usesLeft);
 
+  struct Kept {
+    shared_ptr<RepresentationData> shape;
+    size_t usesLeft;
+  };
   std::mutex lock_;
-  std::unordered_map<const IfcRepresentation*, shared_ptr<RepresentationData>> kept_;
+  std::unordered_map<const IfcRepresentation*, Kept> kept_;
   size_t reused_ = 0;
 };
 
