@@ -128,16 +128,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parse(content, &instances, layout.dataBegin, direct);
     Parsed own;
     parse(content, nullptr, 0, own);
-    if (direct.errors.empty() && own.errors.empty() && direct.lines != own.lines) {
-      for (const auto& [id, line] : own.lines) {
-        auto found = direct.lines.find(id);
-        if (found == direct.lines.end() || found->second != line) {
-          std::fprintf(stderr, "IFC++: %s\ndirect: %s\n", line.c_str(),
-                       found == direct.lines.end() ? "(none)" : found->second.c_str());
-          break;
-        }
+    // IFC++'s reader takes the spaces out of a string that spans lines; the direct readers keep the string.
+    if (direct.errors.empty() && own.errors.empty() && direct.lines.size() != own.lines.size())
+      fail("the direct readers read another number of entities than IFC++");
+    for (const auto& [id, line] : own.lines) {
+      if (!direct.errors.empty() || !own.errors.empty()) break;
+      if (line.find("\\X\\0A") != std::string::npos || line.find("\\X\\0D") != std::string::npos) continue;
+      auto found = direct.lines.find(id);
+      if (found == direct.lines.end() || found->second != line) {
+        std::fprintf(stderr, "IFC++: %s\ndirect: %s\n", line.c_str(),
+                     found == direct.lines.end() ? "(none)" : found->second.c_str());
+        fail("the direct readers read otherwise than IFC++");
       }
-      fail("the direct readers read otherwise than IFC++");
     }
     FindDamage(*direct.model, 1);
   } catch (const std::exception&) {
