@@ -52,6 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                     L"#65=IFCCARTESIANPOINT does not close its parentheses"},
         // IFC++ reads the name of every property of a product's property sets.
         DamagedFile{"UnnamedProperty", "bad/unnamed_property.ifc", L"#80=IfcPropertySingleValue has no name"},
+        // IFC++ reads which side of a half space stays.
+        DamagedFile{"HalfSpaceWithoutAgreement", "bad/half_space_without_agreement.ifc",
+                    L"#80=IfcPolygonalBoundedHalfSpace has no agreement flag"},
         // IFC++ throws listing the inverses of an opening that voids nothing or a layer in no set.
         DamagedFile{"OpeningWithoutWall", "bad/opening_without_wall.ifc", nullptr},
         // A face of an advanced brep that sewing leaves without a shape.

@@ -23,6 +23,7 @@
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
+#include <ifcpp/IFC4/include/IfcHalfSpaceSolid.h>
 #include <ifcpp/IFC4/include/IfcInteger.h>
 #include <ifcpp/IFC4/include/IfcObjectDefinition.h>
 #include <ifcpp/IFC4/include/IfcObjectPlacement.h>
@@ -210,7 +211,7 @@ bool knotsFit(const IfcBSplineCurveWithKnots& curve) {
 
 // The entities the geometry checks look at, told by IFC++'s class names: a dynamic_cast of every entity across
 // IFC++'s library costs as much as reading the file.
-enum class Checked { none, bspline, voids, axis, operator3d, orientedEdge, simpleProperty };
+enum class Checked { none, bspline, voids, axis, operator3d, orientedEdge, simpleProperty, halfSpace };
 
 Checked checkedKind(const BuildingEntity& entity) {
   static const std::unordered_map<std::string_view, Checked> kinds = {
@@ -226,7 +227,10 @@ Checked checkedKind(const BuildingEntity& entity) {
       {"IfcPropertyBoundedValue", Checked::simpleProperty},
       {"IfcPropertyListValue", Checked::simpleProperty},
       {"IfcPropertyReferenceValue", Checked::simpleProperty},
-      {"IfcPropertyTableValue", Checked::simpleProperty}};
+      {"IfcPropertyTableValue", Checked::simpleProperty},
+      {"IfcHalfSpaceSolid", Checked::halfSpace},
+      {"IfcBoxedHalfSpace", Checked::halfSpace},
+      {"IfcPolygonalBoundedHalfSpace", Checked::halfSpace}};
   auto found = kinds.find(entity.className());
   return found == kinds.end() ? Checked::none : found->second;
 }
@@ -253,6 +257,11 @@ bool badGeometry(const BuildingEntity& entity, Checked kind, std::string& where)
   // IFC++ reads the name of every simple property of a product's property sets when it looks for colours.
   if (kind == Checked::simpleProperty && !static_cast<const IfcSimpleProperty&>(entity).m_Name) {
     where = kDamaged + named(entity) + " has no name";
+    return true;
+  }
+  // IFC++ reads which side of a half space stays.
+  if (kind == Checked::halfSpace && !static_cast<const IfcHalfSpaceSolid&>(entity).m_AgreementFlag) {
+    where = kDamaged + named(entity) + " has no agreement flag";
     return true;
   }
   // IFC++ places the shape of an opening by the opening's placement.
