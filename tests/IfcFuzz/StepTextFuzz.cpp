@@ -63,7 +63,10 @@ void expectKept(const std::string& content, const StepLayout& layout, const std:
   }
   if (again.schemaBegin != layout.schemaBegin || again.schemaEnd != layout.schemaEnd ||
       again.dataBegin != layout.dataBegin || again.dataEnd != layout.dataEnd) {
-    std::fprintf(stderr, "after %s\n", pass);
+    std::fprintf(stderr, "after %s: schema %zu-%zu, data %zu-%zu kept; %zu-%zu, %zu-%zu found\n", pass,
+                 layout.schemaBegin, layout.schemaEnd, layout.dataBegin, layout.dataEnd, again.schemaBegin,
+                 again.schemaEnd, again.dataBegin, again.dataEnd);
+    if (const char* dump = std::getenv("MORV_FUZZ_DUMP")) std::fwrite(content.data(), 1, content.size(), std::fopen(dump, "wb"));
     fail("the layout kept is not the file's");
   }
   if (!sameInstances(ReadStepInstances(content, again, 1), instances)) {

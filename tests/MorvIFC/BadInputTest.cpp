@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                     L"#63=IFCRECTANGLEPROFILEDEF does not close its parentheses"},
         DamagedFile{"MissingSemicolon", "bad/missing_semicolon.ifc",
                     L"#65=IFCCARTESIANPOINT does not close its parentheses"},
+        DamagedFile{"TextAfterArguments", "bad/text_after_arguments.ifc",
+                    L"#63=IFCRECTANGLEPROFILEDEF does not close its parentheses"},
         // IFC++ reads the name of every property of a product's property sets.
         DamagedFile{"UnnamedProperty", "bad/unnamed_property.ifc", L"#80=IfcPropertySingleValue has no name"},
         // IFC++ reads which side of a half space stays.

@@ -315,7 +315,7 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
                            : std::string(TrimStepSpace(std::string_view(content).substr(
                                  instance.begin, std::min<size_t>(content.find('(', instance.begin), instance.begin + 40) -
                                                      instance.begin)));
-      const std::string text = kDamaged + name + " does not close its parentheses before its semicolon, or has none";
+      const std::string text = kDamaged + name + " does not close its parentheses right before its semicolon, or has none";
       return std::wstring(text.begin(), text.end());
     }
   const StepInstanceNumbers numbers(instances);

@@ -384,10 +384,11 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
   while ((at = skipSpaceAndComments(text, at, end)) < stop) {
     // To the semicolon outside parentheses, strings and comments, counting the commas between arguments.
     // A semicolon ends the instance whatever the depth, since none stands outside a string elsewhere; the
-    // instance is closed only if it ends there with one list of arguments, closed once.
+    // instance is closed only if it ends there right after one list of arguments, closed once.
     int depth = 0;
     size_t commas = 0;
     int lists = 0;
+    size_t listEnd = 0;
     bool closed = false;
     size_t i = finder.next(at);
     for (; i < end; i = finder.next(i + 1)) {
@@ -402,12 +403,12 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
       } else if (kind == kOpen) {
         if (depth++ == 0) ++lists;
       } else if (kind == kClose) {
-        if (depth > 0) --depth;
-        else lists = 2;
+        if (depth > 0 && --depth == 0) listEnd = i + 1;
+        else if (depth == 0) lists = 2;
       } else if (kind == kComma) {
         if (depth == 1) ++commas;
       } else {
-        closed = depth == 0 && lists == 1;
+        closed = depth == 0 && lists == 1 && skipSpaceAndComments(text, listEnd, i) == i;
         break;
       }
     }
