@@ -36,9 +36,10 @@ TEST_P(DamagedFiles, AreRefusedWithTheirReasonOrLoadAndAnswerEveryQuery) {
     SCOPED_TRACE(backend == IFC::Context::IfcPlusPlus ? "IFC++" : "IFC SDK");
     const ifcexercise::Outcome outcome = ifcexercise::exerciseLoad(backend, morvtest::wide(path), text.str(), &failed);
     EXPECT_EQ(outcome.loaded, GetParam().refusal == nullptr);
-    if (GetParam().refusal && backend == IFC::Context::IfcPlusPlus)
+    if (GetParam().refusal && backend == IFC::Context::IfcPlusPlus) {
       EXPECT_NE(outcome.error.find(GetParam().refusal), std::wstring::npos)
           << std::string(outcome.error.begin(), outcome.error.end());
+    }
   }
 }
 

@@ -515,6 +515,18 @@ TEST(StepReader, TellsWhatItCannotReadAsIfcPlusPlusDoes) {
       << errors;
 }
 
+TEST(StepReader, TellsAnInstanceWithAnUnreadableHeadFromAComplexOne) {
+  const std::string content = stepFile(
+      "IFC4", "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#5=(IFCA()IFCB());\n#6.5=IFCDIRECTION((1.,0.,0.));\n");
+  const Read ours = read(content, 8);
+  const std::string errors(ours.errors.begin(), ours.errors.end());
+  EXPECT_NE(errors.find("IFC++ has no class for 0 instance(s) and 1 complex instance(s)"), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("1 instance(s) not of the form #id=TYPE(...) are not read: #6.5=IFCDIRECTION((1.,0.,0.));"),
+            std::string::npos)
+      << errors;
+}
+
 // The entities read straight from the text live in the arena of the reading: they and their values stay whole
 // for as long as anyone holds them, after the model, the reader and every other entity are gone, on one thread
 // or on several.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -70,6 +71,25 @@ class Arenas {
 };
 
 std::string named(const StepInstance& instance) { return "#" + std::to_string(instance.id) + "=" + instance.type; }
+
+// An instance the scan gave no type: a complex one, `#id=(A(...)B(...));`, or one whose head is not
+// `#id=TYPE(`, such as an id that is not a whole number.
+bool isComplex(const std::string& text, const StepInstance& instance) {
+  const size_t equals = text.find('=', instance.begin);
+  if (equals >= instance.end) return false;
+  size_t at = equals + 1;
+  while (at < instance.end && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  return at < instance.end && text[at] == '(';
+}
+
+// The start of an instance's text, for an error text.
+std::string headOf(const std::string& text, const StepInstance& instance) {
+  const size_t length = std::min<size_t>(instance.end - instance.begin, 40);
+  std::string head = text.substr(instance.begin, length);
+  for (char& c : head)
+    if (c == '\r' || c == '\n') c = ' ';
+  return length < instance.end - instance.begin ? head + "..." : head;
+}
 
 }  // namespace
 
@@ -142,12 +162,13 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   auto byId = [&](size_t a, size_t b) { return instances[a].id < instances[b].id; };
   if (!std::is_sorted(order.begin(), order.end(), byId)) std::stable_sort(order.begin(), order.end(), byId);
   std::vector<std::string> problems;
-  std::vector<std::string> unread;
+  std::vector<std::string> unread, malformed;
   size_t complex = 0;
   for (size_t i : order) {
     if (!entities[i]) {
-      if (instances[i].type.empty()) ++complex;
-      else unread.push_back(named(instances[i]));
+      if (!instances[i].type.empty()) unread.push_back(named(instances[i]));
+      else if (isComplex(in, instances[i])) ++complex;
+      else malformed.push_back(headOf(in, instances[i]));
       continue;
     }
     const size_t before = map.size();
@@ -157,11 +178,21 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
       entities[i].reset();
     }
   }
+  // The first ten of a list, after a colon.
+  auto listTen = [](std::string& text, const std::vector<std::string>& items) {
+    for (size_t i = 0; i < items.size() && i < 10; ++i) text += (i ? ", " : ": ") + items[i];
+    if (items.size() > 10) text += ", ...";
+  };
   if (!unread.empty() || complex) {
     std::string text = "readData: IFC++ has no class for " + std::to_string(unread.size()) + " instance(s)";
-    for (size_t i = 0; i < unread.size() && i < 10; ++i) text += (i ? ", " : ": ") + unread[i];
-    if (unread.size() > 10) text += ", ...";
+    listTen(text, unread);
     if (complex) text += " and " + std::to_string(complex) + " complex instance(s) (of several types at once)";
+    problems.push_back(text);
+  }
+  if (!malformed.empty()) {
+    std::string text =
+        "readData: " + std::to_string(malformed.size()) + " instance(s) not of the form #id=TYPE(...) are not read";
+    listTen(text, malformed);
     problems.push_back(text);
   }
 
