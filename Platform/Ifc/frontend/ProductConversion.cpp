@@ -125,6 +125,21 @@ void MappedShapes::keep(const IfcRepresentation& representation, RepresentationD
 
 namespace {
 
+// Runs a step of a conversion, its failures told as IFC++ tells them: an exception of its own without a function
+// name, others with `function`'s; running out of memory ends the conversion.
+template <typename Step>
+void tellingFailures(StatusCallback& to, const char* function, BuildingEntity* entity, Step&& step) {
+  try {
+    step();
+  } catch (OutOfMemoryException&) {
+    throw;
+  } catch (BuildingException& e) {
+    to.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "", entity);
+  } catch (std::exception& e) {
+    to.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, function, entity);
+  }
+}
+
 void convertRepresentation(RepresentationConverter& converter, const shared_ptr<IfcRepresentation>& representation,
                            shared_ptr<RepresentationData>& data, ConversionStores& stores);
 
@@ -161,15 +176,8 @@ void convertMappedItem(RepresentationConverter& converter, const shared_ptr<IfcM
 
   shared_ptr<RepresentationData> shape =
       stores.mapped.shapeOf(*source, *representation, ConversionStores::errorsOnThisThread(), [&](shared_ptr<RepresentationData>& into) {
-        try {
-          convertRepresentation(converter, representation, into, stores);
-        } catch (OutOfMemoryException&) {
-          throw;
-        } catch (BuildingException& e) {
-          converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "");
-        } catch (std::exception& e) {
-          converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__);
-        }
+        tellingFailures(converter, __FUNC__, nullptr,
+                        [&] { convertRepresentation(converter, representation, into, stores); });
       });
 
   if (converter.getGeomSettings()->handleStyledItems()) {
@@ -193,15 +201,7 @@ void convertItem(RepresentationConverter& converter, const shared_ptr<IfcReprese
   auto itemData = std::make_shared<ItemShapeData>();
   data->m_vec_item_data.push_back(itemData);
   itemData->m_parent_representation = data;
-  try {
-    convert(itemData);
-  } catch (OutOfMemoryException&) {
-    throw;
-  } catch (BuildingException& e) {
-    converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "", item.get());
-  } catch (std::exception& e) {
-    converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__, item.get());
-  }
+  tellingFailures(converter, __FUNC__, item.get(), [&] { convert(itemData); });
 }
 
 // What RepresentationConverter::convertIfcRepresentation does, mapped items through the stores.
@@ -272,15 +272,8 @@ void subtractOpenings(RepresentationConverter& converter, const shared_ptr<IfcEl
     for (const shared_ptr<IfcRepresentation>& representation : opening->m_Representation->m_Representations) {
       if (!representation) continue;
       auto data = std::make_shared<RepresentationData>();
-      try {
-        convertRepresentation(converter, representation, data, stores);
-      } catch (OutOfMemoryException&) {
-        throw;
-      } catch (BuildingException& e) {
-        converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "", element.get());
-      } catch (std::exception& e) {
-        converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "", element.get());
-      }
+      tellingFailures(converter, "", element.get(),
+                      [&] { convertRepresentation(converter, representation, data, stores); });
       openingShape->m_vec_representations.push_back(data);
     }
     openings.push_back(openingShape);
@@ -314,15 +307,8 @@ void subtractOpenings(RepresentationConverter& converter, const shared_ptr<IfcEl
                 shared_ptr<carve::mesh::MeshSet<3>> openingMeshes = openingItem->m_meshsets[k];
                 if (!openingMeshes || openingMeshes->meshes.empty()) continue;
                 shared_ptr<carve::mesh::MeshSet<3>> result;
-                try {
-                  cuts.subtract(shape, openingMeshes, result, &converter, element.get());
-                } catch (OutOfMemoryException&) {
-                  throw;
-                } catch (BuildingException& e) {
-                  converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "", element.get());
-                } catch (std::exception& e) {
-                  converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__, element.get());
-                }
+                tellingFailures(converter, __FUNC__, element.get(),
+                                [&] { cuts.subtract(shape, openingMeshes, result, &converter, element.get()); });
                 shape = result;
               }
               openingItem->applyTransformToItem(relativeInverse);
@@ -343,18 +329,12 @@ void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeDa
 
   for (const shared_ptr<IfcRepresentation>& representation : ifcProduct->m_Representation->m_Representations) {
     if (!representation) continue;
-    try {
+    tellingFailures(converter, "", nullptr, [&] {
       auto data = std::make_shared<RepresentationData>();
       convertRepresentation(representations, representation, data, stores);
       product->m_vec_representations.push_back(data);
       data->m_parent_product = product;
-    } catch (OutOfMemoryException&) {
-      throw;
-    } catch (BuildingException& e) {
-      converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "");
-    } catch (std::exception& e) {
-      converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "");
-    }
+    });
   }
 
   product->m_object_placement = ifcProduct->m_ObjectPlacement;
