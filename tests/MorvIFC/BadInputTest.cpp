@@ -16,6 +16,7 @@ struct DamagedFile {
   const char* name;
   const char* file;
   const wchar_t* refusal;  // part of the IFC++ backend's error text; null for a file that loads
+  const wchar_t* told = nullptr;  // part of the IFC++ backend's error text for a file that loads
 };
 
 void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
@@ -36,9 +37,9 @@ TEST_P(DamagedFiles, AreRefusedWithTheirReasonOrLoadAndAnswerEveryQuery) {
     SCOPED_TRACE(backend == IFC::Context::IfcPlusPlus ? "IFC++" : "IFC SDK");
     const ifcexercise::Outcome outcome = ifcexercise::exerciseLoad(backend, morvtest::wide(path), text.str(), &failed);
     EXPECT_EQ(outcome.loaded, GetParam().refusal == nullptr);
-    if (GetParam().refusal && backend == IFC::Context::IfcPlusPlus) {
-      EXPECT_NE(outcome.error.find(GetParam().refusal), std::wstring::npos)
-          << std::string(outcome.error.begin(), outcome.error.end());
+    const wchar_t* text = GetParam().refusal ? GetParam().refusal : GetParam().told;
+    if (text && backend == IFC::Context::IfcPlusPlus) {
+      EXPECT_NE(outcome.error.find(text), std::wstring::npos) << std::string(outcome.error.begin(), outcome.error.end());
     }
   }
 }
@@ -61,7 +62,21 @@ INSTANTIATE_TEST_SUITE_P(
         // IFC++ throws listing the inverses of an opening that voids nothing or a layer in no set.
         DamagedFile{"OpeningWithoutWall", "bad/opening_without_wall.ifc", nullptr},
         // A face of an advanced brep that sewing leaves without a shape.
-        DamagedFile{"AdvancedBrepUnreadableEdgeId", "bad/advanced_brep_unreadable_edge_id.ifc", nullptr}),
+        DamagedFile{"AdvancedBrepUnreadableEdgeId", "bad/advanced_brep_unreadable_edge_id.ifc", nullptr},
+        // Both readers keep the first instance of an id.
+        DamagedFile{"DuplicateId", "bad/duplicate_id.ifc", nullptr,
+                    L"#62=IFCCARTESIANPOINT: the id is given to an earlier instance, this one is not read"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Attributes a file must give that IFC++'s converters read without looking whether it did.
+INSTANTIATE_TEST_SUITE_P(
+    MissingRequiredAttributes, DamagedFiles,
+    ::testing::Values(
+        DamagedFile{"ProfileWithoutDimension", "bad/profile_without_dimension.ifc",
+                    L"#63=IfcTShapeProfileDef has no depth"},
+        DamagedFile{"LineWithoutMagnitude", "bad/line_without_magnitude.ifc", L"#65=IfcVector has no magnitude"},
+        DamagedFile{"FaceWithEmptyVoid", "bad/face_with_empty_void.ifc",
+                    L"#64=IfcIndexedPolygonalFaceWithVoids has an inner boundary without indices"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include <ifcpp/IFC4/include/IfcAxis1Placement.h>
 #include <ifcpp/IFC4/include/IfcBSplineCurveWithKnots.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
+#include <ifcpp/IFC4/include/IfcCircleHollowProfileDef.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcHalfSpaceSolid.h>
+#include <ifcpp/IFC4/include/IfcIndexedPolygonalFaceWithVoids.h>
 #include <ifcpp/IFC4/include/IfcInteger.h>
 #include <ifcpp/IFC4/include/IfcObjectDefinition.h>
 #include <ifcpp/IFC4/include/IfcObjectPlacement.h>
@@ -33,8 +35,10 @@
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
 #include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
 #include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
-#include <ifcpp/IFC4/include/IfcSimpleProperty.h>
+#include <ifcpp/IFC4/include/IfcProperty.h>
 #include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
+#include <ifcpp/IFC4/include/IfcTShapeProfileDef.h>
+#include <ifcpp/IFC4/include/IfcVector.h>
 #include <ifcpp/model/AttributeObject.h>
 #include <ifcpp/model/BuildingModel.h>
 
@@ -209,30 +213,86 @@ bool knotsFit(const IfcBSplineCurveWithKnots& curve) {
   return !rational || static_cast<long long>(rational->m_WeightsData.size()) == points;
 }
 
-// The entities the geometry checks look at, told by IFC++'s class names: a dynamic_cast of every entity across
-// IFC++'s library costs as much as reading the file.
-enum class Checked { none, bspline, voids, axis, operator3d, orientedEdge, simpleProperty, halfSpace };
+// The geometry checks beyond the attributes a class requires.
+enum class Checked { none, bspline, voids, axis, operator3d };
 
-Checked checkedKind(const BuildingEntity& entity) {
-  static const std::unordered_map<std::string_view, Checked> kinds = {
-      {"IfcBSplineCurveWithKnots", Checked::bspline},
-      {"IfcRationalBSplineCurveWithKnots", Checked::bspline},
-      {"IfcRelVoidsElement", Checked::voids},
-      {"IfcAxis1Placement", Checked::axis},
-      {"IfcCartesianTransformationOperator3D", Checked::operator3d},
-      {"IfcCartesianTransformationOperator3DnonUniform", Checked::operator3d},
-      {"IfcOrientedEdge", Checked::orientedEdge},
-      {"IfcPropertySingleValue", Checked::simpleProperty},
-      {"IfcPropertyEnumeratedValue", Checked::simpleProperty},
-      {"IfcPropertyBoundedValue", Checked::simpleProperty},
-      {"IfcPropertyListValue", Checked::simpleProperty},
-      {"IfcPropertyReferenceValue", Checked::simpleProperty},
-      {"IfcPropertyTableValue", Checked::simpleProperty},
-      {"IfcHalfSpaceSolid", Checked::halfSpace},
-      {"IfcBoxedHalfSpace", Checked::halfSpace},
-      {"IfcPolygonalBoundedHalfSpace", Checked::halfSpace}};
-  auto found = kinds.find(entity.className());
-  return found == kinds.end() ? Checked::none : found->second;
+// Whether the file gave the attribute `member`, for an entity of its class or one derived from it.
+template <typename>
+struct MemberClass;
+template <typename Class, typename Value>
+struct MemberClass<Value Class::*> {
+  using type = Class;
+};
+
+template <auto member>
+bool given(const BuildingEntity& entity) {
+  using Class = typename MemberClass<decltype(member)>::type;
+  return static_cast<bool>(static_cast<const Class&>(entity).*member);
+}
+
+// IFC++ merges each inner boundary into the outer one from the boundary's first index.
+bool innerBoundariesGiven(const BuildingEntity& entity) {
+  const auto& inner = static_cast<const IfcIndexedPolygonalFaceWithVoids&>(entity).m_InnerCoordIndices;
+  return std::none_of(inner.begin(), inner.end(), [](const auto& boundary) { return boundary.empty(); });
+}
+
+// What IFC++'s converters read of an entity of the class without looking whether the file gave it; the
+// damage is named "has no ..." or as `missing` says.
+struct Required {
+  std::string_view className;
+  bool (*present)(const BuildingEntity&);
+  const char* missing;
+};
+
+const Required kRequired[] = {
+    // The ends of the edge of every oriented edge in a loop.
+    {"IfcOrientedEdge", given<&IfcOrientedEdge::m_EdgeElement>, "has no edge"},
+    // The name of every simple property of a product's property sets, when IFC++ looks for colours.
+    {"IfcPropertySingleValue", given<&IfcProperty::m_Name>, "has no name"},
+    {"IfcPropertyEnumeratedValue", given<&IfcProperty::m_Name>, "has no name"},
+    {"IfcPropertyBoundedValue", given<&IfcProperty::m_Name>, "has no name"},
+    {"IfcPropertyListValue", given<&IfcProperty::m_Name>, "has no name"},
+    {"IfcPropertyReferenceValue", given<&IfcProperty::m_Name>, "has no name"},
+    {"IfcPropertyTableValue", given<&IfcProperty::m_Name>, "has no name"},
+    // Which side of a half space stays.
+    {"IfcHalfSpaceSolid", given<&IfcHalfSpaceSolid::m_AgreementFlag>, "has no agreement flag"},
+    {"IfcBoxedHalfSpace", given<&IfcHalfSpaceSolid::m_AgreementFlag>, "has no agreement flag"},
+    {"IfcPolygonalBoundedHalfSpace", given<&IfcHalfSpaceSolid::m_AgreementFlag>, "has no agreement flag"},
+    // The dimensions of profiles whose outline IFC++ draws without checking them.
+    {"IfcCircleHollowProfileDef", given<&IfcCircleHollowProfileDef::m_WallThickness>, "has no wall thickness"},
+    {"IfcTShapeProfileDef", given<&IfcTShapeProfileDef::m_Depth>, "has no depth"},
+    {"IfcTShapeProfileDef", given<&IfcTShapeProfileDef::m_FlangeWidth>, "has no flange width"},
+    {"IfcTShapeProfileDef", given<&IfcTShapeProfileDef::m_WebThickness>, "has no web thickness"},
+    {"IfcTShapeProfileDef", given<&IfcTShapeProfileDef::m_FlangeThickness>, "has no flange thickness"},
+    // The direction and length of the vector of a line.
+    {"IfcVector", given<&IfcVector::m_Orientation>, "has no orientation"},
+    {"IfcVector", given<&IfcVector::m_Magnitude>, "has no magnitude"},
+    {"IfcIndexedPolygonalFaceWithVoids", innerBoundariesGiven, "has an inner boundary without indices"},
+};
+
+// The checks of a class: one of the geometry checks and the attributes it requires.
+struct ClassRules {
+  Checked kind = Checked::none;
+  std::vector<const Required*> required;
+};
+
+// Told by IFC++'s class names: a dynamic_cast of every entity across IFC++'s library costs as much as reading
+// the file.
+const ClassRules* rulesOf(const BuildingEntity& entity) {
+  static const std::unordered_map<std::string_view, ClassRules> rules = [] {
+    std::unordered_map<std::string_view, ClassRules> made;
+    for (const auto& [name, kind] : {std::pair<std::string_view, Checked>{"IfcBSplineCurveWithKnots", Checked::bspline},
+                                     {"IfcRationalBSplineCurveWithKnots", Checked::bspline},
+                                     {"IfcRelVoidsElement", Checked::voids},
+                                     {"IfcAxis1Placement", Checked::axis},
+                                     {"IfcCartesianTransformationOperator3D", Checked::operator3d},
+                                     {"IfcCartesianTransformationOperator3DnonUniform", Checked::operator3d}})
+      made[name].kind = kind;
+    for (const Required& required : kRequired) made[required.className].required.push_back(&required);
+    return made;
+  }();
+  auto found = rules.find(entity.className());
+  return found == rules.end() ? nullptr : &found->second;
 }
 
 // IFC++ reads three ratios of these directions without looking at how many there are.
@@ -243,25 +303,16 @@ std::vector<const IfcDirection*> spatialDirectionsOf(const BuildingEntity& entit
   return {op.m_Axis1.get(), op.m_Axis2.get(), op.m_Axis3.get()};
 }
 
-bool badGeometry(const BuildingEntity& entity, Checked kind, std::string& where) {
-  if (kind == Checked::none) return false;
+bool badGeometry(const BuildingEntity& entity, const ClassRules* rules, std::string& where) {
+  if (!rules) return false;
+  for (const Required* required : rules->required)
+    if (!required->present(entity)) {
+      where = kDamaged + named(entity) + " " + required->missing;
+      return true;
+    }
+  const Checked kind = rules->kind;
   if (kind == Checked::bspline && !knotsFit(static_cast<const IfcBSplineCurveWithKnots&>(entity))) {
     where = kDamaged + named(entity) + " has knots that do not fit its degree and control points";
-    return true;
-  }
-  // IFC++ reads the ends of the edge of every oriented edge in a loop.
-  if (kind == Checked::orientedEdge && !static_cast<const IfcOrientedEdge&>(entity).m_EdgeElement) {
-    where = kDamaged + named(entity) + " has no edge";
-    return true;
-  }
-  // IFC++ reads the name of every simple property of a product's property sets when it looks for colours.
-  if (kind == Checked::simpleProperty && !static_cast<const IfcSimpleProperty&>(entity).m_Name) {
-    where = kDamaged + named(entity) + " has no name";
-    return true;
-  }
-  // IFC++ reads which side of a half space stays.
-  if (kind == Checked::halfSpace && !static_cast<const IfcHalfSpaceSolid&>(entity).m_AgreementFlag) {
-    where = kDamaged + named(entity) + " has no agreement flag";
     return true;
   }
   // IFC++ places the shape of an opening by the opening's placement.
@@ -390,7 +441,7 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
     // What each check makes of a class, told once per class by its name on each thread.
     struct ClassChecks {
       EmptyEntryCheck lists;
-      Checked geometry;
+      const ClassRules* geometry;
       bool object;
     };
     thread_local std::unordered_map<const char*, ClassChecks> classes;
@@ -398,7 +449,7 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
       const BuildingEntity& entity = *entities[i];
       auto [slot, fresh] = classes.try_emplace(entity.className());
       if (fresh)
-        slot->second = {emptyEntryCheckOf(entity), checkedKind(entity),
+        slot->second = {emptyEntryCheckOf(entity), rulesOf(entity),
                         dynamic_cast<const IfcObjectDefinition*>(&entity) != nullptr};
       const ClassChecks& checks = slot->second;
       if (found.emptyEntry.empty()) emptyListEntry(entity, checks.lists, attributes, found.emptyEntry);
