@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include <ifcpp/IFC4/include/IfcMappedItem.h>
@@ -15,16 +16,22 @@ namespace {
 
 using MeshSet = carve::mesh::MeshSet<3>;
 
-shared_ptr<MeshSet> box(std::array<double, 3> low, std::array<double, 3> high) {
-  carve::input::PolyhedronData data;
+// The faces of a box from low to high added to data; without its top, an open box.
+void addBox(carve::input::PolyhedronData& data, std::array<double, 3> low, std::array<double, 3> high, bool top = true) {
+  const int base = static_cast<int>(data.getVertexCount());
   for (int k = 0; k < 8; ++k)
     data.addVertex(carve::geom::VECTOR(k & 1 ? high[0] : low[0], k & 2 ? high[1] : low[1], k & 4 ? high[2] : low[2]));
-  data.addFace(0, 2, 3, 1);
-  data.addFace(4, 5, 7, 6);
-  data.addFace(0, 1, 5, 4);
-  data.addFace(2, 6, 7, 3);
-  data.addFace(0, 4, 6, 2);
-  data.addFace(1, 3, 7, 5);
+  data.addFace(base + 0, base + 2, base + 3, base + 1);
+  if (top) data.addFace(base + 4, base + 5, base + 7, base + 6);
+  data.addFace(base + 0, base + 1, base + 5, base + 4);
+  data.addFace(base + 2, base + 6, base + 7, base + 3);
+  data.addFace(base + 0, base + 4, base + 6, base + 2);
+  data.addFace(base + 1, base + 3, base + 7, base + 5);
+}
+
+shared_ptr<MeshSet> box(std::array<double, 3> low, std::array<double, 3> high, bool top = true) {
+  carve::input::PolyhedronData data;
+  addBox(data, low, high, top);
   return shared_ptr<MeshSet>(data.createMesh(carve::input::opts()));
 }
 
@@ -46,7 +53,7 @@ shared_ptr<MeshSet> cut(IfcFrontEnd::CutStore& cuts, double width) {
   shared_ptr<MeshSet> wall = box({0, -0.1, 0}, {4, 0.1, 3});
   shared_ptr<MeshSet> opening = box({2 - width / 2, -0.2, 1}, {2 + width / 2, 0.2, 2});
   shared_ptr<MeshSet> result;
-  cuts.subtract(wall, opening, result, nullptr, nullptr);
+  cuts.subtract(wall, opening, result);
   return result;
 }
 
@@ -92,6 +99,80 @@ TEST(OpeningCuts, OperandsAreEqualOnlyInEveryPointAndFace) {
   const shared_ptr<MeshSet> split(data.createMesh(carve::input::opts()));
   EXPECT_EQ(sortedPoints(*split), sortedPoints(*a));
   EXPECT_FALSE(MeshSetDescription(*split) == MeshSetDescription(*a));
+}
+
+// A mesh set told apart from its storage: per mesh whether it is inside out, and its faces as loops of points,
+// each loop started at its least point, the faces sorted.
+using Loop = std::vector<std::array<double, 3>>;
+std::vector<std::pair<bool, std::vector<Loop>>> shapeOf(const MeshSet& meshes) {
+  std::vector<std::pair<bool, std::vector<Loop>>> shape;
+  for (const auto* mesh : meshes.meshes) {
+    std::vector<Loop> loops;
+    for (const auto* face : mesh->faces) {
+      Loop loop;
+      const auto* edge = face->edge;
+      do {
+        loop.push_back({edge->vert->v.x, edge->vert->v.y, edge->vert->v.z});
+        edge = edge->next;
+      } while (edge != face->edge);
+      std::rotate(loop.begin(), std::min_element(loop.begin(), loop.end()), loop.end());
+      loops.push_back(loop);
+    }
+    std::sort(loops.begin(), loops.end());
+    shape.emplace_back(mesh->isNegative(), loops);
+  }
+  std::sort(shape.begin(), shape.end());
+  return shape;
+}
+
+// A box and, apart from it, a sliver of no volume to speak of, in one mesh set.
+shared_ptr<MeshSet> boxWithSliver() {
+  carve::input::PolyhedronData data;
+  addBox(data, {0, 0, 0}, {1, 1, 1});
+  addBox(data, {5, 0, 0}, {5 + 1e-6, 1e-4, 0.1});
+  return shared_ptr<MeshSet>(data.createMesh(carve::input::opts()));
+}
+
+TEST(Booleans, ComeOutAsIfcPlusPlusMakesThem) {
+  carve::setEpsilon(1.5e-5);
+  using carve::csg::CSG;
+  using Make = std::function<shared_ptr<MeshSet>()>;
+  struct Case {
+    const char* name;
+    Make first, second;
+    CSG::OP operation;
+  };
+  const std::array<double, 3> far{20000, 30000, 100};
+  auto at = [](std::array<double, 3> p, std::array<double, 3> by) {
+    return std::array<double, 3>{p[0] + by[0], p[1] + by[1], p[2] + by[2]};
+  };
+  const std::vector<Case> cases{
+      {"wall minus opening", [] { return box({0, -0.1, 0}, {4, 0.1, 3}); }, [] { return box({1, -0.2, 1}, {2, 0.2, 2}); }, CSG::A_MINUS_B},
+      {"notch", [] { return box({0, 0, 0}, {2, 2, 2}); }, [] { return box({1, 1, 1}, {3, 3, 3}); }, CSG::A_MINUS_B},
+      {"union", [] { return box({0, 0, 0}, {2, 2, 2}); }, [] { return box({1, 1, 1}, {3, 3, 3}); }, CSG::UNION},
+      {"intersection", [] { return box({0, 0, 0}, {2, 2, 2}); }, [] { return box({1, 1, 1}, {3, 3, 3}); }, CSG::INTERSECTION},
+      {"opening minus wall", [] { return box({0, -0.1, 0}, {4, 0.1, 3}); }, [] { return box({1, -0.2, 1}, {2, 0.2, 2}); }, CSG::B_MINUS_A},
+      {"apart", [] { return box({0, 0, 0}, {1, 1, 1}); }, [] { return box({5, 5, 5}, {6, 6, 6}); }, CSG::A_MINUS_B},
+      {"all cut away", [] { return box({1, 1, 1}, {2, 2, 2}); }, [] { return box({0, 0, 0}, {3, 3, 3}); }, CSG::A_MINUS_B},
+      {"far from the origin", [&] { return box(at({0, -0.1, 0}, far), at({4, 0.1, 3}, far)); },
+       [&] { return box(at({1, -0.2, 1}, far), at({2, 0.2, 2}, far)); }, CSG::A_MINUS_B},
+      {"sliver dropped", boxWithSliver, [] { return box({0.5, 0.5, 0.5}, {2, 2, 2}); }, CSG::A_MINUS_B},
+      {"open first", [] { return box({0, 0, 0}, {2, 2, 2}, false); }, [] { return box({1, 1, 1}, {3, 3, 3}); }, CSG::UNION},
+      {"open second", [] { return box({0, 0, 0}, {2, 2, 2}); }, [] { return box({1, 1, 1}, {3, 3, 3}, false); }, CSG::A_MINUS_B},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shared_ptr<MeshSet> theirs1 = c.first(), theirs2 = c.second(), theirs;
+    CSG_Adapter::computeCSG(theirs1, theirs2, c.operation, theirs, nullptr, nullptr);
+    shared_ptr<MeshSet> ours1 = c.first(), ours2 = c.second(), ours;
+    IfcFrontEnd::ComputeBoolean(ours1, ours2, c.operation, ours);
+    ASSERT_EQ(!ours, !theirs);
+    EXPECT_EQ(ours == ours1, theirs == theirs1);
+    EXPECT_EQ(ours == ours2, theirs == theirs2);
+    if (ours) EXPECT_EQ(shapeOf(*ours), shapeOf(*theirs));
+    EXPECT_EQ(shapeOf(*ours1), shapeOf(*theirs1)) << "the operands are left as IFC++ leaves them";
+    EXPECT_EQ(shapeOf(*ours2), shapeOf(*theirs2));
+  }
 }
 
 using IfcFrontEnd::ConversionStores;

@@ -6,6 +6,8 @@
 #include <exception>
 #include <unordered_set>
 
+#include <ifcpp/IFC4/include/IfcBooleanOperator.h>
+#include <ifcpp/IFC4/include/IfcBooleanResult.h>
 #include <ifcpp/IFC4/include/IfcElement.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator.h>
@@ -60,8 +62,134 @@ MeshSetDescription::MeshSetDescription(const carve::mesh::MeshSet<3>& meshes) {
   for (std::int64_t value : loops) mix(hash, static_cast<std::uint64_t>(value));
 }
 
+namespace {
+
+using MeshSet = carve::mesh::MeshSet<3>;
+
+// CSG_Adapter::checkMeshSetValidAndClosed without the text it writes for messages it never sends: the set has
+// meshes, every face's edges are linked, every mesh is closed and none has a negative volume. Meshes turned inside
+// out are turned back on the way, every mesh looked at as there.
+bool validAndClosed(const shared_ptr<MeshSet>& meshes) {
+  if (!meshes || meshes->meshes.empty() || !CSG_Adapter::checkFaceIntegrity(meshes)) return false;
+  if (!CSG_Adapter::checkMeshSetNonNegativeAndClosed(meshes)) return false;
+  bool valid = true;
+  for (carve::mesh::Mesh<3>* mesh : meshes->meshes) {
+    double volume = mesh->volume();
+    if (volume < 0) {
+      mesh->invert();
+      if (mesh->isNegative()) {
+        mesh->recalc();
+        mesh->calcOrientation();
+      }
+      volume = mesh->volume();
+    }
+    if (volume < 0) valid = false;
+  }
+  return valid;
+}
+
+bool allTriangles(const MeshSet& meshes) {
+  for (const carve::mesh::Mesh<3>* mesh : meshes.meshes)
+    for (const carve::mesh::Face<3>* face : mesh->faces)
+      if (face->n_edges != 3) return false;
+  return true;
+}
+
+// What CSG_Adapter::simplifyMesh does. IFC++ checks the set again after each step and copies it twice to go back
+// to when a check fails; but once the first check has passed, the steps up to the retriangulation only drop
+// meshes of no volume (a mesh's volume is 0 while it is inside out) and renumber the vertices, so those checks
+// pass. Only a retriangulation can fail its check, and it reads nothing but the faces and their points, so it
+// may start from the set before the renumbering, which is what IFC++ goes back to then.
+void simplify(shared_ptr<MeshSet>& meshes, bool triangulate) {
+  if (!meshes || meshes->vertex_storage.size() < 9 || !validAndClosed(meshes)) return;
+  carve::mesh::MeshSimplifier().removeLowVolumeManifolds(meshes.get(), 0.000000001);
+  if (meshes->meshes.empty()) return;
+  if (triangulate && !allTriangles(*meshes)) {
+    shared_ptr<MeshSet> triangulated = meshes;
+    CSG_Adapter::retriangulateMeshSet(triangulated);
+    if (validAndClosed(triangulated)) meshes = triangulated;
+    return;
+  }
+  meshes->collectVertices();
+  for (carve::mesh::Mesh<3>* mesh : meshes->meshes) mesh->cacheEdges();
+}
+
+}  // namespace
+
+void ComputeBoolean(shared_ptr<MeshSet>& op1, shared_ptr<MeshSet>& op2, carve::csg::CSG::OP operation,
+                    shared_ptr<MeshSet>& result) {
+  using carve::csg::CSG;
+  if (!op1 || !op2) return;
+  // What stands for the result when an operand is not a closed solid, as IFC++ answers it.
+  auto withoutFirst = [&] {
+    if (operation == CSG::B_MINUS_A || operation == CSG::UNION) result = op2;
+  };
+  auto withoutSecond = [&] {
+    if (operation == CSG::A_MINUS_B || operation == CSG::UNION) result = op1;
+  };
+  bool failed = false;
+  try {
+    if (!validAndClosed(op1)) return withoutFirst();
+    if (!validAndClosed(op2)) return withoutSecond();
+    simplify(op1, false);
+    simplify(op2, false);
+
+    // Small operands far from the origin in about the same direction are moved to it for the Boolean and back.
+    vec3 shift;
+    const carve::geom::aabb<3>& box1 = op1->getAABB();
+    if (box1.pos.length2() > 10000) {
+      const carve::geom::aabb<3>& box2 = op2->getAABB();
+      if (box2.pos.length2() > 10000) {
+        vec3 direction1(box1.pos), direction2(box2.pos);
+        direction1.normalize();
+        direction2.normalize();
+        if (dot(direction1, direction2) > -0.5 && box1.extent.length2() < 1000 && box2.extent.length2() < 1000)
+          shift = box1.pos.length2() > box2.pos.length2() ? box1.pos : box2.pos;
+      }
+    }
+    const bool shifted = shift.length2() > 1000.0;
+    if (shifted) {
+      GeomUtils::applyTranslate(op1, -shift);
+      GeomUtils::applyTranslate(op2, -shift);
+    }
+    if (!validAndClosed(op1)) return withoutFirst();
+    if (!validAndClosed(op2)) return withoutSecond();
+
+    CSG csg;
+    result = shared_ptr<MeshSet>(csg.compute(op1.get(), op2.get(), operation, nullptr, CSG::CLASSIFY_EDGE));
+    bool made = false;
+    if (result && result->meshes.empty()) {
+      if (operation == CSG::A_MINUS_B) {
+        result = op1;
+        made = true;
+      } else if (operation == CSG::B_MINUS_A) {
+        result = op2;
+        made = true;
+      } else {
+        result.reset();
+      }
+    } else if (result) {
+      made = validAndClosed(result);
+    }
+    if (made) simplify(result, true);
+    else failed = true;
+
+    if (shifted) {
+      if (result) GeomUtils::applyTranslate(result, shift);
+      GeomUtils::applyTranslate(op1, shift);
+      GeomUtils::applyTranslate(op2, shift);
+    }
+  } catch (...) {
+    failed = true;
+  }
+  if (!failed) return;
+  if (operation == CSG::A_MINUS_B || operation == CSG::UNION) result = op1;
+  else if (operation == CSG::B_MINUS_A) result = op2;
+  else result.reset();
+}
+
 void CutStore::subtract(shared_ptr<carve::mesh::MeshSet<3>>& shape, shared_ptr<carve::mesh::MeshSet<3>>& opening,
-                        shared_ptr<carve::mesh::MeshSet<3>>& result, StatusCallback* reporter, BuildingEntity* entity) {
+                        shared_ptr<carve::mesh::MeshSet<3>>& result) {
   MeshSetDescription shapeBefore(*shape), openingBefore(*opening);
   size_t key = shapeBefore.hash;
   mix(key, openingBefore.hash);
@@ -80,7 +208,7 @@ void CutStore::subtract(shared_ptr<carve::mesh::MeshSet<3>>& shape, shared_ptr<c
   // The opening the Boolean may turn or move and move back in place; the item keeps that object.
   const carve::mesh::MeshSet<3>* openingObject = opening.get();
   const shared_ptr<carve::mesh::MeshSet<3>> keepOpening = opening;
-  CSG_Adapter::computeCSG(shape, opening, carve::csg::CSG::A_MINUS_B, result, reporter, entity);
+  ComputeBoolean(shape, opening, carve::csg::CSG::A_MINUS_B, result);
   if (!again || !(MeshSetDescription(*openingObject) == openingBefore)) return;
   Cut cut{std::move(shapeBefore), std::move(openingBefore), result ? shared_ptr<carve::mesh::MeshSet<3>>(result->clone()) : nullptr};
   std::lock_guard<std::mutex> guard(lock_);
@@ -142,6 +270,61 @@ void tellingFailures(StatusCallback& to, const char* function, BuildingEntity* e
 
 void convertRepresentation(RepresentationConverter& converter, const shared_ptr<IfcRepresentation>& representation,
                            shared_ptr<RepresentationData>& data, ConversionStores& stores);
+
+void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBooleanResult>& boolean,
+                          const shared_ptr<ItemShapeData>& into);
+
+// What SolidModelConverter::convertIfcBooleanOperand does, Boolean results converted here.
+void convertBooleanOperand(SolidModelConverter& solids, const shared_ptr<IfcBooleanOperand>& operand,
+                           const shared_ptr<ItemShapeData>& into, const shared_ptr<ItemShapeData>& other) {
+  if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(operand)) return convertBooleanResult(solids, boolean, into);
+  solids.convertIfcBooleanOperand(operand, into, other);
+}
+
+// What SolidModelConverter::convertIfcBooleanResult does, its Booleans made by ComputeBoolean.
+void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBooleanResult>& boolean,
+                          const shared_ptr<ItemShapeData>& into) {
+  const char* const function = "convertIfcBooleanResult";
+  const shared_ptr<IfcBooleanOperator>& booleanOperator = boolean->m_Operator;
+  if (!booleanOperator || !boolean->m_FirstOperand || !boolean->m_SecondOperand) {
+    solids.messageCallback("Invalid IfcBooleanOperator or IfcBooleanOperand", StatusCallback::MESSAGE_TYPE_WARNING,
+                           function, boolean.get());
+    return;
+  }
+  carve::csg::CSG::OP operation = carve::csg::CSG::A_MINUS_B;
+  if (booleanOperator->m_enum == IfcBooleanOperator::ENUM_UNION) operation = carve::csg::CSG::UNION;
+  else if (booleanOperator->m_enum == IfcBooleanOperator::ENUM_INTERSECTION) operation = carve::csg::CSG::INTERSECTION;
+  else if (booleanOperator->m_enum != IfcBooleanOperator::ENUM_DIFFERENCE) {
+    solids.messageCallback("Invalid IfcBooleanOperator", StatusCallback::MESSAGE_TYPE_WARNING, function, boolean.get());
+    return;
+  }
+
+  // Every mesh set of the first operand loses (or meets) every one of the second.
+  auto first = std::make_shared<ItemShapeData>();
+  convertBooleanOperand(solids, boolean->m_FirstOperand, first, nullptr);
+  auto second = std::make_shared<ItemShapeData>();
+  convertBooleanOperand(solids, boolean->m_SecondOperand, second, first);
+  for (shared_ptr<MeshSet>& firstMeshes : first->m_meshsets)
+    for (shared_ptr<MeshSet>& secondMeshes : second->m_meshsets) {
+      shared_ptr<MeshSet> result;
+      tellingFailures(solids, function, boolean.get(), [&] { ComputeBoolean(firstMeshes, secondMeshes, operation, result); });
+      firstMeshes = result;
+    }
+  into->m_meshsets.insert(into->m_meshsets.end(), first->m_meshsets.begin(), first->m_meshsets.end());
+}
+
+// What RepresentationConverter::convertIfcGeometricRepresentationItem does, Boolean results converted here.
+void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<IfcGeometricRepresentationItem>& item,
+                          const shared_ptr<ItemShapeData>& into) {
+  auto boolean = dynamic_pointer_cast<IfcBooleanResult>(item);
+  if (!boolean) return converter.convertIfcGeometricRepresentationItem(item, into);
+  if (converter.getGeomSettings()->handleStyledItems()) {
+    std::vector<shared_ptr<AppearanceData>> appearances;
+    converter.convertRepresentationStyle(item, appearances);
+    into->m_vec_item_appearances.insert(into->m_vec_item_appearances.end(), appearances.begin(), appearances.end());
+  }
+  convertBooleanResult(*converter.getSolidConverter(), boolean, into);
+}
 
 // What RepresentationConverter::convertIfcRepresentation does for a mapped item: the mapped representation's shape,
 // styled as the item is and moved by the mapping, appended to data.
@@ -216,7 +399,7 @@ void convertRepresentation(RepresentationConverter& converter, const shared_ptr<
   for (const shared_ptr<IfcRepresentationItem>& item : representation->m_Items) {
     if (auto geometric = dynamic_pointer_cast<IfcGeometricRepresentationItem>(item)) {
       convertItem(converter, item, data, [&](shared_ptr<ItemShapeData>& into) {
-        converter.convertIfcGeometricRepresentationItem(geometric, into);
+        convertGeometricItem(converter, geometric, into);
       });
       continue;
     }
@@ -308,7 +491,7 @@ void subtractOpenings(RepresentationConverter& converter, const shared_ptr<IfcEl
                 if (!openingMeshes || openingMeshes->meshes.empty()) continue;
                 shared_ptr<carve::mesh::MeshSet<3>> result;
                 tellingFailures(converter, __FUNC__, element.get(),
-                                [&] { cuts.subtract(shape, openingMeshes, result, &converter, element.get()); });
+                                [&] { cuts.subtract(shape, openingMeshes, result); });
                 shape = result;
               }
               openingItem->applyTransformToItem(relativeInverse);

@@ -33,11 +33,11 @@ struct MeshSetDescription {
 // Results of shape minus opening for one conversion, shared by its threads.
 class CutStore {
  public:
-  // result = shape minus opening, as CSG_Adapter::computeCSG makes it (shape's and opening's pointers may be
-  // replaced as it replaces them); a copy of an earlier result for equal operands. A result is kept once its
-  // operands have come twice, and only when the Boolean left the opening as it was, since a later cut reads it.
+  // result = shape minus opening, as ComputeBoolean makes it (shape's and opening's pointers may be replaced as it
+  // replaces them); a copy of an earlier result for equal operands. A result is kept once its operands have come
+  // twice, and only when the Boolean left the opening as it was, since a later cut reads it.
   void subtract(shared_ptr<carve::mesh::MeshSet<3>>& shape, shared_ptr<carve::mesh::MeshSet<3>>& opening,
-                shared_ptr<carve::mesh::MeshSet<3>>& result, StatusCallback* reporter, BuildingEntity* entity);
+                shared_ptr<carve::mesh::MeshSet<3>>& result);
 
   size_t reused() const { return reused_; }
 
@@ -93,6 +93,11 @@ struct ConversionStores {
   // The error reports the calling thread has made, counted by whoever receives the conversion's messages.
   static size_t& errorsOnThisThread();
 };
+
+// What CSG_Adapter::computeCSG makes of op1 `operation` op2 (op1's and op2's pointers replaced as it replaces
+// them), without the copies of the operands and the result it keeps to go back to while simplifying them.
+void ComputeBoolean(shared_ptr<carve::mesh::MeshSet<3>>& op1, shared_ptr<carve::mesh::MeshSet<3>>& op2,
+                    carve::csg::CSG::OP operation, shared_ptr<carve::mesh::MeshSet<3>>& result);
 
 // A deep copy of converted representation data whose items keep their open and closed mesh sets apart.
 shared_ptr<RepresentationData> CopyOf(RepresentationData& data);
