@@ -7,7 +7,10 @@
 #include <functional>
 #include <vector>
 
+#include <ifcpp/IFC4/include/IfcComplexProperty.h>
 #include <ifcpp/IFC4/include/IfcMappedItem.h>
+#include <ifcpp/IFC4/include/IfcPropertyEnumeratedValue.h>
+#include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 
 #include "IfcTestSupport.h"
 #include "frontend/ProductConversion.h"
@@ -173,6 +176,20 @@ TEST(Booleans, ComeOutAsIfcPlusPlusMakesThem) {
     EXPECT_EQ(shapeOf(*ours1), shapeOf(*theirs1)) << "the operands are left as IFC++ leaves them";
     EXPECT_EQ(shapeOf(*ours2), shapeOf(*theirs2));
   }
+}
+
+TEST(PropertyColours, OnlySetsWithAComplexPropertyAreRead) {
+  auto set = std::make_shared<IfcPropertySet>();
+  EXPECT_FALSE(IfcFrontEnd::HasComplexProperty(*set));
+  set->m_HasProperties.push_back(nullptr);
+  set->m_HasProperties.push_back(std::make_shared<IfcPropertySingleValue>());
+  set->m_HasProperties.push_back(std::make_shared<IfcPropertyEnumeratedValue>());
+  EXPECT_FALSE(IfcFrontEnd::HasComplexProperty(*set));
+  set->m_HasProperties.push_back(std::make_shared<IfcComplexProperty>());
+  EXPECT_TRUE(IfcFrontEnd::HasComplexProperty(*set));
+  // Each class has its own answer.
+  set->m_HasProperties.pop_back();
+  EXPECT_FALSE(IfcFrontEnd::HasComplexProperty(*set));
 }
 
 using IfcFrontEnd::ConversionStores;

@@ -8,6 +8,7 @@
 
 #include <ifcpp/IFC4/include/IfcBooleanOperator.h>
 #include <ifcpp/IFC4/include/IfcBooleanResult.h>
+#include <ifcpp/IFC4/include/IfcComplexProperty.h>
 #include <ifcpp/IFC4/include/IfcElement.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator.h>
@@ -529,18 +530,33 @@ void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeDa
   if (auto element = dynamic_pointer_cast<IfcElement>(ifcProduct)) subtractOpenings(representations, element, product, stores);
 
   // Colours a property set gives the product.
+  auto readColours = [&](const shared_ptr<IfcPropertySet>& properties) {
+    if (properties && HasComplexProperty(*properties)) converter.readAppearanceFromPropertySet(properties, product);
+  };
   for (const weak_ptr<IfcRelDefinesByProperties>& weak : ifcProduct->m_IsDefinedBy_inverse) {
     shared_ptr<IfcRelDefinesByProperties> relation(weak);
     shared_ptr<IfcPropertySetDefinitionSelect> definition = relation->m_RelatingPropertyDefinition;
     if (!definition) continue;
     if (auto set = dynamic_pointer_cast<IfcPropertySetDefinition>(definition)) {
-      if (auto properties = dynamic_pointer_cast<IfcPropertySet>(set)) converter.readAppearanceFromPropertySet(properties, product);
+      readColours(dynamic_pointer_cast<IfcPropertySet>(set));
       continue;
     }
     if (auto sets = dynamic_pointer_cast<IfcPropertySetDefinitionSet>(definition))
-      for (const auto& member : sets->m_vec)
-        if (auto properties = dynamic_pointer_cast<IfcPropertySet>(member)) converter.readAppearanceFromPropertySet(properties, product);
+      for (const auto& member : sets->m_vec) readColours(dynamic_pointer_cast<IfcPropertySet>(member));
   }
+}
+
+bool HasComplexProperty(const IfcPropertySet& properties) {
+  // Told once per class and thread: a cast across IFC++'s classes for each of the many properties of a file costs
+  // more than the rest of reading its colours.
+  thread_local std::unordered_map<const char*, bool> complex;
+  for (const shared_ptr<IfcProperty>& property : properties.m_HasProperties) {
+    if (!property) continue;
+    auto [slot, fresh] = complex.try_emplace(property->className(), false);
+    if (fresh) slot->second = dynamic_cast<IfcComplexProperty*>(property.get()) != nullptr;
+    if (slot->second) return true;
+  }
+  return false;
 }
 
 }  // namespace IfcFrontEnd

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include <ifcpp/IFC4/include/IfcPropertySet.h>
 #include <ifcpp/IFC4/include/IfcRepresentationMap.h>
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
 
@@ -101,6 +102,10 @@ void ComputeBoolean(shared_ptr<carve::mesh::MeshSet<3>>& op1, shared_ptr<carve::
 
 // A deep copy of converted representation data whose items keep their open and closed mesh sets apart.
 shared_ptr<RepresentationData> CopyOf(RepresentationData& data);
+
+// Whether the set holds a complex property, the only kind GeometryConverter::readAppearanceFromPropertySet takes a
+// colour from: it reads nothing from the others.
+bool HasComplexProperty(const IfcPropertySet& properties);
 
 // What GeometryConverter::convertIfcProductShape does, openings cut and mapped shapes taken through stores.
 void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeData>& product, ConversionStores& stores);
