@@ -11,9 +11,11 @@
 
 #include "IfcLoadExercise.h"
 
-// carve's polygon triangulation keeps a few hundred bytes of the faces it triangulates after a chain of cuts;
-// the leak is the dependency's, not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:carve::triangulate::triangulate\n"; }
+// carve's polygon triangulation keeps a few hundred bytes of the faces it triangulates after a chain of cuts,
+// and a Boolean that throws keeps its result collector; the leaks are the dependency's, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:carve::triangulate::triangulate\nleak:carve::csg::makeCollector\n";
+}
 
 namespace {
 
