@@ -76,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                     L"#63=IfcTShapeProfileDef has no depth"},
         DamagedFile{"LineWithoutMagnitude", "bad/line_without_magnitude.ifc", L"#65=IfcVector has no magnitude"},
         DamagedFile{"FaceWithEmptyVoid", "bad/face_with_empty_void.ifc",
-                    L"#64=IfcIndexedPolygonalFaceWithVoids has an inner boundary without indices"}),
+                    L"#64=IfcIndexedPolygonalFaceWithVoids has an inner boundary without indices"},
+        // Only where the face is itself an item of a representation: IFC++ takes a bound of a brep's face as
+        // oriented when it does not say.
+        DamagedFile{"FaceBoundWithoutOrientation", "bad/face_bound_without_orientation.ifc",
+                    L"#63=IfcFaceOuterBound has no orientation"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,7 +22,10 @@
 #include <ifcpp/IFC4/include/IfcBSplineCurveWithKnots.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
 #include <ifcpp/IFC4/include/IfcCircleHollowProfileDef.h>
+#include <ifcpp/IFC4/include/IfcCylindricalSurface.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcFace.h>
+#include <ifcpp/IFC4/include/IfcFaceBound.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcHalfSpaceSolid.h>
 #include <ifcpp/IFC4/include/IfcIndexedPolygonalFaceWithVoids.h>
@@ -35,6 +38,8 @@
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
 #include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
 #include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
+#include <ifcpp/IFC4/include/IfcRepresentation.h>
+#include <ifcpp/IFC4/include/IfcRepresentationItem.h>
 #include <ifcpp/IFC4/include/IfcProperty.h>
 #include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
 #include <ifcpp/IFC4/include/IfcTShapeProfileDef.h>
@@ -214,7 +219,7 @@ bool knotsFit(const IfcBSplineCurveWithKnots& curve) {
 }
 
 // The geometry checks beyond the attributes a class requires.
-enum class Checked { none, bspline, voids, axis, operator3d };
+enum class Checked { none, bspline, voids, axis, operator3d, representation };
 
 // Whether the file gave the attribute `member`, for an entity of its class or one derived from it.
 template <typename>
@@ -267,6 +272,8 @@ const Required kRequired[] = {
     // The direction and length of the vector of a line.
     {"IfcVector", given<&IfcVector::m_Orientation>, "has no orientation"},
     {"IfcVector", given<&IfcVector::m_Magnitude>, "has no magnitude"},
+    // The radius of a cylinder that a surface model's surface lies on.
+    {"IfcCylindricalSurface", given<&IfcCylindricalSurface::m_Radius>, "has no radius"},
     {"IfcIndexedPolygonalFaceWithVoids", innerBoundariesGiven, "has an inner boundary without indices"},
 };
 
@@ -286,7 +293,9 @@ const ClassRules* rulesOf(const BuildingEntity& entity) {
                                      {"IfcRelVoidsElement", Checked::voids},
                                      {"IfcAxis1Placement", Checked::axis},
                                      {"IfcCartesianTransformationOperator3D", Checked::operator3d},
-                                     {"IfcCartesianTransformationOperator3DnonUniform", Checked::operator3d}})
+                                     {"IfcCartesianTransformationOperator3DnonUniform", Checked::operator3d},
+                                     {"IfcShapeRepresentation", Checked::representation},
+                                     {"IfcTopologyRepresentation", Checked::representation}})
       made[name].kind = kind;
     for (const Required& required : kRequired) made[required.className].required.push_back(&required);
     return made;
@@ -303,6 +312,23 @@ std::vector<const IfcDirection*> spatialDirectionsOf(const BuildingEntity& entit
   return {op.m_Axis1.get(), op.m_Axis2.get(), op.m_Axis3.get()};
 }
 
+// A bound without its orientation of a face, or the bound, that is an item of a representation: IFC++ reads the
+// orientation of such bounds, though it takes a missing one as true in a brep.
+const IfcFaceBound* unorientedBoundOf(const IfcRepresentationItem& item) {
+  static const std::unordered_map<std::string_view, bool> faceOrBound = {
+      {"IfcFace", true}, {"IfcFaceSurface", true}, {"IfcAdvancedFace", true},
+      {"IfcFaceBound", false}, {"IfcFaceOuterBound", false}};
+  auto found = faceOrBound.find(item.className());
+  if (found == faceOrBound.end()) return nullptr;
+  if (!found->second) {
+    const auto& bound = static_cast<const IfcFaceBound&>(item);
+    return bound.m_Orientation ? nullptr : &bound;
+  }
+  for (const auto& bound : static_cast<const IfcFace&>(item).m_Bounds)
+    if (bound && bound->m_Bound && !bound->m_Orientation) return bound.get();
+  return nullptr;
+}
+
 bool badGeometry(const BuildingEntity& entity, const ClassRules* rules, std::string& where) {
   if (!rules) return false;
   for (const Required* required : rules->required)
@@ -315,6 +341,12 @@ bool badGeometry(const BuildingEntity& entity, const ClassRules* rules, std::str
     where = kDamaged + named(entity) + " has knots that do not fit its degree and control points";
     return true;
   }
+  if (kind == Checked::representation)
+    for (const auto& item : static_cast<const IfcRepresentation&>(entity).m_Items)
+      if (const IfcFaceBound* bound = item ? unorientedBoundOf(*item) : nullptr) {
+        where = kDamaged + named(*bound) + " has no orientation";
+        return true;
+      }
   // IFC++ places the shape of an opening by the opening's placement.
   if (kind == Checked::voids) {
     const auto& opening = static_cast<const IfcRelVoidsElement&>(entity).m_RelatedOpeningElement;
