@@ -376,9 +376,12 @@ void forEachReference(std::string_view arguments, size_t readable, Found&& found
       continue;
     }
     if (arguments[i] != '#') continue;
+    // As StepReferenceId reads it: one to 18 digits.
     size_t end = i + 1;
-    while (end < arguments.size() && arguments[end] >= '0' && arguments[end] <= '9') ++end;
-    found(StepReferenceId(arguments.substr(i, end - i)));
+    long long id = 0;
+    for (; end < arguments.size() && arguments[end] >= '0' && arguments[end] <= '9'; ++end)
+      if (end - i <= 18) id = id * 10 + (arguments[end] - '0');
+    found(end == i + 1 || end - i > 19 ? -1 : id);
     i = end - 1;
   }
 }

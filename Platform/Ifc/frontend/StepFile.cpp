@@ -30,45 +30,28 @@ size_t skipSpace(const std::string& text, size_t at) {
   return at;
 }
 
-// Finds a keyword outside quoted strings and comments, from `from` on; npos when absent. The keyword is looked
-// for as text, and only the strings and comments before it are walked: the DATA section's end is looked for
-// across the whole file.
+// Finds a keyword that ends in Last outside quoted strings and comments, from `from` on; npos when absent. One
+// pass stops only at quotes, slashes and the keyword's last character (a semicolon for the section keywords,
+// which end the DATA section's instances, where letters such as E are on every line): the DATA section's end
+// is looked for across the whole file. No keyword holds a quote or a slash, so a keyword whose last character
+// lies outside strings and comments lies wholly outside them.
+template <char Last>
 size_t findKeyword(const std::string& text, const char* keyword, size_t from, size_t to = std::string::npos) {
   const size_t length = std::strlen(keyword);
   to = std::min(to, text.size());
-  StepCharacterFinder<'\'', '"', '/'> opens(text.data(), to, text.size());
-  // Found by its last character, which for the section keywords is a semicolon: letters such as E are on every
-  // line of the DATA section, semicolons end its instances.
-  const char last = keyword[length - 1];
-  auto next = [&](size_t at) {
-    for (at += length - 1; at < text.size();) {
-      const void* hit = std::memchr(text.data() + at, last, text.size() - at);
-      if (!hit) return std::string::npos;
-      at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
-      if (text.compare(at + 1 - length, length, keyword, length) == 0) return at + 1 - length;
-      ++at;
+  StepCharacterFinder<'\'', '"', '/', Last> stops(text.data(), to, text.size());
+  for (size_t i = stops.next(from); i < to; i = stops.next(i + 1)) {
+    const char c = text[i];
+    if (c == Last) {
+      // Instances end in ");", which the character before tells apart without a call.
+      if (i + 1 >= from + length && (length < 2 || text[i - 1] == keyword[length - 2]) &&
+          std::memcmp(text.data() + i + 1 - length, keyword, length) == 0)
+        return i + 1 - length;
+      continue;
     }
-    return std::string::npos;
-  };
-  for (size_t walked = from; walked < to;) {
-    const size_t found = next(walked);
-    if (found == std::string::npos || found >= to) return std::string::npos;
-    // Whether a string or comment that starts before it holds it.
-    size_t i = walked;
-    for (;;) {
-      i = std::min(opens.next(i), found);
-      if (i == found) return found;
-      const size_t past = SkipStringOrCommentAt(text, i, to);
-      if (past == std::string::npos) return past;
-      if (past == i) {
-        ++i;
-      } else if (past > found) {
-        walked = past;
-        break;
-      } else {
-        i = past;
-      }
-    }
+    const size_t past = SkipStringOrCommentAt(text, i, to);
+    if (past == std::string::npos) return past;
+    if (past != i) i = past - 1;
   }
   return std::string::npos;
 }
@@ -98,14 +81,17 @@ size_t findTopLevel(std::string_view text, size_t from, char wanted) {
   return text.size();
 }
 
-size_t skipSpaceAndComments(const std::string& text, size_t at, size_t to) {
+// Most calls stand on a character that is neither space nor a slash.
+inline size_t skipSpaceAndComments(const std::string& text, size_t at, size_t to) {
   while (at < to) {
-    if (isSpace(text[at])) {
+    const char c = text[at];
+    if (isSpace(c)) {
       ++at;
       continue;
     }
-    const size_t past = SkipStringOrComment(text, at, to);
-    if (past == at || text[at] != '/') return at;
+    if (c != '/') return at;
+    const size_t past = SkipStringOrCommentAt(text, at, to);
+    if (past == at) return at;
     at = past == std::string::npos ? to : past;
   }
   return at;
@@ -121,25 +107,56 @@ struct NameTable {
 
 const NameTable kNames;
 
+// The end of the type name that starts at `at`, before `end`; kinds gathers what its characters are (as
+// NameTable tells; small letters at least). Type names run to 20 or 40 characters: 16 are classed at once where the text goes on.
+size_t typeNameEnd(const std::string& text, size_t at, size_t end, unsigned char& kinds) {
+#if defined(__SSE2__)
+  const char* data = text.data();
+  while (at < end && text.size() - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    auto within = [&bytes](char low, char high) {
+      // Bytes past 127 compare as negative, below any of these.
+      return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
+                           _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(high + 1)), bytes));
+    };
+    const __m128i small = within('a', 'z');
+    const __m128i name = _mm_or_si128(_mm_or_si128(within('A', 'Z'), small),
+                                      _mm_or_si128(within('0', '9'), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_'))));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
+    const size_t length = others ? static_cast<size_t>(__builtin_ctz(others)) : 16;
+    const size_t counted = std::min(length, end - at);
+    const unsigned smalls = static_cast<unsigned>(_mm_movemask_epi8(small)) & ((1u << counted) - 1);
+    if (smalls) kinds |= 2;
+    at += counted;
+    if (counted < 16) return at;
+  }
+#endif
+  for (unsigned char kind; at < end && (kind = kNames.of[static_cast<unsigned char>(text[at])]) != 0; ++at) kinds |= kind;
+  return at;
+}
+
 void readHead(const std::string& text, StepInstance& instance) {
+  const char* data = text.data();
   size_t at = instance.begin;
-  if (text[at] != '#') return;
+  if (data[at] != '#') return;
+  // As StepReferenceId reads it: one to 18 digits.
   size_t digits = at + 1;
-  while (digits < instance.end && text[digits] >= '0' && text[digits] <= '9') ++digits;
-  const long long id = StepReferenceId(std::string_view(text).substr(at, digits - at));
+  long long id = 0;
+  for (; digits < instance.end && data[digits] >= '0' && data[digits] <= '9'; ++digits)
+    if (digits - at <= 18) id = id * 10 + (data[digits] - '0');
+  if (digits == at + 1 || digits - at > 19) id = -1;
   at = skipSpaceAndComments(text, digits, instance.end);
-  if (id < 0 || at >= instance.end || text[at] != '=') return;
+  if (id < 0 || at >= instance.end || data[at] != '=') return;
   at = skipSpaceAndComments(text, at + 1, instance.end);
   const size_t name = at;
   unsigned char kinds = 0;
-  for (unsigned char kind; at < instance.end && (kind = kNames.of[static_cast<unsigned char>(text[at])]) != 0; ++at)
-    kinds |= kind;
+  at = typeNameEnd(text, at, instance.end, kinds);
   const size_t nameEnd = at;
   at = skipSpaceAndComments(text, at, instance.end);
-  if (name == nameEnd || at >= instance.end || text[at] != '(') return;
+  if (name == nameEnd || at >= instance.end || data[at] != '(') return;
   // The closing parenthesis is the last one before the end, looked for within the instance only.
   size_t close = instance.end;
-  while (close > at && text[close] != ')') --close;
+  while (close > at && data[close] != ')') --close;
   if (close == at) return;
   instance.id = id;
   instance.type.assign(text, name, nameEnd - name);
@@ -266,24 +283,24 @@ bool CheckStepContent(const std::string& content, std::string& schema, std::wstr
     error = L"The file is not an IFC file in STEP format: it does not begin with ISO-10303-21;";
     return false;
   }
-  const size_t header = findKeyword(content, "HEADER;", at);
-  const size_t headerEnd = header == std::string::npos ? header : findKeyword(content, "ENDSEC;", header);
+  const size_t header = findKeyword<';'>(content, "HEADER;", at);
+  const size_t headerEnd = header == std::string::npos ? header : findKeyword<';'>(content, "ENDSEC;", header);
   if (headerEnd == std::string::npos) {
     error = L"The IFC file is damaged: its HEADER section is missing or not closed";
     return false;
   }
-  const size_t data = findKeyword(content, "DATA;", headerEnd);
+  const size_t data = findKeyword<';'>(content, "DATA;", headerEnd);
   if (data == std::string::npos) {
     error = L"The IFC file is truncated or damaged: its DATA section is missing";
     return false;
   }
-  const size_t dataEnd = findKeyword(content, "ENDSEC;", data);
-  if (dataEnd == std::string::npos || findKeyword(content, "END-ISO-10303-21;", dataEnd) == std::string::npos) {
+  const size_t dataEnd = findKeyword<';'>(content, "ENDSEC;", data);
+  if (dataEnd == std::string::npos || findKeyword<';'>(content, "END-ISO-10303-21;", dataEnd) == std::string::npos) {
     error = L"The IFC file is truncated: it ends before END-ISO-10303-21;";
     return false;
   }
 
-  const size_t schemaAt = findKeyword(content, "FILE_SCHEMA", header, headerEnd);
+  const size_t schemaAt = findKeyword<'A'>(content, "FILE_SCHEMA", header, headerEnd);
   const size_t open = schemaAt == std::string::npos ? schemaAt : content.find('\'', schemaAt);
   const size_t close = open == std::string::npos ? open : content.find('\'', open + 1);
   if (close == std::string::npos || close > headerEnd) {
@@ -334,9 +351,8 @@ StepInstanceNumbers::StepInstanceNumbers(const std::vector<StepInstance>& instan
   }
 }
 
-uint32_t StepInstanceNumbers::operator()(long long id) const {
+uint32_t StepInstanceNumbers::sparse(long long id) const {
   if (id < 0) return kNone;
-  if (dense_) return static_cast<unsigned long long>(id) < table_.size() ? table_[static_cast<size_t>(id)] : kNone;
   auto found = map_.find(id);
   return found == map_.end() ? kNone : found->second;
 }

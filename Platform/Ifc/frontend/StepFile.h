@@ -121,11 +121,16 @@ class StepInstanceNumbers {
   explicit StepInstanceNumbers(const std::vector<StepInstance>& instances);
 
   // The number of the first instance with the id, kNone for none.
-  uint32_t operator()(long long id) const;
+  uint32_t operator()(long long id) const {
+    if (dense_) return static_cast<unsigned long long>(id) < table_.size() ? table_[static_cast<size_t>(id)] : kNone;
+    return sparse(id);
+  }
 
   static constexpr uint32_t kNone = ~0u;
 
  private:
+  uint32_t sparse(long long id) const;
+
   bool dense_ = false;
   std::vector<uint32_t> table_;
   std::unordered_map<long long, uint32_t> map_;
