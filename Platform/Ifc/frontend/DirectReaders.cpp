@@ -257,6 +257,23 @@ bool eachValue(std::string_view list, Each&& each) {
   }
 }
 
+// What the split of arguments stops at: commas, quotes, slashes and parentheses.
+struct ArgumentStops {
+  bool of[256] = {};
+  ArgumentStops() {
+    for (const char c : {',', '\'', '"', '/', '(', ')'}) of[static_cast<unsigned char>(c)] = true;
+  }
+};
+
+const ArgumentStops kArgumentStops;
+
+// The first of the split's stops at or after `at` (at most the text's size), the size for none. They lie a few
+// characters apart.
+inline size_t nextArgumentStop(std::string_view text, size_t at) {
+  while (at < text.size() && !kArgumentStops.of[static_cast<unsigned char>(text[at])]) ++at;
+  return at;
+}
+
 // Exactly `count` values at the top level of the arguments, each non-empty, the first N of them kept; false for
 // another count and for text with comments, binary strings, unclosed strings or unbalanced parentheses.
 template <size_t N>
@@ -264,12 +281,13 @@ bool split(std::string_view text, std::array<std::string_view, N>& values, size_
   size_t found = 0;
   size_t begin = 0;
   int depth = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
+  for (size_t i = nextArgumentStop(text, 0);; i = nextArgumentStop(text, i + 1)) {
     if (i == text.size() || (text[i] == ',' && depth == 0)) {
       const std::string_view value = trimmed(text.substr(begin, i - begin));
       if (found == count || value.empty()) return false;
       if (found < N) values[found] = value;
       ++found;
+      if (i == text.size()) break;
       begin = i + 1;
       continue;
     }
@@ -330,8 +348,29 @@ bool plainString(std::string_view text, std::wstring& value) {
   if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') return false;
   text = text.substr(1, text.size() - 2);
   value.resize(text.size());
-  size_t length = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
+  // Mostly printable ASCII without quotes or escapes, 16 characters of which are told at once; such text is
+  // widened as it stands.
+  size_t plain = 0;
+#if defined(__SSE2__)
+  for (; text.size() - plain >= 16; plain += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + plain));
+    // Bytes past 127 compare as negative, below the space.
+    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                            _mm_cmpgt_epi8(_mm_set1_epi8(0x7F), bytes));
+    const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')),
+                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+    if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) != 0xFFFF) break;
+  }
+#endif
+  for (; plain < text.size(); ++plain) {
+    const char c = text[plain];
+    if (c < 0x20 || c > 0x7E || c == '\'' || c == '\\') break;
+  }
+  wchar_t* const out = value.data();
+  for (size_t i = 0; i < plain; ++i) out[i] = static_cast<wchar_t>(text[i]);
+  if (plain == text.size()) return true;
+  size_t length = plain;
+  for (size_t i = plain; i < text.size(); ++i) {
     const char c = text[i];
     if (c < 0x20 || c > 0x7E || c == '\'') return false;
     if (c == '\\') {
