@@ -1063,10 +1063,12 @@ const DirectKind* DirectKindOf(const BuildingEntity& entity) {
 
 const DirectKind* DirectKindNamed(const std::string& upperName) {
   // A class is found by the name IFC++'s factory makes it from, when that makes the same class.
-  static const std::unordered_map<std::string, const DirectKind*> kByName = [] {
+  // Asked at each change of type from instance to instance.
+  using ByName = std::unordered_map<std::string, const DirectKind*, StepTypeHash>;
+  static const ByName kByName = [] {
     // The sample entities are made on the heap, not in the arena of the load that first asks.
     const ArenaScope heap(nullptr);
-    std::unordered_map<std::string, const DirectKind*> byName;
+    ByName byName;
     for (const auto& [type, kind] : kinds()) {
       const shared_ptr<BuildingEntity> made = kind.make();
       std::string name = made->className();

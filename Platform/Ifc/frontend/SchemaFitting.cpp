@@ -112,33 +112,35 @@ std::string withoutLeftOut(std::string_view value, const std::unordered_set<long
   return out;
 }
 
-// IFC++'s IFC4 attribute count of a type, -1 for a type IFC4 lacks.
+// IFC++'s IFC4 attribute count of a type, -1 for a type IFC4 lacks. Finding a count makes an entity of the type,
+// which cost more than the rest of the fitting of a small file; the counts of IFC4's types are kept for the
+// process (types it lacks, which a file may name at will, are not).
+int ifc4AttributeCount(const std::string& type) {
+  static std::mutex lock;
+  static std::unordered_map<std::string, int> known;
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto found = known.find(type); found != known.end()) return found->second;
+  std::unique_ptr<BuildingEntity> entity(EntityFactory::createEntityObject(type));
+  if (!entity) return -1;
+  const int count = static_cast<int>(entity->getNumAttributes());
+  known.emplace(type, count);
+  return count;
+}
+
+// The same for the instances of a file, asked instance by instance: each type once, kept by the text of the
+// instance's type (which must not change while they are asked) and hashed by a few of its characters.
 class Ifc4Types {
  public:
   int attributeCount(const std::string& type) {
     auto found = counts_.find(type);
     if (found != counts_.end()) return found->second;
-    const int count = knownCount(type);
+    const int count = ifc4AttributeCount(type);
     counts_.emplace(type, count);
     return count;
   }
 
  private:
-  // Finding a count makes an entity of the type, which cost more than the rest of the fitting of a small file;
-  // the counts of IFC4's types are kept for the process (types it lacks, which a file may name at will, are not).
-  static int knownCount(const std::string& type) {
-    static std::mutex lock;
-    static std::unordered_map<std::string, int> known;
-    std::lock_guard<std::mutex> guard(lock);
-    if (auto found = known.find(type); found != known.end()) return found->second;
-    std::unique_ptr<BuildingEntity> entity(EntityFactory::createEntityObject(type));
-    if (!entity) return -1;
-    const int count = static_cast<int>(entity->getNumAttributes());
-    known.emplace(type, count);
-    return count;
-  }
-
-  std::unordered_map<std::string, int> counts_;
+  std::unordered_map<std::string_view, int, StepTypeHash> counts_;
 };
 
 bool isGlobalId(std::string_view value) { return value.size() == 24 && value.front() == '\'' && value.back() == '\''; }
@@ -234,15 +236,17 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
   const bool fitCounts = upper.compare(0, 5, "IFC2X") != 0;
   std::vector<StepInstance> owned = given ? std::vector<StepInstance>() : ReadStepInstances(content, layout);
   std::vector<StepInstance>& instances = given ? *given : owned;
-  Ifc4Types ifc4;
   // IFC++'s attribute count of each instance's type, looked up once.
   std::vector<int> counts(instances.size(), -1);
-  for (size_t i = 0, last = instances.size(); i < instances.size(); ++i) {
-    if (instances[i].id < 0) continue;
-    // Files write instances of one type in runs.
-    counts[i] = last < i && instances[last].type == instances[i].type ? counts[last]
-                                                                      : ifc4.attributeCount(instances[i].type);
-    last = i;
+  {
+    Ifc4Types ifc4;
+    for (size_t i = 0, last = instances.size(); i < instances.size(); ++i) {
+      if (instances[i].id < 0) continue;
+      // Files write instances of one type in runs.
+      counts[i] = last < i && instances[last].type == instances[i].type ? counts[last]
+                                                                        : ifc4.attributeCount(instances[i].type);
+      last = i;
+    }
   }
   // The instance of each id, whose type tells products by their shapes; wanted only when some type is unknown.
   std::optional<StepInstanceNumbers> numbers;
@@ -321,7 +325,7 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     auto standIn = standInOf.find(instance.id);
     const bool standsIn = standIn != standInOf.end();
     const std::string& type = standsIn ? standIn->second : instance.type;
-    const int count = gone ? -1 : standsIn ? ifc4.attributeCount(type) : counts[i];
+    const int count = gone ? -1 : standsIn ? ifc4AttributeCount(type) : counts[i];
     std::vector<std::string_view> arguments;
     const bool refers = !leftOut.empty() && argumentText.find('#') != std::string_view::npos;
     if (!gone && standIn == standInOf.end() && !refers &&

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -94,6 +95,22 @@ class StepCharacterFinder {
   size_t end_, readable_;
   size_t base_ = ~size_t{0};
   uint64_t mask_ = 0;
+};
+
+// A hash of a type name for the tables that look types up instance by instance: its length and its first and
+// last eight characters tell IFC's names apart well enough, at a fraction of hashing every character.
+struct StepTypeHash {
+  size_t operator()(std::string_view name) const {
+    uint64_t head = 0, tail = 0;
+    if (name.size() >= 8) {
+      std::memcpy(&head, name.data(), 8);
+      std::memcpy(&tail, name.data() + name.size() - 8, 8);
+    } else {
+      std::memcpy(&head, name.data(), name.size());
+    }
+    const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail + name.size()) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
+  }
 };
 
 // One instance of the DATA section: `#id=TYPE(arguments);`, the type in capitals. Instances of another form
