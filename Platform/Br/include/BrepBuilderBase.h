@@ -222,7 +222,12 @@ private:
   std::vector<BldEdge> m_edges;
   std::vector<OdGePoint3d> m_vertices;
   unsigned m_nCoedges = 0;
-  std::vector<std::vector<std::pair<BRepBuilderGeometryId, unsigned>>> m_edgeCoedges;
+  // The pair cache in two arrays: the coedges of edge e are m_edgeCoedges[m_edgeCoedgeStart[e]] up to
+  // m_edgeCoedges[m_edgeCoedgeStart[e + 1]].
+  std::vector<unsigned> m_edgeCoedgeStart;
+  std::vector<std::pair<BRepBuilderGeometryId, unsigned>> m_edgeCoedges;
+  typedef std::pair<const std::pair<BRepBuilderGeometryId, unsigned>*, size_t> CoedgeUses;
+  CoedgeUses coedgeUses(BRepBuilderGeometryId edgeId) const;
   bool m_bCacheValid = false;
 };
 

@@ -268,37 +268,55 @@ void OdBrepBuilderBase::initEdgeInfoCache()
 {
   if (m_bCacheValid)
     return;
-  m_edgeCoedges.assign(m_edges.size(), {});
+  // Counted first, then placed: two arrays however many edges there are.
+  m_edgeCoedgeStart.assign(m_edges.size() + 1, 0);
+  for (const BldLoop& loop : m_loops)
+    for (BRepBuilderGeometryId e : loop.m_edges)
+      ++m_edgeCoedgeStart[e + 1];
+  for (size_t e = 0; e < m_edges.size(); ++e)
+    m_edgeCoedgeStart[e + 1] += m_edgeCoedgeStart[e];
+  m_edgeCoedges.resize(m_edgeCoedgeStart.back());
+  std::vector<unsigned> next(m_edgeCoedgeStart.begin(), m_edgeCoedgeStart.end() - 1);
   for (BRepBuilderGeometryId loopId = 0; loopId < m_loops.size(); ++loopId)
   {
     const OdArray<BRepBuilderGeometryId>& edges = m_loops[loopId].m_edges;
     for (unsigned k = 0; k < edges.size(); ++k)
-      m_edgeCoedges[edges[k]].emplace_back(loopId, k);
+      m_edgeCoedges[next[edges[k]]++] = std::make_pair(loopId, k);
   }
   m_bCacheValid = true;
 }
 
 void OdBrepBuilderBase::clearEdgeInfoCache()
 {
+  m_edgeCoedgeStart.clear();
+  m_edgeCoedgeStart.shrink_to_fit();
   m_edgeCoedges.clear();
   m_edgeCoedges.shrink_to_fit();
   m_bCacheValid = false;
+}
+
+OdBrepBuilderBase::CoedgeUses OdBrepBuilderBase::coedgeUses(BRepBuilderGeometryId edgeId) const
+{
+  if (edgeId + 1 >= m_edgeCoedgeStart.size())
+    return CoedgeUses(nullptr, 0);
+  const unsigned first = m_edgeCoedgeStart[edgeId];
+  return CoedgeUses(m_edgeCoedges.data() + first, m_edgeCoedgeStart[edgeId + 1] - first);
 }
 
 bool OdBrepBuilderBase::searchPairInCache(BRepBuilderGeometryId edgeId, BRepBuilderGeometryId loopId,
                                           unsigned coedgeIdx, BRepBuilderGeometryId& pairLoopId,
                                           unsigned& pairCoedgeIdx) const
 {
-  if (!m_bCacheValid || edgeId >= m_edgeCoedges.size())
+  if (!m_bCacheValid)
     return false;
-  const auto& uses = m_edgeCoedges[edgeId];
-  if (uses.size() < 2)
+  const CoedgeUses uses = coedgeUses(edgeId);
+  if (uses.second < 2)
     return false;
-  for (size_t i = 0; i < uses.size(); ++i)
+  for (size_t i = 0; i < uses.second; ++i)
   {
-    if (uses[i].first == loopId && uses[i].second == coedgeIdx)
+    if (uses.first[i].first == loopId && uses.first[i].second == coedgeIdx)
     {
-      const auto& next = uses[(i + 1) % uses.size()];
+      const auto& next = uses.first[(i + 1) % uses.second];
       pairLoopId = next.first;
       pairCoedgeIdx = next.second;
       return true;
@@ -311,12 +329,13 @@ bool OdBrepBuilderBase::getAdjacentFace0(BRepBuilderGeometryId edgeId, BRepBuild
                                          BRepBuilderGeometryId& faceId)
 {
   initEdgeInfoCache();
-  if (edgeId >= m_edgeCoedges.size())
+  if (edgeId >= m_edges.size())
     return false;
-  const auto& uses = m_edgeCoedges[edgeId];
+  const CoedgeUses uses = coedgeUses(edgeId);
   int inThisLoop = 0;
-  for (const auto& use : uses)
+  for (size_t i = 0; i < uses.second; ++i)
   {
+    const auto& use = uses.first[i];
     if (use.first != loopId)
     {
       faceId = m_loops[use.first].m_faceId;

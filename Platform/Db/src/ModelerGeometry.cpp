@@ -56,7 +56,9 @@ OdResult OdModelerGeometry::audit(OdAuditInfo*, OdRxObject*)
 
 OdRxClass* odrxGetModelerGeometryCreatorService()
 {
-  OdRxObjectPtr service = odrxServiceDictionary()->getAt(OdString(L"OdModelerGeometryCreator"));
+  // Looked up for every geometry a modeler operation makes: the key is made once.
+  static const OdString kKey(L"OdModelerGeometryCreator");
+  OdRxObjectPtr service = odrxServiceDictionary()->getAt(kKey);
   if (service.isNull() || !service->isKindOf(OdRxClass::desc()))
     return nullptr;
   return static_cast<OdRxClass*>(service.get());

@@ -69,8 +69,70 @@ OdMdTopology* MdOccMap::find(const TopoDS_Shape& shape) const
 
 namespace
 {
-  TopoDS_Edge makeEdge(const OdMdEdge& e, const std::unordered_map<const OdMdVertex*, TopoDS_Vertex>& vertices,
-                       double tol, GeOcc::CurveMap& cm)
+  // What each element of a body became, in one array sorted by element once all are in: a hash map allocated a
+  // node for every element of every operand.
+  template <class K, class V> class ByElement
+  {
+  public:
+    explicit ByElement(size_t n) { m_items.reserve(n); }
+    // Room is reserved: the value stays where it is while the others go in.
+    V& add(const K* k)
+    {
+      m_items.emplace_back(k, V());
+      return m_items.back().second;
+    }
+    void sort()
+    {
+      std::sort(m_items.begin(), m_items.end(),
+                [](const Item& a, const Item& b) { return std::less<const K*>()(a.first, b.first); });
+    }
+    const V& at(const K* k) const
+    {
+      auto it = std::lower_bound(m_items.begin(), m_items.end(), k, [](const Item& a, const K* key) {
+        return std::less<const K*>()(a.first, key);
+      });
+      if (it == m_items.end() || it->first != k)
+        throw OdError(eInvalidInput);
+      return it->second;
+    }
+    typename std::vector<std::pair<const K*, V> >::const_iterator begin() const { return m_items.begin(); }
+    typename std::vector<std::pair<const K*, V> >::const_iterator end() const { return m_items.end(); }
+
+  private:
+    typedef std::pair<const K*, V> Item;
+    std::vector<Item> m_items;
+  };
+
+  // Drops the repeats of each item, keeping the order in which the items first came.
+  template <class T> void keepFirstOfEach(std::vector<const T*>& items)
+  {
+    std::vector<std::pair<const T*, size_t> > sorted;
+    sorted.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+      sorted.emplace_back(items[i], i);
+    std::sort(sorted.begin(), sorted.end(), [](const std::pair<const T*, size_t>& a, const std::pair<const T*, size_t>& b) {
+      return std::less<const T*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+    });
+    sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                             [](const std::pair<const T*, size_t>& a, const std::pair<const T*, size_t>& b) {
+                               return a.first == b.first;
+                             }),
+                 sorted.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::pair<const T*, size_t>& a, const std::pair<const T*, size_t>& b) { return a.second < b.second; });
+    items.clear();
+    for (const auto& s : sorted)
+      items.push_back(s.first);
+  }
+
+  struct EdgeMade
+  {
+    TopoDS_Edge edge;
+    GeOcc::CurveMap map;
+  };
+
+  TopoDS_Edge makeEdge(const OdMdEdge& e, const ByElement<OdMdVertex, TopoDS_Vertex>& vertices, double tol,
+                       GeOcc::CurveMap& cm)
   {
     if (!e.curve())
       throw OdError(eInvalidInput);
@@ -180,9 +242,8 @@ namespace
 
   // The face with its loops on the edges made; a coedge's parameter curve goes along unless its edge is used by
   // the face twice (a seam's two sides need two curves).
-  TopoDS_Face makeFace(const OdMdFace* f, const std::unordered_map<const OdMdEdge*, TopoDS_Edge>& edges,
-                       const std::unordered_map<const OdMdEdge*, GeOcc::CurveMap>& edgeMaps,
-                       const Handle(ShapeBuild_ReShape)& context, double tol, bool& healed)
+  TopoDS_Face makeFace(const OdMdFace* f, const ByElement<OdMdEdge, EdgeMade>& edges,
+                       Handle(ShapeBuild_ReShape)& context, double tol, bool& healed)
   {
     if (!f->surface())
       throw OdError(eInvalidInput);
@@ -196,8 +257,8 @@ namespace
       {
         bool single = std::count_if(c->edge()->coedges().begin(), c->edge()->coedges().end(),
                                     [&](const OdMdCoedge* o) { return o->loop()->face() == f; }) == 1;
-        loop.push_back({edges.at(c->edge()), c->isReversed(), single ? c->curve2d() : nullptr,
-                        &edgeMaps.at(c->edge())});
+        const EdgeMade& made = edges.at(c->edge());
+        loop.push_back({made.edge, c->isReversed(), single ? c->curve2d() : nullptr, &made.map});
       }
       loops.push_back(std::move(loop));
     }
@@ -217,6 +278,8 @@ namespace
       }
     }
     healed = healed || f->surface()->type() != OdGe::kPlane || loops.empty();
+    if (context.IsNull())
+      context = new ShapeBuild_ReShape;
     return BrOcc::makeFace(*f->surface(), f->isReversed(), loops, context, tol);
   }
 }
@@ -229,24 +292,27 @@ TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
   BRep_Builder bb;
   try
   {
-    std::unordered_map<const OdMdVertex*, TopoDS_Vertex> vertices(body.getVertices().size());
+    ByElement<OdMdVertex, TopoDS_Vertex> vertices(body.getVertices().size());
     for (const OdMdVertex* v : body.getVertices())
-    {
-      vertices[v] = BrOcc::makeVertex(v->point(), tol);
-    }
-    std::unordered_map<const OdMdEdge*, TopoDS_Edge> edges(body.getEdges().size());
-    std::unordered_map<const OdMdEdge*, GeOcc::CurveMap> edgeMaps(body.getEdges().size());
+      vertices.add(v) = BrOcc::makeVertex(v->point(), tol);
+    vertices.sort();
+    ByElement<OdMdEdge, EdgeMade> edges(body.getEdges().size());
     for (const OdMdEdge* e : body.getEdges())
-      edges[e] = makeEdge(*e, vertices, tol, edgeMaps[e]);
+    {
+      EdgeMade& made = edges.add(e);
+      made.edge = makeEdge(*e, vertices, tol, made.map);
+    }
+    edges.sort();
 
-    Handle(ShapeBuild_ReShape) context = new ShapeBuild_ReShape;
+    Handle(ShapeBuild_ReShape) context;  // made for the first face that may need healing
     bool healed = false;  // only shape healing puts anything into the context
     const OdArray<OdMdFace*> bodyFaces = body.getFaces();
-    std::unordered_map<const OdMdFace*, TopoDS_Face> faces(bodyFaces.size());
+    ByElement<OdMdFace, TopoDS_Face> faces(bodyFaces.size());
     if (m.keepToOcc)
       m.toOcc.reserve(m.toOcc.size() + body.getVertices().size() + body.getEdges().size() + 3 * bodyFaces.size());
     for (const OdMdFace* f : bodyFaces)
-      faces[f] = makeFace(f, edges, edgeMaps, context, tol, healed);
+      faces.add(f) = makeFace(f, edges, context, tol, healed);
+    faces.sort();
 
     TopoDS_Compound result;
     bb.MakeCompound(result);
@@ -280,7 +346,7 @@ TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
           bb.Add(result, Sh);
     }
     for (const OdMdEdge* e : body.getFreeEdges())
-      bb.Add(result, edges.at(e));
+      bb.Add(result, edges.at(e).edge);
     for (const OdMdVertex* v : body.getFreeVertices())
       bb.Add(result, vertices.at(v));
 
@@ -289,7 +355,7 @@ TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
     for (const auto& f : faces)
       m.bind(f.first, value(f.second));
     for (const auto& e : edges)
-      m.bind(e.first, value(e.second));
+      m.bind(e.first, value(e.second.edge));
     for (const auto& v : vertices)
       m.bind(v.first, value(v.second));
     m.bind(&body, out);
@@ -305,21 +371,33 @@ TopoDS_Face mdFaceToOcc(const OdMdFace& face, double tol)
 {
   try
   {
-    std::unordered_map<const OdMdVertex*, TopoDS_Vertex> vertices;
-    std::unordered_map<const OdMdEdge*, TopoDS_Edge> edges;
-    std::unordered_map<const OdMdEdge*, GeOcc::CurveMap> edgeMaps;
+    // The face's edges and vertices, each once, in the order the loops meet them.
+    std::vector<const OdMdEdge*> faceEdges;
+    std::vector<const OdMdVertex*> faceVertices;
     for (const OdMdLoop* l : face.getLoops())
       for (const OdMdCoedge* c : l->coedges())
       {
-        const OdMdEdge* e = c->edge();
-        for (const OdMdVertex* v : {e->startVertex(), e->endVertex()})
-          if (v && !vertices.count(v))
-            vertices[v] = BrOcc::makeVertex(v->point(), tol);
-        if (!edges.count(e))
-          edges[e] = makeEdge(*e, vertices, tol, edgeMaps[e]);
+        faceEdges.push_back(c->edge());
+        for (const OdMdVertex* v : {c->edge()->startVertex(), c->edge()->endVertex()})
+          if (v)
+            faceVertices.push_back(v);
       }
+    keepFirstOfEach(faceEdges);
+    keepFirstOfEach(faceVertices);
+    ByElement<OdMdVertex, TopoDS_Vertex> vertices(faceVertices.size());
+    for (const OdMdVertex* v : faceVertices)
+      vertices.add(v) = BrOcc::makeVertex(v->point(), tol);
+    vertices.sort();
+    ByElement<OdMdEdge, EdgeMade> edges(faceEdges.size());
+    for (const OdMdEdge* e : faceEdges)
+    {
+      EdgeMade& made = edges.add(e);
+      made.edge = makeEdge(*e, vertices, tol, made.map);
+    }
+    edges.sort();
     bool healed = false;
-    return makeFace(&face, edges, edgeMaps, new ShapeBuild_ReShape, tol, healed);
+    Handle(ShapeBuild_ReShape) context;
+    return makeFace(&face, edges, context, tol, healed);
   }
   catch (const Standard_Failure&)
   {

@@ -41,6 +41,9 @@ public:
   {
     if (count(pEdge))
       return;
+    // Most vertices join three or four edges: room for them at once instead of growing one by one.
+    if (m_edges.empty())
+      m_edges.reserve(4);
     m_edges.push_back(pEdge);
     if (!m_index.empty() || m_edges.size() > kScanned)
       m_index.insert(pEdge);
