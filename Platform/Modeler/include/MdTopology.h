@@ -44,6 +44,8 @@ public:
   };
 
   virtual ~OdMdTopology() = default;
+  // Deleting an element runs its destructor only: its memory is its body's.
+  static void operator delete(void*) noexcept {}
   virtual Type type() const = 0;
   OdMdBody* body() const { return m_pBody; }
 
@@ -58,6 +60,10 @@ protected:
   explicit OdMdTopology(OdMdBody* pBody) : m_pBody(pBody) {}
   OdMdTopology(const OdMdTopology&) = delete;
   OdMdTopology& operator=(const OdMdTopology&) = delete;
+
+  // The elements of a body are made in its storage (OdMdBody::allocateElement), which goes with the body.
+  static void* operator new(size_t size, OdMdBody& body);
+  static void operator delete(void*, OdMdBody&) noexcept {}
 
 private:
   OdMdBody* m_pBody;
@@ -246,6 +252,9 @@ class OdMdBody : public OdMdTopology, public OdIBrFile
 public:
   OdMdBody();
   ~OdMdBody() override;
+  // The body itself is on the heap.
+  static void* operator new(size_t size) { return ::operator new(size); }
+  static void operator delete(void* p) noexcept { ::operator delete(p); }
   Type type() const override { return kBody; }
 
   bool isEmpty() const;
@@ -280,7 +289,17 @@ public:
   OdGsMarker brSubIndex(const OdIBrEntity* pEntity) const override;
 
 private:
+  friend class OdMdTopology;
+  // Room for an element from the body's blocks: a body's hundreds of elements cost a few allocations, and are
+  // freed together with it.
+  void* allocateElement(size_t size);
+
   OdArray<OdMdComplex*> m_complexes;
   OdArray<OdMdEdge*> m_edges;
   OdArray<OdMdVertex*> m_vertices;
+  // The newest block (each begins with a pointer to the one before) and the free room in it.
+  void* m_pBlock = nullptr;
+  char* m_pNext = nullptr;
+  char* m_pEnd = nullptr;
+  size_t m_nextBlockSize = 4096;
 };

@@ -11,6 +11,7 @@
 #include "OdError.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <unordered_map>
 
 namespace
@@ -246,7 +247,7 @@ OdMdCoedge* OdMdLoop::addCoedge(OdMdEdge* pEdge, bool reversed, OdGeCurve2d* pCu
     delete pCurve2d;
     throw OdError(eInvalidInput);
   }
-  OdMdCoedge* c = new OdMdCoedge(body(), this, pEdge, reversed, pCurve2d);
+  OdMdCoedge* c = new (*body()) OdMdCoedge(body(), this, pEdge, reversed, pCurve2d);
   m_coedges.push_back(c);
   pEdge->m_coedges.push_back(c);
   return c;
@@ -302,7 +303,7 @@ OdMdFace::~OdMdFace()
 
 OdMdLoop* OdMdFace::addLoop()
 {
-  OdMdLoop* l = new OdMdLoop(body(), this);
+  OdMdLoop* l = new (*body()) OdMdLoop(body(), this);
   m_loops.push_back(l);
   return l;
 }
@@ -416,7 +417,7 @@ OdMdShell::~OdMdShell()
 
 OdMdFace* OdMdShell::addFace(OdGeSurface* pSurface, bool reversed)
 {
-  OdMdFace* f = new OdMdFace(body(), this, pSurface, reversed);
+  OdMdFace* f = new (*body()) OdMdFace(body(), this, pSurface, reversed);
   m_faces.push_back(f);
   return f;
 }
@@ -441,12 +442,17 @@ OdMdComplex::~OdMdComplex()
 
 OdMdShell* OdMdComplex::addShell()
 {
-  OdMdShell* s = new OdMdShell(body(), this);
+  OdMdShell* s = new (*body()) OdMdShell(body(), this);
   m_shells.push_back(s);
   return s;
 }
 
 // ---- bodies ----
+
+void* OdMdTopology::operator new(size_t size, OdMdBody& body)
+{
+  return body.allocateElement(size);
+}
 
 OdMdBody::OdMdBody() : OdMdTopology(this) {}
 
@@ -455,6 +461,33 @@ OdMdBody::~OdMdBody()
   deleteAll(m_complexes);
   deleteAll(m_edges);
   deleteAll(m_vertices);
+  while (m_pBlock)
+  {
+    void* previous = *static_cast<void**>(m_pBlock);
+    ::operator delete(m_pBlock);
+    m_pBlock = previous;
+  }
+}
+
+void* OdMdBody::allocateElement(size_t size)
+{
+  const size_t align = alignof(std::max_align_t);
+  size = (size + align - 1) & ~(align - 1);
+  if (size_t(m_pEnd - m_pNext) < size)
+  {
+    // Blocks double up to 64 KB: a small body takes one, a large one few.
+    const size_t header = align;
+    const size_t blockSize = std::max(m_nextBlockSize, size + header);
+    m_nextBlockSize = std::min<size_t>(m_nextBlockSize * 2, 64 << 10);
+    char* block = static_cast<char*>(::operator new(blockSize));
+    *reinterpret_cast<void**>(block) = m_pBlock;
+    m_pBlock = block;
+    m_pNext = block + header;
+    m_pEnd = block + blockSize;
+  }
+  void* p = m_pNext;
+  m_pNext += size;
+  return p;
 }
 
 bool OdMdBody::isEmpty() const
@@ -501,14 +534,14 @@ OdArray<OdMdVertex*> OdMdBody::getFreeVertices() const
 
 OdMdComplex* OdMdBody::addComplex()
 {
-  OdMdComplex* c = new OdMdComplex(this);
+  OdMdComplex* c = new (*this) OdMdComplex(this);
   m_complexes.push_back(c);
   return c;
 }
 
 OdMdVertex* OdMdBody::addVertex(const OdGePoint3d& point)
 {
-  OdMdVertex* v = new OdMdVertex(this, point);
+  OdMdVertex* v = new (*this) OdMdVertex(this, point);
   m_vertices.push_back(v);
   return v;
 }
@@ -521,7 +554,7 @@ OdMdEdge* OdMdBody::addEdge(OdGeCurve3d* pCurve, const OdGeInterval& interval, O
     delete pCurve;
     throw OdError(eInvalidInput);
   }
-  OdMdEdge* e = new OdMdEdge(this, pCurve, interval, pStart, pEnd);
+  OdMdEdge* e = new (*this) OdMdEdge(this, pCurve, interval, pStart, pEnd);
   m_edges.push_back(e);
   return e;
 }
