@@ -305,7 +305,7 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   // Openings of aggregated parts, the spatial structure and the products outside it, as IFC++ does them.
   for (auto& [id, data] : m_product_shape_data) {
     shared_ptr<ProductShapeData> product = data;
-    reportingFailures(*this, [&] { subtractOpeningsInRelatedObjects(product); });
+    reportingFailures(*this, [&] { SubtractOpeningsFromParts(*this, product, m_product_shape_data, stores); });
   }
   reportingFailures(*this, [&] {
     if (projectData) resolveProjectStructure(projectData);

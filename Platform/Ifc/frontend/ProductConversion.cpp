@@ -21,6 +21,7 @@
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
 #include <ifcpp/IFC4/include/IfcPropertySet.h>
 #include <ifcpp/IFC4/include/IfcPropertySetDefinitionSet.h>
+#include <ifcpp/IFC4/include/IfcRelAggregates.h>
 #include <ifcpp/IFC4/include/IfcRelDefinesByProperties.h>
 #include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
 #include <ifcpp/IFC4/include/IfcRepresentation.h>
@@ -543,6 +544,24 @@ void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeDa
     }
     if (auto sets = dynamic_pointer_cast<IfcPropertySetDefinitionSet>(definition))
       for (const auto& member : sets->m_vec) readColours(dynamic_pointer_cast<IfcPropertySet>(member));
+  }
+}
+
+void SubtractOpeningsFromParts(GeometryConverter& converter, const shared_ptr<ProductShapeData>& product,
+                               const std::map<int, shared_ptr<ProductShapeData>>& products, ConversionStores& stores) {
+  shared_ptr<IfcObjectDefinition> definition = product->m_ifc_object_definition.lock();
+  auto element = dynamic_pointer_cast<IfcElement>(definition);
+  if (!element || element->m_HasOpenings_inverse.empty()) return;
+  for (const weak_ptr<IfcRelAggregates>& weak : element->m_IsDecomposedBy_inverse) {
+    shared_ptr<IfcRelAggregates> aggregates = weak.lock();
+    if (!aggregates) continue;
+    for (const shared_ptr<IfcObjectDefinition>& part : aggregates->m_RelatedObjects) {
+      if (!part || part->m_entity_id < 0) continue;
+      auto found = products.find(part->m_entity_id);
+      if (found == products.end()) continue;
+      shared_ptr<ProductShapeData> partShape = found->second;
+      subtractOpenings(*converter.getRepresentationConverter(), element, partShape, stores);
+    }
   }
 }
 

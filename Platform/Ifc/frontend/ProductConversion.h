@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -102,6 +103,11 @@ void ComputeBoolean(shared_ptr<carve::mesh::MeshSet<3>>& op1, shared_ptr<carve::
 
 // A deep copy of converted representation data whose items keep their open and closed mesh sets apart.
 shared_ptr<RepresentationData> CopyOf(RepresentationData& data);
+
+// What GeometryConverter::subtractOpeningsInRelatedObjects does: the openings of the product's element cut out of
+// the parts it is made of (found among products by id), through the stores.
+void SubtractOpeningsFromParts(GeometryConverter& converter, const shared_ptr<ProductShapeData>& product,
+                               const std::map<int, shared_ptr<ProductShapeData>>& products, ConversionStores& stores);
 
 // Whether the set holds a complex property, the only kind GeometryConverter::readAppearanceFromPropertySet takes a
 // colour from: it reads nothing from the others.
