@@ -4,16 +4,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
+#include <ifcpp/IFC4/include/IfcClosedShell.h>
 #include <ifcpp/IFC4/include/IfcComplexProperty.h>
+#include <ifcpp/IFC4/include/IfcFacetedBrep.h>
 #include <ifcpp/IFC4/include/IfcMappedItem.h>
 #include <ifcpp/IFC4/include/IfcPropertyEnumeratedValue.h>
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 
 #include "IfcTestSupport.h"
+#include "frontend/FaceLists.h"
+#include "frontend/ModelConverter.h"
 #include "frontend/ProductConversion.h"
+#include "frontend/Reading.h"
 
 namespace {
 
@@ -176,6 +183,71 @@ TEST(Booleans, ComeOutAsIfcPlusPlusMakesThem) {
     EXPECT_EQ(shapeOf(*ours1), shapeOf(*theirs1)) << "the operands are left as IFC++ leaves them";
     EXPECT_EQ(shapeOf(*ours2), shapeOf(*theirs2));
   }
+}
+
+TEST(FaceLists, PointsAreNumberedAsIfcPlusPlusNumbersThem) {
+  // Points a tenth of a micrometre apart are one, -0 and 0 are one; after a point that is not a number, IFC++'s
+  // own trees go on, grown from the points before.
+  const double nan = std::nan("");
+  const std::vector<vec3> points{
+      carve::geom::VECTOR(0, 0, 0),    carve::geom::VECTOR(1, 2, 3),        carve::geom::VECTOR(-0.0, 0, -0.0),
+      carve::geom::VECTOR(1, 2, 3.0000001), carve::geom::VECTOR(1, 2, 3.000002), carve::geom::VECTOR(5, 2, 3),
+      carve::geom::VECTOR(nan, 0, 0),  carve::geom::VECTOR(1, 2, 3),        carve::geom::VECTOR(5, 2, 3),
+      carve::geom::VECTOR(7, 7, 7),    carve::geom::VECTOR(7, 7, 7.00000001)};
+  PolyInputCache3D theirs, ours;
+  IfcFrontEnd::PointNumbers numbers(ours);
+  for (size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(i);
+    const size_t expected = theirs.addPoint(points[i]);
+    EXPECT_EQ(numbers.add(points[i]), expected);
+  }
+  ASSERT_EQ(ours.m_poly_data->points.size(), theirs.m_poly_data->points.size());
+  for (size_t i = 0; i < ours.m_poly_data->points.size(); ++i) {
+    const vec3 &a = ours.m_poly_data->points[i], &b = theirs.m_poly_data->points[i];
+    EXPECT_TRUE((a.x == b.x || (std::isnan(a.x) && std::isnan(b.x))) && a.y == b.y && a.z == b.z) << i;
+  }
+}
+
+TEST(FaceLists, ComeOutAsIfcPlusPlusMakesThem) {
+  // The faceted breps of the fixtures and of the corpus house (a roof of many faces), as each kind of shell.
+  std::vector<std::wstring> files{morvtest::dataFile("ifc4/walls.ifc")};
+  const std::string house = morvtest::corpusDir() + "/IfcOpenHouse_IFC4.ifc";
+  if (FILE* file = morvtest::corpusDir().empty() ? nullptr : std::fopen(house.c_str(), "rb")) {
+    std::fclose(file);
+    files.push_back(morvtest::wide(house));
+  }
+  size_t lists = 0;
+  struct : IfcFrontEnd::Reports {
+    void error(const std::wstring&) override {}
+  } ignored;
+  for (const std::wstring& file : files) {
+    IfcFrontEnd::ReadModel read;
+    ASSERT_TRUE(IfcFrontEnd::ReadIfcModel(file, 1, ignored, read));
+    FaceConverter& faces = *read.converter->getRepresentationConverter()->getFaceConverter();
+    for (const auto& [id, entity] : read.model->getMapIfcEntities()) {
+      auto brep = dynamic_pointer_cast<IfcFacetedBrep>(entity);
+      if (!brep || !brep->m_Outer) continue;
+      ++lists;
+      for (auto shell : {FaceConverter::CLOSED_SHELL, FaceConverter::OPEN_SHELL, FaceConverter::SHELL_TYPE_UNKONWN}) {
+        SCOPED_TRACE(id);
+        auto theirs = std::make_shared<ItemShapeData>(), ours = std::make_shared<ItemShapeData>();
+        faces.convertIfcFaceList(brep->m_Outer->m_CfsFaces, theirs, shell);
+        IfcFrontEnd::ConvertFaceList(faces, brep->m_Outer->m_CfsFaces, ours, shell);
+        for (const auto& [mine, its] : {std::make_pair(&ours->m_meshsets, &theirs->m_meshsets),
+                                        std::make_pair(&ours->m_meshsets_open, &theirs->m_meshsets_open)}) {
+          ASSERT_EQ(mine->size(), its->size());
+          for (size_t i = 0; i < mine->size(); ++i) {
+            std::vector<std::array<double, 3>> a, b;
+            for (const auto& v : (*mine)[i]->vertex_storage) a.push_back({v.v.x, v.v.y, v.v.z});
+            for (const auto& v : (*its)[i]->vertex_storage) b.push_back({v.v.x, v.v.y, v.v.z});
+            EXPECT_EQ(a, b) << "the points in the same order";
+            EXPECT_EQ(shapeOf(*(*mine)[i]), shapeOf(*(*its)[i]));
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GE(lists, 3u);
 }
 
 TEST(PropertyColours, OnlySetsWithAComplexPropertyAreRead) {

@@ -2,6 +2,8 @@
 // the meshes come out as IFC++ makes them; only the Booleans and the mapped shapes go through the stores.
 #include "frontend/ProductConversion.h"
 
+#include "frontend/FaceLists.h"
+
 #include <cstring>
 #include <exception>
 #include <unordered_set>
@@ -9,7 +11,11 @@
 #include <ifcpp/IFC4/include/IfcBooleanOperator.h>
 #include <ifcpp/IFC4/include/IfcBooleanResult.h>
 #include <ifcpp/IFC4/include/IfcComplexProperty.h>
+#include <ifcpp/IFC4/include/IfcClosedShell.h>
+#include <ifcpp/IFC4/include/IfcConnectedFaceSet.h>
 #include <ifcpp/IFC4/include/IfcElement.h>
+#include <ifcpp/IFC4/include/IfcFaceBasedSurfaceModel.h>
+#include <ifcpp/IFC4/include/IfcFacetedBrep.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
@@ -315,17 +321,43 @@ void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBoole
   into->m_meshsets.insert(into->m_meshsets.end(), first->m_meshsets.begin(), first->m_meshsets.end());
 }
 
-// What RepresentationConverter::convertIfcGeometricRepresentationItem does, Boolean results converted here.
+// What RepresentationConverter::convertIfcGeometricRepresentationItem does, Boolean results, faceted breps and face
+// based surface models converted here.
 void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<IfcGeometricRepresentationItem>& item,
                           const shared_ptr<ItemShapeData>& into) {
-  auto boolean = dynamic_pointer_cast<IfcBooleanResult>(item);
-  if (!boolean) return converter.convertIfcGeometricRepresentationItem(item, into);
+  // What an item is, told once per class and thread.
+  enum Kind { other, boolean, brep, surfaces };
+  thread_local std::unordered_map<const char*, Kind> kinds;
+  auto [slot, fresh] = kinds.try_emplace(item->className(), other);
+  if (fresh) {
+    if (dynamic_cast<IfcBooleanResult*>(item.get())) slot->second = boolean;
+    else if (dynamic_cast<IfcFacetedBrep*>(item.get())) slot->second = brep;
+    else if (dynamic_cast<IfcFaceBasedSurfaceModel*>(item.get())) slot->second = surfaces;
+  }
+  if (slot->second == other) return converter.convertIfcGeometricRepresentationItem(item, into);
+
   if (converter.getGeomSettings()->handleStyledItems()) {
     std::vector<shared_ptr<AppearanceData>> appearances;
     converter.convertRepresentationStyle(item, appearances);
     into->m_vec_item_appearances.insert(into->m_vec_item_appearances.end(), appearances.begin(), appearances.end());
   }
-  convertBooleanResult(*converter.getSolidConverter(), boolean, into);
+  FaceConverter& faces = *converter.getFaceConverter();
+  switch (slot->second) {
+    case boolean:
+      convertBooleanResult(*converter.getSolidConverter(), std::static_pointer_cast<IfcBooleanResult>(item), into);
+      break;
+    case brep:
+      // Of a faceted brep, IFC++ draws the outer shell (its voids are left out).
+      if (const shared_ptr<IfcClosedShell>& shell = std::static_pointer_cast<IfcFacetedBrep>(item)->m_Outer)
+        ConvertFaceList(faces, shell->m_CfsFaces, into, FaceConverter::CLOSED_SHELL);
+      break;
+    case surfaces:
+      for (const shared_ptr<IfcConnectedFaceSet>& set : std::static_pointer_cast<IfcFaceBasedSurfaceModel>(item)->m_FbsmFaces)
+        if (set) ConvertFaceList(faces, set->m_CfsFaces, into, FaceConverter::SHELL_TYPE_UNKONWN);
+      break;
+    case other:
+      break;
+  }
 }
 
 // What RepresentationConverter::convertIfcRepresentation does for a mapped item: the mapped representation's shape,

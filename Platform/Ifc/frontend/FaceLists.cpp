@@ -1,0 +1,218 @@
+// IFC++'s steps one for one, so that the meshes come out as IFC++ makes them.
+#include "frontend/FaceLists.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+
+namespace IfcFrontEnd {
+
+namespace {
+
+double rounded(double value) { return round(value * ROUND_POLY_COORDINATES_UP) * ROUND_POLY_COORDINATES_DOWN; }
+
+std::uint64_t bitsOf(double value) {
+  if (value == 0) value = 0;  // -0 and 0 are one key, as IFC++'s trees compare them
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
+size_t PointNumbers::KeyHash::operator()(const Key& key) const {
+  std::uint64_t hash = bitsOf(key.x) * 0x9E3779B97F4A7C15ull;
+  hash = (hash ^ (hash >> 29) ^ bitsOf(key.y)) * 0xBF58476D1CE4E5B9ull;
+  hash = (hash ^ (hash >> 31) ^ bitsOf(key.z)) * 0x94D049BB133111EBull;
+  return static_cast<size_t>(hash ^ (hash >> 32));
+}
+
+size_t PointNumbers::add(const vec3& point) {
+  if (trees_) return cache_.addPoint(point);
+  const Key key{rounded(point.x), rounded(point.y), rounded(point.z)};
+  if (std::isnan(key.x) || std::isnan(key.y) || std::isnan(key.z)) {
+    // The trees as PolyInputCache3D::addPoint would have grown them from the same points.
+    for (const auto& [added, number] : order_) {
+      auto& ys = cache_.m_existing_vertices_coords.insert(std::make_pair(added.x, std::map<double, std::map<double, size_t>>())).first->second;
+      auto& zs = ys.insert(std::make_pair(added.y, std::map<double, size_t>())).first->second;
+      zs[added.z] = number;
+    }
+    trees_ = true;
+    return cache_.addPoint(point);
+  }
+  auto [slot, fresh] = numbers_.try_emplace(key, 0);
+  if (fresh) {
+    slot->second = cache_.m_poly_data->addVertex(point);
+    order_.emplace_back(key, slot->second);
+  }
+  return slot->second;
+}
+
+namespace {
+
+using Loop3 = std::vector<vec3>;
+using Loop2 = std::vector<vec2>;
+
+// What Sweeper::createTriangulated3DFace does with one face's bounds, the first its outer one.
+void triangulateFace(Sweeper& sweeper, const std::vector<Loop3>& bounds, BuildingEntity* entity, PointNumbers& points,
+                     carve::input::PolyhedronData& polyhedron) {
+  const char* const function = "createTriangulated3DFace";
+  std::vector<Loop2> loops2d;
+  std::vector<Loop3> loops3d;
+  bool reversed = false;
+  bool smallLoop = false;
+  GeomUtils::ProjectionPlane plane = GeomUtils::UNDEFINED;
+
+  for (auto bound = bounds.begin(); bound != bounds.end(); ++bound) {
+    const Loop3& loop = *bound;
+    if (loop.size() < 3) {
+      if (bound == bounds.begin()) break;
+      continue;
+    }
+
+    if (loop.size() == 3 && bounds.size() == 1) {
+      size_t corners[3];
+      for (size_t i = 0; i < 3; ++i) corners[i] = points.add(loop[i]);
+      polyhedron.addFace(corners[0], corners[1], corners[2]);
+      continue;
+    }
+
+    const carve::geom3d::Vector normal = GeomUtils::computePolygonNormal(loop);
+    if (bound == bounds.begin()) {
+      const double nx = std::abs(normal.x), ny = std::abs(normal.y), nz = std::abs(normal.z);
+      if (nz > nx && nz >= ny) {
+        plane = GeomUtils::XY_PLANE;
+      } else if (nx >= ny && nx >= nz) {
+        plane = GeomUtils::YZ_PLANE;
+      } else if (ny > nx && ny >= nz) {
+        plane = GeomUtils::XZ_PLANE;
+      } else {
+        std::stringstream error;
+        error << "unable to project to plane: nx" << nx << " ny " << ny << " nz " << nz << std::endl;
+        sweeper.messageCallback(error.str().c_str(), StatusCallback::MESSAGE_TYPE_WARNING, function, entity);
+        continue;
+      }
+    }
+
+    // The face projected on the plane it is most nearly parallel to.
+    Loop2 path2d;
+    Loop3 path3d(loop);
+    path2d.reserve(loop.size());
+    for (const vec3& point : loop) {
+      if (plane == GeomUtils::XY_PLANE) path2d.push_back(carve::geom::VECTOR(point.x, point.y));
+      else if (plane == GeomUtils::YZ_PLANE) path2d.push_back(carve::geom::VECTOR(point.y, point.z));
+      else if (plane == GeomUtils::XZ_PLANE) path2d.push_back(carve::geom::VECTOR(point.x, point.z));
+    }
+
+    if (loop.size() == 4 && bounds.size() == 1 &&
+        carve::geom2d::quadIsConvex(path2d[0], path2d[1], path2d[2], path2d[3])) {
+      size_t corners[4];
+      for (size_t i = 0; i < 4; ++i) corners[i] = points.add(loop[i]);
+      polyhedron.addFace(corners[0], corners[1], corners[2]);
+      polyhedron.addFace(corners[2], corners[3], corners[0]);
+      continue;
+    }
+
+    // The outer bound turns counterclockwise in the plane, the others clockwise.
+    const carve::geom3d::Vector normal2d = GeomUtils::computePolygon2DNormal(path2d);
+    if (bound == bounds.begin() ? normal2d.z < 0 : normal2d.z > 0) {
+      std::reverse(path2d.begin(), path2d.end());
+      std::reverse(path3d.begin(), path3d.end());
+      if (bound == bounds.begin()) reversed = true;
+    }
+    if (path2d.size() < 3) continue;
+    if (std::abs(carve::geom2d::signedArea(path2d)) < 1.e-10) {
+      smallLoop = true;
+      continue;
+    }
+    loops2d.push_back(std::move(path2d));
+    loops3d.push_back(std::move(path3d));
+  }
+
+  if (smallLoop) {
+    std::stringstream error;
+    error << "abs( signed_area ) < 1.e-10";
+    sweeper.messageCallback(error.str().c_str(), StatusCallback::MESSAGE_TYPE_MINOR_WARNING, function, entity);
+  }
+  if (loops2d.empty()) return;
+
+  Loop2 merged2d;
+  Loop3 merged3d;
+  std::vector<carve::triangulate::tri_idx> triangles;
+  try {
+    const std::vector<std::pair<size_t, size_t>> merged = carve::triangulate::incorporateHolesIntoPolygon(loops2d);
+    merged2d.reserve(merged.size());
+    merged3d.reserve(merged.size());
+    for (const auto& [loop, index] : merged) {
+      merged2d.push_back(loops2d[loop][index]);
+      merged3d.push_back(loops3d[loop][index]);
+    }
+    carve::triangulate::triangulate(merged2d, triangles);
+    carve::triangulate::improve(merged2d, triangles);
+  } catch (...) {
+    sweeper.messageCallback("carve::triangulate::incorporateHolesIntoPolygon failed ", StatusCallback::MESSAGE_TYPE_WARNING,
+                            function, entity);
+    return;
+  }
+
+  // The points merged with those of earlier faces at the same place.
+  std::vector<size_t> numbers(merged3d.size());
+  for (size_t i = 0; i < merged3d.size(); ++i) numbers[i] = points.add(merged3d[i]);
+  auto number = [&](size_t corner) { return corner < numbers.size() ? numbers[corner] : 0; };
+  for (const carve::triangulate::tri_idx& triangle : triangles) {
+    const size_t a = number(triangle.a), b = number(triangle.b), c = number(triangle.c);
+    if (a == b || a == c || b == c) continue;
+    if (reversed) polyhedron.addFace(a, c, b);
+    else polyhedron.addFace(a, b, c);
+  }
+}
+
+}  // namespace
+
+void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcFace>>& faces,
+                     const shared_ptr<ItemShapeData>& item, FaceConverter::ShellType shell) {
+  PolyInputCache3D cache;
+  PointNumbers points(cache);
+  BuildingEntity* reported = nullptr;
+  std::vector<Loop3> bounds;
+  for (const shared_ptr<IfcFace>& face : faces) {
+    if (!face) continue;
+    const std::vector<shared_ptr<IfcFaceBound>>& faceBounds = face->m_Bounds;
+    bounds.clear();
+    reported = face.get();
+    for (auto bound = faceBounds.begin(); bound != faceBounds.end(); ++bound) {
+      if (!*bound) continue;
+      const shared_ptr<IfcLoop>& loop = (*bound)->m_Bound;
+      if (!loop) {
+        if (bound == faceBounds.begin()) break;
+        continue;
+      }
+      Loop3& points3d = bounds.emplace_back();
+      converter.m_curve_converter->convertIfcLoop(loop, points3d);
+      if (points3d.size() < 3) {
+        if (bound == faceBounds.begin()) break;
+        continue;
+      }
+      if ((*bound)->m_Orientation && !(*bound)->m_Orientation->m_value) std::reverse(points3d.begin(), points3d.end());
+    }
+    triangulateFace(*converter.m_sweeper, bounds, reported, points, *cache.m_poly_data);
+  }
+
+  // A list of faces may be a closed or an open shell.
+  if (shell == FaceConverter::SHELL_TYPE_UNKONWN) {
+    item->addOpenOrClosedPolyhedron(cache.m_poly_data);
+  } else if (shell == FaceConverter::OPEN_SHELL) {
+    item->addOpenPolyhedron(cache.m_poly_data);
+  } else if (shell == FaceConverter::CLOSED_SHELL) {
+    try {
+      item->addClosedPolyhedron(cache.m_poly_data);
+    } catch (BuildingException& e) {
+      // Not closed: kept as an open mesh.
+      converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_MINOR_WARNING, "", reported);
+    }
+  }
+}
+
+}  // namespace IfcFrontEnd

@@ -1,0 +1,43 @@
+// Lists of faces (the shells of faceted breps) made into meshes as IFC++ makes them, each face triangulated on its
+// own and the points of all merged where they round to the same micrometre.
+#pragma once
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <ifcpp/geometry/Carve/FaceConverter.h>
+
+namespace IfcFrontEnd {
+
+// What FaceConverter::convertIfcFaceList does (with Sweeper::createTriangulated3DFace for each face, its messages
+// sent as theirs), the points merged through a hash table instead of IFC++'s tree of trees of trees, and each
+// face's numbers kept in vectors instead of trees.
+void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcFace>>& faces,
+                     const shared_ptr<ItemShapeData>& item, FaceConverter::ShellType shell);
+
+// PolyInputCache3D::addPoint's numbering of points: a point whose coordinates round to those of one added before
+// gets that one's number, others are added to the cache's polyhedron. Found through a hash table; a point with a
+// coordinate that is not a number (which IFC++'s trees place by where their search ends) hands the numbering to
+// the cache's own trees, filled as IFC++ would have filled them.
+class PointNumbers {
+ public:
+  explicit PointNumbers(PolyInputCache3D& cache) : cache_(cache) {}
+  size_t add(const vec3& point);
+
+ private:
+  struct Key {
+    double x, y, z;
+    bool operator==(const Key& other) const { return x == other.x && y == other.y && z == other.z; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const;
+  };
+
+  PolyInputCache3D& cache_;
+  std::unordered_map<Key, size_t, KeyHash> numbers_;
+  std::vector<std::pair<Key, size_t>> order_;  // the points as first added, for the trees
+  bool trees_ = false;
+};
+
+}  // namespace IfcFrontEnd
