@@ -355,7 +355,7 @@ std::optional<std::vector<long long>> indexedPolyline(Rewriter& rewriter, const 
   const long long listId = StepReferenceId(arguments[0]);
   auto found = rewriter.byId().find(listId);
   if (found == rewriter.byId().end()) return std::nullopt;
-  const std::string& listType = found->second->type;
+  const std::string_view listType = found->second->type;
   const int dimension = listType == "IFCCARTESIANPOINTLIST2D" ? 2 : listType == "IFCCARTESIANPOINTLIST3D" ? 3 : 0;
   const auto list = dimension ? readPointList(argumentsOf(rewriter.content(), *found->second), dimension)
                               : std::nullopt;
@@ -391,7 +391,7 @@ const std::pair<const char*, const char*> kRewrittenClasses[] = {
     {"IFCRATIONALBSPLINECURVEWITHKNOTS", "IfcRationalBSplineCurveWithKnots"},
 };
 
-const char* rewrittenClassName(const std::string& type) {
+const char* rewrittenClassName(std::string_view type) {
   for (const auto& [file, ifcpp] : kRewrittenClasses)
     if (type == file) return ifcpp;
   return "";

@@ -1061,20 +1061,22 @@ const DirectKind* DirectKindOf(const BuildingEntity& entity) {
   return found == kByType.end() ? nullptr : found->second;
 }
 
-const DirectKind* DirectKindNamed(const std::string& upperName) {
+const DirectKind* DirectKindNamed(std::string_view upperName) {
   // A class is found by the name IFC++'s factory makes it from, when that makes the same class.
-  // Asked at each change of type from instance to instance.
-  using ByName = std::unordered_map<std::string, const DirectKind*, StepTypeHash>;
+  // Asked at each change of type from instance to instance: the table holds views of names kept beside it.
+  using ByName = std::unordered_map<std::string_view, const DirectKind*, StepTypeHash>;
+  static std::vector<std::string> names;
   static const ByName kByName = [] {
     // The sample entities are made on the heap, not in the arena of the load that first asks.
     const ArenaScope heap(nullptr);
+    names.reserve(kinds().size());
     ByName byName;
     for (const auto& [type, kind] : kinds()) {
       const shared_ptr<BuildingEntity> made = kind.make();
       std::string name = made->className();
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       const std::unique_ptr<BuildingEntity> factoryMade(EntityFactory::createEntityObject(name));
-      if (factoryMade && typeid(*factoryMade) == typeid(*made)) byName.emplace(name, &kind);
+      if (factoryMade && typeid(*factoryMade) == typeid(*made)) byName.emplace(names.emplace_back(std::move(name)), &kind);
     }
     return byName;
   }();

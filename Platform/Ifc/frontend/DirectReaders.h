@@ -74,6 +74,6 @@ struct DirectKind {
 const DirectKind* DirectKindOf(const BuildingEntity& entity);
 
 // The kind of the class a file names in capitals, where IFC++ makes that class of the name; null otherwise.
-const DirectKind* DirectKindNamed(const std::string& upperName);
+const DirectKind* DirectKindNamed(std::string_view upperName);
 
 }  // namespace IfcFrontEnd

@@ -376,13 +376,9 @@ void forEachReference(std::string_view arguments, size_t readable, Found&& found
       continue;
     }
     if (arguments[i] != '#') continue;
-    // As StepReferenceId reads it: one to 18 digits.
-    size_t end = i + 1;
-    long long id = 0;
-    for (; end < arguments.size() && arguments[end] >= '0' && arguments[end] <= '9'; ++end)
-      if (end - i <= 18) id = id * 10 + (arguments[end] - '0');
-    found(end == i + 1 || end - i > 19 ? -1 : id);
-    i = end - 1;
+    long long id = -1;
+    i = ReadStepReferenceAt(arguments, i, id) - 1;
+    found(id);
   }
 }
 
@@ -397,7 +393,7 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
     if (!instance.closed) {
       // Named by its id and type, or, when they could not be read, by the text before its arguments.
       const std::string name =
-          instance.id >= 0 ? "#" + std::to_string(instance.id) + "=" + instance.type
+          instance.id >= 0 ? "#" + std::to_string(instance.id) + "=" + instance.type.str()
                            : std::string(TrimStepSpace(std::string_view(content).substr(
                                  instance.begin, std::min<size_t>(content.find('(', instance.begin), instance.begin + 40) -
                                                      instance.begin)));
@@ -446,8 +442,8 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
   const long long at = found.cycle >= 0 ? found.cycle : found.tooDeep;
   if (at < 0) return {};
   const StepInstance& named = instances[static_cast<size_t>(at)];
-  std::unique_ptr<BuildingEntity> prototype(EntityFactory::createEntityObject(named.type));
-  const std::string name = "#" + std::to_string(named.id) + "=" + (prototype ? prototype->className() : named.type);
+  std::unique_ptr<BuildingEntity> prototype(EntityFactory::createEntityObject(named.type.str()));
+  const std::string name = "#" + std::to_string(named.id) + "=" + (prototype ? prototype->className() : named.type.str());
   const std::string text = found.cycle >= 0 ? kDamaged + name + " refers to itself through the instances it refers to"
                                             : "the file nests references more than " + std::to_string(kMaxNesting) +
                                                   " deep, from " + name;

@@ -131,10 +131,10 @@ int ifc4AttributeCount(const std::string& type) {
 // instance's type (which must not change while they are asked) and hashed by a few of its characters.
 class Ifc4Types {
  public:
-  int attributeCount(const std::string& type) {
+  int attributeCount(std::string_view type) {
     auto found = counts_.find(type);
     if (found != counts_.end()) return found->second;
-    const int count = ifc4AttributeCount(type);
+    const int count = ifc4AttributeCount(std::string(type));
     counts_.emplace(type, count);
     return count;
   }
@@ -266,13 +266,13 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     if (later && spatial != spatialStandIns().end() && arguments.size() >= kProductAttributes &&
         isGlobalId(arguments[0])) {
       standInOf[instance.id] = spatial->second;
-      ++changes.standIns[instance.type];
+      ++changes.standIns[instance.type.str()];
     } else if (looksLikeProduct(arguments, instances, *numbers)) {
       standInOf[instance.id] = "IFCBUILDINGELEMENTPROXY";
-      ++changes.standIns[instance.type];
+      ++changes.standIns[instance.type.str()];
     } else {
       leftOut.insert(instance.id);
-      ++changes.leftOut[instance.type];
+      ++changes.leftOut[instance.type.str()];
     }
   }
   if (!later && standInOf.empty() && leftOut.empty()) {
@@ -324,8 +324,8 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     const bool gone = leftOut.count(instance.id) != 0;
     auto standIn = standInOf.find(instance.id);
     const bool standsIn = standIn != standInOf.end();
-    const std::string& type = standsIn ? standIn->second : instance.type;
-    const int count = gone ? -1 : standsIn ? ifc4AttributeCount(type) : counts[i];
+    const std::string_view type = standsIn ? std::string_view(standIn->second) : instance.type.view();
+    const int count = gone ? -1 : standsIn ? ifc4AttributeCount(std::string(type)) : counts[i];
     std::vector<std::string_view> arguments;
     const bool refers = !leftOut.empty() && argumentText.find('#') != std::string_view::npos;
     if (!gone && standIn == standInOf.end() && !refers &&
@@ -349,7 +349,7 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     } else {
       fittedArguments.assign(arguments.begin(), arguments.end());
       if (fitCounts && static_cast<int>(arguments.size()) != count) {
-        ++(static_cast<int>(arguments.size()) > count ? changes.trimmed : changes.padded)[instance.type];
+        ++(static_cast<int>(arguments.size()) > count ? changes.trimmed : changes.padded)[instance.type.str()];
         fittedArguments.resize(static_cast<size_t>(count), "$");
       }
     }
@@ -361,7 +361,9 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
     StepInstance written;
     written.begin = out.size();
     written.id = instance.id;
-    out += "#" + std::to_string(instance.id) + "=" + type + "(";
+    out += "#" + std::to_string(instance.id) + "=";
+    out += type;
+    out += "(";
     written.argumentsBegin = out.size();
     out += join(fittedArguments);
     written.argumentsEnd = out.size();

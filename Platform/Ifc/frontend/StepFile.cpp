@@ -13,6 +13,7 @@
 #include <iterator>
 #include <thread>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace IfcFrontEnd {
@@ -139,12 +140,8 @@ void readHead(const std::string& text, StepInstance& instance) {
   const char* data = text.data();
   size_t at = instance.begin;
   if (data[at] != '#') return;
-  // As StepReferenceId reads it: one to 18 digits.
-  size_t digits = at + 1;
-  long long id = 0;
-  for (; digits < instance.end && data[digits] >= '0' && data[digits] <= '9'; ++digits)
-    if (digits - at <= 18) id = id * 10 + (data[digits] - '0');
-  if (digits == at + 1 || digits - at > 19) id = -1;
+  long long id = -1;
+  const size_t digits = ReadStepReferenceAt(std::string_view(data, instance.end), at, id);
   at = skipSpaceAndComments(text, digits, instance.end);
   if (id < 0 || at >= instance.end || data[at] != '=') return;
   at = skipSpaceAndComments(text, at + 1, instance.end);
@@ -159,11 +156,11 @@ void readHead(const std::string& text, StepInstance& instance) {
   while (close > at && data[close] != ')') --close;
   if (close == at) return;
   instance.id = id;
-  instance.type.assign(text, name, nameEnd - name);
+  instance.type.assign(std::string_view(text).substr(name, nameEnd - name));
   // Files mostly write their types in capitals already.
   if (kinds & 2)
-    for (char& c : instance.type)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char* c = instance.type.data(); *c; ++c)
+      if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
   instance.argumentsBegin = at + 1;
   instance.argumentsEnd = close;
 }
@@ -319,6 +316,8 @@ bool CheckStepContent(const std::string& content, std::string& schema, std::wstr
   return true;
 }
 
+std::ostream& operator<<(std::ostream& out, const StepTypeName& name) { return out << name.view(); }
+
 std::string_view TrimStepSpace(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
@@ -326,13 +325,9 @@ std::string_view TrimStepSpace(std::string_view text) {
 }
 
 long long StepReferenceId(std::string_view value) {
-  if (value.size() < 2 || value.size() > 19 || value[0] != '#') return -1;
-  long long id = 0;
-  for (char c : value.substr(1)) {
-    if (c < '0' || c > '9') return -1;
-    id = id * 10 + (c - '0');
-  }
-  return id;
+  // A '#' and one to 18 digits.
+  long long id = -1;
+  return !value.empty() && value[0] == '#' && ReadStepReferenceAt(value, 0, id) == value.size() ? id : -1;
 }
 
 StepInstanceNumbers::StepInstanceNumbers(const std::vector<StepInstance>& instances) {

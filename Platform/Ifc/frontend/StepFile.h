@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -113,12 +116,77 @@ struct StepTypeHash {
   }
 };
 
+// The type name of an instance, kept in the instance itself up to 47 characters (IFC's longest names have 46)
+// and on the heap past that: the scan makes one for every instance of a file, where a string of that length
+// would be allocated for most.
+class StepTypeName {
+ public:
+  StepTypeName() { inline_[0] = '\0'; }
+  StepTypeName(std::string_view name) : StepTypeName() { assign(name); }
+  StepTypeName(const StepTypeName& other) : StepTypeName() { assign(other); }
+  StepTypeName(StepTypeName&& other) noexcept : StepTypeName() { swap(other); }
+  StepTypeName& operator=(const StepTypeName& other) {
+    if (this != &other) assign(other);
+    return *this;
+  }
+  StepTypeName& operator=(StepTypeName&& other) noexcept {
+    swap(other);
+    return *this;
+  }
+  StepTypeName& operator=(std::string_view name) {
+    assign(name);
+    return *this;
+  }
+
+  void assign(std::string_view name) {
+    if (name.size() < sizeof inline_) {
+      heap_.reset();
+      std::memcpy(inline_, name.data(), name.size());
+      inline_[name.size()] = '\0';
+    } else {
+      heap_ = std::make_unique<std::string>(name);
+    }
+    size_ = name.size();
+  }
+
+  const char* data() const { return heap_ ? heap_->data() : inline_; }
+  char* data() { return heap_ ? heap_->data() : inline_; }
+  const char* c_str() const { return data(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {data(), size_}; }
+  operator std::string_view() const { return view(); }
+  std::string str() const { return std::string(view()); }
+
+  friend bool operator==(const StepTypeName& a, const StepTypeName& b) { return a.view() == b.view(); }
+  friend bool operator==(const StepTypeName& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(std::string_view a, const StepTypeName& b) { return a == b.view(); }
+  friend bool operator!=(const StepTypeName& a, const StepTypeName& b) { return !(a == b); }
+  friend bool operator!=(const StepTypeName& a, std::string_view b) { return !(a == b); }
+  friend bool operator!=(std::string_view a, const StepTypeName& b) { return !(a == b); }
+  friend std::ostream& operator<<(std::ostream& out, const StepTypeName& name);
+
+ private:
+  void swap(StepTypeName& other) noexcept {
+    char held[sizeof inline_];
+    std::memcpy(held, inline_, sizeof inline_);
+    std::memcpy(inline_, other.inline_, sizeof inline_);
+    std::memcpy(other.inline_, held, sizeof inline_);
+    std::swap(size_, other.size_);
+    heap_.swap(other.heap_);
+  }
+
+  char inline_[48];
+  size_t size_ = 0;
+  std::unique_ptr<std::string> heap_;
+};
+
 // One instance of the DATA section: `#id=TYPE(arguments);`, the type in capitals. Instances of another form
 // (complex instances) have no type and an id of -1.
 struct StepInstance {
   size_t begin = 0, end = 0;
   long long id = -1;
-  std::string type;
+  StepTypeName type;
   size_t argumentsBegin = 0, argumentsEnd = 0;
   size_t argumentCount = 0;  // the values of the argument list, as SplitStepValues would give them
   // False when the instance does not end in a semicolon after its parentheses closed: an unclosed parenthesis
@@ -162,5 +230,16 @@ std::string_view TrimStepSpace(std::string_view text);
 
 // The id of a reference such as #12; -1 for anything else.
 long long StepReferenceId(std::string_view value);
+
+// The id of the reference whose '#' stands at `at` (one to 18 digits after it, -1 for none or more), and where
+// its digits end: the scans read ids as they pass them.
+inline size_t ReadStepReferenceAt(std::string_view text, size_t at, long long& id) {
+  size_t end = at + 1;
+  id = 0;
+  for (; end < text.size() && text[end] >= '0' && text[end] <= '9'; ++end)
+    if (end - at <= 18) id = id * 10 + (text[end] - '0');
+  if (end == at + 1 || end - at > 19) id = -1;
+  return end;
+}
 
 }  // namespace IfcFrontEnd

@@ -70,7 +70,7 @@ class Arenas {
   std::vector<EntityArena*> arenas_;
 };
 
-std::string named(const StepInstance& instance) { return "#" + std::to_string(instance.id) + "=" + instance.type; }
+std::string named(const StepInstance& instance) { return "#" + std::to_string(instance.id) + "=" + instance.type.str(); }
 
 // An instance the scan gave no type: a complex one, `#id=(A(...)B(...));`, or one whose head is not
 // `#id=TYPE(`, such as an id that is not a whole number.
@@ -135,7 +135,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   std::vector<const DirectKind*> kinds(count);
   ForEachOnThreads(runs.size(), threads, [&](unsigned worker, size_t r) {
     const ArenaScope arena(arenas.of(worker));
-    const std::string* lastType = nullptr;
+    const StepTypeName* lastType = nullptr;
     const DirectKind* lastKind = nullptr;
     for (size_t i = runs[r].begin; i < runs[r].end; ++i) {
       const StepInstance& instance = instances[i];
@@ -146,7 +146,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
       if (lastKind) {
         entities[i] = lastKind->make();
         kinds[i] = lastKind;
-      } else if (BuildingEntity* entity = EntityFactory::createEntityObject(instance.type)) {
+      } else if (BuildingEntity* entity = EntityFactory::createEntityObject(instance.type.str())) {
         entities[i].reset(entity);
       } else {
         continue;
