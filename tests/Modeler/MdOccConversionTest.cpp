@@ -36,6 +36,13 @@
 #include <Geom_BSplineSurface.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <BRep_Builder.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom2d_Line.hxx>
+#include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -46,6 +53,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+#include <string>
+#include <sstream>
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -218,6 +229,88 @@ TEST(MdOcc, ParameterCurvesLieUnderTheirEdges)
         ++checked;
       }
   EXPECT_EQ(4, checked);
+}
+
+namespace
+{
+  // The build of a face: its wire's edges in order with their orientation, flags, range, parameter lines (both
+  // sides of a seam), 3d curve and vertices (numbered as first met), tolerances included.
+  std::string faceBuild(const TopoDS_Face& face)
+  {
+    const TopoDS_Face F = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+    std::ostringstream out;
+    out.precision(12);
+    out << "face tol " << BRep_Tool::Tolerance(F) << " natural " << BRep_Tool::NaturalRestriction(F) << "\n";
+    std::vector<const void*> vertices;
+    auto line = [&](const Handle(Geom2d_Curve)& c) {
+      Handle(Geom2d_Line) l = Handle(Geom2d_Line)::DownCast(c);
+      if (l.IsNull())
+        return std::string(c.IsNull() ? "none" : c->DynamicType()->Name());
+      std::ostringstream o;
+      o.precision(12);
+      o << "line " << l->Location().X() << " " << l->Location().Y() << " " << l->Direction().X() << " "
+        << l->Direction().Y();
+      return o.str();
+    };
+    for (TopoDS_Iterator w(F); w.More(); w.Next())
+    {
+      out << "wire " << w.Value().Orientation() << " closed " << w.Value().Closed() << "\n";
+      for (TopoDS_Iterator it(w.Value()); it.More(); it.Next())
+      {
+        const TopoDS_Edge E = TopoDS::Edge(it.Value());
+        double f = 0, l = 0, pf = 0, pl = 0;
+        Handle(Geom_Curve) c = BRep_Tool::Curve(E, f, l);
+        out << " edge " << E.Orientation() << " degenerate " << BRep_Tool::Degenerated(E) << " tol "
+            << BRep_Tool::Tolerance(E) << " range " << f << " " << l << " curve "
+            << (c.IsNull() ? "none" : c->DynamicType()->Name()) << " same " << BRep_Tool::SameParameter(E)
+            << BRep_Tool::SameRange(E) << " closed " << E.Closed() << "\n  pcurve "
+            << line(BRep_Tool::CurveOnSurface(E, F, pf, pl)) << " on " << pf << " " << pl;
+        if (BRep_Tool::IsClosed(E, F))
+          out << " other side " << line(BRep_Tool::CurveOnSurface(TopoDS::Edge(E.Reversed()), F, pf, pl));
+        out << "\n";
+        for (TopoDS_Iterator v(E, false); v.More(); v.Next())
+        {
+          const TopoDS_Vertex V = TopoDS::Vertex(v.Value());
+          auto found = std::find(vertices.begin(), vertices.end(), V.TShape().get());
+          if (found == vertices.end())
+            found = vertices.insert(vertices.end(), V.TShape().get());
+          const gp_Pnt p = BRep_Tool::Pnt(V);
+          out << "  vertex " << (found - vertices.begin()) << " " << V.Orientation() << " tol "
+              << BRep_Tool::Tolerance(V) << " at " << p.X() << " " << p.Y() << " " << p.Z() << " param "
+              << BRep_Tool::Parameter(V, E) << "\n";
+        }
+      }
+    }
+    return out.str();
+  }
+}
+
+// A whole sphere goes to OpenCASCADE built as its own face on all of a surface is, to the last bit: seam, poles,
+// parameter lines, tolerances.
+TEST(MdOcc, WholeSphereFaceIsBuiltAsOpenCascadeBuildsIt)
+{
+  gp_Trsf mirror;
+  mirror.SetMirror(gp_Ax2(gp_Pnt(0.5, 0, 0), gp_Dir(1, 0.2, 0)));
+  const TopoDS_Shape spheres[] = {
+    BRepPrimAPI_MakeSphere(gp_Pnt(1, 2, 3), 20).Shape(),
+    BRepPrimAPI_MakeSphere(gp_Ax2(gp_Pnt(-4, 0, 7), gp_Dir(1, 1, 1), gp_Dir(1, -1, 0)), 0.001).Shape(),
+    BRepPrimAPI_MakeSphere(gp_Pnt(1e5, 0, 0), 3e4).Shape(),
+    BRepBuilderAPI_Transform(BRepPrimAPI_MakeSphere(gp_Pnt(1, 1, 1), 3).Shape(), mirror, true).Shape(),
+  };
+  for (const TopoDS_Shape& sphere : spheres)
+  {
+    std::unique_ptr<OdMdBody> body = mdBodyFromOcc(sphere);
+    ASSERT_EQ(1u, body->getFaces().size());
+    ASSERT_TRUE(body->getFaces()[0]->getLoops().isEmpty());
+    const TopoDS_Shape back = mdBodyToOcc(*body);
+    TopExp_Explorer faces(back, TopAbs_FACE);
+    ASSERT_TRUE(faces.More());
+    const TopoDS_Face ours = TopoDS::Face(faces.Current());
+    const TopoDS_Face own =
+      BRepBuilderAPI_MakeFace(BRep_Tool::Surface(ours), BRep_Tool::Tolerance(ours)).Face();
+    EXPECT_EQ(faceBuild(own), faceBuild(ours));
+    EXPECT_TRUE(BRepCheck_Analyzer(back).IsValid());
+  }
 }
 
 TEST(MdOcc, SolidsWithVoidsSheetsAndWiresKeepTheirPlaces)

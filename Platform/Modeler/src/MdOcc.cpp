@@ -240,6 +240,50 @@ namespace
     return F;
   }
 
+  // The face on all of a sphere, as OpenCASCADE's face on the whole of a surface makes it (a meridian seam from the
+  // south pole to the north pole, a degenerate edge at each pole, parameter lines along the bounds), without that
+  // maker's checks of each bound's curve.
+  TopoDS_Face wholeSphereFace(const Handle(Geom_SphericalSurface)& s, double tol)
+  {
+    double u0, u1, v0, v1;
+    s->Bounds(u0, u1, v0, v1);
+    BRep_Builder bb;
+    TopoDS_Face F;
+    bb.MakeFace(F, s, tol);
+    TopoDS_Vertex south, north;
+    bb.MakeVertex(south, s->Value(u0, v0), tol);
+    bb.MakeVertex(north, s->Value(u0, v1), tol);
+    TopoDS_Edge seam;
+    bb.MakeEdge(seam, s->UIso(u0), tol);
+    bb.UpdateEdge(seam, new Geom2d_Line(gp_Pnt2d(u1, 0), gp_Dir2d(0, 1)), new Geom2d_Line(gp_Pnt2d(u0, 0), gp_Dir2d(0, 1)),
+                  F, tol);
+    bb.Add(seam, south.Oriented(TopAbs_FORWARD));
+    bb.Add(seam, north.Oriented(TopAbs_REVERSED));
+    bb.Range(seam, v0, v1);
+    auto pole = [&](const TopoDS_Vertex& v, double at) {
+      TopoDS_Edge E;
+      bb.MakeEdge(E);
+      bb.UpdateEdge(E, new Geom2d_Line(gp_Pnt2d(0, at), gp_Dir2d(1, 0)), F, tol);
+      bb.Degenerated(E, Standard_True);
+      bb.Add(E, v.Oriented(TopAbs_FORWARD));
+      bb.Add(E, v.Oriented(TopAbs_REVERSED));
+      bb.Range(E, u0, u1);
+      return E;
+    };
+    const TopoDS_Edge bottom = pole(south, v0), top = pole(north, v1);
+    // Counterclockwise in (u, v): down the seam at u0, along the south pole, up the seam at u1, back along the north.
+    TopoDS_Wire W;
+    bb.MakeWire(W);
+    bb.Add(W, seam.Reversed());
+    bb.Add(W, bottom);
+    bb.Add(W, seam);
+    bb.Add(W, top.Reversed());
+    W.Closed(Standard_True);
+    bb.Add(F, W);
+    bb.NaturalRestriction(F, Standard_True);
+    return F;
+  }
+
   // The face with its loops on the edges made; a coedge's parameter curve goes along unless its edge is used by
   // the face twice (a seam's two sides need two curves).
   TopoDS_Face makeFace(const OdMdFace* f, const ByElement<OdMdEdge, EdgeMade>& edges,
@@ -273,7 +317,8 @@ namespace
       // A sphere is not closed in v: it ends at its poles, where OpenCASCADE's face puts degenerate edges.
       if (!s.IsNull() && s->IsUClosed() && (s->IsVClosed() || s->IsKind(STANDARD_TYPE(Geom_SphericalSurface))))
       {
-        TopoDS_Face whole = BRepBuilderAPI_MakeFace(s, tol).Face();
+        Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(s);
+        TopoDS_Face whole = sphere.IsNull() ? BRepBuilderAPI_MakeFace(s, tol).Face() : wholeSphereFace(sphere, tol);
         return f->isReversed() != !sm.sameNormal ? TopoDS::Face(whole.Reversed()) : whole;
       }
     }

@@ -561,6 +561,9 @@ OdMdEdge* OdMdBody::addEdge(OdGeCurve3d* pCurve, const OdGeInterval& interval, O
 
 void OdMdBody::transformBy(const OdGeMatrix3d& xfm)
 {
+  // Bodies read from data without a placement come with the identity: nothing moves.
+  if (xfm.isIdentity(OdGeTol(0.0, 0.0)))
+    return;
   for (OdMdVertex* v : m_vertices)
     v->setPoint(xfm * v->point());
   for (OdMdEdge* e : m_edges)
