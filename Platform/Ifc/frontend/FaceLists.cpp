@@ -56,8 +56,14 @@ using Loop3 = std::vector<vec3>;
 using Loop2 = std::vector<vec2>;
 
 // What Sweeper::createTriangulated3DFace does with one face's bounds, the first its outer one.
-void triangulateFace(Sweeper& sweeper, const std::vector<Loop3>& bounds, BuildingEntity* entity, PointNumbers& points,
+void triangulateFace(Sweeper& sweeper, const Loop3* first, size_t count, BuildingEntity* entity, PointNumbers& points,
                      carve::input::PolyhedronData& polyhedron) {
+  struct {
+    const Loop3 *first, *last;
+    const Loop3* begin() const { return first; }
+    const Loop3* end() const { return last; }
+    size_t size() const { return static_cast<size_t>(last - first); }
+  } bounds{first, first + count};
   const char* const function = "createTriangulated3DFace";
   std::vector<Loop2> loops2d;
   std::vector<Loop3> loops3d;
@@ -176,11 +182,11 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
   PolyInputCache3D cache;
   PointNumbers points(cache);
   BuildingEntity* reported = nullptr;
-  std::vector<Loop3> bounds;
+  std::vector<Loop3> bounds;  // kept from face to face with what they hold, bounds[0, count) the face's
   for (const shared_ptr<IfcFace>& face : faces) {
     if (!face) continue;
     const std::vector<shared_ptr<IfcFaceBound>>& faceBounds = face->m_Bounds;
-    bounds.clear();
+    size_t count = 0;
     reported = face.get();
     for (auto bound = faceBounds.begin(); bound != faceBounds.end(); ++bound) {
       if (!*bound) continue;
@@ -189,7 +195,9 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
         if (bound == faceBounds.begin()) break;
         continue;
       }
-      Loop3& points3d = bounds.emplace_back();
+      if (count == bounds.size()) bounds.emplace_back();
+      Loop3& points3d = bounds[count++];
+      points3d.clear();
       converter.m_curve_converter->convertIfcLoop(loop, points3d);
       if (points3d.size() < 3) {
         if (bound == faceBounds.begin()) break;
@@ -197,7 +205,7 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
       }
       if ((*bound)->m_Orientation && !(*bound)->m_Orientation->m_value) std::reverse(points3d.begin(), points3d.end());
     }
-    triangulateFace(*converter.m_sweeper, bounds, reported, points, *cache.m_poly_data);
+    triangulateFace(*converter.m_sweeper, bounds.data(), count, reported, points, *cache.m_poly_data);
   }
 
   // A list of faces may be a closed or an open shell.
