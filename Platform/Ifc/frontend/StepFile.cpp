@@ -452,6 +452,28 @@ size_t likelyInstanceStart(const std::string& text, size_t from, size_t end) {
   return end;
 }
 
+// How many instances start in text[begin, end) at most: each but the last ends in a semicolon there. Counted
+// rather than guessed from the size, so that the list of a small file is no larger than it needs (a heap that
+// grows past what glibc keeps is given back after each load and faulted in again by the next).
+size_t instancesAtMost(const std::string& text, size_t begin, size_t end) {
+  size_t semicolons = 0;
+  size_t at = begin;
+#if defined(__SSE2__)
+  // Counted in 16 byte lanes (a match is -1), summed before a lane can pass 255.
+  while (end - at >= 16) {
+    __m128i lanes = _mm_setzero_si128();
+    for (int block = 0; block < 255 && end - at >= 16; ++block, at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    semicolons += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; at < end; ++at) semicolons += text[at] == ';';
+  return semicolons + 1;
+}
+
 // Below this many bytes a file is scanned in one piece.
 constexpr size_t kBytesPerScan = 256 * 1024;
 
@@ -474,7 +496,7 @@ std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepL
     std::vector<std::vector<StepInstance>> found(starts.size() - 1);
     std::vector<size_t> ended(found.size());
     ForEachOnThreads(found.size(), threads, [&](unsigned, size_t k) {
-      found[k].reserve((starts[k + 1] - starts[k]) / 40);
+      found[k].reserve(instancesAtMost(text, starts[k], starts[k + 1]));
       ended[k] = scanInstances(text, starts[k], starts[k + 1], end, found[k]);
     });
     bool joined = true;
@@ -487,7 +509,7 @@ std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepL
       return instances;
     }
   }
-  instances.reserve((end - begin) / 40);
+  instances.reserve(instancesAtMost(text, begin, end));
   scanInstances(text, begin, end, end, instances);
   return instances;
 }
