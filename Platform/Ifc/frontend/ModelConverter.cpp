@@ -226,6 +226,7 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   progressValueCallback(0, "geometry");
   m_product_shape_data.clear();
   m_map_outside_spatial_structure.clear();
+  shapeless_.clear();
   finished_.clear();
   flat_.clear();
   m_representation_converter->clearCache();
@@ -316,6 +317,7 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
     }
   });
 
+  shapeless_ = stores.shapeless.take();
   m_representation_converter->getProfileCache()->clearProfileCache();
   progressTextCallback(L"Loading file done");
   progressValueCallback(1.0, "geometry");
@@ -355,6 +357,26 @@ std::wstring ModelConverter::undrawnProducts() {
   }
   if (!count) return {};
   const std::string text = std::to_string(count) + " product(s) with a body representation came out without a shape, the first " + first;
+  return std::wstring(text.begin(), text.end());
+}
+
+std::wstring ModelConverter::shapelessItems() const {
+  if (shapeless_.empty() || !m_ifc_model) return {};
+  constexpr size_t named = 10;
+  std::string text = std::to_string(shapeless_.size()) +
+                     " representation item(s) of kinds that have a shape came out without one (an attribute IFC++"
+                     " needs is missing or unusable):";
+  const auto& entities = m_ifc_model->getMapIfcEntities();
+  size_t told = 0;
+  for (int id : shapeless_) {
+    if (told++ == named) {
+      text += ", ...";
+      break;
+    }
+    auto found = entities.find(id);
+    text += (told > 1 ? ", #" : " #") + std::to_string(id);
+    if (found != entities.end() && found->second) text += std::string("=") + fileClassName(*found->second);
+  }
   return std::wstring(text.begin(), text.end());
 }
 

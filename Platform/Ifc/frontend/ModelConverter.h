@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -50,6 +51,12 @@ class ModelConverter : public GeometryConverter {
   // nothing, nor for which product.
   std::wstring undrawnProducts();
 
+  // The representation items of the last conversion that came out without a shape though their kind has one (a
+  // solid, a Boolean, a curve ... that lacks what IFC++ needs to draw it; text, points and placements rightly
+  // have none), also operands of Booleans: one line for the error text with their number and the first ten by id,
+  // empty when there is none. IFC++ leaves such an item out without a word.
+  std::wstring shapelessItems() const;
+
   // Every message of the load's conversion comes here, from the workers too; errors are counted per thread, so
   // that a conversion can tell whether it reported one.
   using GeometryConverter::messageCallback;
@@ -72,6 +79,7 @@ class ModelConverter : public GeometryConverter {
   std::unordered_map<const ItemShapeData*, FlatItem> flat_;
   std::mutex flatLock_;
   std::unordered_map<int, std::string> rewrittenClasses_;
+  std::set<int> shapeless_;
 };
 
 }  // namespace IfcFrontEnd

@@ -6,22 +6,29 @@
 
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <unordered_set>
 
+#include <ifcpp/IFC4/include/IfcAdvancedBrep.h>
 #include <ifcpp/IFC4/include/IfcBooleanOperator.h>
 #include <ifcpp/IFC4/include/IfcBooleanResult.h>
 #include <ifcpp/IFC4/include/IfcComplexProperty.h>
 #include <ifcpp/IFC4/include/IfcClosedShell.h>
 #include <ifcpp/IFC4/include/IfcConnectedFaceSet.h>
+#include <ifcpp/IFC4/include/IfcCsgPrimitive3D.h>
+#include <ifcpp/IFC4/include/IfcCurve.h>
 #include <ifcpp/IFC4/include/IfcElement.h>
+#include <ifcpp/IFC4/include/IfcFace.h>
 #include <ifcpp/IFC4/include/IfcFaceBasedSurfaceModel.h>
 #include <ifcpp/IFC4/include/IfcFacetedBrep.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
+#include <ifcpp/IFC4/include/IfcGeometricSet.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcMappedItem.h>
 #include <ifcpp/IFC4/include/IfcObjectPlacement.h>
 #include <ifcpp/IFC4/include/IfcPlacement.h>
+#include <ifcpp/IFC4/include/IfcPoint.h>
 #include <ifcpp/IFC4/include/IfcPresentationLayerWithStyle.h>
 #include <ifcpp/IFC4/include/IfcProduct.h>
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
@@ -31,6 +38,13 @@
 #include <ifcpp/IFC4/include/IfcRelDefinesByProperties.h>
 #include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
 #include <ifcpp/IFC4/include/IfcRepresentation.h>
+#include <ifcpp/IFC4/include/IfcSectionedSpine.h>
+#include <ifcpp/IFC4/include/IfcShellBasedSurfaceModel.h>
+#include <ifcpp/IFC4/include/IfcSolidModel.h>
+#include <ifcpp/IFC4/include/IfcSurface.h>
+#include <ifcpp/IFC4/include/IfcTessellatedItem.h>
+#include <ifcpp/IFC4/include/IfcTopologicalRepresentationItem.h>
+#include <ifcpp/IFC4/include/IfcVertex.h>
 
 namespace IfcFrontEnd {
 
@@ -279,19 +293,63 @@ void tellingFailures(StatusCallback& to, const char* function, BuildingEntity* e
 void convertRepresentation(RepresentationConverter& converter, const shared_ptr<IfcRepresentation>& representation,
                            shared_ptr<RepresentationData>& data, ConversionStores& stores);
 
-void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBooleanResult>& boolean,
-                          const shared_ptr<ItemShapeData>& into);
+bool hasShape(ItemShapeData& item) {
+  for (const auto* sets : {&item.m_meshsets, &item.m_meshsets_open})
+    for (const auto& meshes : *sets)
+      if (meshes && !meshes->meshes.empty()) return true;
+  for (const auto& polyline : item.m_polylines)
+    if (polyline && !polyline->points.empty()) return true;
+  return !item.getVertexPoints().empty() || !item.m_vec_text_literals.empty();
+}
 
-// What SolidModelConverter::convertIfcBooleanOperand does, Boolean results converted here.
+// Whether an item has a shape when it is sound: solids (advanced breps that could not be built have a line of the
+// error text of their own), Booleans, CSG primitives, surface models, surfaces, curves, sectioned spines,
+// tessellated items, geometric sets of more than points, and the topology of faces, edges and loops. Text (which
+// the settings leave out), points, vertices, placements, directions, bounding boxes, half spaces standing alone and
+// annotations' fill areas rightly give none.
+bool shouldHaveShape(const IfcRepresentationItem& item) {
+  enum Kind { none, shape, set };
+  thread_local std::unordered_map<const char*, Kind> kinds;
+  auto [slot, fresh] = kinds.try_emplace(item.className(), none);
+  if (fresh) {
+    const IfcRepresentationItem* p = &item;
+    if (dynamic_cast<const IfcGeometricSet*>(p)) slot->second = set;
+    else if ((dynamic_cast<const IfcSolidModel*>(p) && !dynamic_cast<const IfcAdvancedBrep*>(p)) ||
+             dynamic_cast<const IfcBooleanResult*>(p) || dynamic_cast<const IfcCsgPrimitive3D*>(p) ||
+             dynamic_cast<const IfcFaceBasedSurfaceModel*>(p) || dynamic_cast<const IfcShellBasedSurfaceModel*>(p) ||
+             dynamic_cast<const IfcSurface*>(p) || dynamic_cast<const IfcCurve*>(p) ||
+             dynamic_cast<const IfcSectionedSpine*>(p) || dynamic_cast<const IfcTessellatedItem*>(p) ||
+             (dynamic_cast<const IfcTopologicalRepresentationItem*>(p) && !dynamic_cast<const IfcVertex*>(p)))
+      slot->second = shape;
+  }
+  if (slot->second != set) return slot->second == shape;
+  for (const shared_ptr<IfcGeometricSetSelect>& element : static_cast<const IfcGeometricSet&>(item).m_Elements)
+    if (element && !dynamic_pointer_cast<IfcPoint>(element)) return true;
+  return false;
+}
+
+// Notes an item that came out of its conversion without a shape though it should have one.
+void noteIfShapeless(ShapelessItems& shapeless, const BuildingEntity* entity, ItemShapeData& data) {
+  auto item = dynamic_cast<const IfcRepresentationItem*>(entity);
+  if (item && !hasShape(data) && shouldHaveShape(*item)) shapeless.add(item->m_entity_id);
+}
+
+void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBooleanResult>& boolean,
+                          const shared_ptr<ItemShapeData>& into, ShapelessItems& shapeless);
+
+// What SolidModelConverter::convertIfcBooleanOperand does, Boolean results converted here. An operand without a
+// shape is noted: the Boolean goes on without it.
 void convertBooleanOperand(SolidModelConverter& solids, const shared_ptr<IfcBooleanOperand>& operand,
-                           const shared_ptr<ItemShapeData>& into, const shared_ptr<ItemShapeData>& other) {
-  if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(operand)) return convertBooleanResult(solids, boolean, into);
-  solids.convertIfcBooleanOperand(operand, into, other);
+                           const shared_ptr<ItemShapeData>& into, const shared_ptr<ItemShapeData>& other,
+                           ShapelessItems& shapeless) {
+  if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(operand)) convertBooleanResult(solids, boolean, into, shapeless);
+  else solids.convertIfcBooleanOperand(operand, into, other);
+  noteIfShapeless(shapeless, dynamic_cast<const BuildingEntity*>(operand.get()), *into);
 }
 
 // What SolidModelConverter::convertIfcBooleanResult does, its Booleans made by ComputeBoolean.
 void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBooleanResult>& boolean,
-                          const shared_ptr<ItemShapeData>& into) {
+                          const shared_ptr<ItemShapeData>& into, ShapelessItems& shapeless) {
   const char* const function = "convertIfcBooleanResult";
   const shared_ptr<IfcBooleanOperator>& booleanOperator = boolean->m_Operator;
   if (!booleanOperator || !boolean->m_FirstOperand || !boolean->m_SecondOperand) {
@@ -309,9 +367,9 @@ void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBoole
 
   // Every mesh set of the first operand loses (or meets) every one of the second.
   auto first = std::make_shared<ItemShapeData>();
-  convertBooleanOperand(solids, boolean->m_FirstOperand, first, nullptr);
+  convertBooleanOperand(solids, boolean->m_FirstOperand, first, nullptr, shapeless);
   auto second = std::make_shared<ItemShapeData>();
-  convertBooleanOperand(solids, boolean->m_SecondOperand, second, first);
+  convertBooleanOperand(solids, boolean->m_SecondOperand, second, first, shapeless);
   for (shared_ptr<MeshSet>& firstMeshes : first->m_meshsets)
     for (shared_ptr<MeshSet>& secondMeshes : second->m_meshsets) {
       shared_ptr<MeshSet> result;
@@ -324,7 +382,7 @@ void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBoole
 // What RepresentationConverter::convertIfcGeometricRepresentationItem does, Boolean results, faceted breps and face
 // based surface models converted here.
 void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<IfcGeometricRepresentationItem>& item,
-                          const shared_ptr<ItemShapeData>& into) {
+                          const shared_ptr<ItemShapeData>& into, ShapelessItems& shapeless) {
   // What an item is, told once per class and thread.
   enum Kind { other, boolean, brep, surfaces };
   thread_local std::unordered_map<const char*, Kind> kinds;
@@ -344,7 +402,7 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
   FaceConverter& faces = *converter.getFaceConverter();
   switch (slot->second) {
     case boolean:
-      convertBooleanResult(*converter.getSolidConverter(), std::static_pointer_cast<IfcBooleanResult>(item), into);
+      convertBooleanResult(*converter.getSolidConverter(), std::static_pointer_cast<IfcBooleanResult>(item), into, shapeless);
       break;
     case brep:
       // Of a faceted brep, IFC++ draws the outer shell (its voids are left out).
@@ -411,14 +469,16 @@ void convertMappedItem(RepresentationConverter& converter, const shared_ptr<IfcM
   data->appendRepresentationData(shape, data);
 }
 
-// A new item of data made by convert, what it throws reported against the representation's item.
+// A new item of data made by convert, what it throws reported against the representation's item, the item noted
+// in shapeless (when given) when it should have a shape and came out without one.
 template <typename Convert>
 void convertItem(RepresentationConverter& converter, const shared_ptr<IfcRepresentationItem>& item,
-                 shared_ptr<RepresentationData>& data, Convert&& convert) {
+                 shared_ptr<RepresentationData>& data, ShapelessItems* shapeless, Convert&& convert) {
   auto itemData = std::make_shared<ItemShapeData>();
   data->m_vec_item_data.push_back(itemData);
   itemData->m_parent_representation = data;
   tellingFailures(converter, __FUNC__, item.get(), [&] { convert(itemData); });
+  if (shapeless) noteIfShapeless(*shapeless, item.get(), *itemData);
 }
 
 // What RepresentationConverter::convertIfcRepresentation does, mapped items through the stores.
@@ -432,8 +492,8 @@ void convertRepresentation(RepresentationConverter& converter, const shared_ptr<
 
   for (const shared_ptr<IfcRepresentationItem>& item : representation->m_Items) {
     if (auto geometric = dynamic_pointer_cast<IfcGeometricRepresentationItem>(item)) {
-      convertItem(converter, item, data, [&](shared_ptr<ItemShapeData>& into) {
-        convertGeometricItem(converter, geometric, into);
+      convertItem(converter, item, data, &stores.shapeless, [&](shared_ptr<ItemShapeData>& into) {
+        convertGeometricItem(converter, geometric, into, stores.shapeless);
       });
       continue;
     }
@@ -443,7 +503,10 @@ void convertRepresentation(RepresentationConverter& converter, const shared_ptr<
     }
     if (dynamic_pointer_cast<IfcStyledItem>(item)) continue;
     if (auto topological = dynamic_pointer_cast<IfcTopologicalRepresentationItem>(item)) {
-      convertItem(converter, item, data, [&](shared_ptr<ItemShapeData>& into) {
+      // The faces of a topology representation are drawn apart, as a body beside it, which tells its failures.
+      const bool drawnApart = dynamic_cast<IfcFace*>(item.get()) &&
+                              representation->className() == std::string_view("IfcTopologyRepresentation");
+      convertItem(converter, item, data, drawnApart ? nullptr : &stores.shapeless, [&](shared_ptr<ItemShapeData>& into) {
         converter.convertTopologicalRepresentationItem(topological, into);
       });
       continue;

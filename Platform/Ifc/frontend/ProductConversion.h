@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -88,10 +89,29 @@ class MappedShapes {
   size_t reused_ = 0;
 };
 
+// The representation items of one conversion that came out without a shape though their kind has one, by id,
+// shared by its threads: IFC++ leaves out without a word an item that lacks an attribute it looks for.
+class ShapelessItems {
+ public:
+  void add(int id) {
+    std::lock_guard<std::mutex> guard(lock_);
+    ids_.insert(id);
+  }
+  std::set<int> take() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return std::move(ids_);
+  }
+
+ private:
+  std::mutex lock_;
+  std::set<int> ids_;
+};
+
 // The stores of one conversion, and how the messages of the conversion are counted.
 struct ConversionStores {
   CutStore cuts;
   MappedShapes mapped;
+  ShapelessItems shapeless;
   // The error reports the calling thread has made, counted by whoever receives the conversion's messages.
   static size_t& errorsOnThisThread();
 };

@@ -148,6 +148,7 @@ void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports) {
     reports.error(file + uncut);
   converter.placeGeometryOnce(threads);
   converter.flattenGeometry(threads);
+  if (const std::wstring shapeless = converter.shapelessItems(); !shapeless.empty()) reports.error(file + shapeless);
   if (const std::wstring undrawn = converter.undrawnProducts(); !undrawn.empty()) reports.error(file + undrawn);
 }
 

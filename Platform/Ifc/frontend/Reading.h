@@ -47,9 +47,9 @@ struct ReadModel {
 bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, ReadModel& read);
 
 // Builds every product's geometry in the length unit the model's converter holds: advanced breps and face
-// representations meshed, face sets taken as Boolean operands, products converted, uncut clippings and
-// products left without a shape counted in the error text, the geometry placed in model coordinates and
-// flattened (the converter's flatItem), carve's meshes released.
+// representations meshed, face sets taken as Boolean operands, products converted, uncut clippings and products
+// and representation items left without a shape counted in the error text, the geometry placed in model
+// coordinates and flattened (the converter's flatItem), carve's meshes released.
 void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports);
 
 }  // namespace IfcFrontEnd
