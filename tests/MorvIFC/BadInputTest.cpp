@@ -65,7 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"AdvancedBrepUnreadableEdgeId", "bad/advanced_brep_unreadable_edge_id.ifc", nullptr},
         // Both readers keep the first instance of an id.
         DamagedFile{"DuplicateId", "bad/duplicate_id.ifc", nullptr,
-                    L"#62=IFCCARTESIANPOINT: the id is given to an earlier instance, this one is not read"}),
+                    L"#62=IFCCARTESIANPOINT: the id is given to an earlier instance, this one is not read"},
+        // IFC++ keeps ids as int and reads integers with std::stoi.
+        DamagedFile{"UnreadableIdAndNumbers", "bad/unreadable_id_and_numbers.ifc", nullptr,
+                    L"readData: 1 instance(s) with an id beyond 2147483647, the largest IFC++ holds, are not read: "
+                    L"#4294967358=IFCCARTESIANPOINT\n"
+                    L"#81=IfcDimensionalExponents: an argument that should be a number is not one; the attributes from "
+                    L"it on are not read\n"
+                    L"#82=IfcDimensionalExponents: a number of its arguments is too large to be read; the attributes "
+                    L"from it on are not read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Attributes a file must give that IFC++'s converters read without looking whether it did.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 #include <new>
+#include <stdexcept>
 #include <thread>
 #include <unordered_map>
 
@@ -71,6 +72,9 @@ class Arenas {
 };
 
 std::string named(const StepInstance& instance) { return "#" + std::to_string(instance.id) + "=" + instance.type.str(); }
+std::string named(const StepInstance& instance, const BuildingEntity& entity) {
+  return "#" + std::to_string(instance.id) + "=" + entity.className();
+}
 
 // An instance the scan gave no type: a complex one, `#id=(A(...)B(...));`, or one whose head is not
 // `#id=TYPE(`, such as an id that is not a whole number.
@@ -162,11 +166,12 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   auto byId = [&](size_t a, size_t b) { return instances[a].id < instances[b].id; };
   if (!std::is_sorted(order.begin(), order.end(), byId)) std::stable_sort(order.begin(), order.end(), byId);
   std::vector<std::string> problems;
-  std::vector<std::string> unread, malformed;
+  std::vector<std::string> unread, malformed, beyond;
   size_t complex = 0;
   for (size_t i : order) {
     if (!entities[i]) {
-      if (!instances[i].type.empty()) unread.push_back(named(instances[i]));
+      if (instances[i].id > INT_MAX) beyond.push_back(named(instances[i]));
+      else if (!instances[i].type.empty()) unread.push_back(named(instances[i]));
       else if (isComplex(in, instances[i])) ++complex;
       else malformed.push_back(headOf(in, instances[i]));
       continue;
@@ -187,6 +192,12 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     std::string text = "readData: IFC++ has no class for " + std::to_string(unread.size()) + " instance(s)";
     listTen(text, unread);
     if (complex) text += " and " + std::to_string(complex) + " complex instance(s) (of several types at once)";
+    problems.push_back(text);
+  }
+  if (!beyond.empty()) {
+    std::string text = "readData: " + std::to_string(beyond.size()) + " instance(s) with an id beyond " +
+                       std::to_string(INT_MAX) + ", the largest IFC++ holds, are not read";
+    listTen(text, beyond);
     problems.push_back(text);
   }
   if (!malformed.empty()) {
@@ -236,10 +247,17 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
         throw;
       } catch (const OutOfMemoryException&) {
         throw;
+      } catch (const std::invalid_argument&) {
+        // IFC++ reads integers with std::stoi, which tells no more than its own name.
+        errors[r].push_back(named(instance, entity) + ": an argument that should be a number is not one; the attributes "
+                            "from it on are not read");
+      } catch (const std::out_of_range&) {
+        errors[r].push_back(named(instance, entity) + ": a number of its arguments is too large to be read; the "
+                            "attributes from it on are not read");
       } catch (const std::exception& e) {
-        errors[r].push_back("#" + std::to_string(instance.id) + "=" + entity.className() + ": " + e.what());
+        errors[r].push_back(named(instance, entity) + ": " + e.what());
       } catch (...) {
-        errors[r].push_back("#" + std::to_string(instance.id) + "=" + entity.className() + ": unknown error");
+        errors[r].push_back(named(instance, entity) + ": unknown error");
       }
     }
     const size_t finished = done += runs[r].end - runs[r].begin;
