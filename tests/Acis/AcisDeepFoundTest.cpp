@@ -88,7 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
                   SatTokenCase{"pattern-to-asmheader.sat", 11, nullptr},
                   SatTokenCase{"sign-words.sat", 0, "some-unknown $-1 -1 - + -x 2 #"},
                   SatTokenCase{"negative-zero.sat", 0, "some-unknown $-1 -1 0 1 #"},
-                  SatTokenCase{"exponent-only-number.sat", 0, "some-unknown $-1 -1 1e-06 300 #"}),
+                  SatTokenCase{"exponent-only-number.sat", 0, "some-unknown $-1 -1 1e-06 300 #"},
+                  // "@" strings came with 7.0: a record kept as read could not be written back before it.
+                  SatTokenCase{"at-string-before-700.sat", 11, nullptr},
+                  SatTokenCase{"uninterpreted-at-string-before-700-1.sat", 11, nullptr},
+                  SatTokenCase{"uninterpreted-at-string-before-700-2.sat", 11, nullptr},
+                  SatTokenCase{"at-string-at-700.sat", 0, "some-unknown $-1 -1 @5 hello 3 #"}),
   [](const testing::TestParamInfo<SatTokenCase>& info) {
     std::string name;
     for (const char* p = info.param.file; *p && *p != '.'; ++p)

@@ -184,6 +184,13 @@ private:
     while (m_p < m_end && isSpace(*m_p))
       ++m_p;
   }
+  // A field of a record kept as read cannot hold an "@" string where the version has none: no writer could write
+  // it back at that version. Known records read strings in either form and write them as their version does.
+  void refuseAtStringBeforeItsVersion()
+  {
+    if (m_version < kAtStrings)
+      fail("a string marked with @ in data before version 7.0");
+  }
   // The extent of the next whitespace-delimited token.
   const char* tokenEnd() const
   {
@@ -465,6 +472,7 @@ Token SatReader::readToken()
     t.d[0] = readDouble();
     break;
   case Kind::String:
+    refuseAtStringBeforeItsVersion();
     t.kind = Kind::String;
     t.s = readString();
     break;
@@ -494,7 +502,9 @@ void SatReader::readInto(PackedTokens& out)
   case Kind::Pointer: return out.pushPointerIndex(readPointerIndex());
   case Kind::Integer: return out.pushInteger(Kind::Integer, readInteger());
   case Kind::Double: return out.pushDouble(readDouble());
-  case Kind::String: return out.pushText(Kind::String, readStringView());
+  case Kind::String:
+    refuseAtStringBeforeItsVersion();
+    return out.pushText(Kind::String, readStringView());
   case Kind::Word: return out.pushText(Kind::Word, readWordText());
   default: return out.push(readToken());
   }
