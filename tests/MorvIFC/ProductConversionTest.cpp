@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <ifcpp/IFC4/include/IfcClosedShell.h>
@@ -18,6 +21,7 @@
 
 #include "IfcTestSupport.h"
 #include "frontend/FaceLists.h"
+#include "frontend/MeshBuilding.h"
 #include "frontend/ModelConverter.h"
 #include "frontend/ProductConversion.h"
 #include "frontend/Reading.h"
@@ -185,6 +189,155 @@ TEST(Booleans, ComeOutAsIfcPlusPlusMakesThem) {
   }
 }
 
+// Two mesh sets made alike: the same storage, meshes of the same faces in the same order, each face with the same
+// corners from the same first edge, the same plane to the last bit, the same projections, each edge joined to the
+// same edge of the same face, and the same open and closed edges and orientation.
+void expectMadeAlike(const MeshSet& ours, const MeshSet& theirs) {
+  ASSERT_EQ(ours.vertex_storage.size(), theirs.vertex_storage.size());
+  for (size_t i = 0; i < ours.vertex_storage.size(); ++i) {
+    const auto &a = ours.vertex_storage[i].v, &b = theirs.vertex_storage[i].v;
+    EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "vertex " << i;
+  }
+  // Where an edge lies: its face's number in the set and its place in the face's loop.
+  auto placesOf = [](const MeshSet& meshes) {
+    std::map<const carve::mesh::Edge<3>*, std::pair<size_t, size_t>> places;
+    size_t f = 0;
+    for (const auto* mesh : meshes.meshes)
+      for (const auto* face : mesh->faces) {
+        const auto* edge = face->edge;
+        for (size_t k = 0; k < face->n_edges; ++k, edge = edge->next) places[edge] = {f, k};
+        ++f;
+      }
+    return places;
+  };
+  auto ourPlaces = placesOf(ours), theirPlaces = placesOf(theirs);
+  ASSERT_EQ(ours.meshes.size(), theirs.meshes.size());
+  for (size_t m = 0; m < ours.meshes.size(); ++m) {
+    const auto &a = *ours.meshes[m], &b = *theirs.meshes[m];
+    SCOPED_TRACE("mesh " + std::to_string(m));
+    EXPECT_EQ(a.meshset, &ours);
+    EXPECT_EQ(a.is_negative, b.is_negative);
+    EXPECT_EQ(a.open_edges.size(), b.open_edges.size());
+    EXPECT_EQ(a.closed_edges.size(), b.closed_edges.size());
+    ASSERT_EQ(a.faces.size(), b.faces.size());
+    for (size_t f = 0; f < a.faces.size(); ++f) {
+      const auto &x = *a.faces[f], &y = *b.faces[f];
+      SCOPED_TRACE("face " + std::to_string(f));
+      EXPECT_EQ(x.mesh, &a);
+      EXPECT_EQ(x.id, y.id);
+      ASSERT_EQ(x.n_edges, y.n_edges);
+      EXPECT_TRUE(x.plane.N.x == y.plane.N.x && x.plane.N.y == y.plane.N.y && x.plane.N.z == y.plane.N.z && x.plane.d == y.plane.d);
+      if (x.n_edges >= 3) {
+        EXPECT_EQ(x.project, y.project);
+        EXPECT_EQ(x.unproject, y.unproject);
+      }
+      const auto *e = x.edge, *g = y.edge;
+      for (size_t k = 0; k < x.n_edges; ++k, e = e->next, g = g->next) {
+        EXPECT_EQ(e->vert - ours.vertex_storage.data(), g->vert - theirs.vertex_storage.data());
+        EXPECT_EQ(e->face, &x);
+        ASSERT_EQ(!e->rev, !g->rev);
+        if (e->rev) {
+          EXPECT_EQ(ourPlaces[e->rev], theirPlaces[g->rev]);
+        }
+      }
+    }
+  }
+}
+
+TEST(MeshBuilding, MeshSetsComeOutAsCarveMakesThem) {
+  using Data = carve::input::PolyhedronData;
+  struct Case {
+    const char* name;
+    std::function<void(Data&)> make;
+  };
+  auto points = [](Data& data, int count) {
+    for (int k = 0; k < count; ++k) data.addVertex(carve::geom::VECTOR(k % 3 * 1.5, k / 3 % 3 * 0.7 + k * 0.01, k / 9 * 2.1));
+  };
+  const std::vector<Case> cases{
+      {"closed box", [](Data& data) { addBox(data, {0, 0, 0}, {1, 2, 3}); }},
+      {"open box", [](Data& data) { addBox(data, {0, 0, 0}, {1, 2, 3}, false); }},
+      {"two boxes apart", [](Data& data) {
+         addBox(data, {0, 0, 0}, {1, 1, 1});
+         addBox(data, {5, 0, 0}, {6, 1, 1}, false);
+       }},
+      {"a face turned against its neighbours", [](Data& data) {
+         addBox(data, {0, 0, 0}, {1, 1, 1});
+         std::reverse(data.faceIndices.begin() + 6, data.faceIndices.begin() + 10);
+       }},
+      {"boxes sharing an edge (left to carve)", [](Data& data) {
+         addBox(data, {0, 0, 0}, {1, 1, 1});
+         addBox(data, {1, 1, 0}, {2, 2, 1});
+         for (int& index : data.faceIndices) index = index == 8 ? 3 : index == 12 ? 7 : index;
+       }},
+      {"a face of two corners (left to carve)", [&](Data& data) {
+         addBox(data, {0, 0, 0}, {1, 1, 1});
+         const int two[] = {0, 1};
+         data.addFace(std::begin(two), std::end(two));
+       }},
+      {"a face with a corner twice", [&](Data& data) {
+         points(data, 5);
+         const int corners[] = {0, 1, 2, 1, 3};
+         data.addFace(std::begin(corners), std::end(corners));
+         data.addFace(0, 3, 4);
+       }},
+      {"triangles, a pentagon and a sliver", [&](Data& data) {
+         points(data, 12);
+         data.addFace(0, 1, 4);
+         data.addFace(4, 1, 5);
+         std::vector<int> pentagon{5, 1, 2, 8, 7};
+         data.addFace(pentagon.begin(), pentagon.end());
+         data.addFace(9, 10, 11);
+         data.addFace(6, 6, 7);
+       }},
+      {"no faces", [&](Data& data) { points(data, 4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Data data;
+    c.make(data);
+    std::unique_ptr<MeshSet> theirs(data.createMesh(carve::input::opts()));
+    std::unique_ptr<MeshSet> ours(IfcFrontEnd::MakeMeshSet(data));
+    expectMadeAlike(*ours, *theirs);
+    EXPECT_EQ(ours->isClosed(), theirs->isClosed());
+  }
+}
+
+TEST(MeshBuilding, PolyhedraAreAddedToItemsAsIfcPlusPlusAddsThem) {
+  carve::input::PolyhedronData closed, open, points;
+  addBox(closed, {0, 0, 0}, {1, 1, 1});
+  addBox(open, {0, 0, 0}, {1, 1, 1}, false);
+  points.addVertex(carve::geom::VECTOR(0, 0, 0));
+  points.addVertex(carve::geom::VECTOR(1, 0, 0));
+  using Add = void (*)(ItemShapeData&, const carve::input::PolyhedronData&);
+  using Theirs = void (ItemShapeData::*)(const shared_ptr<carve::input::PolyhedronData>&);
+  const std::vector<std::pair<Add, Theirs>> ways{
+      {IfcFrontEnd::AddClosedPolyhedron, &ItemShapeData::addClosedPolyhedron},
+      {IfcFrontEnd::AddOpenPolyhedron, &ItemShapeData::addOpenPolyhedron},
+      {IfcFrontEnd::AddOpenOrClosedPolyhedron, &ItemShapeData::addOpenOrClosedPolyhedron}};
+  for (size_t w = 0; w < ways.size(); ++w)
+    for (const auto* data : {&closed, &open, &points}) {
+      SCOPED_TRACE("way " + std::to_string(w) + ", data of " + std::to_string(data->getFaceCount()) + " faces");
+      ItemShapeData ours, theirs;
+      std::string ourError, theirError;
+      try {
+        ways[w].first(ours, *data);
+      } catch (BuildingException& e) {
+        ourError = e.what();
+      }
+      try {
+        (theirs.*ways[w].second)(std::make_shared<carve::input::PolyhedronData>(*data));
+      } catch (BuildingException& e) {
+        theirError = e.what();
+      }
+      EXPECT_EQ(ourError, theirError);
+      ASSERT_EQ(ours.m_meshsets.size(), theirs.m_meshsets.size());
+      ASSERT_EQ(ours.m_meshsets_open.size(), theirs.m_meshsets_open.size());
+      for (size_t i = 0; i < ours.m_meshsets.size(); ++i) expectMadeAlike(*ours.m_meshsets[i], *theirs.m_meshsets[i]);
+      for (size_t i = 0; i < ours.m_meshsets_open.size(); ++i)
+        expectMadeAlike(*ours.m_meshsets_open[i], *theirs.m_meshsets_open[i]);
+    }
+}
+
 TEST(FaceLists, PointsAreNumberedAsIfcPlusPlusNumbersThem) {
   // Points a tenth of a micrometre apart are one, -0 and 0 are one; after a point that is not a number, IFC++'s
   // own trees go on, grown from the points before.
@@ -242,6 +395,7 @@ TEST(FaceLists, ComeOutAsIfcPlusPlusMakesThem) {
             for (const auto& v : (*its)[i]->vertex_storage) b.push_back({v.v.x, v.v.y, v.v.z});
             EXPECT_EQ(a, b) << "the points in the same order";
             EXPECT_EQ(shapeOf(*(*mine)[i]), shapeOf(*(*its)[i]));
+            expectMadeAlike(*(*mine)[i], *(*its)[i]);
           }
         }
       }

@@ -1,6 +1,8 @@
 // IFC++'s steps one for one, so that the meshes come out as IFC++ makes them.
 #include "frontend/FaceLists.h"
 
+#include "frontend/MeshBuilding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -210,12 +212,12 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
 
   // A list of faces may be a closed or an open shell.
   if (shell == FaceConverter::SHELL_TYPE_UNKONWN) {
-    item->addOpenOrClosedPolyhedron(cache.m_poly_data);
+    AddOpenOrClosedPolyhedron(*item, *cache.m_poly_data);
   } else if (shell == FaceConverter::OPEN_SHELL) {
-    item->addOpenPolyhedron(cache.m_poly_data);
+    AddOpenPolyhedron(*item, *cache.m_poly_data);
   } else if (shell == FaceConverter::CLOSED_SHELL) {
     try {
-      item->addClosedPolyhedron(cache.m_poly_data);
+      AddClosedPolyhedron(*item, *cache.m_poly_data);
     } catch (BuildingException& e) {
       // Not closed: kept as an open mesh.
       converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_MINOR_WARNING, "", reported);

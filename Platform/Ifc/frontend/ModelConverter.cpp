@@ -9,6 +9,7 @@
 #include "frontend/ModelConverter.h"
 
 #include "frontend/BooleanOperands.h"
+#include "frontend/MeshBuilding.h"
 #include "frontend/ProductConversion.h"
 #include "frontend/Parallel.h"
 #include "frontend/Reading.h"
@@ -82,52 +83,7 @@ namespace {
 
 using Vector = carve::geom::vector<3>;
 
-// The projections a face chooses from, protected members of carve's faces, reached as its derived classes may.
-struct FaceProjections : carve::mesh::Face<3> {
-  static constexpr auto projector = &FaceProjections::getProjector;
-  static constexpr auto unprojector = &FaceProjections::getUnprojector;
-};
-
-// carve::mesh::Face<3>::recalc, the points of carve::geom3d::fitPlane gathered in a buffer kept from face to face
-// instead of a vector grown for each face (three allocations a triangle): the same arithmetic in the same order.
-void refit(carve::mesh::Face<3>& face, std::vector<Vector>& points) {
-  points.clear();
-  const carve::mesh::Edge<3>* edge = face.edge;
-  for (size_t k = 0; k < face.n_edges; ++k, edge = edge->next) points.push_back(edge->vert->v);
-  if (points.size() < 3) return;
-  Vector centre, normal;
-  carve::geom::centroid(points.begin(), points.end(), centre);
-  if (points.size() == 3) {
-    normal = cross(points[1] - points[0], points[2] - points[0]);
-  } else {
-    const size_t n = points.size();
-    normal = cross(points[n - 1] - centre, points[0] - centre);
-    if (normal < Vector::ZERO()) normal.negate();
-    for (size_t i = 1; i < n; ++i) {
-      Vector v = cross(points[i] - centre, points[i - 1] - centre);
-      if (v < Vector::ZERO()) v.negate();
-      normal += v;
-    }
-  }
-  if (normal.length() == 0.0) {
-    normal.x = 1.0;
-    normal.y = 0.0;
-    normal.z = 0.0;
-  } else {
-    normal.normalize();
-  }
-  face.plane.N = normal;
-  face.plane.d = -dot(normal, centre);
-
-  const int axis = carve::geom::largestAxis(face.plane.N);
-  const double area = carve::geom2d::signedArea(
-      face.begin(), face.end(), carve::mesh::Face<3>::projection_mapping((face.*FaceProjections::projector)(false, axis)));
-  if ((area < 0.0) ^ (face.plane.N.v[axis] < 0.0)) face.plane.negate();
-  face.project = (face.*FaceProjections::projector)(face.plane.N.v[axis] > 0, axis);
-  face.unproject = (face.*FaceProjections::unprojector)(face.plane.N.v[axis] > 0, axis);
-}
-
-// ItemShapeData::applyTransformToItem for a matrix other than the identity, its faces refitted by refit.
+// ItemShapeData::applyTransformToItem for a matrix other than the identity, its faces refitted by RefitFace.
 void placeItem(ItemShapeData& item, const carve::math::Matrix& matrix, std::vector<Vector>& points) {
   for (const auto& vertices : item.getVertexPoints())
     for (Vector& point : vertices->points) point = matrix * point;
@@ -142,7 +98,7 @@ void placeItem(ItemShapeData& item, const carve::math::Matrix& matrix, std::vect
       if (!meshes) continue;
       for (auto& vertex : meshes->vertex_storage) vertex.v = matrix * vertex.v;
       for (carve::mesh::Mesh<3>* mesh : meshes->meshes) {
-        for (carve::mesh::Face<3>* face : mesh->faces) refit(*face, points);
+        for (carve::mesh::Face<3>* face : mesh->faces) RefitFace(*face, points);
         mesh->calcOrientation();
         if (!mirrored) continue;
         mesh->invert();

@@ -3,6 +3,7 @@
 #include "frontend/ProductConversion.h"
 
 #include "frontend/FaceLists.h"
+#include "frontend/MeshBuilding.h"
 
 #include <cstring>
 #include <exception>
@@ -117,6 +118,47 @@ bool allTriangles(const MeshSet& meshes) {
   return true;
 }
 
+// What CSG_Adapter::retriangulateMeshSet does: every face of more than three corners triangulated in its
+// projection, the points merged as IFC++ merges them, the mesh set made anew by MakeMeshSet.
+void retriangulate(shared_ptr<MeshSet>& meshes) {
+  if (!meshes) return;
+  CSG_Adapter::checkMeshSetNonNegativeAndClosed(meshes);
+  if (allTriangles(*meshes)) return;
+  PolyInputCache3D cache;
+  PointNumbers points(cache);
+  thread_local std::vector<vec2> projected;
+  thread_local std::vector<carve::triangulate::tri_idx> triangles;
+  thread_local std::vector<size_t> numbers;  // of the face's corners
+  for (carve::mesh::Mesh<3>* mesh : meshes->meshes)
+    for (carve::mesh::Face<3>* face : mesh->faces) {
+      face->getProjectedVertices(projected);
+      if (projected.size() < 3) continue;
+      triangles.clear();
+      if (projected.size() > 3) {
+        try {
+          carve::triangulate::triangulate(projected, triangles);
+          carve::triangulate::improve(projected, triangles);
+        } catch (...) {
+          continue;
+        }
+      } else {
+        triangles.push_back(carve::triangulate::tri_idx(0, 1, 2));
+      }
+      numbers.clear();
+      const carve::mesh::Edge<3>* edge = face->edge;
+      do {
+        numbers.push_back(points.add(edge->vert->v));
+        edge = edge->next;
+      } while (edge != face->edge);
+      for (const carve::triangulate::tri_idx& triangle : triangles) {
+        const size_t a = numbers[triangle.a], b = numbers[triangle.b], c = numbers[triangle.c];
+        if (a == b || a == c || b == c) continue;
+        cache.m_poly_data->addFace(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c));
+      }
+    }
+  meshes.reset(MakeMeshSet(*cache.m_poly_data));
+}
+
 // What CSG_Adapter::simplifyMesh does. IFC++ checks the set again after each step and copies it twice to go back
 // to when a check fails; but once the first check has passed, the steps up to the retriangulation only drop
 // meshes of no volume (a mesh's volume is 0 while it is inside out) and renumber the vertices, so those checks
@@ -128,7 +170,7 @@ void simplify(shared_ptr<MeshSet>& meshes, bool triangulate) {
   if (meshes->meshes.empty()) return;
   if (triangulate && !allTriangles(*meshes)) {
     shared_ptr<MeshSet> triangulated = meshes;
-    CSG_Adapter::retriangulateMeshSet(triangulated);
+    retriangulate(triangulated);
     if (validAndClosed(triangulated)) meshes = triangulated;
     return;
   }

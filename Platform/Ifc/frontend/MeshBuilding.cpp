@@ -1,0 +1,221 @@
+#include "frontend/MeshBuilding.h"
+
+#include <cstdint>
+
+#include <carve/djset.hpp>
+
+namespace IfcFrontEnd {
+
+namespace {
+
+using Vector = carve::geom::vector<3>;
+using Vertex = carve::mesh::Vertex<3>;
+using Edge = carve::mesh::Edge<3>;
+using Face = carve::mesh::Face<3>;
+using Mesh = carve::mesh::Mesh<3>;
+using MeshSet = carve::mesh::MeshSet<3>;
+
+// The projections a face chooses from, protected members of carve's faces, reached as its derived classes may.
+struct FaceProjections : Face {
+  static constexpr auto projector = &FaceProjections::getProjector;
+  static constexpr auto unprojector = &FaceProjections::getUnprojector;
+};
+
+// A face to make others from: Face::create makes a face of given corners without fitting its plane (carve's
+// public constructors fit it, through a vector of their own), which RefitFace then does.
+const Face& prototype() {
+  static Vertex corners[3] = {Vertex(carve::geom::VECTOR(0, 0, 0)), Vertex(carve::geom::VECTOR(1, 0, 0)),
+                              Vertex(carve::geom::VECTOR(0, 1, 0))};
+  static const Face* const face = new Face(&corners[0], &corners[1], &corners[2]);
+  return *face;
+}
+
+// Directed edges by their corners' numbers, each with how often it was met and the edge made for it: a table of
+// open addressing kept per thread, since carve's stitching allocates a list and a hash node for every edge.
+class EdgeTable {
+ public:
+  struct Slot {
+    std::uint64_t key;
+    std::uint32_t count;
+    Edge* edge;
+  };
+
+  void reset(size_t edges) {
+    size_t size = 16;
+    while (size < 2 * edges) size *= 2;
+    mask_ = size - 1;
+    slots_.assign(size, Slot{kEmpty, 0, nullptr});
+  }
+
+  // The slot of from -> to, made empty-handed when it is new.
+  Slot& at(std::uint32_t from, std::uint32_t to) {
+    const std::uint64_t key = (std::uint64_t{from} << 32) | to;
+    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+    while (slots_[i].key != kEmpty && slots_[i].key != key) i = (i + 1) & mask_;
+    if (slots_[i].key == kEmpty) slots_[i].key = key;
+    return slots_[i];
+  }
+
+  Slot* find(std::uint32_t from, std::uint32_t to) {
+    const std::uint64_t key = (std::uint64_t{from} << 32) | to;
+    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+    while (slots_[i].key != kEmpty) {
+      if (slots_[i].key == key) return &slots_[i];
+      i = (i + 1) & mask_;
+    }
+    return nullptr;
+  }
+
+  std::vector<Slot>& slots() { return slots_; }
+
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+
+ private:
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+};
+
+// Whether every face has three corners or more, all numbers in range, and no edge met both ways is met twice in
+// either: then carve's stitching only joins each edge met once to its reverse met once, and leaves the others open,
+// which is what MakeMeshSet does. The table holds every edge, counted.
+bool simpleEdges(const carve::input::PolyhedronData& data, EdgeTable& table) {
+  const std::vector<int>& indices = data.faceIndices;
+  const size_t points = data.points.size();
+  table.reset(indices.size());
+  size_t p = 0;
+  for (size_t f = 0; f < static_cast<size_t>(data.getFaceCount()); ++f) {
+    if (p >= indices.size() || indices[p] < 3) return false;
+    const size_t n = static_cast<size_t>(indices[p++]);
+    if (p + n > indices.size()) return false;
+    for (size_t k = 0; k < n; ++k) {
+      const int from = indices[p + k], to = indices[p + (k + 1) % n];
+      if (from < 0 || to < 0 || static_cast<size_t>(from) >= points || static_cast<size_t>(to) >= points) return false;
+      ++table.at(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to)).count;
+    }
+    p += n;
+  }
+  if (p != indices.size()) return false;
+  for (const EdgeTable::Slot& slot : table.slots()) {
+    if (slot.key == EdgeTable::kEmpty) continue;
+    const EdgeTable::Slot* reverse = table.find(static_cast<std::uint32_t>(slot.key), static_cast<std::uint32_t>(slot.key >> 32));
+    if (reverse && (slot.count != 1 || reverse->count != 1)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RefitFace(Face& face, std::vector<Vector>& points) {
+  points.clear();
+  const Edge* edge = face.edge;
+  for (size_t k = 0; k < face.n_edges; ++k, edge = edge->next) points.push_back(edge->vert->v);
+  if (points.size() < 3) return;
+  Vector centre, normal;
+  carve::geom::centroid(points.begin(), points.end(), centre);
+  if (points.size() == 3) {
+    normal = cross(points[1] - points[0], points[2] - points[0]);
+  } else {
+    const size_t n = points.size();
+    normal = cross(points[n - 1] - centre, points[0] - centre);
+    if (normal < Vector::ZERO()) normal.negate();
+    for (size_t i = 1; i < n; ++i) {
+      Vector v = cross(points[i] - centre, points[i - 1] - centre);
+      if (v < Vector::ZERO()) v.negate();
+      normal += v;
+    }
+  }
+  if (normal.length() == 0.0) {
+    normal.x = 1.0;
+    normal.y = 0.0;
+    normal.z = 0.0;
+  } else {
+    normal.normalize();
+  }
+  face.plane.N = normal;
+  face.plane.d = -dot(normal, centre);
+
+  const int axis = carve::geom::largestAxis(face.plane.N);
+  const double area = carve::geom2d::signedArea(
+      face.begin(), face.end(), Face::projection_mapping((face.*FaceProjections::projector)(false, axis)));
+  if ((area < 0.0) ^ (face.plane.N.v[axis] < 0.0)) face.plane.negate();
+  face.project = (face.*FaceProjections::projector)(face.plane.N.v[axis] > 0, axis);
+  face.unproject = (face.*FaceProjections::unprojector)(face.plane.N.v[axis] > 0, axis);
+}
+
+MeshSet* MakeMeshSet(const carve::input::PolyhedronData& data) {
+  thread_local EdgeTable table;
+  if (!simpleEdges(data, table)) return data.createMesh(carve::input::opts());
+
+  std::vector<Vertex> storage;
+  storage.reserve(data.points.size());
+  for (const Vector& point : data.points) storage.emplace_back(point);
+
+  // The faces in order, each numbered as carve numbers them for its stitching.
+  thread_local std::vector<Vertex*> corners;
+  thread_local std::vector<Vector> points;
+  const Face& model = prototype();
+  const std::vector<int>& indices = data.faceIndices;
+  std::vector<Face*> faces;
+  faces.reserve(data.getFaceCount());
+  for (size_t p = 0; p < indices.size();) {
+    const size_t n = static_cast<size_t>(indices[p++]);
+    corners.clear();
+    for (size_t k = 0; k < n; ++k) corners.push_back(&storage[static_cast<size_t>(indices[p + k])]);
+    Face* face = model.create(corners.begin(), corners.end(), false);
+    face->id = faces.size();
+    RefitFace(*face, points);
+    Edge* edge = face->edge;
+    for (size_t k = 0; k < n; ++k, edge = edge->next)
+      table.find(static_cast<std::uint32_t>(indices[p + k]), static_cast<std::uint32_t>(indices[p + (k + 1) % n]))->edge = edge;
+    faces.push_back(face);
+    p += n;
+  }
+
+  // Each edge joined to its reverse, and the faces so joined grouped into meshes, numbered in face order.
+  carve::djset::djset groups(faces.size());
+  for (EdgeTable::Slot& slot : table.slots()) {
+    if (slot.key == EdgeTable::kEmpty) continue;
+    if (slot.count != 1) continue;  // open
+    Edge* a = slot.edge;
+    const EdgeTable::Slot* reverse = table.find(static_cast<std::uint32_t>(slot.key), static_cast<std::uint32_t>(slot.key >> 32));
+    if (!reverse) continue;
+    Edge* b = reverse->edge;
+    if (!(a < b)) continue;
+    a->rev = b;
+    b->rev = a;
+    groups.merge_sets(a->face->id, b->face->id);
+  }
+  std::vector<size_t> setOf, setSize;
+  groups.get_index_to_set(setOf, setSize);
+  std::vector<std::vector<Face*>> meshFaces(setSize.size());
+  for (size_t i = 0; i < setSize.size(); ++i) meshFaces[i].reserve(setSize[i]);
+  for (Face* face : faces) meshFaces[setOf[face->id]].push_back(face);
+  std::vector<Mesh*> meshes;
+  meshes.reserve(meshFaces.size());
+  for (std::vector<Face*>& group : meshFaces) meshes.push_back(new Mesh(group));
+  return new MeshSet(storage, meshes);
+}
+
+void AddClosedPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data) {
+  if (data.getVertexCount() < 3) return;
+  shared_ptr<MeshSet> meshes(MakeMeshSet(data));
+  if (meshes->isClosed()) {
+    item.m_meshsets.push_back(meshes);
+    return;
+  }
+  item.m_meshsets_open.push_back(meshes);
+  throw BuildingException("Meshset is not closed", "addClosedPolyhedron");
+}
+
+void AddOpenPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data) {
+  if (data.getVertexCount() < 3) return;
+  item.m_meshsets_open.push_back(shared_ptr<MeshSet>(MakeMeshSet(data)));
+}
+
+void AddOpenOrClosedPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data) {
+  if (data.getVertexCount() < 3) return;
+  shared_ptr<MeshSet> meshes(MakeMeshSet(data));
+  (meshes->isClosed() ? item.m_meshsets : item.m_meshsets_open).push_back(meshes);
+}
+
+}  // namespace IfcFrontEnd

@@ -1,0 +1,27 @@
+// carve's half-edge meshes made and copied as carve makes and copies them, without the allocations its own
+// constructors make for every face (a vector for each face's plane fit, a list node and a hash node for each edge
+// while stitching, a hash node for each edge copied).
+#pragma once
+
+#include <vector>
+
+#include <ifcpp/geometry/Carve/GeometryInputData.h>
+
+namespace IfcFrontEnd {
+
+// What data.createMesh(carve::input::opts()) makes. Faces are stitched along the edges they share; data whose
+// edges are not all simple (an edge met twice in one direction) or that has faces of fewer than three corners is
+// left to carve's own constructor.
+carve::mesh::MeshSet<3>* MakeMeshSet(const carve::input::PolyhedronData& data);
+
+// ItemShapeData's addClosedPolyhedron, addOpenPolyhedron and addOpenOrClosedPolyhedron, the mesh set made by
+// MakeMeshSet; the closed one throws as IFC++'s does when the mesh set comes out open (kept as an open one).
+void AddClosedPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data);
+void AddOpenPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data);
+void AddOpenOrClosedPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data);
+
+// carve::mesh::Face<3>::recalc: the face's plane fitted to its corners and its projections chosen, the same
+// arithmetic in the same order, the corners gathered in points (kept by the caller from face to face).
+void RefitFace(carve::mesh::Face<3>& face, std::vector<carve::geom::vector<3>>& points);
+
+}  // namespace IfcFrontEnd
