@@ -254,14 +254,21 @@ BENCHMARK_DEFINE_F(Cases, GeometryOverRaw)(benchmark::State& state)
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
   };
+  auto geometryRun = [&] {
+    OdSmartPtr<OdModelerGeometry> result;
+    if (c.a->booleanOperationToResult(nullptr, c.operation, c.b.get(), 2, 2, result, nullptr) != eOk)
+      state.SkipWithError("the Boolean failed");
+  };
+  // One untimed run of each first: the first run in the process grows the heap, touching every new page (the two
+  // 2,000-face bodies' first union met some 110,000 page faults, seconds on this machine, against 13,000 after),
+  // and that would fall on whichever of the two ran first.
+  geometryRun();
+  benchmark::DoNotOptimize(c.rawBoolean());
   double geometry = 0, raw = 0, fresh = 0;
   for (auto _ : state)
   {
     const double t0 = now();
-    OdSmartPtr<OdModelerGeometry> result;
-    if (c.a->booleanOperationToResult(nullptr, c.operation, c.b.get(), 2, 2, result, nullptr) != eOk)
-      state.SkipWithError("the Boolean failed");
-    result.release();
+    geometryRun();
     const double t1 = now();
     benchmark::DoNotOptimize(c.rawBoolean());
     const double t2 = now();
