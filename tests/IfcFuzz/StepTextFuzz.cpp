@@ -30,8 +30,9 @@ void fail(const char* what) {
 }
 
 void print(const char* what, const StepInstance& i) {
-  std::fprintf(stderr, "%s: #%lld %s at %zu-%zu, arguments %zu-%zu, %zu of them\n", what, i.id, i.type.c_str(), i.begin,
-               i.end, i.argumentsBegin, i.argumentsEnd, i.argumentCount);
+  std::fprintf(stderr, "%s: #%lld %.*s at %zu-%zu, arguments %zu-%zu, %zu of them\n", what, i.id,
+               static_cast<int>(i.type.size()), i.type.data(), i.begin, i.end, i.argumentsBegin, i.argumentsEnd,
+               i.argumentCount);
 }
 
 // Equal, or the first difference told.

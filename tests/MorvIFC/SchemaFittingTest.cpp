@@ -36,7 +36,7 @@ Fitted fit(const std::string& data, const std::string& declared = "IFC4X3_ADD2")
   EXPECT_EQ(std::make_tuple(followed.schemaBegin, followed.schemaEnd, followed.dataBegin, followed.dataEnd),
             std::make_tuple(layout.schemaBegin, layout.schemaEnd, layout.dataBegin, layout.dataEnd));
   const auto fields = [](const IfcFrontEnd::StepInstance& i) {
-    return std::make_tuple(i.begin, i.end, i.id, i.type, i.argumentsBegin, i.argumentsEnd, i.argumentCount);
+    return std::make_tuple(i.begin, i.end, i.id, i.type.view(), i.argumentsBegin, i.argumentsEnd, i.argumentCount);
   };
   const std::vector<IfcFrontEnd::StepInstance> found = IfcFrontEnd::ReadStepInstances(content, layout);
   EXPECT_EQ(instances.size(), found.size());

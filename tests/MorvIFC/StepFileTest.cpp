@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,14 +78,38 @@ TEST(StepInstances, CountTheirArgumentsAsTheyAreSplit) {
   for (size_t i = 0; i < instances.size(); ++i) {
     const auto& instance = instances[i];
     EXPECT_EQ(instance.id, static_cast<long long>(i + 1));
-    EXPECT_EQ(instance.argumentCount, expected[i]) << instance.type;
+    EXPECT_EQ(instance.argumentCount, expected[i]) << instance.type.view();
     EXPECT_EQ(instance.argumentCount,
               IfcFrontEnd::SplitStepValues(std::string_view(content).substr(
                                          instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin))
                   .size())
-        << instance.type;
+        << instance.type.view();
   }
-  EXPECT_EQ(instances[5].type, "IFCF");
+  EXPECT_EQ(instances[5].type.view(), "IFCF");
+}
+
+// Type names are kept in the instance up to 48 characters and apart past that; either kind is capitalised, and
+// stays whole when the list of instances grows and moves them.
+TEST(StepInstances, KeepTypeNamesOfAnyLength) {
+  const std::vector<std::string> names = {"IFCA", std::string(47, 'B'), std::string(48, 'C'), std::string(49, 'D'),
+                                          "IFC" + std::string(60, 'e'), std::string(48, 'f')};
+  std::string data;
+  for (size_t i = 0; i < names.size(); ++i) data += "#" + std::to_string(i + 1) + "=" + names[i] + "($);\n";
+  const std::string content = stepFile("IFC4", data);
+  std::vector<IfcFrontEnd::StepInstance> instances = instancesOf(content, 1);
+  ASSERT_EQ(instances.size(), names.size());
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      std::string upper = names[i];
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_EQ(instances[i].type.view(), upper) << i;
+    }
+    // Copies, moves and a growth of the list.
+    std::vector<IfcFrontEnd::StepInstance> copied = instances;
+    std::vector<IfcFrontEnd::StepInstance> moved;
+    for (auto& instance : copied) moved.push_back(std::move(instance));
+    instances = std::move(moved);
+  }
 }
 
 // A large file is scanned in pieces side by side; the pieces must join into what one scan finds, also when

@@ -522,9 +522,11 @@ TEST(StepReader, TellsAnInstanceWithAnUnreadableHeadFromAComplexOne) {
   const std::string errors(ours.errors.begin(), ours.errors.end());
   EXPECT_NE(errors.find("IFC++ has no class for 0 instance(s) and 1 complex instance(s)"), std::string::npos)
       << errors;
-  EXPECT_NE(errors.find("1 instance(s) not of the form #id=TYPE(...) are not read: #6.5=IFCDIRECTION((1.,0.,0.));"),
+  // Named by the text before its arguments, as a damaged instance is.
+  EXPECT_NE(errors.find("1 instance(s) not of the form #id=TYPE(...) are not read: #6.5=IFCDIRECTION"),
             std::string::npos)
       << errors;
+  EXPECT_EQ(errors.find("IFCDIRECTION(("), std::string::npos) << errors;
 }
 
 // The entities read straight from the text live in the arena of the reading: they and their values stay whole

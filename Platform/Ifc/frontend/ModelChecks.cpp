@@ -391,13 +391,8 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
   const std::vector<StepInstance>& instances = given ? *given : owned;
   for (const StepInstance& instance : instances)
     if (!instance.closed) {
-      // Named by its id and type, or, when they could not be read, by the text before its arguments.
-      const std::string name =
-          instance.id >= 0 ? "#" + std::to_string(instance.id) + "=" + instance.type.str()
-                           : std::string(TrimStepSpace(std::string_view(content).substr(
-                                 instance.begin, std::min<size_t>(content.find('(', instance.begin), instance.begin + 40) -
-                                                     instance.begin)));
-      const std::string text = kDamaged + name + " does not close its parentheses right before its semicolon, or has none";
+      const std::string text = kDamaged + StepInstanceName(content, instance) +
+                               " does not close its parentheses right before its semicolon, or has none";
       return std::wstring(text.begin(), text.end());
     }
   const StepInstanceNumbers numbers(instances);

@@ -13,7 +13,6 @@
 #include <iterator>
 #include <thread>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 namespace IfcFrontEnd {
@@ -156,11 +155,16 @@ void readHead(const std::string& text, StepInstance& instance) {
   while (close > at && data[close] != ')') --close;
   if (close == at) return;
   instance.id = id;
-  instance.type.assign(std::string_view(text).substr(name, nameEnd - name));
+  const std::string_view type = std::string_view(text).substr(name, nameEnd - name);
   // Files mostly write their types in capitals already.
-  if (kinds & 2)
-    for (char* c = instance.type.data(); *c; ++c)
-      if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+  if (kinds & 2) {
+    std::string upper(type);
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    instance.type.assign(upper);
+  } else {
+    instance.type.assign(type);
+  }
   instance.argumentsBegin = at + 1;
   instance.argumentsEnd = close;
 }
@@ -316,7 +320,15 @@ bool CheckStepContent(const std::string& content, std::string& schema, std::wstr
   return true;
 }
 
-std::ostream& operator<<(std::ostream& out, const StepTypeName& name) { return out << name.view(); }
+std::string StepInstanceName(std::string_view text, const StepInstance& instance) {
+  if (instance.id >= 0) return "#" + std::to_string(instance.id) + "=" + instance.type.str();
+  // The text before its arguments, 40 characters at most: an instance that is not closed runs on.
+  const size_t end = std::min({text.find('(', instance.begin), instance.begin + 40, instance.end});
+  std::string head(TrimStepSpace(text.substr(instance.begin, end - instance.begin)));
+  for (char& c : head)
+    if (c == '\r' || c == '\n') c = ' ';
+  return head;
+}
 
 std::string_view TrimStepSpace(std::string_view text) {
   while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -116,13 +115,13 @@ struct StepTypeHash {
   }
 };
 
-// The type name of an instance, kept in the instance itself up to 47 characters (IFC's longest names have 46)
+// The type name of an instance, kept in the instance itself up to 48 characters (IFC's longest names have 46)
 // and on the heap past that: the scan makes one for every instance of a file, where a string of that length
 // would be allocated for most.
 class StepTypeName {
  public:
-  StepTypeName() { inline_[0] = '\0'; }
-  StepTypeName(std::string_view name) : StepTypeName() { assign(name); }
+  StepTypeName() = default;
+  StepTypeName(std::string_view name) { assign(name); }
   StepTypeName(const StepTypeName& other) : StepTypeName() { assign(other); }
   StepTypeName(StepTypeName&& other) noexcept : StepTypeName() { swap(other); }
   StepTypeName& operator=(const StepTypeName& other) {
@@ -139,10 +138,9 @@ class StepTypeName {
   }
 
   void assign(std::string_view name) {
-    if (name.size() < sizeof inline_) {
+    if (name.size() <= sizeof inline_) {
       heap_.reset();
       std::memcpy(inline_, name.data(), name.size());
-      inline_[name.size()] = '\0';
     } else {
       heap_ = std::make_unique<std::string>(name);
     }
@@ -150,8 +148,6 @@ class StepTypeName {
   }
 
   const char* data() const { return heap_ ? heap_->data() : inline_; }
-  char* data() { return heap_ ? heap_->data() : inline_; }
-  const char* c_str() const { return data(); }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::string_view view() const { return {data(), size_}; }
@@ -164,7 +160,6 @@ class StepTypeName {
   friend bool operator!=(const StepTypeName& a, const StepTypeName& b) { return !(a == b); }
   friend bool operator!=(const StepTypeName& a, std::string_view b) { return !(a == b); }
   friend bool operator!=(std::string_view a, const StepTypeName& b) { return !(a == b); }
-  friend std::ostream& operator<<(std::ostream& out, const StepTypeName& name);
 
  private:
   void swap(StepTypeName& other) noexcept {
@@ -193,6 +188,10 @@ struct StepInstance {
   // or a missing semicolon would take in the instances after it.
   bool closed = true;
 };
+
+// An instance as error texts name it: #id=TYPE, or, when its head could not be read, the text before its
+// arguments.
+std::string StepInstanceName(std::string_view text, const StepInstance& instance);
 
 // The instances of a checked file's DATA section, in file order; large files are read on `threads` threads
 // (0: one per core).

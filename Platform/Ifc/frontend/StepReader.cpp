@@ -71,7 +71,7 @@ class Arenas {
   std::vector<EntityArena*> arenas_;
 };
 
-std::string named(const StepInstance& instance) { return "#" + std::to_string(instance.id) + "=" + instance.type.str(); }
+// An entity IFC++ could not read, named by its class.
 std::string named(const StepInstance& instance, const BuildingEntity& entity) {
   return "#" + std::to_string(instance.id) + "=" + entity.className();
 }
@@ -84,15 +84,6 @@ bool isComplex(const std::string& text, const StepInstance& instance) {
   size_t at = equals + 1;
   while (at < instance.end && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
   return at < instance.end && text[at] == '(';
-}
-
-// The start of an instance's text, for an error text.
-std::string headOf(const std::string& text, const StepInstance& instance) {
-  const size_t length = std::min<size_t>(instance.end - instance.begin, 40);
-  std::string head = text.substr(instance.begin, length);
-  for (char& c : head)
-    if (c == '\r' || c == '\n') c = ' ';
-  return length < instance.end - instance.begin ? head + "..." : head;
 }
 
 }  // namespace
@@ -170,16 +161,17 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   size_t complex = 0;
   for (size_t i : order) {
     if (!entities[i]) {
-      if (instances[i].id > INT_MAX) beyond.push_back(named(instances[i]));
-      else if (!instances[i].type.empty()) unread.push_back(named(instances[i]));
+      if (instances[i].id > INT_MAX) beyond.push_back(StepInstanceName(in, instances[i]));
+      else if (!instances[i].type.empty()) unread.push_back(StepInstanceName(in, instances[i]));
       else if (isComplex(in, instances[i])) ++complex;
-      else malformed.push_back(headOf(in, instances[i]));
+      else malformed.push_back(StepInstanceName(in, instances[i]));
       continue;
     }
     const size_t before = map.size();
     map.emplace_hint(map.end(), static_cast<int>(instances[i].id), entities[i]);
     if (map.size() == before) {
-      problems.push_back(named(instances[i]) + ": the id is given to an earlier instance, this one is not read");
+      problems.push_back(StepInstanceName(in, instances[i]) +
+                         ": the id is given to an earlier instance, this one is not read");
       entities[i].reset();
     }
   }
