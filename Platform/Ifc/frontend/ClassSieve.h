@@ -11,16 +11,32 @@ namespace IfcFrontEnd {
 // first entity and remembered by the class's name (one string per class) for the thread's later loads: a failed
 // cast across IFC++'s deep, multiply inherited classes costs, for each of a model's many entities, as much as
 // reading the entity, and a small file's classes are mostly met once.
+// A sieve is used on the thread that made it; models list entities of one class in runs, so the last class's
+// answer is kept at hand.
 template <typename T>
 class ClassSieve {
  public:
   T* operator()(BuildingEntity* entity) {
     if (!entity) return nullptr;
-    thread_local std::unordered_map<const char*, bool> kinds;
-    auto [slot, fresh] = kinds.try_emplace(entity->className(), false);
-    if (fresh) slot->second = dynamic_cast<T*>(entity) != nullptr;
-    return slot->second ? dynamic_cast<T*>(entity) : nullptr;
+    const char* name = entity->className();
+    if (name != lastName_) {
+      auto [slot, fresh] = kinds_.try_emplace(name, false);
+      if (fresh) slot->second = dynamic_cast<T*>(entity) != nullptr;
+      lastName_ = name;
+      lastAnswer_ = slot->second;
+    }
+    return lastAnswer_ ? dynamic_cast<T*>(entity) : nullptr;
   }
+
+ private:
+  static std::unordered_map<const char*, bool>& threadKinds() {
+    thread_local std::unordered_map<const char*, bool> kinds;
+    return kinds;
+  }
+
+  std::unordered_map<const char*, bool>& kinds_ = threadKinds();
+  const char* lastName_ = nullptr;
+  bool lastAnswer_ = false;
 };
 
 }  // namespace IfcFrontEnd

@@ -387,12 +387,25 @@ bool plainString(std::string_view text, std::wstring& value) {
   return true;
 }
 
+// A value object holding `value`. IFC++'s constructors take a string by value and copy it into the object: an
+// allocation, a copy and a free more for each of a file's labels, names and ids; strings are moved in instead.
+template <typename T, typename Value>
+shared_ptr<T> madeValue(Value&& value) {
+  if constexpr (std::is_same_v<std::decay_t<Value>, std::wstring>) {
+    shared_ptr<T> made = MakeShared<T>();
+    made->m_value = std::forward<Value>(value);
+    return made;
+  } else {
+    return MakeShared<T>(std::forward<Value>(value));
+  }
+}
+
 template <typename Text>
 bool text(std::string_view argument, shared_ptr<Text>& target) {
   if (unset(argument)) return true;
   std::wstring value;
   if (!plainString(argument, value)) return false;
-  target = MakeShared<Text>(std::move(value));
+  target = madeValue<Text>(std::move(value));
   return true;
 }
 
@@ -459,7 +472,7 @@ bool listOf(std::string_view arguments, std::vector<shared_ptr<Item>>& target, b
   const bool read = eachValue(arguments, [&](std::string_view text) {
     Value value{};
     if (!parse(text, value)) return false;
-    values.push_back(MakeShared<Item>(std::move(value)));
+    values.push_back(madeValue<Item>(std::move(value)));
     return true;
   });
   if (read) target = std::move(values);
@@ -478,7 +491,7 @@ template <typename Type>
 bool textValue(std::string_view inner, shared_ptr<IfcValue>& target) {
   std::wstring value;
   if (!plainString(inner, value)) return false;
-  target = MakeShared<Type>(std::move(value));
+  target = madeValue<Type>(std::move(value));
   return true;
 }
 
@@ -577,7 +590,7 @@ bool selected(std::string_view argument, const EntityIndex& map, shared_ptr<T>& 
   if (unset(argument) || argument.front() == '#') return reference(argument, map, target);
   shared_ptr<BuildingObject> value;
   if (!typed(argument, kTypedObjects, value)) return false;
-  target = dynamic_pointer_cast<T>(value);
+  target = as<T>(value);
   return true;
 }
 

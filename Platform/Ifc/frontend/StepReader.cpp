@@ -76,6 +76,34 @@ std::string named(const StepInstance& instance, const BuildingEntity& entity) {
   return "#" + std::to_string(instance.id) + "=" + entity.className();
 }
 
+// The numbers of the instances in the order of their ids, those of one id in file order, as a stable sort gives
+// them; counted into place when the ids are about as many as the instances, as files number them.
+std::vector<size_t> inIdOrder(const std::vector<StepInstance>& instances) {
+  const size_t count = instances.size();
+  std::vector<size_t> order(count);
+  long long largest = -1;
+  bool sorted = true, counted = true;
+  for (size_t i = 0; i < count; ++i) {
+    const long long id = instances[i].id;
+    largest = std::max(largest, id);
+    sorted = sorted && (i == 0 || instances[i - 1].id <= id);
+    counted = counted && id >= -1;
+  }
+  for (size_t i = 0; i < count; ++i) order[i] = i;
+  if (sorted) return order;
+  if (!counted || static_cast<unsigned long long>(largest) > 4 * count + 4096) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return instances[a].id < instances[b].id; });
+    return order;
+  }
+  // Instances without an id (-1) first; each id's place starts after the instances of smaller ids.
+  std::vector<size_t> starts(static_cast<size_t>(largest) + 3, 0);
+  for (const StepInstance& instance : instances) ++starts[static_cast<size_t>(instance.id + 2)];
+  for (size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+  for (size_t i = 0; i < count; ++i) order[starts[static_cast<size_t>(instances[i].id + 1)]++] = i;
+  return order;
+}
+
 // An instance the scan gave no type: a complex one, `#id=(A(...)B(...));`, or one whose head is not
 // `#id=TYPE(`, such as an id that is not a whole number.
 bool isComplex(const std::string& text, const StepInstance& instance) {
@@ -152,10 +180,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
 
   // Into the map in the order of their ids, which files mostly keep; of two instances with one id the first
   // counts.
-  std::vector<size_t> order(count);
-  for (size_t i = 0; i < count; ++i) order[i] = i;
-  auto byId = [&](size_t a, size_t b) { return instances[a].id < instances[b].id; };
-  if (!std::is_sorted(order.begin(), order.end(), byId)) std::stable_sort(order.begin(), order.end(), byId);
+  const std::vector<size_t> order = inIdOrder(instances);
   std::vector<std::string> problems;
   std::vector<std::string> unread, malformed, beyond;
   size_t complex = 0;
