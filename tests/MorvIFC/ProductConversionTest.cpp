@@ -191,8 +191,9 @@ TEST(Booleans, ComeOutAsIfcPlusPlusMakesThem) {
 
 // Two mesh sets made alike: the same storage, meshes of the same faces in the same order, each face with the same
 // corners from the same first edge, the same plane to the last bit, the same projections, each edge joined to the
-// same edge of the same face, and the same open and closed edges and orientation.
-void expectMadeAlike(const MeshSet& ours, const MeshSet& theirs) {
+// same edge of the same face, and the same open and closed edges and orientation; copies also list the same edges
+// as open and closed, in the same order (a new mesh chooses the half of a closed edge it lists by address).
+void expectMadeAlike(const MeshSet& ours, const MeshSet& theirs, bool sameEdgeLists = false) {
   ASSERT_EQ(ours.vertex_storage.size(), theirs.vertex_storage.size());
   for (size_t i = 0; i < ours.vertex_storage.size(); ++i) {
     const auto &a = ours.vertex_storage[i].v, &b = theirs.vertex_storage[i].v;
@@ -217,8 +218,12 @@ void expectMadeAlike(const MeshSet& ours, const MeshSet& theirs) {
     SCOPED_TRACE("mesh " + std::to_string(m));
     EXPECT_EQ(a.meshset, &ours);
     EXPECT_EQ(a.is_negative, b.is_negative);
-    EXPECT_EQ(a.open_edges.size(), b.open_edges.size());
-    EXPECT_EQ(a.closed_edges.size(), b.closed_edges.size());
+    ASSERT_EQ(a.open_edges.size(), b.open_edges.size());
+    ASSERT_EQ(a.closed_edges.size(), b.closed_edges.size());
+    for (size_t i = 0; sameEdgeLists && i < a.open_edges.size(); ++i)
+      EXPECT_EQ(ourPlaces[a.open_edges[i]], theirPlaces[b.open_edges[i]]) << "open edge " << i;
+    for (size_t i = 0; sameEdgeLists && i < a.closed_edges.size(); ++i)
+      EXPECT_EQ(ourPlaces[a.closed_edges[i]], theirPlaces[b.closed_edges[i]]) << "closed edge " << i;
     ASSERT_EQ(a.faces.size(), b.faces.size());
     for (size_t f = 0; f < a.faces.size(); ++f) {
       const auto &x = *a.faces[f], &y = *b.faces[f];
@@ -336,6 +341,77 @@ TEST(MeshBuilding, PolyhedraAreAddedToItemsAsIfcPlusPlusAddsThem) {
       for (size_t i = 0; i < ours.m_meshsets_open.size(); ++i)
         expectMadeAlike(*ours.m_meshsets_open[i], *theirs.m_meshsets_open[i]);
     }
+}
+
+TEST(MeshBuilding, CopiesComeOutAsCarveCopies) {
+  // A box, an open box, a box turned inside out, two meshes in one set, and a Boolean result (faces of many
+  // corners, vertices of the storage no face uses).
+  std::vector<std::pair<const char*, shared_ptr<MeshSet>>> sets{
+      {"box", box({0, 0, 0}, {1, 2, 3})}, {"open box", box({0, 0, 0}, {1, 2, 3}, false)}, {"inside out", box({0, 0, 0}, {1, 1, 1})}};
+  sets[2].second->meshes[0]->invert();
+  carve::input::PolyhedronData two;
+  addBox(two, {0, 0, 0}, {1, 1, 1});
+  addBox(two, {3, 0, 0}, {4, 1, 1}, false);
+  sets.emplace_back("two meshes", shared_ptr<MeshSet>(two.createMesh(carve::input::opts())));
+  carve::setEpsilon(1.5e-5);
+  shared_ptr<MeshSet> wall = box({0, -0.1, 0}, {4, 0.1, 3}), opening = box({1, -0.2, 1}, {2, 0.2, 2});
+  sets.emplace_back("wall minus opening",
+                    shared_ptr<MeshSet>(carve::csg::CSG().compute(wall.get(), opening.get(), carve::csg::CSG::A_MINUS_B, nullptr,
+                                                                  carve::csg::CSG::CLASSIFY_EDGE)));
+  for (const auto& [name, meshes] : sets) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<MeshSet> theirs(meshes->clone()), ours(IfcFrontEnd::CopyMeshSet(*meshes));
+    expectMadeAlike(*ours, *theirs, true);
+    EXPECT_EQ(ours->meshes[0]->isNegative(), meshes->meshes[0]->isNegative());
+  }
+}
+
+TEST(MappedShapes, CopiesHoldWhatIfcPlusPlusCopies) {
+  auto data = std::make_shared<RepresentationData>();
+  data->m_representation_identifier = L"Body";
+  data->m_representation_type = L"Brep";
+  auto item = std::make_shared<ItemShapeData>();
+  item->m_meshsets.push_back(box({0, 0, 0}, {1, 1, 1}));
+  item->m_meshsets_open.push_back(box({2, 0, 0}, {3, 1, 1}, false));
+  item->addPoint(carve::geom::VECTOR(7, 8, 9));
+  auto polylines = std::make_shared<carve::input::PolylineSetData>();
+  polylines->beginPolyline();
+  polylines->addVertex(carve::geom::VECTOR(0, 0, 0));
+  polylines->addVertex(carve::geom::VECTOR(1, 0, 0));
+  polylines->addPolylineIndex(0);
+  polylines->addPolylineIndex(1);
+  item->m_polylines.push_back(polylines);
+  auto text = std::make_shared<TextItemData>();
+  text->m_text = L"A";
+  item->m_vec_text_literals.push_back(text);
+  item->m_vec_item_appearances.push_back(std::make_shared<AppearanceData>(5));
+  data->m_vec_item_data.push_back(item);
+  data->m_vec_representation_appearances.push_back(std::make_shared<AppearanceData>(6));
+
+  shared_ptr<RepresentationData> ours = IfcFrontEnd::CopyOf(*data), theirs = data->getRepresentationDataDeepCopy();
+  EXPECT_EQ(ours->m_representation_identifier, L"Body");
+  EXPECT_EQ(ours->m_representation_type, L"Brep");
+  EXPECT_EQ(ours->m_vec_representation_appearances, theirs->m_vec_representation_appearances);
+  ASSERT_EQ(ours->m_vec_item_data.size(), 1u);
+  ItemShapeData &mine = *ours->m_vec_item_data[0], &its = *theirs->m_vec_item_data[0];
+  // IFC++ lists the copies of open mesh sets first among the closed ones.
+  ASSERT_EQ(its.m_meshsets.size(), 2u);
+  ASSERT_EQ(mine.m_meshsets.size(), 1u);
+  ASSERT_EQ(mine.m_meshsets_open.size(), 1u);
+  EXPECT_NE(mine.m_meshsets[0], item->m_meshsets[0]);
+  expectMadeAlike(*mine.m_meshsets_open[0], *its.m_meshsets[0], true);
+  expectMadeAlike(*mine.m_meshsets[0], *its.m_meshsets[1], true);
+  ASSERT_EQ(mine.getVertexPoints().size(), 1u);
+  EXPECT_NE(mine.getVertexPoints()[0], item->getVertexPoints()[0]);
+  EXPECT_EQ(mine.getVertexPoints()[0]->points, its.getVertexPoints()[0]->points);
+  ASSERT_EQ(mine.m_polylines.size(), 1u);
+  EXPECT_NE(mine.m_polylines[0], polylines);
+  EXPECT_EQ(mine.m_polylines[0]->points, its.m_polylines[0]->points);
+  EXPECT_EQ(mine.m_polylines[0]->polylines, its.m_polylines[0]->polylines);
+  ASSERT_EQ(mine.m_vec_text_literals.size(), 1u);
+  EXPECT_NE(mine.m_vec_text_literals[0], text);
+  EXPECT_EQ(mine.m_vec_text_literals[0]->m_text, L"A");
+  EXPECT_EQ(mine.m_vec_item_appearances, its.m_vec_item_appearances);
 }
 
 TEST(FaceLists, PointsAreNumberedAsIfcPlusPlusNumbersThem) {

@@ -103,7 +103,97 @@ bool simpleEdges(const carve::input::PolyhedronData& data, EdgeTable& table) {
   return true;
 }
 
+// Edges of one mesh to their copies: a table of open addressing kept per thread.
+class EdgeCopies {
+ public:
+  void reset(size_t edges) {
+    size_t size = 16;
+    while (size < 2 * edges) size *= 2;
+    mask_ = size - 1;
+    slots_.assign(size, Slot{nullptr, nullptr});
+  }
+
+  void add(const Edge* from, Edge* to) { slot(from) = Slot{from, to}; }
+
+  Edge* find(const Edge* from) { return slot(from).copy; }
+
+ private:
+  struct Slot {
+    const Edge* original;
+    Edge* copy;
+  };
+
+  Slot& slot(const Edge* edge) {
+    size_t i = static_cast<size_t>((reinterpret_cast<std::uintptr_t>(edge) * 0x9E3779B97F4A7C15ull) >> 24) & mask_;
+    while (slots_[i].original && slots_[i].original != edge) i = (i + 1) & mask_;
+    return slots_[i];
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+};
+
+// What mesh.clone(from, to) makes, its vertices moved from one storage to the other.
+Mesh* copyMesh(const Mesh& mesh, const Vertex* from, Vertex* to, EdgeCopies& copies, std::vector<Vertex*>& corners) {
+  size_t edges = 0;
+  for (const Face* face : mesh.faces) edges += face->n_edges;
+  copies.reset(edges);
+  const Face& model = prototype();
+  std::vector<Face*> faces;
+  faces.reserve(mesh.faces.size());
+  for (const Face* face : mesh.faces) {
+    corners.clear();
+    const Edge* edge = face->edge;
+    do {
+      corners.push_back(edge->vert - from + to);
+      edge = edge->next;
+    } while (edge != face->edge);
+    Face* copy = model.create(corners.begin(), corners.end(), false);
+    copy->id = face->id;
+    copy->plane = face->plane;
+    copy->project = face->project;
+    copy->unproject = face->unproject;
+    // Each edge joined to the copy of its reverse once both are made, as carve's clone joins them.
+    Edge* made = copy->edge;
+    do {
+      copies.add(edge, made);
+      if (edge->rev)
+        if (Edge* reverse = copies.find(edge->rev)) {
+          made->rev = reverse;
+          reverse->rev = made;
+        }
+      edge = edge->next;
+      made = made->next;
+    } while (edge != face->edge);
+    faces.push_back(copy);
+  }
+  std::vector<Face*> none;
+  Mesh* copy = new Mesh(none);
+  copy->faces.swap(faces);
+  for (Face* face : copy->faces) face->mesh = copy;
+  copy->closed_edges.reserve(mesh.closed_edges.size());
+  for (const Edge* edge : mesh.closed_edges) {
+    Edge* closed = copies.find(edge);
+    closed->rev = copies.find(edge->rev);
+    copy->closed_edges.push_back(closed);
+  }
+  copy->open_edges.reserve(mesh.open_edges.size());
+  for (const Edge* edge : mesh.open_edges) copy->open_edges.push_back(copies.find(edge));
+  copy->is_negative = mesh.is_negative;
+  return copy;
+}
+
 }  // namespace
+
+MeshSet* CopyMeshSet(const MeshSet& meshes) {
+  thread_local EdgeCopies copies;
+  thread_local std::vector<Vertex*> corners;
+  std::vector<Vertex> storage = meshes.vertex_storage;
+  std::vector<Mesh*> copied;
+  for (const Mesh* mesh : meshes.meshes)
+    copied.push_back(copyMesh(*mesh, meshes.vertex_storage.data(), storage.data(), copies, corners));
+  return new MeshSet(storage, copied);
+}
 
 void RefitFace(Face& face, std::vector<Vector>& points) {
   points.clear();

@@ -14,6 +14,10 @@ namespace IfcFrontEnd {
 // left to carve's own constructor.
 carve::mesh::MeshSet<3>* MakeMeshSet(const carve::input::PolyhedronData& data);
 
+// What meshes.clone() makes: the same storage, faces, planes, edges joined alike, open and closed edges in the same
+// order; the edges of each mesh mapped through a table kept per thread instead of a hash map of its own.
+carve::mesh::MeshSet<3>* CopyMeshSet(const carve::mesh::MeshSet<3>& meshes);
+
 // ItemShapeData's addClosedPolyhedron, addOpenPolyhedron and addOpenOrClosedPolyhedron, the mesh set made by
 // MakeMeshSet; the closed one throws as IFC++'s does when the mesh set comes out open (kept as an open one).
 void AddClosedPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data);

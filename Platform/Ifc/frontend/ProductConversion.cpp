@@ -263,7 +263,7 @@ void CutStore::subtract(shared_ptr<carve::mesh::MeshSet<3>>& shape, shared_ptr<c
     if (auto found = cuts_.find(key); found != cuts_.end())
       for (const Cut& cut : found->second)
         if (cut.shape == shapeBefore && cut.opening == openingBefore) {
-          result = cut.result ? shared_ptr<carve::mesh::MeshSet<3>>(cut.result->clone()) : nullptr;
+          result = cut.result ? shared_ptr<carve::mesh::MeshSet<3>>(CopyMeshSet(*cut.result)) : nullptr;
           ++reused_;
           return;
         }
@@ -274,7 +274,7 @@ void CutStore::subtract(shared_ptr<carve::mesh::MeshSet<3>>& shape, shared_ptr<c
   const shared_ptr<carve::mesh::MeshSet<3>> keepOpening = opening;
   ComputeBoolean(shape, opening, carve::csg::CSG::A_MINUS_B, result);
   if (!again || !(MeshSetDescription(*openingObject) == openingBefore)) return;
-  Cut cut{std::move(shapeBefore), std::move(openingBefore), result ? shared_ptr<carve::mesh::MeshSet<3>>(result->clone()) : nullptr};
+  Cut cut{std::move(shapeBefore), std::move(openingBefore), result ? shared_ptr<carve::mesh::MeshSet<3>>(CopyMeshSet(*result)) : nullptr};
   std::lock_guard<std::mutex> guard(lock_);
   cuts_[key].push_back(std::move(cut));
 }
@@ -284,17 +284,41 @@ size_t& ConversionStores::errorsOnThisThread() {
   return errors;
 }
 
+namespace {
+
+// An item's points, a protected member of IFC++'s items, reached as its derived classes may.
+struct ItemPoints : ItemShapeData {
+  static constexpr auto points = &ItemPoints::m_vertex_points;
+};
+
+}  // namespace
+
 shared_ptr<RepresentationData> CopyOf(RepresentationData& data) {
-  shared_ptr<RepresentationData> copy = data.getRepresentationDataDeepCopy();
+  // What RepresentationData::getRepresentationDataDeepCopy does, its mesh sets copied by CopyMeshSet and the open
+  // ones kept apart from the closed ones.
+  auto copy = std::make_shared<RepresentationData>();
+  copy->m_ifc_representation = data.m_ifc_representation;
+  copy->m_ifc_representation_context = data.m_ifc_representation_context;
   copy->m_representation_identifier = data.m_representation_identifier;
   copy->m_representation_type = data.m_representation_type;
-  // IFC++'s item copy puts the copies of open mesh sets among the closed ones, first.
-  for (size_t i = 0; i < copy->m_vec_item_data.size(); ++i) {
-    auto& closed = copy->m_vec_item_data[i]->m_meshsets;
-    const auto open = closed.begin() + static_cast<std::ptrdiff_t>(data.m_vec_item_data[i]->m_meshsets_open.size());
-    copy->m_vec_item_data[i]->m_meshsets_open.assign(closed.begin(), open);
-    closed.erase(closed.begin(), open);
+  for (const shared_ptr<ItemShapeData>& item : data.m_vec_item_data) {
+    auto itemCopy = std::make_shared<ItemShapeData>();
+    for (const auto& points : (*item).*ItemPoints::points)
+      ((*itemCopy).*ItemPoints::points).push_back(std::make_shared<carve::input::VertexData>(*points));
+    for (const auto& polylines : item->m_polylines)
+      itemCopy->m_polylines.push_back(std::make_shared<carve::input::PolylineSetData>(*polylines));
+    for (const auto& meshes : item->m_meshsets_open) itemCopy->m_meshsets_open.emplace_back(CopyMeshSet(*meshes));
+    for (const auto& meshes : item->m_meshsets) itemCopy->m_meshsets.emplace_back(CopyMeshSet(*meshes));
+    for (const auto& text : item->m_vec_text_literals) {
+      auto textCopy = std::make_shared<TextItemData>();
+      textCopy->m_text = text->m_text.c_str();
+      textCopy->m_text_position = text->m_text_position;
+      itemCopy->m_vec_text_literals.push_back(textCopy);
+    }
+    itemCopy->m_vec_item_appearances = item->m_vec_item_appearances;
+    copy->m_vec_item_data.push_back(itemCopy);
   }
+  copy->m_vec_representation_appearances = data.m_vec_representation_appearances;
   return copy;
 }
 
