@@ -259,11 +259,14 @@ BENCHMARK_DEFINE_F(Cases, GeometryOverRaw)(benchmark::State& state)
     if (c.a->booleanOperationToResult(nullptr, c.operation, c.b.get(), 2, 2, result, nullptr) != eOk)
       state.SkipWithError("the Boolean failed");
   };
-  // One untimed run of each first: the first run in the process grows the heap, touching every new page (the two
-  // 2,000-face bodies' first union met some 110,000 page faults, seconds on this machine, against 13,000 after),
-  // and that would fall on whichever of the two ran first.
-  geometryRun();
-  benchmark::DoNotOptimize(c.rawBoolean());
+  // Two untimed runs of each first, in turn: the first runs in the process grow the heap and meet its page faults
+  // (the two 2,000-face bodies' union: some 108,000 in its first run, 19,000 in its second, 12,900 from then on, as
+  // OpenCASCADE's alone; seconds on this machine), which would fall on whichever of the two ran first.
+  for (int warm = 0; warm < 2; ++warm)
+  {
+    geometryRun();
+    benchmark::DoNotOptimize(c.rawBoolean());
+  }
   double geometry = 0, raw = 0, fresh = 0;
   for (auto _ : state)
   {
