@@ -89,12 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         // oriented when it does not say.
         DamagedFile{"FaceBoundWithoutOrientation", "bad/face_bound_without_orientation.ifc",
                     L"#63=IfcFaceOuterBound has no orientation"},
-        // Attributes IFC++ does look for: the item, or a Boolean's operand, is left out and the load says so; the
-        // point, placement and text beside them rightly have no shape and are not counted.
+        // Attributes IFC++ does look for: the item, a Boolean's operand or a mapped item is left out and the load
+        // says so; the point, placement and text beside them rightly have no shape and are not counted.
         DamagedFile{"ItemsWithoutShape", "bad/items_without_shape.ifc", nullptr,
-                    L"5 representation item(s) of kinds that have a shape came out without one (an attribute IFC++ "
-                    L"needs is missing or unusable): #70=IfcExtrudedAreaSolid, #71=IfcBooleanResult, #72=IfcPolyline, "
-                    L"#73=IfcCompositeCurve, #76=IfcExtrudedAreaSolid"}),
+                    L"6 representation item(s) of kinds that have a shape came out without one (IFC++ does not draw "
+                    L"the kind, or an attribute it needs is missing or unusable): #70=IfcExtrudedAreaSolid, "
+                    L"#71=IfcBooleanResult, #72=IfcPolyline, "
+                    L"#73=IfcCompositeCurve, #76=IfcExtrudedAreaSolid, #77=IfcMappedItem"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -320,8 +320,8 @@ std::wstring ModelConverter::shapelessItems() const {
   if (shapeless_.empty() || !m_ifc_model) return {};
   constexpr size_t named = 10;
   std::string text = std::to_string(shapeless_.size()) +
-                     " representation item(s) of kinds that have a shape came out without one (an attribute IFC++"
-                     " needs is missing or unusable):";
+                     " representation item(s) of kinds that have a shape came out without one (IFC++ does not draw"
+                     " the kind, or an attribute it needs is missing or unusable):";
   const auto& entities = m_ifc_model->getMapIfcEntities();
   size_t told = 0;
   for (int id : shapeless_) {

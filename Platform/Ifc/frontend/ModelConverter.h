@@ -52,9 +52,10 @@ class ModelConverter : public GeometryConverter {
   std::wstring undrawnProducts();
 
   // The representation items of the last conversion that came out without a shape though their kind has one (a
-  // solid, a Boolean, a curve ... that lacks what IFC++ needs to draw it; text, points and placements rightly
-  // have none), also operands of Booleans: one line for the error text with their number and the first ten by id,
-  // empty when there is none. IFC++ leaves such an item out without a word.
+  // solid, a Boolean, a curve ... that lacks what IFC++ needs to draw it, or of a kind IFC++ does not draw; text,
+  // points and placements rightly have none), also operands of Booleans and mapped items that map nothing: one
+  // line for the error text with their number and the first ten by id, empty when there is none. IFC++ leaves
+  // such an item out without a word.
   std::wstring shapelessItems() const;
 
   // Every message of the load's conversion comes here, from the workers too; errors are counted per thread, so

@@ -485,19 +485,19 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
 }
 
 // What RepresentationConverter::convertIfcRepresentation does for a mapped item: the mapped representation's shape,
-// styled as the item is and moved by the mapping, appended to data.
+// styled as the item is and moved by the mapping, appended to data. An item that maps nothing is noted.
 void convertMappedItem(RepresentationConverter& converter, const shared_ptr<IfcMappedItem>& mapped,
                        shared_ptr<RepresentationData>& data, ConversionStores& stores) {
   shared_ptr<IfcRepresentationMap> source = mapped->m_MappingSource;
   if (!source) {
     converter.messageCallback("MappingSource not valid", StatusCallback::MESSAGE_TYPE_WARNING, __FUNC__, mapped.get());
-    return;
+    return stores.shapeless.add(mapped->m_entity_id);
   }
   shared_ptr<IfcRepresentation> representation = source->m_MappedRepresentation;
   if (!representation) {
     converter.messageCallback("MappingSource.MappedRepresentation not valid", StatusCallback::MESSAGE_TYPE_WARNING,
                               __FUNC__, mapped.get());
-    return;
+    return stores.shapeless.add(mapped->m_entity_id);
   }
   shared_ptr<TransformData> target;
   if (mapped->m_MappingTarget) {
@@ -510,7 +510,7 @@ void convertMappedItem(RepresentationConverter& converter, const shared_ptr<IfcM
     if (!placement) {
       converter.messageCallback("!dynamic_pointer_cast<IfcPlacement>( mapping_origin )", StatusCallback::MESSAGE_TYPE_ERROR,
                                 __FUNC__, nullptr);
-      return;
+      return stores.shapeless.add(mapped->m_entity_id);
     }
     converter.getPlacementConverter()->convertIfcPlacement(placement, origin);
   }
