@@ -43,8 +43,7 @@ void* takeBlock() {
   return ::operator new(kBlock);
 }
 
-// Asked for every object a reader makes: the initial-exec model reads it without a call into the dynamic loader.
-__attribute__((tls_model("initial-exec"))) thread_local EntityArena* tCurrent = nullptr;
+thread_local EntityArena* tCurrent = nullptr;
 
 }  // namespace
 
