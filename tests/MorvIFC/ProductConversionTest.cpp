@@ -20,6 +20,7 @@
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 
 #include "IfcTestSupport.h"
+#include "frontend/Extrusions.h"
 #include "frontend/FaceLists.h"
 #include "frontend/MeshBuilding.h"
 #include "frontend/ModelConverter.h"
@@ -412,6 +413,96 @@ TEST(MappedShapes, CopiesHoldWhatIfcPlusPlusCopies) {
   EXPECT_NE(mine.m_vec_text_literals[0], text);
   EXPECT_EQ(mine.m_vec_text_literals[0]->m_text, L"A");
   EXPECT_EQ(mine.m_vec_item_appearances, its.m_vec_item_appearances);
+}
+
+TEST(Extrusions, ComeOutAsIfcPlusPlusMakesThem) {
+  // Every extruded area solid of fixtures of both schemas (millimetres, profiles of curves and of indexed points,
+  // solids without a profile) and of the corpus house, with the messages of their conversion.
+  std::vector<std::wstring> files;
+  for (const char* name : {"ifc4/walls.ifc", "ifc2x3/box_millimetre.ifc", "ifc4/bspline_profile.ifc", "ifc4/indexed_profile.ifc",
+                           "ifc2x3/half_space_hip_roof.ifc", "bad/items_without_shape.ifc"})
+    files.push_back(morvtest::dataFile(name));
+  const std::string house = morvtest::corpusDir() + "/IfcOpenHouse_IFC4.ifc";
+  if (FILE* file = morvtest::corpusDir().empty() ? nullptr : std::fopen(house.c_str(), "rb")) {
+    std::fclose(file);
+    files.push_back(morvtest::wide(house));
+  }
+  struct : IfcFrontEnd::Reports {
+    void error(const std::wstring&) override {}
+  } ignored;
+  std::vector<std::string> messages;
+  auto collect = [](void* to, shared_ptr<StatusCallback::Message> message) {
+    static_cast<std::vector<std::string>*>(to)->push_back(std::string(message->m_message_text.begin(), message->m_message_text.end()) +
+                                                          " in " + message->m_reporting_function);
+  };
+  size_t solids = 0;
+  for (const std::wstring& file : files) {
+    SCOPED_TRACE(std::string(file.begin(), file.end()));
+    IfcFrontEnd::ReadModel read;
+    ASSERT_TRUE(IfcFrontEnd::ReadIfcModel(file, 1, ignored, read));
+    SolidModelConverter& converter = *read.converter->getRepresentationConverter()->getSolidConverter();
+    converter.setMessageCallBack(&messages, collect);
+    converter.m_sweeper->setMessageCallBack(&messages, collect);
+    for (const auto& [id, entity] : read.model->getMapIfcEntities()) {
+      auto solid = dynamic_pointer_cast<IfcExtrudedAreaSolid>(entity);
+      if (!solid) continue;
+      ++solids;
+      SCOPED_TRACE(id);
+      auto theirs = std::make_shared<ItemShapeData>(), ours = std::make_shared<ItemShapeData>();
+      messages.clear();
+      std::string theirError, ourError;
+      try {
+        converter.convertIfcSolidModel(solid, theirs);
+      } catch (std::exception& e) {
+        theirError = e.what();
+      }
+      const std::vector<std::string> theirMessages = messages;
+      messages.clear();
+      try {
+        IfcFrontEnd::ConvertExtrudedAreaSolid(converter, solid, ours);
+      } catch (std::exception& e) {
+        ourError = e.what();
+      }
+      EXPECT_EQ(ourError, theirError);
+      EXPECT_EQ(messages, theirMessages);
+      ASSERT_EQ(ours->m_meshsets.size(), theirs->m_meshsets.size());
+      ASSERT_EQ(ours->m_meshsets_open.size(), theirs->m_meshsets_open.size());
+      for (size_t i = 0; i < ours->m_meshsets.size(); ++i) expectMadeAlike(*ours->m_meshsets[i], *theirs->m_meshsets[i]);
+      for (size_t i = 0; i < ours->m_meshsets_open.size(); ++i)
+        expectMadeAlike(*ours->m_meshsets_open[i], *theirs->m_meshsets_open[i]);
+    }
+  }
+  EXPECT_GE(solids, 10u);
+}
+
+TEST(MeshBuilding, ItemsAreMovedAsIfcPlusPlusMovesThem) {
+  // A turn and a mirroring, each applied to open and closed meshes, points, polylines and texts.
+  carve::math::Matrix turn = carve::math::Matrix::ROT(0.3, 0.2, 0.9, 0.1) * carve::math::Matrix::TRANS(1, -2, 3);
+  carve::math::Matrix mirror = carve::math::Matrix::SCALE(-1, 1, 1) * turn;
+  for (const auto& [name, matrix] : {std::make_pair("turn", turn), std::make_pair("mirror", mirror)}) {
+    SCOPED_TRACE(name);
+    auto make = [] {
+      ItemShapeData item;
+      item.m_meshsets.push_back(box({0, 0, 0}, {1, 2, 3}));
+      item.m_meshsets_open.push_back(box({2, 0, 0}, {3, 1, 1}, false));
+      item.addPoint(carve::geom::VECTOR(7, 8, 9));
+      auto polylines = std::make_shared<carve::input::PolylineSetData>();
+      polylines->addVertex(carve::geom::VECTOR(1, 2, 3));
+      item.m_polylines.push_back(polylines);
+      item.m_vec_text_literals.push_back(std::make_shared<TextItemData>());
+      return item;
+    };
+    ItemShapeData ours = make(), theirs = make();
+    std::vector<vec3> points;
+    IfcFrontEnd::TransformItem(ours, matrix, points);
+    theirs.applyTransformToItem(matrix);
+    expectMadeAlike(*ours.m_meshsets[0], *theirs.m_meshsets[0], true);
+    expectMadeAlike(*ours.m_meshsets_open[0], *theirs.m_meshsets_open[0], true);
+    EXPECT_EQ(ours.getVertexPoints()[0]->points, theirs.getVertexPoints()[0]->points);
+    EXPECT_EQ(ours.m_polylines[0]->points, theirs.m_polylines[0]->points);
+    for (int k = 0; k < 16; ++k)
+      EXPECT_EQ(ours.m_vec_text_literals[0]->m_text_position.v[k], theirs.m_vec_text_literals[0]->m_text_position.v[k]);
+  }
 }
 
 TEST(FaceLists, PointsAreNumberedAsIfcPlusPlusNumbersThem) {

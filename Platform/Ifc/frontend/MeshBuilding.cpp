@@ -232,6 +232,30 @@ void RefitFace(Face& face, std::vector<Vector>& points) {
   face.unproject = (face.*FaceProjections::unprojector)(face.plane.N.v[axis] > 0, axis);
 }
 
+void TransformItem(ItemShapeData& item, const carve::math::Matrix& matrix, std::vector<Vector>& points) {
+  for (const auto& vertices : item.getVertexPoints())
+    for (Vector& point : vertices->points) point = matrix * point;
+  for (auto& polylines : item.m_polylines)
+    for (Vector& point : polylines->points) point = matrix * point;
+  // A mirroring placement turns the meshes inside out; they are turned back.
+  const bool mirrored = 0 > carve::geom::dotcross(carve::geom::VECTOR(matrix.m[0][0], matrix.m[1][0], matrix.m[2][0]),
+                                                   carve::geom::VECTOR(matrix.m[0][1], matrix.m[1][1], matrix.m[2][1]),
+                                                   carve::geom::VECTOR(matrix.m[0][2], matrix.m[1][2], matrix.m[2][2]));
+  for (const auto* sets : {&item.m_meshsets_open, &item.m_meshsets})
+    for (const auto& meshes : *sets) {
+      if (!meshes) continue;
+      for (auto& vertex : meshes->vertex_storage) vertex.v = matrix * vertex.v;
+      for (carve::mesh::Mesh<3>* mesh : meshes->meshes) {
+        for (carve::mesh::Face<3>* face : mesh->faces) RefitFace(*face, points);
+        mesh->calcOrientation();
+        if (!mirrored) continue;
+        mesh->invert();
+        if (sets == &item.m_meshsets) mesh->calcOrientation();
+      }
+    }
+  for (auto& text : item.m_vec_text_literals) text->m_text_position = matrix * text->m_text_position;
+}
+
 MeshSet* MakeMeshSet(const carve::input::PolyhedronData& data) {
   thread_local EdgeTable table;
   if (!simpleEdges(data, table)) return data.createMesh(carve::input::opts());

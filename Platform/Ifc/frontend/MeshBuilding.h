@@ -28,4 +28,7 @@ void AddOpenOrClosedPolyhedron(ItemShapeData& item, const carve::input::Polyhedr
 // arithmetic in the same order, the corners gathered in points (kept by the caller from face to face).
 void RefitFace(carve::mesh::Face<3>& face, std::vector<carve::geom::vector<3>>& points);
 
+// ItemShapeData::applyTransformToItem for a matrix other than the identity, its faces refitted by RefitFace.
+void TransformItem(ItemShapeData& item, const carve::math::Matrix& matrix, std::vector<carve::geom::vector<3>>& points);
+
 }  // namespace IfcFrontEnd

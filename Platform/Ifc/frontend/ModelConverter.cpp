@@ -83,31 +83,6 @@ namespace {
 
 using Vector = carve::geom::vector<3>;
 
-// ItemShapeData::applyTransformToItem for a matrix other than the identity, its faces refitted by RefitFace.
-void placeItem(ItemShapeData& item, const carve::math::Matrix& matrix, std::vector<Vector>& points) {
-  for (const auto& vertices : item.getVertexPoints())
-    for (Vector& point : vertices->points) point = matrix * point;
-  for (auto& polylines : item.m_polylines)
-    for (Vector& point : polylines->points) point = matrix * point;
-  // A mirroring placement turns the meshes inside out; they are turned back.
-  const bool mirrored = 0 > carve::geom::dotcross(carve::geom::VECTOR(matrix.m[0][0], matrix.m[1][0], matrix.m[2][0]),
-                                                   carve::geom::VECTOR(matrix.m[0][1], matrix.m[1][1], matrix.m[2][1]),
-                                                   carve::geom::VECTOR(matrix.m[0][2], matrix.m[1][2], matrix.m[2][2]));
-  for (const auto* sets : {&item.m_meshsets_open, &item.m_meshsets})
-    for (const auto& meshes : *sets) {
-      if (!meshes) continue;
-      for (auto& vertex : meshes->vertex_storage) vertex.v = matrix * vertex.v;
-      for (carve::mesh::Mesh<3>* mesh : meshes->meshes) {
-        for (carve::mesh::Face<3>* face : mesh->faces) RefitFace(*face, points);
-        mesh->calcOrientation();
-        if (!mirrored) continue;
-        mesh->invert();
-        if (sets == &item.m_meshsets) mesh->calcOrientation();
-      }
-    }
-  for (auto& text : item.m_vec_text_literals) text->m_text_position = matrix * text->m_text_position;
-}
-
 }  // namespace
 
 void ModelConverter::place(ProductShapeData& product) {
@@ -118,7 +93,7 @@ void ModelConverter::place(ProductShapeData& product) {
   for (auto& representation : product.m_vec_representations)
     if (representation)
       for (auto& item : representation->m_vec_item_data)
-        if (item) placeItem(*item, placement, points);
+        if (item) TransformItem(*item, placement, points);
 }
 
 void ModelConverter::flatten(ProductShapeData& product, MeshFlattener& flattener) {

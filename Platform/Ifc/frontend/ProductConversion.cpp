@@ -2,6 +2,7 @@
 // the meshes come out as IFC++ makes them; only the Booleans and the mapped shapes go through the stores.
 #include "frontend/ProductConversion.h"
 
+#include "frontend/Extrusions.h"
 #include "frontend/FaceLists.h"
 #include "frontend/MeshBuilding.h"
 
@@ -403,12 +404,13 @@ void noteIfShapeless(ShapelessItems& shapeless, const BuildingEntity* entity, It
 void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBooleanResult>& boolean,
                           const shared_ptr<ItemShapeData>& into, ShapelessItems& shapeless);
 
-// What SolidModelConverter::convertIfcBooleanOperand does, Boolean results converted here. An operand without a
+// What SolidModelConverter::convertIfcBooleanOperand does, Boolean results and extrusions converted here. An operand without a
 // shape is noted: the Boolean goes on without it.
 void convertBooleanOperand(SolidModelConverter& solids, const shared_ptr<IfcBooleanOperand>& operand,
                            const shared_ptr<ItemShapeData>& into, const shared_ptr<ItemShapeData>& other,
                            ShapelessItems& shapeless) {
   if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(operand)) convertBooleanResult(solids, boolean, into, shapeless);
+  else if (auto extruded = dynamic_pointer_cast<IfcExtrudedAreaSolid>(operand)) ConvertExtrudedAreaSolid(solids, extruded, into);
   else solids.convertIfcBooleanOperand(operand, into, other);
   noteIfShapeless(shapeless, dynamic_cast<const BuildingEntity*>(operand.get()), *into);
 }
@@ -445,18 +447,19 @@ void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBoole
   into->m_meshsets.insert(into->m_meshsets.end(), first->m_meshsets.begin(), first->m_meshsets.end());
 }
 
-// What RepresentationConverter::convertIfcGeometricRepresentationItem does, Boolean results, faceted breps and face
-// based surface models converted here.
+// What RepresentationConverter::convertIfcGeometricRepresentationItem does, Boolean results, faceted breps, face
+// based surface models and extruded area solids converted here.
 void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<IfcGeometricRepresentationItem>& item,
                           const shared_ptr<ItemShapeData>& into, ShapelessItems& shapeless) {
   // What an item is, told once per class and thread.
-  enum Kind { other, boolean, brep, surfaces };
+  enum Kind { other, boolean, brep, surfaces, extrusion };
   thread_local std::unordered_map<const char*, Kind> kinds;
   auto [slot, fresh] = kinds.try_emplace(item->className(), other);
   if (fresh) {
     if (dynamic_cast<IfcBooleanResult*>(item.get())) slot->second = boolean;
     else if (dynamic_cast<IfcFacetedBrep*>(item.get())) slot->second = brep;
     else if (dynamic_cast<IfcFaceBasedSurfaceModel*>(item.get())) slot->second = surfaces;
+    else if (dynamic_cast<IfcExtrudedAreaSolid*>(item.get())) slot->second = extrusion;
   }
   if (slot->second == other) return converter.convertIfcGeometricRepresentationItem(item, into);
 
@@ -478,6 +481,9 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
     case surfaces:
       for (const shared_ptr<IfcConnectedFaceSet>& set : std::static_pointer_cast<IfcFaceBasedSurfaceModel>(item)->m_FbsmFaces)
         if (set) ConvertFaceList(faces, set->m_CfsFaces, into, FaceConverter::SHELL_TYPE_UNKONWN);
+      break;
+    case extrusion:
+      ConvertExtrudedAreaSolid(*converter.getSolidConverter(), std::static_pointer_cast<IfcExtrudedAreaSolid>(item), into);
       break;
     case other:
       break;

@@ -1,0 +1,159 @@
+// IFC++'s steps one for one, so that the meshes come out as IFC++ makes them.
+#include "frontend/Extrusions.h"
+
+#include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
+#include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcProfileDef.h>
+#include <ifcpp/IFC4/include/IfcReal.h>
+
+#include "frontend/MeshBuilding.h"
+
+namespace IfcFrontEnd {
+
+namespace {
+
+// What Sweeper::extrude does: the profile's loops triangulated for the caps, their points at both ends, a side of
+// two triangles for every edge of every loop.
+void extrude(Sweeper& sweeper, const std::vector<std::vector<vec2>>& profile, const vec3& extrusion, BuildingEntity* entity,
+             ItemShapeData& into) {
+  const char* const function = "extrude";
+  if (profile.empty()) {
+    sweeper.messageCallback("profile_paths.size() == 0", StatusCallback::MESSAGE_TYPE_WARNING, function, entity);
+    return;
+  }
+  std::vector<int> capFaces;
+  std::vector<std::vector<vec2>> loops;
+  sweeper.triangulateLoops(profile, loops, capFaces, entity);
+
+  size_t count = 0;  // the points of all loops
+  for (const std::vector<vec2>& loop : loops) count += loop.size();
+  carve::input::PolyhedronData polyhedron;
+  polyhedron.points.resize(2 * count);
+  std::vector<vec3>& points = polyhedron.points;
+  size_t next = 0;
+  for (const std::vector<vec2>& loop : loops)
+    for (const vec2& point : loop) {
+      points[next] = carve::geom::VECTOR(point.x, point.y, 0);
+      points[next + count] = carve::geom::VECTOR(point.x, point.y, 0) + extrusion;
+      ++next;
+    }
+
+  bool flip = false;
+  if (!loops.empty()) flip = dot(extrusion, GeomUtils::computePolygon2DNormal(loops[0])) < 0;
+
+  auto invalid = [&] {
+    sweeper.messageCallback("invalid triangle index", StatusCallback::MESSAGE_TYPE_WARNING, function, entity);
+  };
+  const size_t pointCount = points.size();
+  size_t offset = 0;
+  for (const std::vector<vec2>& loop : loops) {
+    for (size_t j = 0; j < loop.size(); ++j) {
+      const size_t a = j + offset;
+      const size_t b = j == loop.size() - 1 ? a + 1 - loop.size() : a + 1;
+      const size_t aUp = a + count, bUp = b + count;
+      if (a >= pointCount || b >= pointCount || aUp >= pointCount || bUp >= pointCount) {
+        invalid();
+        continue;
+      }
+      const int ia = static_cast<int>(a), ib = static_cast<int>(b), iaUp = static_cast<int>(aUp), ibUp = static_cast<int>(bUp);
+      if (flip) {
+        polyhedron.addFace(ia, ibUp, ib);
+        polyhedron.addFace(ibUp, ia, iaUp);
+      } else {
+        polyhedron.addFace(ia, ib, ibUp);
+        polyhedron.addFace(ibUp, iaUp, ia);
+      }
+    }
+    offset += loop.size();
+  }
+
+  // The caps: each triangle at the start and, turned the other way, at the end.
+  for (size_t i = 0; i < capFaces.size(); ++i) {
+    const size_t corners = static_cast<size_t>(capFaces[i]);
+    if (i + corners >= capFaces.size()) {
+      sweeper.messageCallback("ii + num_face_vertices >= face_indexes.size()", StatusCallback::MESSAGE_TYPE_WARNING, function, entity);
+      break;
+    }
+    if (corners == 3) {
+      const size_t a = static_cast<size_t>(capFaces[i + 1]), b = static_cast<size_t>(capFaces[i + 2]),
+                   c = static_cast<size_t>(capFaces[i + 3]);
+      if (a < pointCount && b < pointCount && c < pointCount) {
+        if (flip) polyhedron.addFace(static_cast<int>(a), static_cast<int>(b), static_cast<int>(c));
+        else polyhedron.addFace(static_cast<int>(a), static_cast<int>(c), static_cast<int>(b));
+      } else {
+        invalid();
+      }
+      const size_t shift = pointCount - count;
+      const size_t aEnd = a + shift, bEnd = b + shift, cEnd = c + shift;
+      if (aEnd < pointCount && bEnd < pointCount && cEnd < pointCount) {
+        if (flip) polyhedron.addFace(static_cast<int>(aEnd), static_cast<int>(cEnd), static_cast<int>(bEnd));
+        else polyhedron.addFace(static_cast<int>(aEnd), static_cast<int>(bEnd), static_cast<int>(cEnd));
+      } else {
+        invalid();
+      }
+    } else if (corners != 1 && corners != 2) {
+      sweeper.messageCallback("num_face_vertices != 3", StatusCallback::MESSAGE_TYPE_WARNING, function, entity);
+    }
+    i += corners;
+  }
+
+  try {
+    AddClosedPolyhedron(into, polyhedron);
+  } catch (BuildingException& e) {
+    sweeper.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_WARNING, "", entity);
+  }
+}
+
+}  // namespace
+
+void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcExtrudedAreaSolid>& solid,
+                              const shared_ptr<ItemShapeData>& into) {
+  if (!solid->m_SweptArea) {
+    solids.messageCallback("SweptArea not valid", StatusCallback::MESSAGE_TYPE_ERROR, "convertIfcSolidModel", solid.get());
+    return;
+  }
+  auto item = std::make_shared<ItemShapeData>();
+  shared_ptr<TransformData> position;
+  if (solid->m_Position) {
+    shared_ptr<IfcAxis2Placement3D> placement = solid->m_Position;
+    solids.m_curve_converter->getPlcamentConverter()->convertIfcAxis2Placement3D(placement, position);
+  }
+
+  // What convertIfcExtrudedAreaSolid does.
+  const char* const function = "convertIfcExtrudedAreaSolid";
+  [&] {
+    if (!solid->m_ExtrudedDirection) {
+      solids.messageCallback("Invalid ExtrudedDirection", StatusCallback::MESSAGE_TYPE_WARNING, function, solid.get());
+      return;
+    }
+    if (!solid->m_Depth) {
+      solids.messageCallback("Invalid Depth", StatusCallback::MESSAGE_TYPE_WARNING, function, solid.get());
+      return;
+    }
+    const double lengthFactor = solids.m_point_converter->getUnitConverter()->getLengthInMeterFactor();
+    const double depth = solid->m_Depth->m_value * lengthFactor;
+    vec3 extrusion;
+    const std::vector<shared_ptr<IfcReal>>& direction = solid->m_ExtrudedDirection->m_DirectionRatios;
+    if (GeomUtils::allPointersValid(direction)) {
+      if (direction.size() > 2)
+        extrusion = carve::geom::VECTOR(direction[0]->m_value * depth, direction[1]->m_value * depth, direction[2]->m_value * depth);
+      else if (direction.size() > 1)
+        extrusion = carve::geom::VECTOR(direction[0]->m_value * depth, direction[1]->m_value * depth, 0);
+    }
+    shared_ptr<IfcProfileDef> area = solid->m_SweptArea;
+    shared_ptr<ProfileConverter> profile = solids.m_profile_cache->getProfileConverter(area);
+    profile->simplifyPaths();
+    const std::vector<std::vector<vec2>>& paths = profile->getCoordinates();
+    if (paths.empty()) return;
+    extrude(*solids.m_sweeper, paths, extrusion, solid.get(), *item);
+  }();
+
+  into->addItemData(item);
+  if (position && !GeomUtils::isMatrixIdentity(position->m_matrix)) {
+    thread_local std::vector<vec3> points;
+    TransformItem(*into, position->m_matrix, points);
+  }
+}
+
+}  // namespace IfcFrontEnd

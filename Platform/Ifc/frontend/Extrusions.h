@@ -1,0 +1,16 @@
+// Extruded area solids made into meshes as IFC++ makes them, the mesh made by MakeMeshSet and moved to the solid's
+// position with its faces refitted by RefitFace (IFC++'s own steps fit every face's plane through a vector of its
+// own, twice).
+#pragma once
+
+#include <ifcpp/IFC4/include/IfcExtrudedAreaSolid.h>
+#include <ifcpp/geometry/Carve/GeometryConverter.h>
+
+namespace IfcFrontEnd {
+
+// What SolidModelConverter::convertIfcSolidModel does with an extruded area solid (convertIfcExtrudedAreaSolid,
+// Sweeper::extrude, the solid's position applied to into), its messages sent as theirs.
+void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcExtrudedAreaSolid>& solid,
+                              const shared_ptr<ItemShapeData>& into);
+
+}  // namespace IfcFrontEnd
