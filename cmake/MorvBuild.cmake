@@ -80,3 +80,20 @@ function(morv_test name)
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()
+
+# Compiles groups of a test program's sources as one unit each: the sanitized test files spend most of their
+# compile time in the same headers and templates, which a batch goes through once. Each argument after the
+# target is one batch, its files (relative to the current folder) separated by spaces; files in no batch are
+# compiled alone. A batch's files share one unit, so the names in their anonymous namespaces must differ: put
+# a file whose helper names meet another's in a different batch.
+function(morv_test_batches target)
+  set(index 0)
+  foreach(batch ${ARGN})
+    separate_arguments(files UNIX_COMMAND "${batch}")
+    set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP batch${index})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # GCC warns of classes in anonymous namespaces of included files, which every batched test fixture is.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
