@@ -95,7 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                     L"6 representation item(s) of kinds that have a shape came out without one (IFC++ does not draw "
                     L"the kind, or an attribute it needs is missing or unusable): #70=IfcExtrudedAreaSolid, "
                     L"#71=IfcBooleanResult, #72=IfcPolyline, "
-                    L"#73=IfcCompositeCurve, #76=IfcExtrudedAreaSolid, #77=IfcMappedItem"}),
+                    L"#73=IfcCompositeCurve, #76=IfcExtrudedAreaSolid, #77=IfcMappedItem"},
+        // A body representation must hold an item: the product without one is counted with those left undrawn.
+        DamagedFile{"BodyWithoutItems", "bad/body_without_items.ifc", nullptr,
+                    L"1 product(s) with a body representation came out without a shape, the first "
+                    L"#75=IfcBuildingElementProxy"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

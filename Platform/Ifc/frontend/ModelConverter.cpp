@@ -256,14 +256,15 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
 
 namespace {
 
-// A body to draw: a representation named Body, as every exporter names the 3D shape of a product.
+// A body to draw: a representation named Body, as every exporter names the 3D shape of a product; also one that
+// holds no item, which a file must not write and which lost its items to the reading.
 bool hasBody(const IfcProduct& product) {
   if (!product.m_Representation || dynamic_cast<const IfcFeatureElementSubtraction*>(&product)) return false;
   for (const auto& representation : product.m_Representation->m_Representations) {
     if (!representation || !representation->m_RepresentationIdentifier) continue;
     std::wstring identifier = representation->m_RepresentationIdentifier->m_value;
     for (wchar_t& c : identifier) c = static_cast<wchar_t>(std::towlower(c));
-    if (identifier == L"body" && !representation->m_Items.empty()) return true;
+    if (identifier == L"body") return true;
   }
   return false;
 }
