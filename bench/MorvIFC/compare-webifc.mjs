@@ -1,7 +1,8 @@
 // Loads IFC files through MorvIFC (the MorvIFCMeasure program, IFC::Context of the IFC++ backend) and through
 // web-ifc 0.0.81 in the same run, and prints per file:
 //   - the times (median of the runs after one warm-up run on each side): our load, our export, their sum,
-//     web-ifc's open plus mesh streaming, and the ratio ours / web-ifc; the memory our load added against the
+//     web-ifc's open plus mesh streaming, and the ratio ours / web-ifc; then the same ratio of the fastest runs
+//     (web-ifc's times are often bimodal on a shared machine, and its medians then fall in its slow mode); the memory our load added against the
 //     file's size, and apart the pages of our libraries the first load of the process brought in;
 //   - with --boxes, the products only one side reports and those whose bounding boxes differ by more than 2 %
 //     of their size, each with its type.
@@ -200,7 +201,7 @@ async function main() {
   const api = new webifc.api.IfcAPI();
   await api.Init();
 
-  console.log('file                                  MB   load ms  export ms  export/load  total ms  web-ifc ms  ratio  added MB/file MB  library MB');
+  console.log('file                                  MB   load ms  export ms  export/load  total ms  web-ifc ms  ratio  fastest: ours  web-ifc  ratio  added MB/file MB  library MB');
   const details = [];
   for (const file of files) {
     const megabytes = statSync(file).size / (1024 * 1024);
@@ -220,10 +221,12 @@ async function main() {
     const totals = ours.load_ms.slice(1).map((ms, i) => ms + ours.export_ms[i + 1]);
     const total = median(totals);
     const other = median(theirs);
+    const fastest = Math.min(...totals), otherFastest = Math.min(...theirs);
     const name = file.split('/').pop().padEnd(34).slice(0, 34);
     console.log(`${name} ${megabytes.toFixed(2).padStart(5)} ${load.toFixed(1).padStart(9)} ${exported.toFixed(1).padStart(10)}` +
                 ` ${(100 * exported / Math.max(load, 1e-9)).toFixed(1).padStart(11)}% ${total.toFixed(1).padStart(9)}` +
                 ` ${other.toFixed(1).padStart(11)} ${(total / other).toFixed(2).padStart(6)}` +
+                ` ${fastest.toFixed(2).padStart(14)} ${otherFastest.toFixed(2).padStart(8)} ${(fastest / otherFastest).toFixed(2).padStart(6)}` +
                 ` ${(ours.added_mb / Math.max(megabytes, 1e-9)).toFixed(1).padStart(10)}` +
                 ` ${(ours.library_mb ?? 0).toFixed(1).padStart(17)}` +
                 `   (${ours.products} / ${first.products.size} products, ${ours.triangles} / ${first.triangles} triangles${ours.loaded ? '' : ', not loaded'})`);
