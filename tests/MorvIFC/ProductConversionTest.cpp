@@ -493,6 +493,9 @@ TEST(MeshBuilding, ItemsAreMovedAsIfcPlusPlusMovesThem) {
       return item;
     };
     ItemShapeData ours = make(), theirs = make();
+    // Clones, so that both list the same half of each closed edge (a mesh made apart chooses it by address).
+    theirs.m_meshsets[0].reset(ours.m_meshsets[0]->clone());
+    theirs.m_meshsets_open[0].reset(ours.m_meshsets_open[0]->clone());
     std::vector<vec3> points;
     IfcFrontEnd::TransformItem(ours, matrix, points);
     theirs.applyTransformToItem(matrix);
