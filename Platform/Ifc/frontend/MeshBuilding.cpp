@@ -4,6 +4,8 @@
 
 #include <carve/djset.hpp>
 
+#include "frontend/ReusedTable.h"
+
 namespace IfcFrontEnd {
 
 namespace {
@@ -103,34 +105,18 @@ bool simpleEdges(const carve::input::PolyhedronData& data, EdgeTable& table) {
   return true;
 }
 
-// Edges of one mesh to their copies: a table of open addressing kept per thread.
+// Edges of one mesh to their copies.
 class EdgeCopies {
  public:
-  void reset(size_t edges) {
-    size_t size = 16;
-    while (size < 2 * edges) size *= 2;
-    mask_ = size - 1;
-    slots_.assign(size, Slot{nullptr, nullptr});
+  void reset(size_t edges) { table_.reset(edges); }
+  void add(const Edge* from, Edge* to) { table_.insert(from, to); }
+  Edge* find(const Edge* from) const {
+    Edge* const* copy = table_.find(from);
+    return copy ? *copy : nullptr;
   }
-
-  void add(const Edge* from, Edge* to) { slot(from) = Slot{from, to}; }
-
-  Edge* find(const Edge* from) { return slot(from).copy; }
 
  private:
-  struct Slot {
-    const Edge* original;
-    Edge* copy;
-  };
-
-  Slot& slot(const Edge* edge) {
-    size_t i = static_cast<size_t>((reinterpret_cast<std::uintptr_t>(edge) * 0x9E3779B97F4A7C15ull) >> 24) & mask_;
-    while (slots_[i].original && slots_[i].original != edge) i = (i + 1) & mask_;
-    return slots_[i];
-  }
-
-  std::vector<Slot> slots_;
-  size_t mask_ = 0;
+  ReusedTable<const Edge*, Edge*, PointerHash> table_;
 };
 
 // What mesh.clone(from, to) makes, its vertices moved from one storage to the other.
