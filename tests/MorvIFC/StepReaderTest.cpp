@@ -206,8 +206,14 @@ TEST(StepReader, ReadsPointsDirectionsLoopsAndFacesToTheLastBitAsIfcPlusPlusDoes
       "#13=IFCCARTESIANPOINT((1.,2.),3.);\n"
       "#14=IFCFACE((#8,#1));\n"
       "#15=IFCCARTESIANPOINT((1.5D0,2.,3.));\n"
-      "#16=IFCDIRECTION((0.,1.));\n";
-  expectReadAsIfcPlusPlusReads(data, 16);
+      "#16=IFCDIRECTION((0.,1.));\n"
+      // At the edges of the short reals read in one step: 15 and 16 digits, powers of ten of 22 and 23.
+      "#17=IFCCARTESIANPOINT((123456789012345.,1234567890123456.,0.000000000000001));\n"
+      "#18=IFCCARTESIANPOINT((1.E22,1.E23,9.99999999999999E-23));\n"
+      "#19=IFCDIRECTION((-0.1E+2,+3.25e-1,-0.));\n"
+      "#20=IFCCARTESIANPOINT((0.1,0.2,0.3000000000000000444));\n"
+      "#21=IFCCARTESIANPOINT((1.E-22,1.E-23,1.E1000));\n";
+  expectReadAsIfcPlusPlusReads(data, 21);
 }
 
 // Placements, polylines, shapes, profiles, extrusions, shells, colours, properties and their relations and

@@ -310,9 +310,49 @@ bool split(std::string_view text, std::array<std::string_view, N>& values, size_
 
 bool unset(std::string_view value) { return value == "$" || value == "*"; }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A real of at most 15 digits whose power of ten a double holds, as files write their coordinates and measures:
+// its digits and that power are exact doubles, so one multiplication or division rounds it correctly, as a
+// full conversion would. False, with nothing read, for other text.
+bool shortReal(std::string_view text, double& value) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = at != end && *at == '-';
+  if (at != end && (*at == '-' || *at == '+')) ++at;
+  uint64_t digits = 0;
+  int count = 0, scale = 0;
+  for (; at != end && static_cast<unsigned>(*at - '0') < 10; ++at, ++count) digits = 10 * digits + static_cast<unsigned>(*at - '0');
+  if (at != end && *at == '.') {
+    for (++at; at != end && static_cast<unsigned>(*at - '0') < 10; ++at, ++count, --scale)
+      digits = 10 * digits + static_cast<unsigned>(*at - '0');
+  }
+  if (count == 0 || count > 15) return false;
+  if (at != end && (*at == 'E' || *at == 'e')) {
+    ++at;
+    const bool down = at != end && *at == '-';
+    if (at != end && (*at == '-' || *at == '+')) ++at;
+    if (at == end || end - at > 3) return false;
+    int exponent = 0;
+    for (; at != end; ++at) {
+      if (static_cast<unsigned>(*at - '0') >= 10) return false;
+      exponent = 10 * exponent + (*at - '0');
+    }
+    scale += down ? -exponent : exponent;
+  }
+  if (at != end || scale < -22 || scale > 22) return false;
+  const double magnitude = scale < 0 ? static_cast<double>(digits) / kExactTens[-scale]
+                                     : static_cast<double>(digits) * kExactTens[scale];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // A real as IFC++ reads one (correctly rounded, a point for the decimals, as the parse's locale has it), when
 // the whole text is one. Values too small for full precision are left to IFC++, which reads them as 0.
 bool real(std::string_view text, double& value) {
+  if (shortReal(text, value)) return true;
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   for (char c : text)
     if ((c < '0' || c > '9') && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-') return false;
@@ -347,7 +387,6 @@ int hexDigit(char c) {
 bool plainString(std::string_view text, std::wstring& value) {
   if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') return false;
   text = text.substr(1, text.size() - 2);
-  value.resize(text.size());
   // Mostly printable ASCII without quotes or escapes, 16 characters of which are told at once; such text is
   // widened as it stands.
   size_t plain = 0;
@@ -366,9 +405,14 @@ bool plainString(std::string_view text, std::wstring& value) {
     const char c = text[plain];
     if (c < 0x20 || c > 0x7E || c == '\'' || c == '\\') break;
   }
+  if (plain == text.size()) {
+    // Made at its length straight from the text: sizing it first would fill it only to be overwritten.
+    value = std::wstring(text.begin(), text.end());
+    return true;
+  }
+  value.resize(text.size());
   wchar_t* const out = value.data();
   for (size_t i = 0; i < plain; ++i) out[i] = static_cast<wchar_t>(text[i]);
-  if (plain == text.size()) return true;
   size_t length = plain;
   for (size_t i = plain; i < text.size(); ++i) {
     const char c = text[i];
