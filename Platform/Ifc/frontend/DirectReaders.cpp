@@ -233,26 +233,31 @@ namespace IfcFrontEnd {
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
+// The text from begin to end without white space at either end: values are trimmed by the thousand, and most
+// have none.
+inline std::string_view trimmed(const char* begin, const char* end) {
+  while (begin != end && blank(*begin)) ++begin;
+  while (end != begin && blank(end[-1])) --end;
+  return {begin, static_cast<size_t>(end - begin)};
 }
 
-// The values of "(a,b,...)", each non-empty, or of "()", or false.
+// The values of "(a,b,...)", each non-empty, or of "()", or false. They are references and numbers of a few
+// characters, whose commas a loop finds sooner than a call.
 template <typename Each>
-bool eachValue(std::string_view list, Each&& each) {
-  list = trimmed(list);
+bool eachValue(std::string_view text, Each&& each) {
+  const std::string_view list = trimmed(text.data(), text.data() + text.size());
   if (list.size() < 2 || list.front() != '(' || list.back() != ')') return false;
-  list = list.substr(1, list.size() - 2);
-  if (list.empty()) return true;
-  for (size_t begin = 0;;) {
-    const size_t comma = list.find(',', begin);
-    const std::string_view value = trimmed(list.substr(begin, comma == std::string_view::npos ? comma : comma - begin));
+  const char* begin = list.data() + 1;
+  const char* const end = list.data() + list.size() - 1;
+  if (begin == end) return true;
+  for (;;) {
+    const char* comma = begin;
+    while (comma != end && *comma != ',') ++comma;
+    const std::string_view value = trimmed(begin, comma);
     if (value.empty() || !each(value)) return false;
-    if (comma == std::string_view::npos) return true;
+    if (comma == end) return true;
     begin = comma + 1;
   }
 }
@@ -283,7 +288,7 @@ bool split(std::string_view text, std::array<std::string_view, N>& values, size_
   int depth = 0;
   for (size_t i = nextArgumentStop(text, 0);; i = nextArgumentStop(text, i + 1)) {
     if (i == text.size() || (text[i] == ',' && depth == 0)) {
-      const std::string_view value = trimmed(text.substr(begin, i - begin));
+      const std::string_view value = trimmed(text.data() + begin, text.data() + i);
       if (found == count || value.empty()) return false;
       if (found < N) values[found] = value;
       ++found;
@@ -308,7 +313,7 @@ bool split(std::string_view text, std::array<std::string_view, N>& values, size_
   return found == count && depth == 0;
 }
 
-bool unset(std::string_view value) { return value == "$" || value == "*"; }
+inline bool unset(std::string_view value) { return value.size() == 1 && (value[0] == '$' || value[0] == '*'); }
 
 // The powers of ten a double holds exactly.
 constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -387,87 +392,127 @@ int hexDigit(char c) {
 bool plainString(std::string_view text, std::wstring& value) {
   if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') return false;
   text = text.substr(1, text.size() - 2);
-  // Mostly printable ASCII without quotes or escapes, 16 characters of which are told at once; such text is
-  // widened as it stands.
+  const size_t size = text.size();
+  // Widened into a buffer and made from it at its length (sizing the string first would fill it only to be
+  // overwritten); long strings are widened in place.
+  constexpr size_t kBuffered = 256;
+  wchar_t buffer[kBuffered];
+  wchar_t* const out = size <= kBuffered ? buffer : (value.resize(size), value.data());
+  // Mostly printable ASCII without quotes or escapes, 16 characters of which are told and widened at once.
   size_t plain = 0;
 #if defined(__SSE2__)
-  for (; text.size() - plain >= 16; plain += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + plain));
+  const auto printable = [](__m128i bytes) {
     // Bytes past 127 compare as negative, below the space.
-    const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
-                                            _mm_cmpgt_epi8(_mm_set1_epi8(0x7F), bytes));
+    const __m128i shown = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                        _mm_cmpgt_epi8(_mm_set1_epi8(0x7F), bytes));
     const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')),
                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
-    if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) != 0xFFFF) break;
+    return _mm_movemask_epi8(_mm_andnot_si128(special, shown)) == 0xFFFF;
+  };
+  const auto widen = [](__m128i bytes, wchar_t* to) {
+    static_assert(sizeof(wchar_t) == 4, "four bytes to a wide character");
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4), _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 12), _mm_unpackhi_epi16(high, zero));
+  };
+  bool clean = true;
+  for (; size - plain >= 16; plain += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + plain));
+    if (!(clean = printable(bytes))) break;
+    widen(bytes, out + plain);
+  }
+  // The last few characters of a longer string as the last 16.
+  if (clean && plain < size && size >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + size - 16));
+    if (printable(bytes)) {
+      widen(bytes, out + size - 16);
+      plain = size;
+    }
   }
 #endif
-  for (; plain < text.size(); ++plain) {
-    const char c = text[plain];
-    if (c < 0x20 || c > 0x7E || c == '\'' || c == '\\') break;
-  }
-  if (plain == text.size()) {
-    // Made at its length straight from the text: sizing it first would fill it only to be overwritten.
-    value = std::wstring(text.begin(), text.end());
-    return true;
-  }
-  value.resize(text.size());
-  wchar_t* const out = value.data();
-  for (size_t i = 0; i < plain; ++i) out[i] = static_cast<wchar_t>(text[i]);
   size_t length = plain;
-  for (size_t i = plain; i < text.size(); ++i) {
+  for (size_t i = plain; i < size; ++i) {
     const char c = text[i];
     if (c < 0x20 || c > 0x7E || c == '\'') return false;
     if (c == '\\') {
-      if (i + 4 >= text.size() || text[i + 1] != 'X' || text[i + 2] != '\\') return false;
+      if (i + 4 >= size || text[i + 1] != 'X' || text[i + 2] != '\\') return false;
       const int high = hexDigit(text[i + 3]), low = hexDigit(text[i + 4]);
       if (high < 0 || low < 0) return false;
-      value[length++] = static_cast<wchar_t>(16 * high + low);
+      out[length++] = static_cast<wchar_t>(16 * high + low);
       i += 4;
       continue;
     }
-    value[length++] = static_cast<wchar_t>(c);
+    out[length++] = static_cast<wchar_t>(c);
   }
-  value.resize(length);
+  if (out == buffer) value = std::wstring(buffer, buffer + length);
+  else value.resize(length);
   return true;
+}
+
+using Reading = DirectReading;
+
+// Makes objects as ArenaAllocator does; those made without arguments are default-initialized, not zeroed first:
+// IFC++'s classes default their constructors, so a value-initialized entity would be cleared before its members
+// are made. Only objects whose members all have constructors or initializers are made so.
+template <typename T>
+struct DefaultingAllocator : ArenaAllocator<T> {
+  using ArenaAllocator<T>::ArenaAllocator;
+  template <typename U>
+  DefaultingAllocator(const DefaultingAllocator<U>& other) noexcept : ArenaAllocator<T>(other.arena) {}
+  template <typename U, typename... Args>
+  void construct(U* object, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) ::new (static_cast<void*>(object)) U;
+    else ::new (static_cast<void*>(object)) U(std::forward<Args>(args)...);
+  }
+};
+
+// A shared object and its count of owners in one block, in the arena when there is one.
+template <typename T, typename... Args>
+shared_ptr<T> madeIn(EntityArena* arena, Args&&... args) {
+  if (arena) return std::allocate_shared<T>(DefaultingAllocator<T>(arena), std::forward<Args>(args)...);
+  return std::make_shared<T>(std::forward<Args>(args)...);
 }
 
 // A value object holding `value`. IFC++'s constructors take a string by value and copy it into the object: an
 // allocation, a copy and a free more for each of a file's labels, names and ids; strings are moved in instead.
 template <typename T, typename Value>
-shared_ptr<T> madeValue(Value&& value) {
+shared_ptr<T> madeValue(Reading& reading, Value&& value) {
   if constexpr (std::is_same_v<std::decay_t<Value>, std::wstring>) {
-    shared_ptr<T> made = MakeShared<T>();
+    shared_ptr<T> made = madeIn<T>(reading.arena());
     made->m_value = std::forward<Value>(value);
     return made;
   } else {
-    return MakeShared<T>(std::forward<Value>(value));
+    return madeIn<T>(reading.arena(), std::forward<Value>(value));
   }
 }
 
 template <typename Text>
-bool text(std::string_view argument, shared_ptr<Text>& target) {
+bool text(std::string_view argument, Reading& reading, shared_ptr<Text>& target) {
   if (unset(argument)) return true;
   std::wstring value;
   if (!plainString(argument, value)) return false;
-  target = madeValue<Text>(std::move(value));
+  target = madeValue<Text>(reading, std::move(value));
   return true;
 }
 
 // The entity a reference "#id" names, found in the map; false for other text and for missing entities.
-bool entity(std::string_view text, const EntityIndex& map, const shared_ptr<BuildingEntity>*& found) {
+bool entity(std::string_view text, const Reading& map, const shared_ptr<BuildingEntity>*& found) {
   if (text.size() < 2 || text.size() > 11 || text[0] != '#') return false;
   long long id = 0;
   for (char digit : text.substr(1)) {
     if (digit < '0' || digit > '9') return false;
     id = 10 * id + (digit - '0');
   }
-  found = map.find(id);
+  found = map.entities().find(id);
   return found != nullptr;
 }
 
 // What dynamic_pointer_cast<T> gives, found once per class on each thread: a cast through IFC++'s virtual bases
 // costs more than reading the rest of the entity, and where T lies in an object depends on its class alone.
-template <typename T, typename From = BuildingEntity>
+template <typename T, typename From>
 shared_ptr<T> as(const shared_ptr<From>& entity) {
   constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
   if (!entity) return nullptr;
@@ -480,27 +525,40 @@ shared_ptr<T> as(const shared_ptr<From>& entity) {
   return shared_ptr<T>(entity, reinterpret_cast<T*>(object + found->second));
 }
 
+// What as<T> gives, the class's place found once per class in the reading.
+template <typename T, typename From>
+shared_ptr<T> as(const shared_ptr<From>& object, Reading& reading) {
+  if (!object) return nullptr;
+  char* const base = reinterpret_cast<char*>(object.get());
+  const std::ptrdiff_t offset = reading.offset(typeid(T), typeid(*object), [&] {
+    T* cast = dynamic_cast<T*>(object.get());
+    return cast ? reinterpret_cast<char*>(cast) - base : Reading::kNoCast;
+  });
+  if (offset == Reading::kNoCast) return nullptr;
+  return shared_ptr<T>(object, reinterpret_cast<T*>(base + offset));
+}
+
 // An entity or select attribute: unset, or an entity of the map, empty when of the wrong type as IFC++ leaves it.
 template <typename T>
-bool reference(std::string_view argument, const EntityIndex& map, shared_ptr<T>& target) {
+bool reference(std::string_view argument, Reading& map, shared_ptr<T>& target) {
   if (unset(argument)) return true;
   const shared_ptr<BuildingEntity>* found = nullptr;
   if (!entity(argument, map, found)) return false;
-  target = as<T>(*found);
+  target = as<T>(*found, map);
   return true;
 }
 
 // Entities of the wrong type become empty entries in lists of entities and are left out of lists of selects,
 // as IFC++ does.
 template <typename T>
-bool references(std::string_view arguments, const EntityIndex& map, std::vector<shared_ptr<T>>& target) {
+bool references(std::string_view arguments, Reading& map, std::vector<shared_ptr<T>>& target) {
   constexpr bool kSelects = !std::is_base_of_v<BuildingEntity, T>;
   std::vector<shared_ptr<T>> items;
   items.reserve(static_cast<size_t>(std::count(arguments.begin(), arguments.end(), ',')) + 1);
   const bool read = eachValue(arguments, [&](std::string_view text) {
     const shared_ptr<BuildingEntity>* found = nullptr;
     if (!entity(text, map, found)) return false;
-    shared_ptr<T> item = as<T>(*found);
+    shared_ptr<T> item = as<T>(*found, map);
     if (item || !kSelects) items.push_back(std::move(item));
     return true;
   });
@@ -510,13 +568,14 @@ bool references(std::string_view arguments, const EntityIndex& map, std::vector<
 
 // A list whose values `parse` reads, each made an item.
 template <typename Item, typename Value>
-bool listOf(std::string_view arguments, std::vector<shared_ptr<Item>>& target, bool (*parse)(std::string_view, Value&)) {
+bool listOf(std::string_view arguments, Reading& reading, std::vector<shared_ptr<Item>>& target,
+            bool (*parse)(std::string_view, Value&)) {
   std::vector<shared_ptr<Item>> values;
   values.reserve(3);
   const bool read = eachValue(arguments, [&](std::string_view text) {
     Value value{};
     if (!parse(text, value)) return false;
-    values.push_back(madeValue<Item>(std::move(value)));
+    values.push_back(madeValue<Item>(reading, std::move(value)));
     return true;
   });
   if (read) target = std::move(values);
@@ -532,32 +591,32 @@ bool listedString(std::string_view text, std::wstring& value) {
 
 // The typed values properties most often hold, by the name files write them with.
 template <typename Type>
-bool textValue(std::string_view inner, shared_ptr<IfcValue>& target) {
+bool textValue(std::string_view inner, Reading& reading, shared_ptr<IfcValue>& target) {
   std::wstring value;
   if (!plainString(inner, value)) return false;
-  target = madeValue<Type>(std::move(value));
+  target = madeValue<Type>(reading, std::move(value));
   return true;
 }
 
 // A real typed value, made as Base, the select it stands for.
 template <typename Type, typename Base = IfcValue>
-bool realValue(std::string_view inner, shared_ptr<Base>& target) {
+bool realValue(std::string_view inner, Reading& reading, shared_ptr<Base>& target) {
   double value = 0;
   if (!real(inner, value)) return false;
-  target = MakeShared<Type>(value);
+  target = madeIn<Type>(reading.arena(), value);
   return true;
 }
 
-bool integerValue(std::string_view inner, shared_ptr<IfcValue>& target) {
+bool integerValue(std::string_view inner, Reading& reading, shared_ptr<IfcValue>& target) {
   int value = 0;
   if (!integer(inner, value)) return false;
-  target = MakeShared<IfcInteger>(value);
+  target = madeIn<IfcInteger>(reading.arena(), value);
   return true;
 }
 
-bool booleanValue(std::string_view inner, shared_ptr<IfcValue>& target) {
+bool booleanValue(std::string_view inner, Reading& reading, shared_ptr<IfcValue>& target) {
   if (inner != ".T." && inner != ".F.") return false;
-  target = MakeShared<IfcBoolean>(inner == ".T.");
+  target = madeIn<IfcBoolean>(reading.arena(), inner == ".T.");
   return true;
 }
 
@@ -569,17 +628,17 @@ bool logical(std::string_view text, LogicalEnum& value) {
   return true;
 }
 
-bool logicalValue(std::string_view inner, shared_ptr<IfcValue>& target) {
+bool logicalValue(std::string_view inner, Reading& reading, shared_ptr<IfcValue>& target) {
   LogicalEnum value = LOGICAL_UNKNOWN;
   if (!logical(inner, value)) return false;
-  target = MakeShared<IfcLogical>(value);
+  target = madeIn<IfcLogical>(reading.arena(), value);
   return true;
 }
 
 template <typename Base>
 struct Typed {
   std::string_view name;
-  bool (*read)(std::string_view inner, shared_ptr<Base>& target);
+  bool (*read)(std::string_view inner, Reading& reading, shared_ptr<Base>& target);
 };
 
 constexpr Typed<IfcValue> kTypedValues[] = {
@@ -604,17 +663,17 @@ constexpr Typed<IfcValue> kTypedValues[] = {
 // A typed value such as IFCLABEL('a'), made by the reader the table has for its name; false for other text
 // and for names the table lacks.
 template <typename Base, size_t N>
-bool typed(std::string_view argument, const Typed<Base> (&table)[N], shared_ptr<Base>& target) {
+bool typed(std::string_view argument, Reading& reading, const Typed<Base> (&table)[N], shared_ptr<Base>& target) {
   const size_t open = argument.find('(');
   if (open == std::string_view::npos || argument.back() != ')') return false;
   const std::string_view name = argument.substr(0, open);
   for (const Typed<Base>& type : table)
-    if (type.name == name) return type.read(argument.substr(open + 1, argument.size() - open - 2), target);
+    if (type.name == name) return type.read(argument.substr(open + 1, argument.size() - open - 2), reading, target);
   return false;
 }
 
-bool typedValue(std::string_view argument, shared_ptr<IfcValue>& target) {
-  return unset(argument) || typed(argument, kTypedValues, target);
+bool typedValue(std::string_view argument, Reading& reading, shared_ptr<IfcValue>& target) {
+  return unset(argument) || typed(argument, reading, kTypedValues, target);
 }
 
 // Typed values that stand for selects other than IfcValue, such as the factors of a rendering's colours.
@@ -630,11 +689,11 @@ constexpr Typed<BuildingObject> kTypedObjects[] = {
 
 // A select: a reference, or a typed value, left empty when of another type, as IFC++ leaves it.
 template <typename T>
-bool selected(std::string_view argument, const EntityIndex& map, shared_ptr<T>& target) {
+bool selected(std::string_view argument, Reading& map, shared_ptr<T>& target) {
   if (unset(argument) || argument.front() == '#') return reference(argument, map, target);
   shared_ptr<BuildingObject> value;
-  if (!typed(argument, kTypedObjects, value)) return false;
-  target = as<T>(value);
+  if (!typed(argument, map, kTypedObjects, value)) return false;
+  target = as<T>(value, map);
   return true;
 }
 
@@ -646,38 +705,38 @@ template <typename T>
 struct HoldsValue<T, std::void_t<decltype(std::declval<T&>().m_value)>> : std::true_type {};
 
 template <typename T>
-bool attribute(std::string_view argument, const EntityIndex& map, std::vector<shared_ptr<T>>& target) {
+bool attribute(std::string_view argument, Reading& map, std::vector<shared_ptr<T>>& target) {
   // An unset list stays empty.
   if (unset(argument)) return true;
   if constexpr (HoldsValue<T>::value) {
     using Value = decltype(std::declval<T&>().m_value);
-    if constexpr (std::is_same_v<Value, double>) return listOf(argument, target, &real);
-    else if constexpr (std::is_same_v<Value, std::wstring>) return listOf(argument, target, &listedString);
-    else if constexpr (std::is_same_v<Value, int>) return listOf(argument, target, &integer);
+    if constexpr (std::is_same_v<Value, double>) return listOf(argument, map, target, &real);
+    else if constexpr (std::is_same_v<Value, std::wstring>) return listOf(argument, map, target, &listedString);
+    else if constexpr (std::is_same_v<Value, int>) return listOf(argument, map, target, &integer);
     else return false;
   } else {
     return references(argument, map, target);
   }
 }
 
-bool attribute(std::string_view argument, const EntityIndex&, shared_ptr<IfcValue>& target) {
-  return typedValue(argument, target);
+bool attribute(std::string_view argument, Reading& map, shared_ptr<IfcValue>& target) {
+  return typedValue(argument, map, target);
 }
 
-bool attribute(std::string_view argument, const EntityIndex&, int& target) { return integer(argument, target); }
+bool attribute(std::string_view argument, Reading&, int& target) { return integer(argument, target); }
 
-bool attribute(std::string_view argument, const EntityIndex&, shared_ptr<IfcBoolean>& target) {
+bool attribute(std::string_view argument, Reading& map, shared_ptr<IfcBoolean>& target) {
   if (unset(argument)) return true;
   if (argument != ".T." && argument != ".F.") return false;
-  target = MakeShared<IfcBoolean>(argument == ".T.");
+  target = madeIn<IfcBoolean>(map.arena(), argument == ".T.");
   return true;
 }
 
-bool attribute(std::string_view argument, const EntityIndex&, shared_ptr<IfcLogical>& target) {
+bool attribute(std::string_view argument, Reading& map, shared_ptr<IfcLogical>& target) {
   if (unset(argument)) return true;
   LogicalEnum value = LOGICAL_UNKNOWN;
   if (!logical(argument, value)) return false;
-  target = MakeShared<IfcLogical>(value);
+  target = madeIn<IfcLogical>(map.arena(), value);
   return true;
 }
 
@@ -689,7 +748,7 @@ struct HoldsEnumeration<T, std::void_t<decltype(std::declval<T&>().m_enum)>> : s
 // An enumeration as IFC++ reads it, asked of IFC++ once per spelling on each thread: its reading compares the
 // text with every name of the enumeration through the locale, which costs more than all the rest of the entity.
 template <typename Enumeration>
-bool enumeration(std::string_view argument, const EntityIndex& map, shared_ptr<Enumeration>& target) {
+bool enumeration(std::string_view argument, Reading& map, shared_ptr<Enumeration>& target) {
   if (unset(argument)) return true;
   if (argument.size() < 3 || argument.front() != '.' || argument.back() != '.') return false;
   for (char c : argument)
@@ -702,7 +761,7 @@ bool enumeration(std::string_view argument, const EntityIndex& map, shared_ptr<E
   if (found == known.end()) {
     shared_ptr<Enumeration> read;
     try {
-      read = Enumeration::createObjectFromSTEP(std::wstring(argument.begin(), argument.end()), map.map());
+      read = Enumeration::createObjectFromSTEP(std::wstring(argument.begin(), argument.end()), map.entities().map());
     } catch (const std::exception&) {
       return false;
     }
@@ -710,27 +769,28 @@ bool enumeration(std::string_view argument, const EntityIndex& map, shared_ptr<E
   }
   // Text IFC++ makes nothing of leaves the entity to it.
   if (!found->second.first) return false;
-  target = MakeShared<Enumeration>(found->second.second);
+  target = madeIn<Enumeration>(map.arena(), found->second.second);
   return true;
 }
 
 // A measure or a count, read by `parse`.
 template <typename Value, typename Number>
-bool number(std::string_view argument, shared_ptr<Number>& target, bool (*parse)(std::string_view, Value&)) {
+bool number(std::string_view argument, Reading& reading, shared_ptr<Number>& target,
+            bool (*parse)(std::string_view, Value&)) {
   if (unset(argument)) return true;
   Value value = 0;
   if (!parse(argument, value)) return false;
-  target = MakeShared<Number>(value);
+  target = madeIn<Number>(reading.arena(), value);
   return true;
 }
 
 template <typename T>
-bool attribute(std::string_view argument, const EntityIndex& map, shared_ptr<T>& target) {
+bool attribute(std::string_view argument, Reading& map, shared_ptr<T>& target) {
   if constexpr (HoldsValue<T>::value) {
     using Value = decltype(std::declval<T&>().m_value);
-    if constexpr (std::is_same_v<Value, std::wstring>) return text(argument, target);
-    else if constexpr (std::is_same_v<Value, double>) return number<double>(argument, target, &real);
-    else if constexpr (std::is_same_v<Value, int>) return number<int>(argument, target, &integer);
+    if constexpr (std::is_same_v<Value, std::wstring>) return text(argument, map, target);
+    else if constexpr (std::is_same_v<Value, double>) return number<double>(argument, map, target, &real);
+    else if constexpr (std::is_same_v<Value, int>) return number<int>(argument, map, target, &integer);
     else return unset(argument);
   } else if constexpr (HoldsEnumeration<T>::value) {
     return enumeration(argument, map, target);
@@ -744,8 +804,7 @@ bool attribute(std::string_view argument, const EntityIndex& map, shared_ptr<T>&
 // The reader of an entity whose arguments are the given members in order: every argument is read before any
 // member is set, so that an entity left to IFC++ is as it was made.
 template <typename Entity, auto... Members>
-bool readMembers(BuildingEntity& base, std::string_view arguments, size_t count, bool fitCount,
-                 const EntityIndex& map) {
+bool readMembers(BuildingEntity& base, std::string_view arguments, size_t count, bool fitCount, Reading& map) {
   constexpr size_t kCount = sizeof...(Members);
   // IFC++ names a colour written without its name otherwise.
   constexpr bool kFits = !std::is_same_v<Entity, IfcColourRgb>;
@@ -783,8 +842,8 @@ bool emptyEntry(const BuildingEntity& base) {
 }
 
 template <typename Entity>
-shared_ptr<BuildingEntity> make() {
-  return MakeShared<Entity>();
+shared_ptr<BuildingEntity> make(EntityArena* arena) {
+  return madeIn<Entity>(arena);
 }
 
 // A class's reader and check, made from one list of its members.
@@ -1092,6 +1151,14 @@ void PropertyRelations::restore() {
   held_.clear();
 }
 
+DirectReading::DirectReading(const EntityIndex& entities, EntityArena* arena)
+    : entities_(entities), arena_(arena), offsets_(threadOffsets()) {}
+
+DirectReading::Offsets& DirectReading::threadOffsets() {
+  thread_local Offsets offsets;
+  return offsets;
+}
+
 EntityIndex::EntityIndex(const EntityMap& map) : map_(map) {
   if (map.empty()) return;
   const long long largest = map.rbegin()->first;
@@ -1124,12 +1191,10 @@ const DirectKind* DirectKindNamed(std::string_view upperName) {
   using ByName = std::unordered_map<std::string_view, const DirectKind*, StepTypeHash>;
   static std::vector<std::string> names;
   static const ByName kByName = [] {
-    // The sample entities are made on the heap, not in the arena of the load that first asks.
-    const ArenaScope heap(nullptr);
     names.reserve(kinds().size());
     ByName byName;
     for (const auto& [type, kind] : kinds()) {
-      const shared_ptr<BuildingEntity> made = kind.make();
+      const shared_ptr<BuildingEntity> made = kind.make(nullptr);
       std::string name = made->className();
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       const std::unique_ptr<BuildingEntity> factoryMade(EntityFactory::createEntityObject(name));

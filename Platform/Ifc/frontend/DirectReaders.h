@@ -1,15 +1,20 @@
 // The arguments of the most numerous kinds of entity, read straight from the file's text into IFC++'s entities.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <ifcpp/model/BuildingObject.h>
 
 namespace IfcFrontEnd {
+
+class EntityArena;
 
 using EntityMap = std::map<int, shared_ptr<BuildingEntity>>;
 
@@ -26,6 +31,45 @@ class EntityIndex {
  private:
   const EntityMap& map_;
   std::vector<const shared_ptr<BuildingEntity>*> byId_;
+};
+
+// What one thread's reading keeps from entity to entity: the entities references name, the arena the values it
+// makes go to (null for the heap), and where the classes references are cast to lie in the entities they name,
+// which a dynamic cast through IFC++'s virtual bases finds at a cost above reading the rest of an entity.
+class DirectReading {
+ public:
+  DirectReading(const EntityIndex& entities, EntityArena* arena);
+  DirectReading(const DirectReading&) = delete;
+  DirectReading& operator=(const DirectReading&) = delete;
+
+  const EntityIndex& entities() const { return entities_; }
+  EntityArena* arena() const { return arena_; }
+
+  // Where `to` lies in an object of class `from`, found by `cast` (the offset, or kNoCast) when the pair is new.
+  static constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
+  template <typename Cast>
+  std::ptrdiff_t offset(const std::type_info& to, const std::type_info& from, Cast&& cast) {
+    const uint64_t key = (reinterpret_cast<uintptr_t>(&to) * 0x9E3779B97F4A7C15ull) ^
+                         (reinterpret_cast<uintptr_t>(&from) * 0xC2B2AE3D27D4EB4Full);
+    Offset& slot = offsets_[key >> 56];
+    if (slot.to != &to || slot.from != &from) slot = {&to, &from, cast()};
+    return slot.offset;
+  }
+
+ private:
+  struct Offset {
+    const std::type_info* to = nullptr;
+    const std::type_info* from = nullptr;
+    std::ptrdiff_t offset = 0;
+  };
+  // The offsets are the same in every load: each thread keeps one table of them for all its readings. A
+  // file's pairs of classes are a few dozen; one that meets another's slot is only cast again.
+  using Offsets = std::array<Offset, 256>;
+  static Offsets& threadOffsets();
+
+  const EntityIndex& entities_;
+  EntityArena* const arena_;
+  Offsets& offsets_;
 };
 
 // IFC++ sets the inverse attributes of property relations (the objects' IsDefinedBy, the property sets'
@@ -55,7 +99,7 @@ class PropertyRelations {
 // was, for any text it does not take exactly as it stands (unset or odd values, missing references, strings
 // IFC++ decodes, other argument counts): IFC++ then reads that entity itself, with its own results and reports.
 using DirectReader = bool (*)(BuildingEntity& entity, std::string_view arguments, size_t count, bool fitCount,
-                              const EntityIndex& entities);
+                              DirectReading& reading);
 
 // Whether a list attribute of the entity holds an empty entry, as IFC++'s reader leaves for a reference to a
 // missing instance or to one of the wrong type.
@@ -65,9 +109,9 @@ using EmptyEntryCheck = bool (*)(const BuildingEntity& entity);
 struct DirectKind {
   DirectReader read;
   EmptyEntryCheck emptyEntry;
-  // A new entity of the class, with its count of owners in one block, in the thread's arena when it has one;
-  // the readers make the values they read there too.
-  shared_ptr<BuildingEntity> (*make)();
+  // A new entity of the class, with its count of owners in one block, in the arena (null: on the heap); the
+  // readers make the values they read in their reading's arena too.
+  shared_ptr<BuildingEntity> (*make)(EntityArena* arena);
 };
 
 // The kind of the entity's class; null for the classes only IFC++ reads.

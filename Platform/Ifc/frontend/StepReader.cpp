@@ -157,7 +157,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   std::vector<shared_ptr<BuildingEntity>> entities(count);
   std::vector<const DirectKind*> kinds(count);
   ForEachOnThreads(runs.size(), threads, [&](unsigned worker, size_t r) {
-    const ArenaScope arena(arenas.of(worker));
+    EntityArena* const arena = arenas.of(worker);
     const StepTypeName* lastType = nullptr;
     const DirectKind* lastKind = nullptr;
     for (size_t i = runs[r].begin; i < runs[r].end; ++i) {
@@ -167,7 +167,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
       if (!lastType || *lastType != instance.type) lastKind = DirectKindNamed(instance.type);
       lastType = &instance.type;
       if (lastKind) {
-        entities[i] = lastKind->make();
+        entities[i] = lastKind->make(arena);
         kinds[i] = lastKind;
       } else if (BuildingEntity* entity = EntityFactory::createEntityObject(instance.type.str())) {
         entities[i].reset(entity);
@@ -231,7 +231,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   const EntityIndex index(map);
   const std::map<int, shared_ptr<BuildingEntity>>& entitiesById = map;
   ForEachOnThreads(runs.size(), threads, [&](unsigned worker, size_t r) {
-    const ArenaScope arena(arenas.of(worker));
+    DirectReading reading(index, arenas.of(worker));
     std::string text;
     std::vector<std::string> split;
     std::vector<std::wstring> arguments;
@@ -251,7 +251,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
         }
         read = reader->second;
       }
-      if (read && read(entity, listed, instance.argumentCount, !ifc4, index)) continue;
+      if (read && read(entity, listed, instance.argumentCount, !ifc4, reading)) continue;
       text.assign(in, instance.argumentsBegin - 1, instance.argumentsEnd - instance.argumentsBegin + 2);
       split.clear();
       arguments.clear();
