@@ -102,4 +102,29 @@ INSTANTIATE_TEST_SUITE_P(
                     L"#75=IfcBuildingElementProxy"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Parts of items IFC++ leaves out, or draws otherwise, without a word: the load keeps what it can draw and says what
+// it did not.
+INSTANTIATE_TEST_SUITE_P(
+    PartsLeftOut, DamagedFiles,
+    ::testing::Values(
+        // Of a faceted brep, a face based and a shell based surface model; the cube and the sound faces stay.
+        DamagedFile{"FacesWithoutOutline", "bad/faces_left_out.ifc", nullptr,
+                    L"6 face(s) were left out or drawn without one of their bounds (a face without bounds, a bound "
+                    L"without a loop, a loop of fewer than three distinct points, or indices missing or beyond the "
+                    L"point list; a triangulated set is named for its triangles): #120=IfcFace, #121=IfcFace, "
+                    L"#122=IfcFace, #123=IfcFace, #124=IfcFace, #125=IfcFace"},
+        DamagedFile{"FaceSetIndices", "bad/face_set_indices.ifc", nullptr,
+                    L"3 face(s) were left out or drawn without one of their bounds (a face without bounds, a bound "
+                    L"without a loop, a loop of fewer than three distinct points, or indices missing or beyond the "
+                    L"point list; a triangulated set is named for its triangles): #70=IfcTriangulatedFaceSet, "
+                    L"#88=IfcIndexedPolygonalFace, #89=IfcIndexedPolygonalFace"},
+        // An outer curve without points left the solid out, or the hole stood as the outline; a hole of two
+        // points was left out.
+        DamagedFile{"ProfilesWithoutOutline", "bad/profiles_without_outline.ifc", nullptr,
+                    L"4 profile(s) of extruded solids have a curve that gave no loop of three points or more, so the "
+                    L"solids were left out or drawn without it: #71=IfcArbitraryClosedProfileDef, "
+                    L"#74=IfcArbitraryClosedProfileDef, #81=IfcArbitraryProfileDefWithVoids, "
+                    L"#87=IfcArbitraryProfileDefWithVoids"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -355,6 +355,23 @@ TEST(IfcLoad, IndexedPolyCurveProfileIsMeshedWithItsArcOnTheCircle) {
   EXPECT_EQ(handle.error(), L"");
 }
 
+// IFC++ gives an edge loop no points; the front end draws it through its vertices.
+TEST(IfcLoad, FacetedBrepBoundedByEdgeLoopsIsMeshedThroughItsVertices) {
+  Handle handle;
+  ASSERT_TRUE(handle.load(dataFile("ifc4/faceted_brep_edge_loops.ifc")));
+  const Meshes meshes = handle.meshes();
+  ASSERT_EQ(productsWithMeshes(meshes), std::vector<int>{50});
+  EXPECT_EQ(meshes.triangles(), 12u);
+  // A unit cube standing at (10, 20, 30).
+  for (const auto& mesh : meshes.meshes)
+    for (const auto& v : mesh.vertices) {
+      EXPECT_TRUE(v[0] == 10 || v[0] == 11) << v[0];
+      EXPECT_TRUE(v[1] == 20 || v[1] == 21) << v[1];
+      EXPECT_TRUE(v[2] == 30 || v[2] == 31) << v[2];
+    }
+  EXPECT_EQ(handle.error(), L"");
+}
+
 TEST(IfcLoad, RationalBSplineProfileIsMeshedOnItsCircle) {
   Handle handle;
   ASSERT_TRUE(handle.load(dataFile("ifc4/bspline_profile.ifc")));

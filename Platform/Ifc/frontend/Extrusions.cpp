@@ -1,6 +1,7 @@
 // IFC++'s steps one for one, so that the meshes come out as IFC++ makes them.
 #include "frontend/Extrusions.h"
 
+#include <ifcpp/IFC4/include/IfcArbitraryProfileDefWithVoids.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
@@ -8,6 +9,9 @@
 #include <ifcpp/IFC4/include/IfcReal.h>
 
 #include "frontend/MeshBuilding.h"
+#include "frontend/NotedItems.h"
+
+#include <string_view>
 
 namespace IfcFrontEnd {
 
@@ -105,10 +109,21 @@ void extrude(Sweeper& sweeper, const std::vector<std::vector<vec2>>& profile, co
   }
 }
 
+// Whether each curve of the profile gave a loop of three points or more: ProfileConverter leaves out a curve that
+// gives no point (a hole then stands first, as the outline), and the sweep a loop of fewer.
+bool loopsComplete(const IfcProfileDef& profile, const std::vector<std::vector<vec2>>& loops) {
+  if (loops.empty()) return false;
+  for (const std::vector<vec2>& loop : loops)
+    if (loop.size() < 3) return false;
+  // Told by the class's name, which no class derives from: a failed cast for every extrusion costs.
+  if (profile.className() != std::string_view("IfcArbitraryProfileDefWithVoids")) return true;
+  return loops.size() == 1 + static_cast<const IfcArbitraryProfileDefWithVoids&>(profile).m_InnerCurves.size();
+}
+
 }  // namespace
 
 void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcExtrudedAreaSolid>& solid,
-                              const shared_ptr<ItemShapeData>& into) {
+                              const shared_ptr<ItemShapeData>& into, NotedItems* incomplete) {
   if (!solid->m_SweptArea) {
     solids.messageCallback("SweptArea not valid", StatusCallback::MESSAGE_TYPE_ERROR, "convertIfcSolidModel", solid.get());
     return;
@@ -145,6 +160,7 @@ void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcE
     shared_ptr<ProfileConverter> profile = solids.m_profile_cache->getProfileConverter(area);
     profile->simplifyPaths();
     const std::vector<std::vector<vec2>>& paths = profile->getCoordinates();
+    if (incomplete && !loopsComplete(*area, paths)) incomplete->add(area->m_entity_id);
     if (paths.empty()) return;
     extrude(*solids.m_sweeper, paths, extrusion, solid.get(), *item);
   }();

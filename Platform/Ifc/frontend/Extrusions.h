@@ -8,9 +8,13 @@
 
 namespace IfcFrontEnd {
 
+class NotedItems;
+
 // What SolidModelConverter::convertIfcSolidModel does with an extruded area solid (convertIfcExtrudedAreaSolid,
-// Sweeper::extrude, the solid's position applied to into), its messages sent as theirs.
+// Sweeper::extrude, the solid's position applied to into), its messages sent as theirs. A profile with a curve
+// that gave no loop to sweep (of three points or more; the first, the outline) is noted in incomplete when given:
+// IFC++ sweeps the others, or nothing.
 void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcExtrudedAreaSolid>& solid,
-                              const shared_ptr<ItemShapeData>& into);
+                              const shared_ptr<ItemShapeData>& into, NotedItems* incomplete = nullptr);
 
 }  // namespace IfcFrontEnd

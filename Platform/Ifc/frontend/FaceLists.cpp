@@ -1,7 +1,21 @@
 // IFC++'s steps one for one, so that the meshes come out as IFC++ makes them.
 #include "frontend/FaceLists.h"
 
+#include "frontend/ClassSieve.h"
 #include "frontend/MeshBuilding.h"
+#include "frontend/NotedItems.h"
+
+#include <ifcpp/IFC4/include/IfcBoolean.h>
+#include <ifcpp/IFC4/include/IfcCartesianPointList3D.h>
+#include <ifcpp/IFC4/include/IfcEdge.h>
+#include <ifcpp/IFC4/include/IfcEdgeLoop.h>
+#include <ifcpp/IFC4/include/IfcIndexedPolygonalFaceWithVoids.h>
+#include <ifcpp/IFC4/include/IfcOrientedEdge.h>
+#include <ifcpp/IFC4/include/IfcPolyLoop.h>
+#include <ifcpp/IFC4/include/IfcPolygonalFaceSet.h>
+#include <ifcpp/IFC4/include/IfcPositiveInteger.h>
+#include <ifcpp/IFC4/include/IfcTriangulatedFaceSet.h>
+#include <ifcpp/IFC4/include/IfcVertexPoint.h>
 
 #include <algorithm>
 #include <cmath>
@@ -177,10 +191,27 @@ void triangulateFace(Sweeper& sweeper, const Loop3* first, size_t count, Buildin
   }
 }
 
+// The points of an edge loop, which CurveConverter::convertIfcLoop leaves to do: the loop's vertices in the order
+// its oriented edges run, each edge from its start, converted as the points of a poly loop are. None where a vertex
+// is not a cartesian point.
+void convertEdgeLoop(const CurveConverter& curves, const IfcEdgeLoop& edges, Loop3& points) {
+  auto loop = std::make_shared<IfcPolyLoop>();
+  for (const shared_ptr<IfcOrientedEdge>& oriented : edges.m_EdgeList) {
+    const IfcEdge* edge = oriented ? oriented->m_EdgeElement.get() : nullptr;
+    if (!edge) return;
+    const bool forward = !oriented->m_Orientation || oriented->m_Orientation->m_value;
+    auto vertex = dynamic_cast<const IfcVertexPoint*>((forward ? edge->m_EdgeStart : edge->m_EdgeEnd).get());
+    auto point = vertex ? dynamic_pointer_cast<IfcCartesianPoint>(vertex->m_VertexGeometry) : nullptr;
+    if (!point) return;
+    loop->m_Polygon.push_back(point);
+  }
+  curves.convertIfcLoop(loop, points);
+}
+
 }  // namespace
 
 void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcFace>>& faces,
-                     const shared_ptr<ItemShapeData>& item, FaceConverter::ShellType shell) {
+                     const shared_ptr<ItemShapeData>& item, FaceConverter::ShellType shell, NotedItems* leftOut) {
   PolyInputCache3D cache;
   PointNumbers points(cache);
   BuildingEntity* reported = nullptr;
@@ -190,10 +221,12 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
     const std::vector<shared_ptr<IfcFaceBound>>& faceBounds = face->m_Bounds;
     size_t count = 0;
     reported = face.get();
+    bool lost = faceBounds.empty();
     for (auto bound = faceBounds.begin(); bound != faceBounds.end(); ++bound) {
       if (!*bound) continue;
       const shared_ptr<IfcLoop>& loop = (*bound)->m_Bound;
       if (!loop) {
+        lost = true;
         if (bound == faceBounds.begin()) break;
         continue;
       }
@@ -201,12 +234,17 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
       Loop3& points3d = bounds[count++];
       points3d.clear();
       converter.m_curve_converter->convertIfcLoop(loop, points3d);
+      if (points3d.size() < 3)
+        if (auto edges = dynamic_cast<const IfcEdgeLoop*>(loop.get()))
+          convertEdgeLoop(*converter.m_curve_converter, *edges, points3d);
       if (points3d.size() < 3) {
+        lost = true;
         if (bound == faceBounds.begin()) break;
         continue;
       }
       if ((*bound)->m_Orientation && !(*bound)->m_Orientation->m_value) std::reverse(points3d.begin(), points3d.end());
     }
+    if (lost && leftOut) leftOut->add(face->m_entity_id);
     triangulateFace(*converter.m_sweeper, bounds.data(), count, reported, points, *cache.m_poly_data);
   }
 
@@ -222,6 +260,50 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
       // Not closed: kept as an open mesh.
       converter.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_MINOR_WARNING, "", reported);
     }
+  }
+}
+
+namespace {
+
+using Indices = std::vector<shared_ptr<IfcPositiveInteger>>;
+
+// Whether every index of a face points into the point list, as TessellatedItemConverter asks (through the point
+// index map when there is one).
+bool indicesUsable(const Indices& indices, const Indices& pnIndex, size_t pointCount) {
+  for (const shared_ptr<IfcPositiveInteger>& index : indices) {
+    if (!index) return false;
+    long long value = index->m_value;
+    if (!pnIndex.empty()) {
+      const size_t at = static_cast<size_t>(value) - 1;
+      if (value < 1 || at >= pnIndex.size() || !pnIndex[at]) return false;
+      value = pnIndex[at]->m_value;
+    }
+    if (value < 1 || static_cast<size_t>(value) > pointCount) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void NoteUnusableIndexedFaces(const IfcTessellatedFaceSet& faceSet, NotedItems& leftOut) {
+  // Without points IFC++ draws nothing of the set, which is told as an item without a shape.
+  if (!faceSet.m_Coordinates) return;
+  const size_t pointCount = faceSet.m_Coordinates->m_CoordList.size();
+  if (auto polygons = dynamic_cast<const IfcPolygonalFaceSet*>(&faceSet)) {
+    const Indices& pnIndex = polygons->m_PnIndex;
+    ClassSieve<IfcIndexedPolygonalFaceWithVoids> withVoidsOf;
+    for (const shared_ptr<IfcIndexedPolygonalFace>& face : polygons->m_Faces) {
+      if (!face) continue;
+      bool usable = face->m_CoordIndex.size() >= 3 && indicesUsable(face->m_CoordIndex, pnIndex, pointCount);
+      if (auto withVoids = withVoidsOf(face.get()))
+        for (const Indices& hole : withVoids->m_InnerCoordIndices)
+          usable = usable && indicesUsable(hole, pnIndex, pointCount);
+      if (!usable) leftOut.add(face->m_entity_id);
+    }
+  } else if (auto triangles = dynamic_cast<const IfcTriangulatedFaceSet*>(&faceSet)) {
+    for (const Indices& triangle : triangles->m_CoordIndex)
+      if (triangle.size() != 3 || !indicesUsable(triangle, triangles->m_PnIndex, pointCount))
+        return leftOut.add(triangles->m_entity_id);
   }
 }
 

@@ -8,13 +8,25 @@
 
 #include <ifcpp/geometry/Carve/FaceConverter.h>
 
+class IfcTessellatedFaceSet;
+
 namespace IfcFrontEnd {
+
+class NotedItems;
 
 // What FaceConverter::convertIfcFaceList does (with Sweeper::createTriangulated3DFace for each face, its messages
 // sent as theirs), the points merged through a hash table instead of IFC++'s tree of trees of trees, and each
-// face's numbers kept in vectors instead of trees.
+// face's numbers kept in vectors instead of trees. An edge loop, whose points IFC++ leaves out, is drawn through
+// its vertices. A face left out, or drawn without one of its bounds (a face without bounds, a bound without a
+// loop, a loop of fewer than three distinct points), is noted in leftOut when given.
 void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcFace>>& faces,
-                     const shared_ptr<ItemShapeData>& item, FaceConverter::ShellType shell);
+                     const shared_ptr<ItemShapeData>& item, FaceConverter::ShellType shell,
+                     NotedItems* leftOut = nullptr);
+
+// Notes in leftOut the faces of a face set that IFC++'s TessellatedItemConverter leaves out, or draws without one
+// of its holes: a face of fewer than three indices, or with an index (through the point index map when there is
+// one) outside the point list. A polygonal face is named by itself, a triangle by its set.
+void NoteUnusableIndexedFaces(const IfcTessellatedFaceSet& faceSet, NotedItems& leftOut);
 
 // PolyInputCache3D::addPoint's numbering of points: a point whose coordinates round to those of one added before
 // gets that one's number, others are added to the cache's polyhedron. Found through a hash table; a point with a

@@ -158,6 +158,8 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   m_product_shape_data.clear();
   m_map_outside_spatial_structure.clear();
   shapeless_.clear();
+  facesLeftOut_.clear();
+  incompleteProfiles_.clear();
   finished_.clear();
   flat_.clear();
   m_representation_converter->clearCache();
@@ -249,6 +251,8 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   });
 
   shapeless_ = stores.shapeless.take();
+  facesLeftOut_ = stores.facesLeftOut.take();
+  incompleteProfiles_ = stores.incompleteProfiles.take();
   m_representation_converter->getProfileCache()->clearProfileCache();
   progressTextCallback(L"Loading file done");
   progressValueCallback(1.0, "geometry");
@@ -293,14 +297,30 @@ std::wstring ModelConverter::undrawnProducts() {
 }
 
 std::wstring ModelConverter::shapelessItems() const {
-  if (shapeless_.empty() || !m_ifc_model) return {};
+  return namedLine(shapeless_, " representation item(s) of kinds that have a shape came out without one (IFC++ does not"
+                               " draw the kind, or an attribute it needs is missing or unusable):");
+}
+
+std::vector<std::wstring> ModelConverter::partsLeftOut() const {
+  std::vector<std::wstring> lines;
+  for (const auto& [ids, what] :
+       {std::pair<const std::set<int>*, const char*>{
+            &facesLeftOut_, " face(s) were left out or drawn without one of their bounds (a face without bounds, a"
+                            " bound without a loop, a loop of fewer than three distinct points, or indices missing or"
+                            " beyond the point list; a triangulated set is named for its triangles):"},
+        {&incompleteProfiles_, " profile(s) of extruded solids have a curve that gave no loop of three points or"
+                               " more, so the solids were left out or drawn without it:"}})
+    if (std::wstring line = namedLine(*ids, what); !line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::wstring ModelConverter::namedLine(const std::set<int>& ids, const char* what) const {
+  if (ids.empty() || !m_ifc_model) return {};
   constexpr size_t named = 10;
-  std::string text = std::to_string(shapeless_.size()) +
-                     " representation item(s) of kinds that have a shape came out without one (IFC++ does not draw"
-                     " the kind, or an attribute it needs is missing or unusable):";
+  std::string text = std::to_string(ids.size()) + what;
   const auto& entities = m_ifc_model->getMapIfcEntities();
   size_t told = 0;
-  for (int id : shapeless_) {
+  for (int id : ids) {
     if (told++ == named) {
       text += ", ...";
       break;

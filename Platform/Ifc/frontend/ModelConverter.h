@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
 
@@ -58,6 +59,12 @@ class ModelConverter : public GeometryConverter {
   // such an item out without a word.
   std::wstring shapelessItems() const;
 
+  // Parts of items of the last conversion that IFC++ left out without a word, one line for the error text for
+  // each kind with their number and the first ten by id: faces of face lists and face sets (a face without
+  // bounds, a bound without a loop, a loop of fewer than three distinct points, indices missing or beyond the
+  // point list), profiles of extrusions with a curve that gave no loop.
+  std::vector<std::wstring> partsLeftOut() const;
+
   // Every message of the load's conversion comes here, from the workers too; errors are counted per thread, so
   // that a conversion can tell whether it reported one.
   using GeometryConverter::messageCallback;
@@ -73,6 +80,8 @@ class ModelConverter : public GeometryConverter {
   void place(ProductShapeData& product);
   // Flattens the product's items and releases their carve meshes.
   void flatten(ProductShapeData& product, MeshFlattener& flattener);
+  // ids.size() and what, then the first ten ids with their classes; empty for no id.
+  std::wstring namedLine(const std::set<int>& ids, const char* what) const;
 
   std::once_flag placed_;
   // Products placed and flattened by the conversion's threads, which the later steps leave alone.
@@ -81,6 +90,8 @@ class ModelConverter : public GeometryConverter {
   std::mutex flatLock_;
   std::unordered_map<int, std::string> rewrittenClasses_;
   std::set<int> shapeless_;
+  std::set<int> facesLeftOut_;
+  std::set<int> incompleteProfiles_;
 };
 
 }  // namespace IfcFrontEnd

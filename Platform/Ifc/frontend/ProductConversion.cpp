@@ -28,6 +28,7 @@
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcMappedItem.h>
+#include <ifcpp/IFC4/include/IfcOpenShell.h>
 #include <ifcpp/IFC4/include/IfcObjectPlacement.h>
 #include <ifcpp/IFC4/include/IfcPlacement.h>
 #include <ifcpp/IFC4/include/IfcPoint.h>
@@ -44,6 +45,7 @@
 #include <ifcpp/IFC4/include/IfcShellBasedSurfaceModel.h>
 #include <ifcpp/IFC4/include/IfcSolidModel.h>
 #include <ifcpp/IFC4/include/IfcSurface.h>
+#include <ifcpp/IFC4/include/IfcTessellatedFaceSet.h>
 #include <ifcpp/IFC4/include/IfcTessellatedItem.h>
 #include <ifcpp/IFC4/include/IfcTopologicalRepresentationItem.h>
 #include <ifcpp/IFC4/include/IfcVertex.h>
@@ -396,28 +398,29 @@ bool shouldHaveShape(const IfcRepresentationItem& item) {
 }
 
 // Notes an item that came out of its conversion without a shape though it should have one.
-void noteIfShapeless(ShapelessItems& shapeless, const BuildingEntity* entity, ItemShapeData& data) {
+void noteIfShapeless(NotedItems& shapeless, const BuildingEntity* entity, ItemShapeData& data) {
   auto item = dynamic_cast<const IfcRepresentationItem*>(entity);
   if (item && !hasShape(data) && shouldHaveShape(*item)) shapeless.add(item->m_entity_id);
 }
 
 void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBooleanResult>& boolean,
-                          const shared_ptr<ItemShapeData>& into, ShapelessItems& shapeless);
+                          const shared_ptr<ItemShapeData>& into, ConversionStores& stores);
 
 // What SolidModelConverter::convertIfcBooleanOperand does, Boolean results and extrusions converted here. An operand without a
 // shape is noted: the Boolean goes on without it.
 void convertBooleanOperand(SolidModelConverter& solids, const shared_ptr<IfcBooleanOperand>& operand,
                            const shared_ptr<ItemShapeData>& into, const shared_ptr<ItemShapeData>& other,
-                           ShapelessItems& shapeless) {
-  if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(operand)) convertBooleanResult(solids, boolean, into, shapeless);
-  else if (auto extruded = dynamic_pointer_cast<IfcExtrudedAreaSolid>(operand)) ConvertExtrudedAreaSolid(solids, extruded, into);
+                           ConversionStores& stores) {
+  if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(operand)) convertBooleanResult(solids, boolean, into, stores);
+  else if (auto extruded = dynamic_pointer_cast<IfcExtrudedAreaSolid>(operand))
+    ConvertExtrudedAreaSolid(solids, extruded, into, &stores.incompleteProfiles);
   else solids.convertIfcBooleanOperand(operand, into, other);
-  noteIfShapeless(shapeless, dynamic_cast<const BuildingEntity*>(operand.get()), *into);
+  noteIfShapeless(stores.shapeless, dynamic_cast<const BuildingEntity*>(operand.get()), *into);
 }
 
 // What SolidModelConverter::convertIfcBooleanResult does, its Booleans made by ComputeBoolean.
 void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBooleanResult>& boolean,
-                          const shared_ptr<ItemShapeData>& into, ShapelessItems& shapeless) {
+                          const shared_ptr<ItemShapeData>& into, ConversionStores& stores) {
   const char* const function = "convertIfcBooleanResult";
   const shared_ptr<IfcBooleanOperator>& booleanOperator = boolean->m_Operator;
   if (!booleanOperator || !boolean->m_FirstOperand || !boolean->m_SecondOperand) {
@@ -435,9 +438,9 @@ void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBoole
 
   // Every mesh set of the first operand loses (or meets) every one of the second.
   auto first = std::make_shared<ItemShapeData>();
-  convertBooleanOperand(solids, boolean->m_FirstOperand, first, nullptr, shapeless);
+  convertBooleanOperand(solids, boolean->m_FirstOperand, first, nullptr, stores);
   auto second = std::make_shared<ItemShapeData>();
-  convertBooleanOperand(solids, boolean->m_SecondOperand, second, first, shapeless);
+  convertBooleanOperand(solids, boolean->m_SecondOperand, second, first, stores);
   for (shared_ptr<MeshSet>& firstMeshes : first->m_meshsets)
     for (shared_ptr<MeshSet>& secondMeshes : second->m_meshsets) {
       shared_ptr<MeshSet> result;
@@ -448,20 +451,26 @@ void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBoole
 }
 
 // What RepresentationConverter::convertIfcGeometricRepresentationItem does, Boolean results, faceted breps, face
-// based surface models and extruded area solids converted here.
+// and shell based surface models and extruded area solids converted here; the faces of face sets IFC++ leaves out
+// are noted.
 void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<IfcGeometricRepresentationItem>& item,
-                          const shared_ptr<ItemShapeData>& into, ShapelessItems& shapeless) {
+                          const shared_ptr<ItemShapeData>& into, ConversionStores& stores) {
   // What an item is, told once per class and thread.
-  enum Kind { other, boolean, brep, surfaces, extrusion };
+  enum Kind { other, boolean, brep, surfaces, shells, extrusion, faceSet };
   thread_local std::unordered_map<const char*, Kind> kinds;
   auto [slot, fresh] = kinds.try_emplace(item->className(), other);
   if (fresh) {
     if (dynamic_cast<IfcBooleanResult*>(item.get())) slot->second = boolean;
     else if (dynamic_cast<IfcFacetedBrep*>(item.get())) slot->second = brep;
     else if (dynamic_cast<IfcFaceBasedSurfaceModel*>(item.get())) slot->second = surfaces;
+    else if (dynamic_cast<IfcShellBasedSurfaceModel*>(item.get())) slot->second = shells;
     else if (dynamic_cast<IfcExtrudedAreaSolid*>(item.get())) slot->second = extrusion;
+    else if (dynamic_cast<IfcTessellatedFaceSet*>(item.get())) slot->second = faceSet;
   }
-  if (slot->second == other) return converter.convertIfcGeometricRepresentationItem(item, into);
+  if (slot->second == faceSet)
+    NoteUnusableIndexedFaces(static_cast<const IfcTessellatedFaceSet&>(*item), stores.facesLeftOut);
+  if (slot->second == other || slot->second == faceSet)
+    return converter.convertIfcGeometricRepresentationItem(item, into);
 
   if (converter.getGeomSettings()->handleStyledItems()) {
     std::vector<shared_ptr<AppearanceData>> appearances;
@@ -471,21 +480,32 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
   FaceConverter& faces = *converter.getFaceConverter();
   switch (slot->second) {
     case boolean:
-      convertBooleanResult(*converter.getSolidConverter(), std::static_pointer_cast<IfcBooleanResult>(item), into, shapeless);
+      convertBooleanResult(*converter.getSolidConverter(), std::static_pointer_cast<IfcBooleanResult>(item), into, stores);
       break;
     case brep:
       // Of a faceted brep, IFC++ draws the outer shell (its voids are left out).
       if (const shared_ptr<IfcClosedShell>& shell = std::static_pointer_cast<IfcFacetedBrep>(item)->m_Outer)
-        ConvertFaceList(faces, shell->m_CfsFaces, into, FaceConverter::CLOSED_SHELL);
+        ConvertFaceList(faces, shell->m_CfsFaces, into, FaceConverter::CLOSED_SHELL, &stores.facesLeftOut);
       break;
     case surfaces:
       for (const shared_ptr<IfcConnectedFaceSet>& set : std::static_pointer_cast<IfcFaceBasedSurfaceModel>(item)->m_FbsmFaces)
-        if (set) ConvertFaceList(faces, set->m_CfsFaces, into, FaceConverter::SHELL_TYPE_UNKONWN);
+        if (set) ConvertFaceList(faces, set->m_CfsFaces, into, FaceConverter::SHELL_TYPE_UNKONWN, &stores.facesLeftOut);
+      break;
+    case shells:
+      for (const shared_ptr<IfcShell>& shell :
+           std::static_pointer_cast<IfcShellBasedSurfaceModel>(item)->m_SbsmBoundary) {
+        if (auto closed = dynamic_pointer_cast<IfcClosedShell>(shell))
+          ConvertFaceList(faces, closed->m_CfsFaces, into, FaceConverter::CLOSED_SHELL, &stores.facesLeftOut);
+        else if (auto open = dynamic_pointer_cast<IfcOpenShell>(shell))
+          ConvertFaceList(faces, open->m_CfsFaces, into, FaceConverter::OPEN_SHELL, &stores.facesLeftOut);
+      }
       break;
     case extrusion:
-      ConvertExtrudedAreaSolid(*converter.getSolidConverter(), std::static_pointer_cast<IfcExtrudedAreaSolid>(item), into);
+      ConvertExtrudedAreaSolid(*converter.getSolidConverter(), std::static_pointer_cast<IfcExtrudedAreaSolid>(item), into,
+                               &stores.incompleteProfiles);
       break;
     case other:
+    case faceSet:
       break;
   }
 }
@@ -545,7 +565,7 @@ void convertMappedItem(RepresentationConverter& converter, const shared_ptr<IfcM
 // in shapeless (when given) when it should have a shape and came out without one.
 template <typename Convert>
 void convertItem(RepresentationConverter& converter, const shared_ptr<IfcRepresentationItem>& item,
-                 shared_ptr<RepresentationData>& data, ShapelessItems* shapeless, Convert&& convert) {
+                 shared_ptr<RepresentationData>& data, NotedItems* shapeless, Convert&& convert) {
   auto itemData = std::make_shared<ItemShapeData>();
   data->m_vec_item_data.push_back(itemData);
   itemData->m_parent_representation = data;
@@ -565,7 +585,7 @@ void convertRepresentation(RepresentationConverter& converter, const shared_ptr<
   for (const shared_ptr<IfcRepresentationItem>& item : representation->m_Items) {
     if (auto geometric = dynamic_pointer_cast<IfcGeometricRepresentationItem>(item)) {
       convertItem(converter, item, data, &stores.shapeless, [&](shared_ptr<ItemShapeData>& into) {
-        convertGeometricItem(converter, geometric, into, stores.shapeless);
+        convertGeometricItem(converter, geometric, into, stores);
       });
       continue;
     }
@@ -579,7 +599,11 @@ void convertRepresentation(RepresentationConverter& converter, const shared_ptr<
       const bool drawnApart = dynamic_cast<IfcFace*>(item.get()) &&
                               representation->className() == std::string_view("IfcTopologyRepresentation");
       convertItem(converter, item, data, drawnApart ? nullptr : &stores.shapeless, [&](shared_ptr<ItemShapeData>& into) {
-        converter.convertTopologicalRepresentationItem(topological, into);
+        // A face set is converted here, as IFC++ converts it, to note the faces it leaves out.
+        if (auto set = dynamic_pointer_cast<IfcConnectedFaceSet>(topological))
+          ConvertFaceList(*converter.getFaceConverter(), set->m_CfsFaces, into, FaceConverter::SHELL_TYPE_UNKONWN,
+                          &stores.facesLeftOut);
+        else converter.convertTopologicalRepresentationItem(topological, into);
       });
       continue;
     }

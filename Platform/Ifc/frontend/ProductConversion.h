@@ -18,6 +18,8 @@
 #include <ifcpp/IFC4/include/IfcRepresentationMap.h>
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
 
+#include "frontend/NotedItems.h"
+
 namespace IfcFrontEnd {
 
 // A mesh set as carve's Boolean sees it: its vertices in storage order and each mesh's faces as loops of vertex
@@ -89,29 +91,16 @@ class MappedShapes {
   size_t reused_ = 0;
 };
 
-// The representation items of one conversion that came out without a shape though their kind has one, by id,
-// shared by its threads: IFC++ leaves out without a word an item that lacks an attribute it looks for.
-class ShapelessItems {
- public:
-  void add(int id) {
-    std::lock_guard<std::mutex> guard(lock_);
-    ids_.insert(id);
-  }
-  std::set<int> take() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return std::move(ids_);
-  }
-
- private:
-  std::mutex lock_;
-  std::set<int> ids_;
-};
-
 // The stores of one conversion, and how the messages of the conversion are counted.
 struct ConversionStores {
   CutStore cuts;
   MappedShapes mapped;
-  ShapelessItems shapeless;
+  // Items that came out without a shape though their kind has one.
+  NotedItems shapeless;
+  // Faces of face lists and face sets left out, or drawn without one of their bounds.
+  NotedItems facesLeftOut;
+  // Profiles of extrusions with a curve that gave no loop to sweep.
+  NotedItems incompleteProfiles;
   // The error reports the calling thread has made, counted by whoever receives the conversion's messages.
   static size_t& errorsOnThisThread();
 };

@@ -149,6 +149,7 @@ void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports) {
   converter.placeGeometryOnce(threads);
   converter.flattenGeometry(threads);
   if (const std::wstring shapeless = converter.shapelessItems(); !shapeless.empty()) reports.error(file + shapeless);
+  for (const std::wstring& leftOut : converter.partsLeftOut()) reports.error(file + leftOut);
   if (const std::wstring undrawn = converter.undrawnProducts(); !undrawn.empty()) reports.error(file + undrawn);
 }
 
