@@ -124,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
                     L"4 profile(s) of extruded solids have a curve that gave no loop of three points or more, so the "
                     L"solids were left out or drawn without it: #71=IfcArbitraryClosedProfileDef, "
                     L"#74=IfcArbitraryClosedProfileDef, #81=IfcArbitraryProfileDefWithVoids, "
-                    L"#87=IfcArbitraryProfileDefWithVoids"}),
+                    L"#87=IfcArbitraryProfileDefWithVoids"},
+        DamagedFile{"AttributesTakenAsZero", "bad/attributes_taken_as_zero.ifc", nullptr,
+                    L"2 instance(s) lack an attribute that IFC++ then takes as zero: #67=IfcAxis2Placement3D has no "
+                    L"location (placed at the origin), #70=IfcSweptDiskSolid has no radius (drawn as the line of its "
+                    L"directrix)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

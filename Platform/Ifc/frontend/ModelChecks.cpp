@@ -19,6 +19,8 @@
 
 #include <ifcpp/IFC4/EntityFactory.h>
 #include <ifcpp/IFC4/include/IfcAxis1Placement.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement2D.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
 #include <ifcpp/IFC4/include/IfcBSplineCurveWithKnots.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
 #include <ifcpp/IFC4/include/IfcCircleHollowProfileDef.h>
@@ -42,6 +44,7 @@
 #include <ifcpp/IFC4/include/IfcRepresentationItem.h>
 #include <ifcpp/IFC4/include/IfcProperty.h>
 #include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
+#include <ifcpp/IFC4/include/IfcSweptDiskSolid.h>
 #include <ifcpp/IFC4/include/IfcTShapeProfileDef.h>
 #include <ifcpp/IFC4/include/IfcVector.h>
 #include <ifcpp/model/AttributeObject.h>
@@ -277,10 +280,20 @@ const Required kRequired[] = {
     {"IfcIndexedPolygonalFaceWithVoids", innerBoundariesGiven, "has an inner boundary without indices"},
 };
 
+// What IFC++'s converters take as zero when the file does not give it: the load goes on and says so.
+const char* const kNoRadius = "has no radius (drawn as the line of its directrix)";
+const Required kTakenAsZero[] = {
+    {"IfcAxis2Placement3D", given<&IfcPlacement::m_Location>, "has no location (placed at the origin)"},
+    {"IfcAxis2Placement2D", given<&IfcPlacement::m_Location>, "has no location (placed at the origin)"},
+    {"IfcSweptDiskSolid", given<&IfcSweptDiskSolid::m_Radius>, kNoRadius},
+    {"IfcSweptDiskSolidPolygonal", given<&IfcSweptDiskSolid::m_Radius>, kNoRadius},
+};
+
 // The checks of a class: one of the geometry checks and the attributes it requires.
 struct ClassRules {
   Checked kind = Checked::none;
   std::vector<const Required*> required;
+  const Required* takenAsZero = nullptr;
 };
 
 // Told by IFC++'s class names: a dynamic_cast of every entity across IFC++'s library costs as much as reading
@@ -298,6 +311,7 @@ const ClassRules* rulesOf(const BuildingEntity& entity) {
                                      {"IfcTopologyRepresentation", Checked::representation}})
       made[name].kind = kind;
     for (const Required& required : kRequired) made[required.className].required.push_back(&required);
+    for (const Required& attribute : kTakenAsZero) made[attribute.className].takenAsZero = &attribute;
     return made;
   }();
   auto found = rules.find(entity.className());
@@ -329,8 +343,13 @@ const IfcFaceBound* unorientedBoundOf(const IfcRepresentationItem& item) {
   return nullptr;
 }
 
-bool badGeometry(const BuildingEntity& entity, const ClassRules* rules, std::string& where) {
+// Entities that lack an attribute IFC++ takes as zero, with the attribute.
+using TakenAsZero = std::vector<std::pair<const BuildingEntity*, const Required*>>;
+
+bool badGeometry(const BuildingEntity& entity, const ClassRules* rules, std::string& where, TakenAsZero& takenAsZero) {
   if (!rules) return false;
+  if (rules->takenAsZero && !rules->takenAsZero->present(entity)) takenAsZero.emplace_back(&entity, rules->takenAsZero);
+  if (rules->kind == Checked::none && rules->required.empty()) return false;
   for (const Required* required : rules->required)
     if (!required->present(entity)) {
       where = kDamaged + named(entity) + " " + required->missing;
@@ -445,7 +464,30 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
   return std::wstring(text.begin(), text.end());
 }
 
-std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
+namespace {
+
+// The line for the attributes taken as zero: their number and the first ten, in id order from run to run.
+template <typename Findings>
+std::wstring takenAsZeroLine(const std::vector<Findings>& findings) {
+  constexpr size_t shown = 10;
+  size_t count = 0;
+  std::string names;
+  for (const Findings& found : findings)
+    for (const auto& [entity, attribute] : found.takenAsZero) {
+      if (count < shown) names += (count ? ", " : " ") + named(*entity) + " " + attribute->missing;
+      else if (count == shown) names += ", ...";
+      ++count;
+    }
+  if (!count) return {};
+  const std::string text =
+      std::to_string(count) + " instance(s) lack an attribute that IFC++ then takes as zero:" + names;
+  return std::wstring(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::wstring FindDamage(const BuildingModel& model, unsigned threads, std::wstring* told) {
+  if (told) told->clear();
   std::vector<BuildingEntity*> entities;
   entities.reserve(model.getMapIfcEntities().size());
   for (const auto& [id, entity] : model.getMapIfcEntities())
@@ -458,6 +500,7 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
   struct Findings {
     std::string emptyEntry, geometry;
     std::vector<BuildingEntity*> objects;
+    TakenAsZero takenAsZero;
   };
   std::vector<Findings> findings(runs);
   if (threads == 0) threads = CoreCount();
@@ -479,7 +522,7 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
                         dynamic_cast<const IfcObjectDefinition*>(&entity) != nullptr};
       const ClassChecks& checks = slot->second;
       if (found.emptyEntry.empty()) emptyListEntry(entity, checks.lists, attributes, found.emptyEntry);
-      if (found.geometry.empty()) badGeometry(entity, checks.geometry, found.geometry);
+      if (found.geometry.empty()) badGeometry(entity, checks.geometry, found.geometry, found.takenAsZero);
       if (checks.object) found.objects.push_back(entities[i]);
     }
   });
@@ -491,6 +534,7 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads) {
   if (findBadDecomposition(objects, where)) return std::wstring(where.begin(), where.end());
   for (const Findings& found : findings)
     if (!found.geometry.empty()) return std::wstring(found.geometry.begin(), found.geometry.end());
+  if (told) *told = takenAsZeroLine(findings);
   return {};
 }
 

@@ -21,7 +21,9 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
 
 // The first damage found in a read model, or a chain of parts nested too deep, named by instance and told for
 // an error text; empty for a sound model.
-// The entities are checked on `threads` threads (0: one per core).
-std::wstring FindDamage(const BuildingModel& model, unsigned threads = 0);
+// The entities are checked on `threads` threads (0: one per core). told, when given, gets one line for the error
+// text naming the instances of a sound model that lack an attribute IFC++ then takes as zero (a placement's
+// location, a swept disk's radius), empty for none.
+std::wstring FindDamage(const BuildingModel& model, unsigned threads = 0, std::wstring* told = nullptr);
 
 }  // namespace IfcFrontEnd

@@ -113,7 +113,8 @@ bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, 
   instances.clear();
   instances.shrink_to_fit();
 
-  if (const std::wstring damage = FindDamage(*model, threads); !damage.empty()) {
+  std::wstring takenAsZero;
+  if (const std::wstring damage = FindDamage(*model, threads, &takenAsZero); !damage.empty()) {
     reports.error(refused + damage);
     return false;
   }
@@ -121,6 +122,7 @@ bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, 
     reports.error(refused + L"the file has no IfcProject");
     return false;
   }
+  if (!takenAsZero.empty()) reports.error(L"\"" + path + L"\": " + takenAsZero);
   read.path = path;
   read.schema = schema;
   read.model = model;
