@@ -1185,25 +1185,54 @@ const DirectKind* DirectKindOf(const BuildingEntity& entity) {
   return found == kByType.end() ? nullptr : found->second;
 }
 
-const DirectKind* DirectKindNamed(std::string_view upperName) {
-  // A class is found by the name IFC++'s factory makes it from, when that makes the same class.
-  // Asked at each change of type from instance to instance: the table holds views of names kept beside it.
-  using ByName = std::unordered_map<std::string_view, const DirectKind*, StepTypeHash>;
-  static std::vector<std::string> names;
-  static const ByName kByName = [] {
-    names.reserve(kinds().size());
-    ByName byName;
+namespace {
+
+// The kinds by the names files write them with: an open table of four times as many slots as kinds, which finds a
+// name in a step or two where a hash map's buckets took several times as long; it is asked at each change of
+// type from instance to instance.
+class KindsByName {
+ public:
+  KindsByName() {
+    names_.reserve(kinds().size());
     for (const auto& [type, kind] : kinds()) {
       const shared_ptr<BuildingEntity> made = kind.make(nullptr);
       std::string name = made->className();
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      // A class is found by the name IFC++'s factory makes it from, when that makes the same class.
       const std::unique_ptr<BuildingEntity> factoryMade(EntityFactory::createEntityObject(name));
-      if (factoryMade && typeid(*factoryMade) == typeid(*made)) byName.emplace(names.emplace_back(std::move(name)), &kind);
+      // Kinds past the table's room are left to IFC++.
+      if (!factoryMade || typeid(*factoryMade) != typeid(*made) || names_.size() >= kSlots / 2) continue;
+      const std::string_view kept = names_.emplace_back(std::move(name));
+      size_t slot = StepTypeHash()(kept) & kMask;
+      while (slots_[slot].kind) slot = (slot + 1) & kMask;
+      slots_[slot] = {kept, &kind};
     }
-    return byName;
-  }();
-  const auto found = kByName.find(upperName);
-  return found == kByName.end() ? nullptr : found->second;
+  }
+
+  const DirectKind* find(std::string_view name) const {
+    for (size_t slot = StepTypeHash()(name) & kMask;; slot = (slot + 1) & kMask) {
+      const Slot& at = slots_[slot];
+      if (!at.kind || at.name == name) return at.kind;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string_view name;
+    const DirectKind* kind = nullptr;
+  };
+  static constexpr size_t kSlots = 512;
+  static constexpr size_t kMask = kSlots - 1;
+
+  std::vector<std::string> names_;
+  std::array<Slot, kSlots> slots_{};
+};
+
+}  // namespace
+
+const DirectKind* DirectKindNamed(std::string_view upperName) {
+  static const KindsByName kByName;
+  return kByName.find(upperName);
 }
 
 }  // namespace IfcFrontEnd

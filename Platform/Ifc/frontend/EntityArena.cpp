@@ -10,14 +10,8 @@ namespace IfcFrontEnd {
 
 namespace {
 
-constexpr size_t kBlock = 64 * 1024;
-// Larger objects are made on the heap on their own.
-constexpr size_t kLargest = kBlock / 8;
-constexpr size_t kAlign = alignof(std::max_align_t);
 // Blocks kept for the next load: a small file's model fits, a large one's are freed.
 constexpr size_t kKeptBlocks = 16;
-
-size_t roundedUp(size_t bytes) { return (bytes + kAlign - 1) & ~(kAlign - 1); }
 
 struct BlockCache {
   std::mutex lock;
@@ -30,7 +24,7 @@ BlockCache& cache() {
   return *kCache;
 }
 
-void* takeBlock() {
+void* takeBlock(size_t size) {
   BlockCache& kept = cache();
   {
     std::lock_guard<std::mutex> hold(kept.lock);
@@ -40,7 +34,7 @@ void* takeBlock() {
       return block;
     }
   }
-  return ::operator new(kBlock);
+  return ::operator new(size);
 }
 
 thread_local EntityArena* tCurrent = nullptr;
@@ -60,15 +54,14 @@ EntityArena::~EntityArena() {
   }
 }
 
-void* EntityArena::allocate(size_t bytes) {
-  bytes = roundedUp(bytes);
+void* EntityArena::allocateApart(size_t bytes) {
   if (bytes > kLargest) {
     void* object = ::operator new(bytes);
     ++made_;
     return object;
   }
   if (static_cast<size_t>(limit_ - cursor_) < bytes) {
-    void* block = takeBlock();
+    void* block = takeBlock(kBlock);
     *static_cast<void**>(block) = blocks_;
     blocks_ = block;
     cursor_ = static_cast<char*>(block) + roundedUp(sizeof(void*));

@@ -22,8 +22,16 @@ class EntityArena {
 
   // The maker's hold ends.
   void release();
-  // Room for bytes, aligned for any object; only on the thread that holds the arena.
-  void* allocate(size_t bytes);
+  // Room for bytes, aligned for any object; only on the thread that holds the arena. Most objects fit the
+  // current block, which is done here without a call.
+  void* allocate(size_t bytes) {
+    bytes = roundedUp(bytes);
+    if (bytes > kLargest || static_cast<size_t>(limit_ - cursor_) < bytes) return allocateApart(bytes);
+    void* object = cursor_;
+    cursor_ += bytes;
+    ++made_;
+    return object;
+  }
   // An object made by allocate(bytes) is gone; on any thread.
   void deallocate(void* object, size_t bytes) noexcept;
 
@@ -31,6 +39,14 @@ class EntityArena {
   EntityArena() = default;
   ~EntityArena();
   void drop(size_t count) noexcept;
+  // Room for an object larger than kLargest, on the heap, or for one past the current block's end.
+  void* allocateApart(size_t bytes);
+
+  static constexpr size_t kBlock = 64 * 1024;
+  // Larger objects are made on the heap on their own.
+  static constexpr size_t kLargest = kBlock / 8;
+  static constexpr size_t kAlign = alignof(std::max_align_t);
+  static size_t roundedUp(size_t bytes) { return (bytes + kAlign - 1) & ~(kAlign - 1); }
 
   // The maker's hold counts as kHeld, so that objects can go before the maker has told how many it made.
   static constexpr size_t kHeld = size_t{1} << 62;
