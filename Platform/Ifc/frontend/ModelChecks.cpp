@@ -387,16 +387,17 @@ bool badGeometry(const BuildingEntity& entity, const ClassRules* rules, std::str
 template <typename Found>
 void forEachReference(std::string_view arguments, size_t readable, Found&& found) {
   StepCharacterFinder<'\'', '"', '/', '#'> finder(arguments.data(), arguments.size(), readable);
-  for (size_t i = finder.next(0); i < arguments.size(); i = finder.next(i + 1)) {
-    const size_t past = SkipStringOrComment(arguments, i, arguments.size());
-    if (past == std::string::npos) break;
-    if (past != i) {
-      i = past - 1;
+  finder.from(0);
+  for (size_t i; (i = finder.take()) < arguments.size();) {
+    if (arguments[i] != '#') {
+      const size_t past = SkipStringOrCommentAt(arguments, i, arguments.size());
+      if (past == std::string::npos) break;
+      if (past != i) finder.from(past);
       continue;
     }
-    if (arguments[i] != '#') continue;
+    // Its digits hold none of the characters looked for.
     long long id = -1;
-    i = ReadStepReferenceAt(arguments, i, id) - 1;
+    ReadStepReferenceAt(arguments, i, id);
     found(id);
   }
 }

@@ -40,7 +40,8 @@ size_t findKeyword(const std::string& text, const char* keyword, size_t from, si
   const size_t length = std::strlen(keyword);
   to = std::min(to, text.size());
   StepCharacterFinder<'\'', '"', '/', Last> stops(text.data(), to, text.size());
-  for (size_t i = stops.next(from); i < to; i = stops.next(i + 1)) {
+  stops.from(from);
+  for (size_t i; (i = stops.take()) < to;) {
     const char c = text[i];
     if (c == Last) {
       // Instances end in ");", which the character before tells apart without a call.
@@ -51,12 +52,13 @@ size_t findKeyword(const std::string& text, const char* keyword, size_t from, si
     }
     const size_t past = SkipStringOrCommentAt(text, i, to);
     if (past == std::string::npos) return past;
-    if (past != i) i = past - 1;
+    if (past != i) stops.from(past);
   }
   return std::string::npos;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v'; }
+// Space, tab, line feed, vertical tab, form feed or carriage return (9 to 13).
+bool isSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
 
 bool isNameCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -377,27 +379,6 @@ std::vector<std::string_view> SplitStepValues(std::string_view list) {
 
 namespace {
 
-// What the scan of an instance stops at; everything else it passes over.
-enum ScanClass : unsigned char { kPlain, kQuoteOrSlash, kOpen, kClose, kComma, kSemicolon };
-
-struct ScanTable {
-  unsigned char of[256] = {};
-  ScanTable() {
-    of[static_cast<unsigned char>('\'')] = of[static_cast<unsigned char>('"')] = kQuoteOrSlash;
-    of[static_cast<unsigned char>('/')] = kQuoteOrSlash;
-    of[static_cast<unsigned char>('(')] = kOpen;
-    of[static_cast<unsigned char>(')')] = kClose;
-    of[static_cast<unsigned char>(',')] = kComma;
-    of[static_cast<unsigned char>(';')] = kSemicolon;
-  }
-};
-
-const ScanTable kScan;
-
-}  // namespace
-
-namespace {
-
 // Appends the instances that start from `at` (on an instance or the space before one) up to `stop`, each read
 // to its end however far past `stop` it reaches; answers where the scan ended: at the start of the next
 // instance, or at `end`.
@@ -413,26 +394,29 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
     int lists = 0;
     size_t listEnd = 0;
     bool closed = false;
-    size_t i = finder.next(at);
-    for (; i < end; i = finder.next(i + 1)) {
-      const unsigned char kind = kScan.of[static_cast<unsigned char>(data[i])];
-      if (kind == kQuoteOrSlash) {
+    finder.from(at);
+    size_t i;
+    for (;;) {
+      i = finder.take();
+      if (i >= end) break;
+      const char c = data[i];
+      if (c == ',') {
+        commas += depth == 1;
+      } else if (c == '(') {
+        if (depth++ == 0) ++lists;
+      } else if (c == ')') {
+        if (depth > 0 && --depth == 0) listEnd = i + 1;
+        else if (depth == 0) lists = 2;
+      } else if (c == ';') {
+        closed = depth == 0 && lists == 1 && skipSpaceAndComments(text, listEnd, i) == i;
+        break;
+      } else {
         const size_t past = SkipStringOrCommentAt(text, i, end);
         if (past == std::string::npos) {
           i = end;
           break;
         }
-        if (past != i) i = past - 1;
-      } else if (kind == kOpen) {
-        if (depth++ == 0) ++lists;
-      } else if (kind == kClose) {
-        if (depth > 0 && --depth == 0) listEnd = i + 1;
-        else if (depth == 0) lists = 2;
-      } else if (kind == kComma) {
-        if (depth == 1) ++commas;
-      } else {
-        closed = depth == 0 && lists == 1 && skipSpaceAndComments(text, listEnd, i) == i;
-        break;
+        if (past != i) finder.from(past);
       }
     }
     const size_t instanceEnd = std::min(i + 1, end);

@@ -70,6 +70,32 @@ class StepCharacterFinder {
     return end_;
   }
 
+  // The same for a scan that takes every stop in turn: from(at) sets where it goes on, take() answers the next
+  // stop and passes it (end when none is left). Cheaper per stop than next(), which works out where it stands.
+  // Its blocks start at multiples of 64, so that a scan that skips a string within a block keeps its mask.
+  void from(size_t at) {
+    if (at - base_ >= 64 || at < base_) {
+      if (at >= end_) {
+        base_ = at;
+        mask_ = 0;
+        return;
+      }
+      base_ = at & ~size_t{63};
+      mask_ = maskAt(base_);
+    }
+    mask_ &= ~uint64_t{0} << (at - base_);
+  }
+  size_t take() {
+    while (!mask_) {
+      if (base_ >= end_ || end_ - base_ <= 64) return end_;
+      base_ += 64;
+      mask_ = maskAt(base_);
+    }
+    const size_t at = base_ + static_cast<size_t>(__builtin_ctzll(mask_));
+    mask_ &= mask_ - 1;
+    return at;
+  }
+
  private:
   // Bit k set where text[at + k] is one of Cs, for the bytes before end.
   uint64_t maskAt(size_t at) const {
