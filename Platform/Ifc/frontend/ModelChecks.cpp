@@ -382,22 +382,25 @@ bool badGeometry(const BuildingEntity& entity, const ClassRules* rules, std::str
   return false;
 }
 
-// The ids an instance refers to, in its arguments outside strings and comments; the arguments lie in a text
-// of `readable` bytes from their start.
+using ReferenceFinder = StepCharacterFinder<'\'', '"', '/', '#'>;
+
+// The ids an instance refers to, in its arguments outside strings and comments. One finder over the whole text
+// serves the instances in file order: a block of the text is looked at once, whichever instances share it.
 template <typename Found>
-void forEachReference(std::string_view arguments, size_t readable, Found&& found) {
-  StepCharacterFinder<'\'', '"', '/', '#'> finder(arguments.data(), arguments.size(), readable);
-  finder.from(0);
-  for (size_t i; (i = finder.take()) < arguments.size();) {
-    if (arguments[i] != '#') {
-      const size_t past = SkipStringOrCommentAt(arguments, i, arguments.size());
+void forEachReference(std::string_view text, const StepInstance& instance, ReferenceFinder& finder, Found&& found) {
+  const size_t end = instance.argumentsEnd;
+  // The stop it takes past the end lies before the next instance's arguments.
+  finder.from(instance.argumentsBegin);
+  for (size_t i; (i = finder.take()) < end;) {
+    if (text[i] != '#') {
+      const size_t past = SkipStringOrCommentAt(text, i, end);
       if (past == std::string::npos) break;
       if (past != i) finder.from(past);
       continue;
     }
     // Its digits hold none of the characters looked for.
     long long id = -1;
-    ReadStepReferenceAt(arguments, i, id);
+    ReadStepReferenceAt(text.substr(0, end), i, id);
     found(id);
   }
 }
@@ -430,15 +433,14 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
     // Instances refer to a few others each.
     part.offsets.reserve(kRun + 1);
     part.targets.reserve(4 * kRun);
+    ReferenceFinder finder(content.data(), content.size());
     for (size_t i = r * kRun; i < std::min(instances.size(), (r + 1) * kRun); ++i) {
       const StepInstance& instance = instances[i];
       if (instance.id >= 0 && numbers(instance.id) == i)
-        forEachReference(std::string_view(content).substr(instance.argumentsBegin,
-                                                          instance.argumentsEnd - instance.argumentsBegin),
-                         content.size() - instance.argumentsBegin, [&](long long id) {
-                           const uint32_t target = numbers(id);
-                           if (target != StepInstanceNumbers::kNone) part.targets.push_back(target);
-                         });
+        forEachReference(content, instance, finder, [&](long long id) {
+          const uint32_t target = numbers(id);
+          if (target != StepInstanceNumbers::kNone) part.targets.push_back(target);
+        });
       part.offsets.push_back(part.targets.size());
     }
   });

@@ -259,12 +259,15 @@ long long StepReferenceId(std::string_view value);
 // The id of the reference whose '#' stands at `at` (one to 18 digits after it, -1 for none or more), and where
 // its digits end: the scans read ids as they pass them.
 inline size_t ReadStepReferenceAt(std::string_view text, size_t at, long long& id) {
-  size_t end = at + 1;
-  id = 0;
-  for (; end < text.size() && text[end] >= '0' && text[end] <= '9'; ++end)
-    if (end - at <= 18) id = id * 10 + (text[end] - '0');
-  if (end == at + 1 || end - at > 19) id = -1;
-  return end;
+  const char* const first = text.data() + at + 1;
+  const char* const last = text.data() + text.size();
+  const char* digit = first;
+  // Unsigned, so that the value of too many digits wraps harmlessly before it is thrown away.
+  unsigned long long value = 0;
+  for (; digit < last && static_cast<unsigned char>(*digit - '0') < 10; ++digit) value = value * 10 + (*digit - '0');
+  const size_t count = static_cast<size_t>(digit - first);
+  id = count == 0 || count > 18 ? -1 : static_cast<long long>(value);
+  return at + 1 + count;
 }
 
 }  // namespace IfcFrontEnd
