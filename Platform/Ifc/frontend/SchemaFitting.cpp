@@ -128,19 +128,44 @@ int ifc4AttributeCount(const std::string& type) {
 }
 
 // The same for the instances of a file, asked instance by instance: each type once, kept by the text of the
-// instance's type (which must not change while they are asked) and hashed by a few of its characters.
+// instance's type (which must not change while they are asked) in a table by open addressing, hashed by a few of
+// its characters: a file has a few dozen types, asked for at every change of type from one instance to the next.
 class Ifc4Types {
  public:
   int attributeCount(std::string_view type) {
-    auto found = counts_.find(type);
-    if (found != counts_.end()) return found->second;
-    const int count = ifc4AttributeCount(std::string(type));
-    counts_.emplace(type, count);
-    return count;
+    const size_t hash = StepTypeHash()(type);
+    for (size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.hash == hash && slot.type == type) return slot.count;
+      if (slot.type.data()) continue;
+      slot = {type, hash, ifc4AttributeCount(std::string(type))};
+      const int count = slot.count;
+      if (++used_ * 2 > slots_.size()) grow();
+      return count;
+    }
   }
 
  private:
-  std::unordered_map<std::string_view, int, StepTypeHash> counts_;
+  struct Slot {
+    std::string_view type;
+    size_t hash = 0;
+    int count = -1;
+  };
+
+  void grow() {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.type.data())
+        for (size_t at = slot.hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1))
+          if (!slots_[at].type.data()) {
+            slots_[at] = slot;
+            break;
+          }
+  }
+
+  std::vector<Slot> slots_ = std::vector<Slot>(128);
+  size_t used_ = 0;
 };
 
 bool isGlobalId(std::string_view value) { return value.size() == 24 && value.front() == '\'' && value.back() == '\''; }
