@@ -1,6 +1,9 @@
 // IFC++'s reader with the DATA section read on several threads reads what IFC++'s own reader reads.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -8,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include <ifcpp/IFC4/EntityFactory.h>
 #include <ifcpp/IFC4/include/IfcAreaMeasure.h>
 #include <ifcpp/IFC4/include/IfcBoolean.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
@@ -30,11 +34,19 @@
 #include <ifcpp/IFC4/include/IfcValue.h>
 #include <ifcpp/IFC4/include/IfcVolumeMeasure.h>
 #include <ifcpp/model/AttributeObject.h>
+#include <ifcpp/IFC4/include/IfcGeometricRepresentationContext.h>
+#include <ifcpp/IFC4/include/IfcProject.h>
+#include <ifcpp/model/BuildingException.h>
 #include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/model/UnitConverter.h>
+#include <ifcpp/reader/ReaderSTEP.h>
 
 #include "frontend/EntityArena.h"
+#include "frontend/ModelChecks.h"
+#include "frontend/ModelSteps.h"
 #include "frontend/StepFile.h"
 #include "frontend/StepReader.h"
+#include "IfcTestSupport.h"
 
 namespace {
 
@@ -533,6 +545,193 @@ TEST(StepReader, TellsAnInstanceWithAnUnreadableHeadFromAComplexOne) {
             std::string::npos)
       << errors;
   EXPECT_EQ(errors.find("IFCDIRECTION(("), std::string::npos) << errors;
+}
+
+// What the steps after the reading made of a model: each entity's inverse attributes, by the ids of their
+// entities in order; the entities with an inverse entry that does not share the count of owners of the entity it
+// names; the project, the 3D context and the length unit found; the errors told.
+struct Resolved {
+  bool read = false;
+  std::map<int, std::string> inverses;
+  std::vector<int> strangers;
+  int project = -1, context = -1;
+  double lengthFactor = 0.0;
+  std::wstring errors;
+  std::wstring header;  // the file header, its description and its name as the model keeps them
+};
+
+std::wstring headerOf(BuildingModel& model) {
+  return model.getFileHeader() + L"|" + model.getFileDescription() + L"|" + model.getFileName();
+}
+
+// The file header as IFC++'s own reader reads it, comments and all.
+std::wstring ifcHeader(const std::string& content) {
+  ReaderSTEP plain;
+  auto model = std::make_shared<BuildingModel>();
+  std::string text = content;
+  plain.removeComments(text);
+  plain.readHeader(text, model);
+  return headerOf(*model);
+}
+
+// A file read by our reader, then resolved by IFC++'s own steps or by the front end's; a file the front end
+// refuses before reading is not read.
+Resolved resolve(const std::string& text, bool ifcSteps) {
+  std::string content = text;
+  std::string schema;
+  std::wstring error;
+  IfcFrontEnd::StepLayout layout;
+  Resolved out;
+  if (!IfcFrontEnd::CheckStepContent(content, schema, error, &layout)) return out;
+  const auto instances = IfcFrontEnd::ReadStepInstances(content, layout);
+  if (!IfcFrontEnd::FindBadReferences(content, layout, &instances, 1).empty()) return out;
+  auto model = std::make_shared<BuildingModel>();
+  IfcFrontEnd::StepReader reader(1);
+  reader.setMessageCallBack(&out.errors, &keepErrors);
+  model->setMessageCallBack(&out.errors, &keepErrors);
+  reader.setInstances(&instances, layout.dataBegin);
+  if (ifcSteps) reader.ReaderSTEP::loadModelFromString(content, model);
+  else reader.loadModelFromString(content, model);
+  out.read = true;
+  const auto& map = model->getMapIfcEntities();
+  for (const auto& [id, entity] : map) {
+    out.inverses[id] = inverseAttributes(*entity);
+    std::vector<std::pair<std::string, shared_ptr<BuildingObject>>> attributes;
+    try {
+      entity->getAttributesInverse(attributes);
+    } catch (const std::bad_weak_ptr&) {
+      continue;
+    }
+    for (const auto& [name, value] : attributes) {
+      std::vector<shared_ptr<BuildingObject>> items;
+      if (auto list = std::dynamic_pointer_cast<AttributeObjectVector>(value)) items = list->m_vec;
+      else items.push_back(value);
+      for (const auto& item : items) {
+        const auto named = std::dynamic_pointer_cast<BuildingEntity>(item);
+        if (!named) continue;
+        const auto found = map.find(named->m_entity_id);
+        if (found == map.end() || found->second.get() != named.get() || named.owner_before(found->second) ||
+            found->second.owner_before(named))
+          out.strangers.push_back(id);
+      }
+    }
+  }
+  if (const auto project = model->getIfcProject()) out.project = project->m_entity_id;
+  if (const auto context = model->getIfcGeometricRepresentationContext3D()) out.context = context->m_entity_id;
+  out.lengthFactor = model->getUnitConverter()->getLengthInMeterFactor();
+  out.header = headerOf(*model);
+  return out;
+}
+
+void expectResolvedAsIfcPlusPlusResolves(const std::string& content, const std::string& name) {
+  const Resolved own = resolve(content, true);
+  const Resolved ours = resolve(content, false);
+  ASSERT_EQ(ours.read, own.read) << name;
+  EXPECT_EQ(ours.inverses, own.inverses) << name;
+  EXPECT_EQ(ours.strangers, std::vector<int>()) << name;
+  EXPECT_EQ(own.strangers, std::vector<int>()) << name;
+  EXPECT_EQ(ours.project, own.project) << name;
+  EXPECT_EQ(ours.context, own.context) << name;
+  EXPECT_EQ(ours.lengthFactor, own.lengthFactor) << name;
+  EXPECT_EQ(ours.errors, own.errors) << name;
+  if (ours.read) EXPECT_EQ(ours.header, ifcHeader(content)) << name;
+}
+
+// Every fixture and corpus file: the front end's steps after the reading set every inverse attribute IFC++'s
+// would, in the same order and through the entities' own counts, and find the same project, context and unit.
+TEST(StepReader, ResolvesEveryFileAsIfcPlusPlusDoes) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(morvtest::dataPath("")))
+    if (entry.is_regular_file() && entry.path().extension() == ".ifc") files.push_back(entry.path().string());
+  ASSERT_GT(files.size(), 10u);
+  const auto corpus = morvtest::corpusFiles();
+  files.insert(files.end(), corpus.begin(), corpus.end());
+  size_t read = 0;
+  for (const std::string& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    expectResolvedAsIfcPlusPlusResolves(text.str(), file);
+    read += resolve(text.str(), false).read;
+  }
+  EXPECT_GT(read, 10u);
+  if (corpus.empty()) GTEST_SKIP() << "no corpus at " << morvtest::corpusDir() << "; the fixtures were compared";
+}
+
+// Projects and 3D contexts in the orders that decide which the cache keeps: the last project before the first
+// 3D context or the first after it, and likewise the context; a second project is told as an error. Contexts of
+// two dimensions and sub-contexts, which give no dimension, are passed over.
+TEST(StepReader, KeepsTheProjectAndContextIfcPlusPlusKeeps) {
+  auto project = [](int id, bool units) {
+    return "#" + std::to_string(id) + "=IFCPROJECT('012345678901234567890" + std::to_string(id % 10) + "',$,'P',$,$,$,$,$," +
+           (units ? "#92" : "$") + ");\n";
+  };
+  auto context = [](int id, int dimensions) {
+    return "#" + std::to_string(id) + "=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model'," + std::to_string(dimensions) +
+           ",1.E-05,#90,$);\n";
+  };
+  auto sub = [](int id, int parent) {
+    return "#" + std::to_string(id) + "=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',*,*,*,*,#" +
+           std::to_string(parent) + ",$,.MODEL_VIEW.,$);\n";
+  };
+  const std::string rest =
+      "#90=IFCAXIS2PLACEMENT3D(#91,$,$);\n#91=IFCCARTESIANPOINT((0.,0.,0.));\n#92=IFCUNITASSIGNMENT((#93));\n"
+      "#93=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n";
+  const std::vector<std::string> orders = {
+      project(1, true) + context(2, 3),
+      project(1, true) + project(2, false) + context(3, 3) + context(4, 3),
+      context(1, 3) + context(2, 3) + project(3, false) + project(4, true),
+      context(1, 2) + sub(2, 5) + project(3, false) + project(4, true) + context(5, 3) + project(6, false),
+      project(1, true) + sub(2, 3) + context(3, 2),
+      context(1, 3),
+  };
+  for (const std::string& data : orders)
+    for (const char* schema : {"IFC4", "IFC2X3"}) expectResolvedAsIfcPlusPlusResolves(stepFile(schema, data + rest), data);
+}
+
+// Comments in the header, taken out as IFC++ takes them out: to the next end, which may share the opening's
+// star, one after the other, and inside strings too.
+TEST(StepReader, ReadsTheHeaderAsIfcPlusPlusReadsIt) {
+  const std::vector<std::string> headers = {
+      "/* produced by */\nFILE_DESCRIPTION(('a'),'2;1');\nFILE_NAME('n','',(''),(''),'','','');\n",
+      "FILE_DESCRIPTION(('a'),'2;1');/**//***/\nFILE_NAME('n','',(''),(''),'','','');/* a *//* b */\n",
+      "/* one * / two // three */FILE_DESCRIPTION(('a'),'2;1');\nFILE_NAME('n/*x*/m','',(''),(''),'','','');\n",
+      "FILE_DESCRIPTION(('a/b'),'2;1');\nFILE_NAME('/*/','',(''),(''),'','*/','');\n",
+      "FILE_DESCRIPTION(('caf\\X\\E9'),'2;1');\nFILE_NAME('','',(''),(''),'','','');/*\n* EDM\n* C:\\Temp\n*/\n",
+  };
+  size_t read = 0;
+  for (const std::string& header : headers) {
+    const std::string content = "ISO-10303-21;\nHEADER;\n" + header + "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+                                "#1=IFCCARTESIANPOINT((0.,0.,0.));\nENDSEC;\nEND-ISO-10303-21;\n";
+    const Resolved ours = resolve(content, false);
+    read += ours.read;
+    if (ours.read) EXPECT_EQ(ours.header, ifcHeader(content)) << header;
+  }
+  EXPECT_GE(read, 4u);
+}
+
+// The classes whose steps the front end passes over set nothing: each of IFC++'s steps that sets anything first
+// refuses an empty entity, before it sets anything. Every class IFC++ makes, named by its headers.
+TEST(StepReader, PassesOverOnlyClassesWhoseStepsSetNothing) {
+  std::vector<std::string> passed, refused;
+  size_t classes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(MORV_IFCPP_CLASSES)) {
+    std::string name = entry.path().stem().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::unique_ptr<BuildingEntity> entity(EntityFactory::createEntityObject(name));
+    if (!entity) continue;
+    ++classes;
+    bool setsNothing = true;
+    try {
+      entity->setInverseCounterparts(nullptr);
+    } catch (const BuildingException&) {
+      setsNothing = false;
+    }
+    if (IfcFrontEnd::PassedOver(*entity)) (setsNothing ? passed : refused).push_back(name);
+  }
+  EXPECT_GT(classes, 700u);
+  EXPECT_GT(passed.size(), 200u);
+  EXPECT_EQ(refused, std::vector<std::string>());
 }
 
 // The entities read straight from the text live in the arena of the reading: they and their values stay whole

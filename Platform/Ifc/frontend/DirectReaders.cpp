@@ -58,7 +58,6 @@
 #include <ifcpp/IFC4/include/IfcConnectedFaceSet.h>
 #include <ifcpp/IFC4/include/IfcConnectionGeometry.h>
 #include <ifcpp/IFC4/include/IfcConnectionTypeEnum.h>
-#include <ifcpp/IFC4/include/IfcContext.h>
 #include <ifcpp/IFC4/include/IfcConversionBasedUnit.h>
 #include <ifcpp/IFC4/include/IfcCovering.h>
 #include <ifcpp/IFC4/include/IfcCoveringTypeEnum.h>
@@ -131,7 +130,6 @@
 #include <ifcpp/IFC4/include/IfcMemberTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcNonNegativeLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcNormalisedRatioMeasure.h>
-#include <ifcpp/IFC4/include/IfcObject.h>
 #include <ifcpp/IFC4/include/IfcObjectDefinition.h>
 #include <ifcpp/IFC4/include/IfcObjectPlacement.h>
 #include <ifcpp/IFC4/include/IfcOpenShell.h>
@@ -1109,47 +1107,6 @@ const Kinds& kinds() {
 }
 
 }  // namespace
-
-struct PropertyRelations::Held {
-  shared_ptr<IfcRelDefinesByProperties> relation;
-  std::vector<shared_ptr<IfcObjectDefinition>> objects;
-  shared_ptr<IfcPropertySetDefinitionSelect> definition;
-};
-
-PropertyRelations::PropertyRelations(const EntityMap& map) {
-  for (const auto& [id, entity] : map) {
-    // The class's one type_info object, whose name comparing type_info objects would compare for every entity;
-    // were there two, the relations would only be left to IFC++.
-    if (!entity || &typeid(*entity) != &typeid(IfcRelDefinesByProperties)) continue;
-    shared_ptr<IfcRelDefinesByProperties> relation = as<IfcRelDefinesByProperties>(entity);
-    held_.push_back({relation, std::move(relation->m_RelatedObjects), std::move(relation->m_RelatingPropertyDefinition)});
-    relation->m_RelatedObjects.clear();
-    relation->m_RelatingPropertyDefinition.reset();
-  }
-}
-
-PropertyRelations::~PropertyRelations() {
-  for (Held& held : held_) {
-    held.relation->m_RelatedObjects = std::move(held.objects);
-    held.relation->m_RelatingPropertyDefinition = std::move(held.definition);
-  }
-}
-
-void PropertyRelations::restore() {
-  for (Held& held : held_) {
-    // As IFC++'s own setting of the relation's inverses: each object that is a context or an object, then the
-    // definition when it is a property set definition.
-    for (const shared_ptr<IfcObjectDefinition>& object : held.objects) {
-      if (shared_ptr<IfcContext> context = as<IfcContext>(object)) context->m_IsDefinedBy_inverse.push_back(held.relation);
-      if (shared_ptr<IfcObject> defined = as<IfcObject>(object)) defined->m_IsDefinedBy_inverse.push_back(held.relation);
-    }
-    if (shared_ptr<IfcPropertySetDefinition> set = as<IfcPropertySetDefinition>(held.definition))
-      set->m_DefinesOccurrence_inverse.push_back(held.relation);
-    held.relation->m_RelatedObjects = std::move(held.objects);
-    held.relation->m_RelatingPropertyDefinition = std::move(held.definition);
-  }
-  held_.clear();
-}
 
 DirectReading::DirectReading(const EntityIndex& entities, EntityArena* arena)
     : entities_(entities), arena_(arena), offsets_(threadOffsets()) {}

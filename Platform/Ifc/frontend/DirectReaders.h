@@ -72,27 +72,6 @@ class DirectReading {
   Offsets& offsets_;
 };
 
-// IFC++ sets the inverse attributes of property relations (the objects' IsDefinedBy, the property sets'
-// DefinesOccurrence) through casts that cost more than reading the relations. Their members are held aside
-// while IFC++ sets the other inverse attributes, then put back with those inverses set here, in the order of
-// the relations' ids, as IFC++ sets them; no other relation adds to these inverses.
-class PropertyRelations {
- public:
-  // Takes the members of the map's property relations aside.
-  explicit PropertyRelations(const EntityMap& map);
-  // Puts back what restore() did not, without its inverses.
-  ~PropertyRelations();
-  PropertyRelations(const PropertyRelations&) = delete;
-  PropertyRelations& operator=(const PropertyRelations&) = delete;
-
-  // Puts the members back and sets the inverse attributes they give.
-  void restore();
-
- private:
-  struct Held;
-  std::vector<Held> held_;
-};
-
 // Reads an entity's arguments, given without their parentheses and `count` of them, into what IFC++'s class
 // would make of them. With fitCount, as for files of the IFC2X schemas, missing arguments are unset and extra
 // ones dropped, as IFC++ has them; otherwise the count must be the class's. False, leaving the entity as it

@@ -13,6 +13,7 @@
 #include "frontend/CurveRewriting.h"
 #include "frontend/ModelChecks.h"
 #include "frontend/ModelConverter.h"
+#include "frontend/ModelSteps.h"
 #include "frontend/SchemaFitting.h"
 #include "frontend/StepFile.h"
 #include "frontend/StepReader.h"
@@ -95,7 +96,7 @@ bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, 
   std::unordered_map<int, std::string> rewrittenClasses;
   RewriteCurvesAsPolylines(content, layout, &rewrittenClasses, &instances);
 
-  auto model = std::make_shared<BuildingModel>();
+  auto model = NewBuildingModel();
   auto converter = std::make_shared<ModelConverter>(model);
   converter->setRewrittenClasses(std::move(rewrittenClasses));
   auto reader = std::make_shared<StepReader>(threads);

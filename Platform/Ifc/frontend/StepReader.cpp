@@ -18,6 +18,7 @@
 
 #include "frontend/DirectReaders.h"
 #include "frontend/EntityArena.h"
+#include "frontend/ModelSteps.h"
 #include "frontend/Parallel.h"
 
 namespace IfcFrontEnd {
@@ -114,16 +115,49 @@ bool isComplex(const std::string& text, const StepInstance& instance) {
   return at < instance.end && text[at] == '(';
 }
 
+// The text less its comments as IFC++'s removeComments leaves it, which takes out every /* to the next */, in
+// strings too, but a span at a time instead of a character at a time. False for a text with a zero byte or a
+// comment without its end, which IFC++'s reads otherwise.
+bool withoutComments(std::string_view text, std::string& kept) {
+  if (text.find('\0') != std::string_view::npos) return false;
+  kept.clear();
+  kept.reserve(text.size());
+  size_t from = 0;
+  for (size_t at = text.find('/'); at != std::string_view::npos; at = text.find('/', at + 1)) {
+    if (at + 1 == text.size() || text[at + 1] != '*') continue;
+    // The end is looked for from the comment's star: /*/ is a whole comment.
+    size_t close = text.find('/', at + 2);
+    while (close != std::string_view::npos && text[close - 1] != '*') close = text.find('/', close + 1);
+    if (close == std::string_view::npos) return false;
+    kept.append(text.substr(from, at - from));
+    from = close + 1;
+    at = close;
+  }
+  kept.append(text.substr(from));
+  return true;
+}
+
 }  // namespace
 
 void StepReader::loadModelFromString(std::string& content, shared_ptr<BuildingModel>& model) {
-  // The relations held aside by the reading are put back however the load ends.
-  struct PutBack {
-    std::unique_ptr<PropertyRelations>& relations;
-    ~PutBack() { relations.reset(); }
-  } putBack{relations_};
-  ReaderSTEP::loadModelFromString(content, model);
-  if (relations_) relations_->restore();
+  if (!instances_) return ReaderSTEP::loadModelFromString(content, model);
+  // IFC++'s own load, with its steps after the reading done by the front end.
+  progressTextCallback(L"Reading file...");
+  progressValueCallback(0, "parse");
+  try {
+    readHeader(content, model);
+    readData(content, model);
+    ResolveReadModel(*model);
+    // IFC++'s classes are IFC4's: files of other schemas are read into them.
+    model->getIfcSchemaVersion().m_IFC_FILE_SCHEMA = L"IFC4";
+    model->getIfcSchemaVersion().m_ifc_file_schema_enum = BuildingModel::IFC4;
+  } catch (const OutOfMemoryException&) {
+    throw;
+  } catch (const std::exception& e) {
+    messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_ERROR, "");
+  } catch (...) {
+    messageCallback("An error occurred", StatusCallback::MESSAGE_TYPE_ERROR, __FUNC__);
+  }
 }
 
 void StepReader::removeComments(std::string& buffer) {
@@ -132,8 +166,12 @@ void StepReader::removeComments(std::string& buffer) {
 
 void StepReader::readHeader(const std::string& in, shared_ptr<BuildingModel>& model) {
   if (!instances_) return ReaderSTEP::readHeader(in, model);
-  std::string header = in.substr(0, std::min(dataBegin_, in.size()));
-  ReaderSTEP::removeComments(header);
+  const std::string_view text(in.data(), std::min(dataBegin_, in.size()));
+  std::string header;
+  if (!withoutComments(text, header)) {
+    header.assign(text);
+    ReaderSTEP::removeComments(header);
+  }
   ReaderSTEP::readHeader(header, model);
 }
 
@@ -280,7 +318,6 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     const size_t finished = done += runs[r].end - runs[r].begin;
     if (worker == 0) progressValueCallback(static_cast<double>(finished) / static_cast<double>(count), "parse");
   });
-  relations_ = std::make_unique<PropertyRelations>(map);
   for (auto& list : errors) problems.insert(problems.end(), list.begin(), list.end());
   if (!problems.empty()) {
     std::string text;

@@ -43,8 +43,6 @@ class StepReader : public ReaderSTEP {
 
  private:
   const std::vector<StepInstance>* instances_ = nullptr;
-  // The property relations read, held aside from IFC++'s setting of the inverse attributes.
-  std::unique_ptr<PropertyRelations> relations_;
   size_t dataBegin_ = 0;
   unsigned threads_;
 };
