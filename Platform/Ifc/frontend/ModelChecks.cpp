@@ -179,18 +179,15 @@ std::vector<IfcObjectDefinition*> partsOf(IfcObjectDefinition& object) {
 }
 
 // IFC++ builds the spatial structure by recursion over the parts and contents of each object.
-bool findBadDecomposition(const std::vector<BuildingEntity*>& entities, std::string& where) {
-  std::vector<IfcObjectDefinition*> objects;
+bool findBadDecomposition(const std::vector<IfcObjectDefinition*>& objects, std::string& where) {
   std::unordered_map<const IfcObjectDefinition*, uint32_t> number;
-  for (BuildingEntity* entity : entities)
-    if (auto* object = dynamic_cast<IfcObjectDefinition*>(entity)) {
-      number.emplace(object, static_cast<uint32_t>(objects.size()));
-      objects.push_back(object);
-    }
+  number.reserve(objects.size());
+  for (IfcObjectDefinition* object : objects) number.emplace(object, static_cast<uint32_t>(number.size()));
   Graph graph;
-  std::vector<uint32_t> roots;
+  graph.offsets.reserve(objects.size() + 1);
+  std::vector<uint32_t> roots(objects.size());
+  for (uint32_t i = 0; i < roots.size(); ++i) roots[i] = i;
   for (IfcObjectDefinition* object : objects) {
-    roots.push_back(static_cast<uint32_t>(roots.size()));
     for (IfcObjectDefinition* part : partsOf(*object)) {
       auto found = number.find(part);
       if (found != number.end()) graph.targets.push_back(found->second);
@@ -502,7 +499,7 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads, std::wstri
   const size_t runs = (entities.size() + kRun - 1) / kRun;
   struct Findings {
     std::string emptyEntry, geometry;
-    std::vector<BuildingEntity*> objects;
+    std::vector<IfcObjectDefinition*> objects;
     TakenAsZero takenAsZero;
   };
   std::vector<Findings> findings(runs);
@@ -516,23 +513,36 @@ std::wstring FindDamage(const BuildingModel& model, unsigned threads, std::wstri
       const ClassRules* geometry;
       bool object;
     };
-    thread_local std::unordered_map<const char*, ClassChecks> classes;
+    thread_local std::unordered_map<const char*, ClassChecks> threadClasses;
+    std::unordered_map<const char*, ClassChecks>& classes = threadClasses;
+    // The classes met in the run, by their names in a small table: a model's entities alternate among a few
+    // classes, and finding one in the thread's table costs more than checking most entities.
+    constexpr size_t kRecent = 64;
+    std::pair<const char*, const ClassChecks*> recent[kRecent] = {};
     for (size_t i = r * kRun; i < std::min(entities.size(), (r + 1) * kRun); ++i) {
-      const BuildingEntity& entity = *entities[i];
-      auto [slot, fresh] = classes.try_emplace(entity.className());
-      if (fresh)
-        slot->second = {emptyEntryCheckOf(entity), rulesOf(entity),
-                        dynamic_cast<const IfcObjectDefinition*>(&entity) != nullptr};
-      const ClassChecks& checks = slot->second;
+      BuildingEntity& entity = *entities[i];
+      const char* name = entity.className();
+      auto& [recentName, last] = recent[(reinterpret_cast<uintptr_t>(name) >> 4) % kRecent];
+      if (name != recentName) {
+        auto [slot, fresh] = classes.try_emplace(name);
+        if (fresh)
+          slot->second = {emptyEntryCheckOf(entity), rulesOf(entity),
+                          dynamic_cast<const IfcObjectDefinition*>(&entity) != nullptr};
+        recentName = name;
+        last = &slot->second;
+      }
+      const ClassChecks& checks = *last;
       if (found.emptyEntry.empty()) emptyListEntry(entity, checks.lists, attributes, found.emptyEntry);
-      if (found.geometry.empty()) badGeometry(entity, checks.geometry, found.geometry, found.takenAsZero);
-      if (checks.object) found.objects.push_back(entities[i]);
+      if (checks.geometry && found.geometry.empty())
+        badGeometry(entity, checks.geometry, found.geometry, found.takenAsZero);
+      // An object definition derives from the entity without a virtual base: no cast through IFC++'s classes.
+      if (checks.object) found.objects.push_back(static_cast<IfcObjectDefinition*>(&entity));
     }
   });
   std::string where;
   for (const Findings& found : findings)
     if (!found.emptyEntry.empty()) return std::wstring(found.emptyEntry.begin(), found.emptyEntry.end());
-  std::vector<BuildingEntity*> objects;
+  std::vector<IfcObjectDefinition*> objects;
   for (const Findings& found : findings) objects.insert(objects.end(), found.objects.begin(), found.objects.end());
   if (findBadDecomposition(objects, where)) return std::wstring(where.begin(), where.end());
   for (const Findings& found : findings)
