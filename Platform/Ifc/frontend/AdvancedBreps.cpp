@@ -2,6 +2,7 @@
 #include "frontend/AdvancedBreps.h"
 
 #include "frontend/ClassSieve.h"
+#include "frontend/EntityCast.h"
 #include "frontend/Parallel.h"
 
 #include <algorithm>
@@ -704,7 +705,7 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model, unsigned threads) {
     if (!entity) continue;
     const std::string_view kind = entity->className();
     if (kind == "IfcAdvancedBrep" || kind == "IfcAdvancedBrepWithVoids")
-      breps.push_back(dynamic_pointer_cast<IfcAdvancedBrep>(entity));
+      breps.push_back(EntityPointerCast<IfcAdvancedBrep>(entity));
     else if (kind == "IfcShapeRepresentation")
       representations.push_back(static_cast<IfcShapeRepresentation*>(entity.get()));
   }
@@ -774,7 +775,7 @@ std::wstring TriangulateFaceRepresentations(BuildingModel& model) {
       if (!representation || representation->className() != std::string_view("IfcTopologyRepresentation")) continue;
       Candidate candidate{product, representation, {}};
       for (const auto& item : representation->m_Items)
-        if (auto face = dynamic_pointer_cast<IfcFace>(item)) candidate.faces.push_back(face);
+        if (auto face = EntityPointerCast<IfcFace>(item)) candidate.faces.push_back(face);
       if (!candidate.faces.empty()) candidates.push_back(std::move(candidate));
     }
   }

@@ -1,6 +1,7 @@
 // Face sets used as operands of Boolean results turned into faceted breps.
 #include "frontend/BooleanOperands.h"
 #include "frontend/ClassSieve.h"
+#include "frontend/EntityCast.h"
 #include "frontend/OpenCascadeCut.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ shared_ptr<IfcFace> faceOf(BrepBuilder& builder, const Indices& outer, const std
 // The faceted brep of a closed face set, or nothing when it cannot stand for a solid.
 shared_ptr<IfcFacetedBrep> brepOf(const IfcTessellatedFaceSet& faceSet) {
   auto shell = std::make_shared<IfcClosedShell>();
-  if (auto triangles = dynamic_cast<const IfcTriangulatedFaceSet*>(&faceSet)) {
+  if (auto triangles = EntityCast<const IfcTriangulatedFaceSet>(&faceSet)) {
     if (!triangles->m_Closed || !triangles->m_Closed->m_value) return nullptr;
     BrepBuilder builder(faceSet, triangles->m_PnIndex);
     for (const Indices& triangle : triangles->m_CoordIndex) {
@@ -122,12 +123,12 @@ shared_ptr<IfcFacetedBrep> brepOf(const IfcTessellatedFaceSet& faceSet) {
       if (!face) return nullptr;
       shell->m_CfsFaces.push_back(face);
     }
-  } else if (auto polygons = dynamic_cast<const IfcPolygonalFaceSet*>(&faceSet)) {
+  } else if (auto polygons = EntityCast<const IfcPolygonalFaceSet>(&faceSet)) {
     if (!polygons->m_Closed || !polygons->m_Closed->m_value) return nullptr;
     BrepBuilder builder(faceSet, polygons->m_PnIndex);
     for (const auto& polygon : polygons->m_Faces) {
       if (!polygon) return nullptr;
-      auto withVoids = dynamic_cast<const IfcIndexedPolygonalFaceWithVoids*>(polygon.get());
+      auto withVoids = EntityCast<const IfcIndexedPolygonalFaceWithVoids>(polygon.get());
       shared_ptr<IfcFace> face =
           faceOf(builder, polygon->m_CoordIndex, withVoids ? withVoids->m_InnerCoordIndices : std::vector<Indices>());
       if (!face) return nullptr;
@@ -153,7 +154,7 @@ std::wstring FaceSetOperandsAsBreps(BuildingModel& model) {
     auto* result = results(entity.get());
     if (!result) continue;
     for (shared_ptr<IfcBooleanOperand>* operand : {&result->m_FirstOperand, &result->m_SecondOperand}) {
-      auto faceSet = dynamic_pointer_cast<IfcTessellatedFaceSet>(*operand);
+      auto faceSet = EntityPointerCast<IfcTessellatedFaceSet>(*operand);
       if (!faceSet) continue;
       auto found = made.find(faceSet.get());
       if (found == made.end()) found = made.emplace(faceSet.get(), brepOf(*faceSet)).first;
@@ -259,7 +260,7 @@ struct CutAway {
 
 std::optional<CutAway> cutAwayBy(const IfcHalfSpaceSolid& halfSpace, double factor) {
   if (halfSpace.className() == std::string_view("IfcBoxedHalfSpace")) return std::nullopt;
-  auto plane = dynamic_pointer_cast<IfcPlane>(halfSpace.m_BaseSurface);
+  auto plane = EntityPointerCast<IfcPlane>(halfSpace.m_BaseSurface);
   const auto planeFrame = plane ? frameOf(plane->m_Position, factor) : std::nullopt;
   if (!planeFrame || !halfSpace.m_AgreementFlag) return std::nullopt;
   CutAway cut;
@@ -267,8 +268,8 @@ std::optional<CutAway> cutAwayBy(const IfcHalfSpaceSolid& halfSpace, double fact
   // Agreement: the normal points away from the half space's material, which is what is cut away.
   const double sense = halfSpace.m_AgreementFlag->m_value ? -1 : 1;
   cut.normal = {planeFrame->z[0] * sense, planeFrame->z[1] * sense, planeFrame->z[2] * sense};
-  if (auto polygonal = dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(&halfSpace)) {
-    auto polyline = dynamic_pointer_cast<IfcPolyline>(polygonal->m_PolygonalBoundary);
+  if (auto polygonal = EntityCast<const IfcPolygonalBoundedHalfSpace>(&halfSpace)) {
+    auto polyline = EntityPointerCast<IfcPolyline>(polygonal->m_PolygonalBoundary);
     const auto frame = frameOf(polygonal->m_Position, factor);
     if (!polyline || !frame) return std::nullopt;
     cut.bounded = true;
@@ -287,17 +288,17 @@ std::optional<CutAway> cutAwayBy(const IfcHalfSpaceSolid& halfSpace, double fact
 // holds anything else (unions, intersections, solids cut away), which this check does not judge.
 std::optional<std::vector<CutAway>> cutsOf(const shared_ptr<IfcRepresentationItem>& item, double factor) {
   std::vector<CutAway> cuts;
-  auto result = dynamic_pointer_cast<IfcBooleanResult>(item);
+  auto result = EntityPointerCast<IfcBooleanResult>(item);
   if (!result) return std::nullopt;
   for (int depth = 0; result; ++depth) {
     if (depth > 1000 || !result->m_Operator ||
         result->m_Operator->m_enum != IfcBooleanOperator::ENUM_DIFFERENCE)
       return std::nullopt;
-    auto halfSpace = dynamic_pointer_cast<IfcHalfSpaceSolid>(result->m_SecondOperand);
+    auto halfSpace = EntityPointerCast<IfcHalfSpaceSolid>(result->m_SecondOperand);
     const auto cut = halfSpace ? cutAwayBy(*halfSpace, factor) : std::nullopt;
     if (!cut) return std::nullopt;
     cuts.push_back(*cut);
-    result = dynamic_pointer_cast<IfcBooleanResult>(result->m_FirstOperand);
+    result = EntityPointerCast<IfcBooleanResult>(result->m_FirstOperand);
   }
   return cuts;
 }
@@ -366,7 +367,7 @@ std::wstring RecutUncutClippings(std::map<int, shared_ptr<ProductShapeData>>& pr
   size_t uncut = 0;
   std::string first;
   for (const auto& [id, data] : products) {
-    auto product = data ? dynamic_pointer_cast<IfcProduct>(data->m_ifc_object_definition.lock()) : nullptr;
+    auto product = data ? EntityPointerCast<IfcProduct>(data->m_ifc_object_definition.lock()) : nullptr;
     if (!product) continue;
     for (const auto& representation : data->m_vec_representations) {
       auto ifcRepresentation = representation ? representation->m_ifc_representation.lock() : nullptr;

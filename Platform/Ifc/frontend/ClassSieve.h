@@ -5,6 +5,8 @@
 
 #include <ifcpp/model/BuildingObject.h>
 
+#include "frontend/EntityCast.h"
+
 namespace IfcFrontEnd {
 
 // Answers an entity as a T when its class is T or derives from it. Whether a class does is told by a cast of its
@@ -25,7 +27,7 @@ class ClassSieve {
       lastName_ = name;
       lastAnswer_ = slot->second;
     }
-    return lastAnswer_ ? dynamic_cast<T*>(entity) : nullptr;
+    return lastAnswer_ ? EntityCast<T>(entity) : nullptr;
   }
 
  private:

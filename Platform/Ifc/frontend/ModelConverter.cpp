@@ -9,6 +9,7 @@
 #include "frontend/ModelConverter.h"
 
 #include "frontend/BooleanOperands.h"
+#include "frontend/EntityCast.h"
 #include "frontend/MeshBuilding.h"
 #include "frontend/ProductConversion.h"
 #include "frontend/Parallel.h"
@@ -71,7 +72,7 @@ bool changedLater(const ProductShapeData& product, double lengthFactor) {
   if (auto definition = product.m_ifc_object_definition.lock())
     for (const auto& weak : definition->m_Decomposes_inverse) {
       auto aggregates = weak.lock();
-      auto element = aggregates ? dynamic_pointer_cast<IfcElement>(aggregates->m_RelatingObject) : nullptr;
+      auto element = aggregates ? EntityPointerCast<IfcElement>(aggregates->m_RelatingObject) : nullptr;
       if (element && !element->m_HasOpenings_inverse.empty()) return true;
     }
   return HasClippingChain(product, lengthFactor);
@@ -175,7 +176,8 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   // What an entity is, told once per class and thread: a cast across IFC++'s classes for each of the many
   // entities costs as much as reading them.
   enum Kind { other, product, subtraction, project };
-  thread_local std::unordered_map<const char*, Kind> kinds;
+  thread_local std::unordered_map<const char*, Kind> threadKinds;
+  std::unordered_map<const char*, Kind>& kinds = threadKinds;
   for (const auto& [id, entity] : m_ifc_model->getMapIfcEntities()) {
     if (!entity) continue;
     auto [slot, fresh] = kinds.try_emplace(entity->className(), other);
@@ -185,7 +187,7 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
       else if (dynamic_cast<IfcObjectDefinition*>(entity.get())) slot->second = product;
     }
     if (slot->second != product && slot->second != project) continue;
-    auto objectDef = dynamic_pointer_cast<IfcObjectDefinition>(entity);
+    auto objectDef = EntityPointerCast<IfcObjectDefinition>(entity);
     auto data = std::make_shared<ProductShapeData>(objectDef->m_entity_id);
     data->m_ifc_object_definition = objectDef;
     if (slot->second == project) projectData = data;
@@ -263,7 +265,7 @@ namespace {
 // A body to draw: a representation named Body, as every exporter names the 3D shape of a product; also one that
 // holds no item, which a file must not write and which lost its items to the reading.
 bool hasBody(const IfcProduct& product) {
-  if (!product.m_Representation || dynamic_cast<const IfcFeatureElementSubtraction*>(&product)) return false;
+  if (!product.m_Representation || EntityCast<const IfcFeatureElementSubtraction>(&product)) return false;
   for (const auto& representation : product.m_Representation->m_Representations) {
     if (!representation || !representation->m_RepresentationIdentifier) continue;
     std::wstring identifier = representation->m_RepresentationIdentifier->m_value;
@@ -287,7 +289,7 @@ std::wstring ModelConverter::undrawnProducts() {
   std::string first;
   for (const auto& [id, data] : m_product_shape_data) {
     if (!data || hasMesh(*data)) continue;
-    auto product = dynamic_pointer_cast<IfcProduct>(data->m_ifc_object_definition.lock());
+    auto product = EntityPointerCast<IfcProduct>(data->m_ifc_object_definition.lock());
     if (!product || !hasBody(*product)) continue;
     if (!count++) first = "#" + std::to_string(id) + "=" + product->className();
   }

@@ -2,6 +2,7 @@
 // the meshes come out as IFC++ makes them; only the Booleans and the mapped shapes go through the stores.
 #include "frontend/ProductConversion.h"
 
+#include "frontend/EntityCast.h"
 #include "frontend/Extrusions.h"
 #include "frontend/FaceLists.h"
 #include "frontend/MeshBuilding.h"
@@ -393,13 +394,13 @@ bool shouldHaveShape(const IfcRepresentationItem& item) {
   }
   if (slot->second != set) return slot->second == shape;
   for (const shared_ptr<IfcGeometricSetSelect>& element : static_cast<const IfcGeometricSet&>(item).m_Elements)
-    if (element && !dynamic_pointer_cast<IfcPoint>(element)) return true;
+    if (element && !EntityPointerCast<IfcPoint>(element)) return true;
   return false;
 }
 
 // Notes an item that came out of its conversion without a shape though it should have one.
 void noteIfShapeless(NotedItems& shapeless, const BuildingEntity* entity, ItemShapeData& data) {
-  auto item = dynamic_cast<const IfcRepresentationItem*>(entity);
+  auto item = EntityCast<const IfcRepresentationItem>(entity);
   if (item && !hasShape(data) && shouldHaveShape(*item)) shapeless.add(item->m_entity_id);
 }
 
@@ -411,11 +412,11 @@ void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBoole
 void convertBooleanOperand(SolidModelConverter& solids, const shared_ptr<IfcBooleanOperand>& operand,
                            const shared_ptr<ItemShapeData>& into, const shared_ptr<ItemShapeData>& other,
                            ConversionStores& stores) {
-  if (auto boolean = dynamic_pointer_cast<IfcBooleanResult>(operand)) convertBooleanResult(solids, boolean, into, stores);
-  else if (auto extruded = dynamic_pointer_cast<IfcExtrudedAreaSolid>(operand))
+  if (auto boolean = EntityPointerCast<IfcBooleanResult>(operand)) convertBooleanResult(solids, boolean, into, stores);
+  else if (auto extruded = EntityPointerCast<IfcExtrudedAreaSolid>(operand))
     ConvertExtrudedAreaSolid(solids, extruded, into, &stores.incompleteProfiles);
   else solids.convertIfcBooleanOperand(operand, into, other);
-  noteIfShapeless(stores.shapeless, dynamic_cast<const BuildingEntity*>(operand.get()), *into);
+  noteIfShapeless(stores.shapeless, EntityCast<const BuildingEntity>(operand.get()), *into);
 }
 
 // What SolidModelConverter::convertIfcBooleanResult does, its Booleans made by ComputeBoolean.
@@ -532,7 +533,7 @@ void convertMappedItem(RepresentationConverter& converter, const shared_ptr<IfcM
   }
   shared_ptr<TransformData> origin;
   if (shared_ptr<IfcAxis2Placement> originSelect = source->m_MappingOrigin) {
-    shared_ptr<IfcPlacement> placement = dynamic_pointer_cast<IfcPlacement>(originSelect);
+    shared_ptr<IfcPlacement> placement = EntityPointerCast<IfcPlacement>(originSelect);
     if (!placement) {
       converter.messageCallback("!dynamic_pointer_cast<IfcPlacement>( mapping_origin )", StatusCallback::MESSAGE_TYPE_ERROR,
                                 __FUNC__, nullptr);
@@ -583,20 +584,20 @@ void convertRepresentation(RepresentationConverter& converter, const shared_ptr<
   data->m_ifc_representation_context = representation->m_ContextOfItems;
 
   for (const shared_ptr<IfcRepresentationItem>& item : representation->m_Items) {
-    if (auto geometric = dynamic_pointer_cast<IfcGeometricRepresentationItem>(item)) {
+    if (auto geometric = EntityPointerCast<IfcGeometricRepresentationItem>(item)) {
       convertItem(converter, item, data, &stores.shapeless, [&](shared_ptr<ItemShapeData>& into) {
         convertGeometricItem(converter, geometric, into, stores);
       });
       continue;
     }
-    if (auto mapped = dynamic_pointer_cast<IfcMappedItem>(item)) {
+    if (auto mapped = EntityPointerCast<IfcMappedItem>(item)) {
       convertMappedItem(converter, mapped, data, stores);
       continue;
     }
-    if (dynamic_pointer_cast<IfcStyledItem>(item)) continue;
-    if (auto topological = dynamic_pointer_cast<IfcTopologicalRepresentationItem>(item)) {
+    if (EntityPointerCast<IfcStyledItem>(item)) continue;
+    if (auto topological = EntityPointerCast<IfcTopologicalRepresentationItem>(item)) {
       // The faces of a topology representation are drawn apart, as a body beside it, which tells its failures.
-      const bool drawnApart = dynamic_cast<IfcFace*>(item.get()) &&
+      const bool drawnApart = EntityCast<IfcFace>(item.get()) &&
                               representation->className() == std::string_view("IfcTopologyRepresentation");
       convertItem(converter, item, data, drawnApart ? nullptr : &stores.shapeless, [&](shared_ptr<ItemShapeData>& into) {
         // A face set is converted here, as IFC++ converts it, to note the faces it leaves out.
@@ -613,7 +614,7 @@ void convertRepresentation(RepresentationConverter& converter, const shared_ptr<
   if (converter.getGeomSettings()->handleLayerAssignments())
     for (const weak_ptr<IfcPresentationLayerAssignment>& weak : representation->m_LayerAssignments_inverse) {
       shared_ptr<IfcPresentationLayerAssignment> assignment(weak);
-      auto styled = dynamic_pointer_cast<IfcPresentationLayerWithStyle>(assignment);
+      auto styled = EntityPointerCast<IfcPresentationLayerWithStyle>(assignment);
       if (!styled) continue;
       for (shared_ptr<IfcPresentationStyle>& style : styled->m_LayerStyles) {
         if (!style) continue;
@@ -699,7 +700,7 @@ void subtractOpenings(RepresentationConverter& converter, const shared_ptr<IfcEl
 }  // namespace
 
 void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeData>& product, ConversionStores& stores) {
-  shared_ptr<IfcProduct> ifcProduct = dynamic_pointer_cast<IfcProduct>(product->m_ifc_object_definition.lock());
+  shared_ptr<IfcProduct> ifcProduct = EntityPointerCast<IfcProduct>(product->m_ifc_object_definition.lock());
   if (!ifcProduct || !ifcProduct->m_Representation) return;
   RepresentationConverter& representations = *converter.getRepresentationConverter();
 
@@ -719,7 +720,7 @@ void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeDa
     representations.getPlacementConverter()->convertIfcObjectPlacement(ifcProduct->m_ObjectPlacement, product, applied, false);
   }
 
-  if (auto element = dynamic_pointer_cast<IfcElement>(ifcProduct)) subtractOpenings(representations, element, product, stores);
+  if (auto element = EntityPointerCast<IfcElement>(ifcProduct)) subtractOpenings(representations, element, product, stores);
 
   // Colours a property set gives the product.
   auto readColours = [&](const shared_ptr<IfcPropertySet>& properties) {
@@ -729,19 +730,19 @@ void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeDa
     shared_ptr<IfcRelDefinesByProperties> relation(weak);
     shared_ptr<IfcPropertySetDefinitionSelect> definition = relation->m_RelatingPropertyDefinition;
     if (!definition) continue;
-    if (auto set = dynamic_pointer_cast<IfcPropertySetDefinition>(definition)) {
-      readColours(dynamic_pointer_cast<IfcPropertySet>(set));
+    if (auto set = EntityPointerCast<IfcPropertySetDefinition>(definition)) {
+      readColours(EntityPointerCast<IfcPropertySet>(set));
       continue;
     }
-    if (auto sets = dynamic_pointer_cast<IfcPropertySetDefinitionSet>(definition))
-      for (const auto& member : sets->m_vec) readColours(dynamic_pointer_cast<IfcPropertySet>(member));
+    if (auto sets = EntityPointerCast<IfcPropertySetDefinitionSet>(definition))
+      for (const auto& member : sets->m_vec) readColours(EntityPointerCast<IfcPropertySet>(member));
   }
 }
 
 void SubtractOpeningsFromParts(GeometryConverter& converter, const shared_ptr<ProductShapeData>& product,
                                const std::map<int, shared_ptr<ProductShapeData>>& products, ConversionStores& stores) {
   shared_ptr<IfcObjectDefinition> definition = product->m_ifc_object_definition.lock();
-  auto element = dynamic_pointer_cast<IfcElement>(definition);
+  auto element = EntityPointerCast<IfcElement>(definition);
   if (!element || element->m_HasOpenings_inverse.empty()) return;
   for (const weak_ptr<IfcRelAggregates>& weak : element->m_IsDecomposedBy_inverse) {
     shared_ptr<IfcRelAggregates> aggregates = weak.lock();
