@@ -1,8 +1,8 @@
 // Advanced breps built as OpenCASCADE solids, meshed, and put into the model as triangulated face sets.
 #include "frontend/AdvancedBreps.h"
 
-#include "frontend/ClassSieve.h"
 #include "frontend/EntityCast.h"
+#include "frontend/ModelCensus.h"
 #include "frontend/Parallel.h"
 
 #include <algorithm>
@@ -699,16 +699,12 @@ void putInPlace(const shared_ptr<IfcAdvancedBrep>& brep, const shared_ptr<IfcTri
 }  // namespace
 
 std::wstring TriangulateAdvancedBreps(BuildingModel& model, unsigned threads) {
-  std::vector<shared_ptr<IfcAdvancedBrep>> breps;
-  std::vector<IfcShapeRepresentation*> representations;
-  for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    if (!entity) continue;
-    const std::string_view kind = entity->className();
-    if (kind == "IfcAdvancedBrep" || kind == "IfcAdvancedBrepWithVoids")
-      breps.push_back(EntityPointerCast<IfcAdvancedBrep>(entity));
-    else if (kind == "IfcShapeRepresentation")
-      representations.push_back(static_cast<IfcShapeRepresentation*>(entity.get()));
-  }
+  return TriangulateAdvancedBreps(model, ModelCensus(model), threads);
+}
+
+std::wstring TriangulateAdvancedBreps(BuildingModel& model, const ModelCensus& census, unsigned threads) {
+  const std::vector<shared_ptr<IfcAdvancedBrep>>& breps = census.advancedBreps;
+  const std::vector<IfcShapeRepresentation*>& representations = census.shapeRepresentations;
   if (breps.empty()) return {};
 
   // The breps are built side by side, each reading only its own part of the model; the model changes after.
@@ -759,7 +755,9 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model, unsigned threads) {
   return std::wstring(text.begin(), text.end());
 }
 
-std::wstring TriangulateFaceRepresentations(BuildingModel& model) {
+std::wstring TriangulateFaceRepresentations(BuildingModel& model) { return TriangulateFaceRepresentations(model, ModelCensus(model)); }
+
+std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCensus& census) {
   // The products with a topology representation of faces, and those faces.
   struct Candidate {
     IfcProduct* product;
@@ -767,10 +765,8 @@ std::wstring TriangulateFaceRepresentations(BuildingModel& model) {
     std::vector<shared_ptr<IfcFace>> faces;
   };
   std::vector<Candidate> candidates;
-  ClassSieve<IfcProduct> products;
-  for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    auto* product = products(entity.get());
-    if (!product || !product->m_Representation) continue;
+  for (IfcProduct* product : census.products) {
+    if (!product->m_Representation) continue;
     for (const auto& representation : product->m_Representation->m_Representations) {
       if (!representation || representation->className() != std::string_view("IfcTopologyRepresentation")) continue;
       Candidate candidate{product, representation, {}};

@@ -1,7 +1,7 @@
 // Face sets used as operands of Boolean results turned into faceted breps.
 #include "frontend/BooleanOperands.h"
-#include "frontend/ClassSieve.h"
 #include "frontend/EntityCast.h"
+#include "frontend/ModelCensus.h"
 #include "frontend/OpenCascadeCut.h"
 
 #include <algorithm>
@@ -145,14 +145,13 @@ shared_ptr<IfcFacetedBrep> brepOf(const IfcTessellatedFaceSet& faceSet) {
 
 }  // namespace
 
-std::wstring FaceSetOperandsAsBreps(BuildingModel& model) {
+std::wstring FaceSetOperandsAsBreps(BuildingModel& model) { return FaceSetOperandsAsBreps(ModelCensus(model)); }
+
+std::wstring FaceSetOperandsAsBreps(const ModelCensus& census) {
   size_t refused = 0;
   std::string first;
   std::map<const IfcTessellatedFaceSet*, shared_ptr<IfcFacetedBrep>> made;
-  ClassSieve<IfcBooleanResult> results;
-  for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    auto* result = results(entity.get());
-    if (!result) continue;
+  for (IfcBooleanResult* result : census.booleanResults) {
     for (shared_ptr<IfcBooleanOperand>* operand : {&result->m_FirstOperand, &result->m_SecondOperand}) {
       auto faceSet = EntityPointerCast<IfcTessellatedFaceSet>(*operand);
       if (!faceSet) continue;

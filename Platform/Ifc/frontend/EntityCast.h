@@ -13,34 +13,31 @@ namespace IfcFrontEnd {
 
 namespace detail {
 
-// Where a T lies from an object of a given vtable, or that it has none. An object's vtable pointer tells its
-// complete class and which of its parts the pointer points at (the vtable holds the part's offset in the whole), and
-// those decide a dynamic_cast's outcome; a table is kept per cast and thread.
-class CastOffsets {
+// Values by vtable pointer: an open-addressing table that only grows, kept per thread by its users.
+template <typename Value>
+class VtableTable {
  public:
-  static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-
-  const std::ptrdiff_t* find(const void* vtable) const {
+  const Value* find(const void* vtable) const {
     if (slots_.empty()) return nullptr;
     for (size_t at = hash(vtable);; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
-      if (slot.vtable == vtable) return &slot.offset;
+      if (slot.vtable == vtable) return &slot.value;
       if (!slot.vtable) return nullptr;
     }
   }
 
-  void add(const void* vtable, std::ptrdiff_t offset) {
+  void add(const void* vtable, Value value) {
     if (2 * (count_ + 1) > slots_.size()) grow();
     size_t at = hash(vtable);
     while (slots_[at].vtable) at = (at + 1) & mask_;
-    slots_[at] = Slot{vtable, offset};
+    slots_[at] = Slot{vtable, value};
     ++count_;
   }
 
  private:
   struct Slot {
     const void* vtable = nullptr;
-    std::ptrdiff_t offset = 0;
+    Value value{};
   };
 
   size_t hash(const void* vtable) const {
@@ -54,7 +51,7 @@ class CastOffsets {
     mask_ = slots_.size() - 1;
     count_ = 0;
     for (const Slot& slot : old)
-      if (slot.vtable) add(slot.vtable, slot.offset);
+      if (slot.vtable) add(slot.vtable, slot.value);
   }
 
   std::vector<Slot> slots_;
@@ -62,23 +59,31 @@ class CastOffsets {
   size_t count_ = 0;
 };
 
+// An object's vtable pointer: it tells the object's complete class and which of its parts the pointer points at
+// (the vtable holds the part's offset in the whole), and those decide a dynamic_cast's outcome.
+template <typename S>
+const void* VtableOf(S* object) {
+  static_assert(std::is_polymorphic_v<S>);
+  return *reinterpret_cast<const void* const*>(object);
+}
+
+// Where a T lies from an object of a given vtable; kNoCast when it has none.
+constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
+
 }  // namespace detail
 
 // dynamic_cast<T*>(object), for a polymorphic S.
 template <typename T, typename S>
 T* EntityCast(S* object) {
-  static_assert(std::is_polymorphic_v<S>);
   if (!object) return nullptr;
   using Bytes = std::conditional_t<std::is_const_v<S>, const char, char>;
-  const void* vtable = *reinterpret_cast<const void* const*>(object);
-  thread_local detail::CastOffsets offsets;
-  detail::CastOffsets& table = offsets;
+  const void* vtable = detail::VtableOf(object);
+  thread_local detail::VtableTable<std::ptrdiff_t> offsets;
+  detail::VtableTable<std::ptrdiff_t>& table = offsets;
   if (const std::ptrdiff_t* known = table.find(vtable))
-    return *known == detail::CastOffsets::kNone ? nullptr
-                                                : reinterpret_cast<T*>(reinterpret_cast<Bytes*>(object) + *known);
+    return *known == detail::kNoCast ? nullptr : reinterpret_cast<T*>(reinterpret_cast<Bytes*>(object) + *known);
   T* cast = dynamic_cast<T*>(object);
-  table.add(vtable, cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object)
-                         : detail::CastOffsets::kNone);
+  table.add(vtable, cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object) : detail::kNoCast);
   return cast;
 }
 

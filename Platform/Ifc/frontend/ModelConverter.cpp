@@ -11,6 +11,7 @@
 #include "frontend/BooleanOperands.h"
 #include "frontend/EntityCast.h"
 #include "frontend/MeshBuilding.h"
+#include "frontend/ModelCensus.h"
 #include "frontend/ProductConversion.h"
 #include "frontend/Parallel.h"
 #include "frontend/Reading.h"
@@ -19,6 +20,7 @@
 #include <cwctype>
 #include <atomic>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -153,7 +155,8 @@ unsigned ModelConverter::defaultThreadCount(size_t productCount) {
   return static_cast<unsigned>(std::min<size_t>(cores, useful));
 }
 
-void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* reports, bool flatten) {
+void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* reports, bool flatten,
+                                             const ModelCensus* census) {
   progressTextCallback(L"Creating geometry...");
   progressValueCallback(0, "geometry");
   m_product_shape_data.clear();
@@ -171,26 +174,15 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   carve::setEpsilon(1.5e-05 * lengthFactor);
 
   // Product records are made here, in entity order, so that the workers only fill them in.
+  std::optional<ModelCensus> ownCensus;
+  if (!census) census = &ownCensus.emplace(*m_ifc_model);
   std::vector<shared_ptr<ProductShapeData>> products;
+  products.reserve(census->shaped.size());
   shared_ptr<ProductShapeData> projectData;
-  // What an entity is, told once per class and thread: a cast across IFC++'s classes for each of the many
-  // entities costs as much as reading them.
-  enum Kind { other, product, subtraction, project };
-  thread_local std::unordered_map<const char*, Kind> threadKinds;
-  std::unordered_map<const char*, Kind>& kinds = threadKinds;
-  for (const auto& [id, entity] : m_ifc_model->getMapIfcEntities()) {
-    if (!entity) continue;
-    auto [slot, fresh] = kinds.try_emplace(entity->className(), other);
-    if (fresh) {
-      if (dynamic_cast<IfcProject*>(entity.get())) slot->second = project;
-      else if (dynamic_cast<IfcFeatureElementSubtraction*>(entity.get())) slot->second = subtraction;  // cut out of hosts
-      else if (dynamic_cast<IfcObjectDefinition*>(entity.get())) slot->second = product;
-    }
-    if (slot->second != product && slot->second != project) continue;
-    auto objectDef = EntityPointerCast<IfcObjectDefinition>(entity);
+  for (const shared_ptr<IfcObjectDefinition>& objectDef : census->shaped) {
     auto data = std::make_shared<ProductShapeData>(objectDef->m_entity_id);
     data->m_ifc_object_definition = objectDef;
-    if (slot->second == project) projectData = data;
+    if (objectDef.get() == census->project) projectData = data;
     products.push_back(data);
   }
 

@@ -16,6 +16,7 @@
 namespace IfcFrontEnd {
 
 class Reports;
+struct ModelCensus;
 
 class ModelConverter : public GeometryConverter {
  public:
@@ -28,7 +29,9 @@ class ModelConverter : public GeometryConverter {
   // With flatten, a product that no later step of the load changes (neither a part of an element with openings,
   // which IFC++ cuts afterwards, nor the body of a clipping chain that may be cut again) is placed and flattened
   // as soon as it is converted, so that the carve meshes of all products never take memory at once.
-  void convertGeometryParallel(unsigned threadCount, Reports* reports = nullptr, bool flatten = false);
+  // census, when given, is one taken of this converter's model.
+  void convertGeometryParallel(unsigned threadCount, Reports* reports = nullptr, bool flatten = false,
+                               const ModelCensus* census = nullptr);
 
   // Moves every product's item geometry by its placement into model coordinates, once for this converter's
   // geometry, whichever handle sharing it asks first; later calls find it done. The load asks, on threadCount

@@ -12,6 +12,7 @@
 #include "frontend/BooleanOperands.h"
 #include "frontend/CurveRewriting.h"
 #include "frontend/ModelChecks.h"
+#include "frontend/ModelCensus.h"
 #include "frontend/ModelConverter.h"
 #include "frontend/ModelSteps.h"
 #include "frontend/SchemaFitting.h"
@@ -136,15 +137,16 @@ void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports) {
   BuildingModel& model = *read.model;
   ModelConverter& converter = *read.converter;
   const std::wstring file = L"\"" + read.path + L"\": ";
-  if (const std::wstring undrawn = TriangulateAdvancedBreps(model, threads); !undrawn.empty())
+  const ModelCensus census(model);
+  if (const std::wstring undrawn = TriangulateAdvancedBreps(model, census, threads); !undrawn.empty())
     reports.error(file + undrawn);
-  if (const std::wstring undrawn = TriangulateFaceRepresentations(model); !undrawn.empty())
+  if (const std::wstring undrawn = TriangulateFaceRepresentations(model, census); !undrawn.empty())
     reports.error(file + undrawn);
-  if (const std::wstring refused = FaceSetOperandsAsBreps(model); !refused.empty()) reports.error(file + refused);
+  if (const std::wstring refused = FaceSetOperandsAsBreps(census); !refused.empty()) reports.error(file + refused);
 
   {
     Listening converterReports(converter, reports);
-    converter.convertGeometryParallel(threads, &reports, true);
+    converter.convertGeometryParallel(threads, &reports, true, &census);
   }
   const double lengthFactor = model.getUnitConverter() ? model.getUnitConverter()->getLengthInMeterFactor() : 1.0;
   if (const std::wstring uncut = RecutUncutClippings(converter.getShapeInputData(), lengthFactor); !uncut.empty())
