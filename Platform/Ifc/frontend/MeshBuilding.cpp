@@ -242,8 +242,26 @@ void TransformItem(ItemShapeData& item, const carve::math::Matrix& matrix, std::
   for (auto& text : item.m_vec_text_literals) text->m_text_position = matrix * text->m_text_position;
 }
 
+namespace {
+
+// What MakeMeshSet keeps from mesh to mesh on a thread. Reached through a call, which the compiler cannot repeat
+// in every loop as it does the look-up of a thread's variable.
+struct MakingBuffers {
+  EdgeTable table;
+  std::vector<Vertex*> corners;
+  std::vector<Vector> points;
+};
+
+[[gnu::noinline]] MakingBuffers& makingBuffers() {
+  thread_local MakingBuffers buffers;
+  return buffers;
+}
+
+}  // namespace
+
 MeshSet* MakeMeshSet(const carve::input::PolyhedronData& data) {
-  thread_local EdgeTable table;
+  MakingBuffers& buffers = makingBuffers();
+  EdgeTable& table = buffers.table;
   if (!simpleEdges(data, table)) return data.createMesh(carve::input::opts());
 
   std::vector<Vertex> storage;
@@ -251,8 +269,8 @@ MeshSet* MakeMeshSet(const carve::input::PolyhedronData& data) {
   for (const Vector& point : data.points) storage.emplace_back(point);
 
   // The faces in order, each numbered as carve numbers them for its stitching.
-  thread_local std::vector<Vertex*> corners;
-  thread_local std::vector<Vector> points;
+  std::vector<Vertex*>& corners = buffers.corners;
+  std::vector<Vector>& points = buffers.points;
   const Face& model = prototype();
   const std::vector<int>& indices = data.faceIndices;
   std::vector<Face*> faces;

@@ -38,12 +38,17 @@ std::uint8_t kindOf(BuildingEntity* entity) {
   return kind;
 }
 
+// What an entity is, told once per class and thread. Reached through a call, which the compiler cannot repeat for
+// every entity as it does the look-up of a thread's variable.
+[[gnu::noinline]] detail::VtableTable<std::uint8_t>& threadKinds() {
+  thread_local detail::VtableTable<std::uint8_t> kinds;
+  return kinds;
+}
+
 }  // namespace
 
 ModelCensus::ModelCensus(const BuildingModel& model) {
-  // What an entity is, told once per class and thread.
-  thread_local detail::VtableTable<std::uint8_t> threadKinds;
-  detail::VtableTable<std::uint8_t>& kinds = threadKinds;
+  detail::VtableTable<std::uint8_t>& kinds = threadKinds();
   for (const auto& [id, entity] : model.getMapIfcEntities()) {
     if (!entity) continue;
     const void* vtable = detail::VtableOf(entity.get());

@@ -7,12 +7,15 @@
 #include "frontend/FaceLists.h"
 #include "frontend/MeshBuilding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string_view>
-#include <unordered_set>
 
 #include <ifcpp/IFC4/include/IfcAdvancedBrep.h>
+#include <ifcpp/IFC4/include/IfcAxis1Placement.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement2D.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
 #include <ifcpp/IFC4/include/IfcBooleanOperator.h>
 #include <ifcpp/IFC4/include/IfcBooleanResult.h>
 #include <ifcpp/IFC4/include/IfcComplexProperty.h>
@@ -26,8 +29,10 @@
 #include <ifcpp/IFC4/include/IfcFacetedBrep.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcGeometricSet.h>
+#include <ifcpp/IFC4/include/IfcGridPlacement.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcLocalPlacement.h>
 #include <ifcpp/IFC4/include/IfcMappedItem.h>
 #include <ifcpp/IFC4/include/IfcOpenShell.h>
 #include <ifcpp/IFC4/include/IfcObjectPlacement.h>
@@ -407,6 +412,59 @@ void noteIfShapeless(NotedItems& shapeless, const BuildingEntity* entity, ItemSh
 void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBooleanResult>& boolean,
                           const shared_ptr<ItemShapeData>& into, ConversionStores& stores);
 
+// What PlacementConverter::convertIfcPlacement does.
+void convertPlacement(PlacementConverter& placements, const shared_ptr<IfcPlacement>& placement,
+                      shared_ptr<TransformData>& matrix, bool onlyRotation = false) {
+  const char* const function = "convertIfcPlacement";
+  // Read as IFC++ reads it: a model without a length unit is warned about on every placement.
+  placements.m_unit_converter->getLengthInMeterFactor();
+  if (EntityCast<IfcAxis1Placement>(placement.get())) {
+    placements.messageCallback("IfcAxis1Placement not implemented", StatusCallback::MESSAGE_TYPE_ERROR, function,
+                               placement.get());
+  } else if (auto in2d = EntityPointerCast<IfcAxis2Placement2D>(placement)) {
+    placements.convertIfcAxis2Placement2D(in2d, matrix, onlyRotation);
+  } else if (auto in3d = EntityPointerCast<IfcAxis2Placement3D>(placement)) {
+    placements.convertIfcAxis2Placement3D(in3d, matrix, onlyRotation);
+  } else {
+    placements.messageCallback("IfcPlacement is not IfcAxis2Placement2D or IfcAxis2Placement3D",
+                               StatusCallback::MESSAGE_TYPE_ERROR, function, placement.get());
+  }
+}
+
+// What PlacementConverter::convertIfcObjectPlacement does: the product's transforms, the outermost placement's first.
+void convertObjectPlacement(PlacementConverter& placements, const shared_ptr<IfcObjectPlacement>& placement,
+                            shared_ptr<ProductShapeData>& product, std::vector<IfcObjectPlacement*>& applied) {
+  const char* const function = "convertIfcObjectPlacement";
+  if (!placement || !product) return;
+  // A placement relative to itself, through others, is applied once.
+  if (std::find(applied.begin(), applied.end(), placement.get()) != applied.end()) return;
+  applied.push_back(placement.get());
+  if (auto* local = EntityCast<IfcLocalPlacement>(placement.get())) {
+    if (local->m_PlacementRelTo) {
+      shared_ptr<IfcObjectPlacement> relativeTo = local->m_PlacementRelTo;
+      convertObjectPlacement(placements, relativeTo, product, applied);
+    }
+    if (shared_ptr<IfcAxis2Placement> relative = local->m_RelativePlacement) {
+      if (auto relativePlacement = EntityPointerCast<IfcPlacement>(relative)) {
+        shared_ptr<TransformData> matrix;
+        convertPlacement(placements, relativePlacement, matrix);
+        product->addTransform(matrix);
+      } else {
+        placements.messageCallback("unhandled placement", StatusCallback::MESSAGE_TYPE_WARNING, function, local);
+      }
+    }
+  } else if (auto* grid = EntityCast<IfcGridPlacement>(placement.get())) {
+    placements.messageCallback("IfcGridPlacement not implemented", StatusCallback::MESSAGE_TYPE_WARNING, function,
+                               grid);
+  }
+}
+
+void convertObjectPlacement(PlacementConverter& placements, const shared_ptr<IfcObjectPlacement>& placement,
+                            shared_ptr<ProductShapeData>& product) {
+  std::vector<IfcObjectPlacement*> applied;
+  convertObjectPlacement(placements, placement, product, applied);
+}
+
 // What SolidModelConverter::convertIfcBooleanOperand does, Boolean results and extrusions converted here. An operand without a
 // shape is noted: the Boolean goes on without it.
 void convertBooleanOperand(SolidModelConverter& solids, const shared_ptr<IfcBooleanOperand>& operand,
@@ -452,12 +510,12 @@ void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBoole
 }
 
 // What RepresentationConverter::convertIfcGeometricRepresentationItem does, Boolean results, faceted breps, face
-// and shell based surface models and extruded area solids converted here; the faces of face sets IFC++ leaves out
-// are noted.
+// and shell based surface models, extruded area solids and curves converted here; the faces of face sets IFC++
+// leaves out are noted.
 void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<IfcGeometricRepresentationItem>& item,
                           const shared_ptr<ItemShapeData>& into, ConversionStores& stores) {
   // What an item is, told once per class and thread.
-  enum Kind { other, boolean, brep, surfaces, shells, extrusion, faceSet };
+  enum Kind { other, boolean, brep, surfaces, shells, extrusion, faceSet, curve };
   thread_local std::unordered_map<const char*, Kind> kinds;
   auto [slot, fresh] = kinds.try_emplace(item->className(), other);
   if (fresh) {
@@ -467,6 +525,7 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
     else if (dynamic_cast<IfcShellBasedSurfaceModel*>(item.get())) slot->second = shells;
     else if (dynamic_cast<IfcExtrudedAreaSolid*>(item.get())) slot->second = extrusion;
     else if (dynamic_cast<IfcTessellatedFaceSet*>(item.get())) slot->second = faceSet;
+    else if (dynamic_cast<IfcCurve*>(item.get())) slot->second = curve;
   }
   if (slot->second == faceSet)
     NoteUnusableIndexedFaces(static_cast<const IfcTessellatedFaceSet&>(*item), stores.facesLeftOut);
@@ -505,6 +564,18 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
       ConvertExtrudedAreaSolid(*converter.getSolidConverter(), std::static_pointer_cast<IfcExtrudedAreaSolid>(item), into,
                                &stores.incompleteProfiles);
       break;
+    case curve: {
+      std::vector<vec3> points, segmentStarts;
+      converter.getCurveConverter()->convertIfcCurve(EntityPointerCast<IfcCurve>(item), points, segmentStarts);
+      auto polyline = std::make_shared<carve::input::PolylineSetData>();
+      polyline->beginPolyline();
+      for (size_t i = 0; i < points.size(); ++i) {
+        polyline->addVertex(points[i]);
+        polyline->addPolylineIndex(static_cast<int>(i));
+      }
+      into->m_polylines.push_back(polyline);
+      break;
+    }
     case other:
     case faceSet:
       break;
@@ -539,7 +610,7 @@ void convertMappedItem(RepresentationConverter& converter, const shared_ptr<IfcM
                                 __FUNC__, nullptr);
       return stores.shapeless.add(mapped->m_entity_id);
     }
-    converter.getPlacementConverter()->convertIfcPlacement(placement, origin);
+    convertPlacement(*converter.getPlacementConverter(), placement, origin);
   }
 
   shared_ptr<RepresentationData> shape =
@@ -642,10 +713,7 @@ void subtractOpenings(RepresentationConverter& converter, const shared_ptr<IfcEl
     if (!opening || !opening->m_Representation) continue;
     shared_ptr<IfcObjectPlacement> placement = opening->m_ObjectPlacement;
     auto openingShape = std::make_shared<ProductShapeData>(placement ? placement->m_entity_id : -1);
-    if (placement) {
-      std::unordered_set<IfcObjectPlacement*> applied;
-      converter.getPlacementConverter()->convertIfcObjectPlacement(placement, openingShape, applied, false);
-    }
+    if (placement) convertObjectPlacement(*converter.getPlacementConverter(), placement, openingShape);
     for (const shared_ptr<IfcRepresentation>& representation : opening->m_Representation->m_Representations) {
       if (!representation) continue;
       auto data = std::make_shared<RepresentationData>();
@@ -715,10 +783,8 @@ void ConvertProductShape(GeometryConverter& converter, shared_ptr<ProductShapeDa
   }
 
   product->m_object_placement = ifcProduct->m_ObjectPlacement;
-  if (ifcProduct->m_ObjectPlacement) {
-    std::unordered_set<IfcObjectPlacement*> applied;
-    representations.getPlacementConverter()->convertIfcObjectPlacement(ifcProduct->m_ObjectPlacement, product, applied, false);
-  }
+  if (ifcProduct->m_ObjectPlacement)
+    convertObjectPlacement(*representations.getPlacementConverter(), ifcProduct->m_ObjectPlacement, product);
 
   if (auto element = EntityPointerCast<IfcElement>(ifcProduct)) subtractOpenings(representations, element, product, stores);
 
@@ -758,15 +824,10 @@ void SubtractOpeningsFromParts(GeometryConverter& converter, const shared_ptr<Pr
 }
 
 bool HasComplexProperty(const IfcPropertySet& properties) {
-  // Told once per class and thread: a cast across IFC++'s classes for each of the many properties of a file costs
-  // more than the rest of reading its colours.
-  thread_local std::unordered_map<const char*, bool> complex;
-  for (const shared_ptr<IfcProperty>& property : properties.m_HasProperties) {
-    if (!property) continue;
-    auto [slot, fresh] = complex.try_emplace(property->className(), false);
-    if (fresh) slot->second = dynamic_cast<IfcComplexProperty*>(property.get()) != nullptr;
-    if (slot->second) return true;
-  }
+  // Told by the vtable: a cast across IFC++'s classes for each of the many properties of a file costs more than the
+  // rest of reading its colours.
+  for (const shared_ptr<IfcProperty>& property : properties.m_HasProperties)
+    if (EntityCast<IfcComplexProperty>(property.get())) return true;
   return false;
 }
 

@@ -136,26 +136,24 @@ bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, 
 void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports) {
   BuildingModel& model = *read.model;
   ModelConverter& converter = *read.converter;
-  const std::wstring file = L"\"" + read.path + L"\": ";
+  // Errors name the file; the name is put together only for one.
+  auto error = [&](const std::wstring& text) { reports.error(L"\"" + read.path + L"\": " + text); };
   const ModelCensus census(model);
-  if (const std::wstring undrawn = TriangulateAdvancedBreps(model, census, threads); !undrawn.empty())
-    reports.error(file + undrawn);
-  if (const std::wstring undrawn = TriangulateFaceRepresentations(model, census); !undrawn.empty())
-    reports.error(file + undrawn);
-  if (const std::wstring refused = FaceSetOperandsAsBreps(census); !refused.empty()) reports.error(file + refused);
+  if (const std::wstring undrawn = TriangulateAdvancedBreps(model, census, threads); !undrawn.empty()) error(undrawn);
+  if (const std::wstring undrawn = TriangulateFaceRepresentations(model, census); !undrawn.empty()) error(undrawn);
+  if (const std::wstring refused = FaceSetOperandsAsBreps(census); !refused.empty()) error(refused);
 
   {
     Listening converterReports(converter, reports);
     converter.convertGeometryParallel(threads, &reports, true, &census);
   }
   const double lengthFactor = model.getUnitConverter() ? model.getUnitConverter()->getLengthInMeterFactor() : 1.0;
-  if (const std::wstring uncut = RecutUncutClippings(converter.getShapeInputData(), lengthFactor); !uncut.empty())
-    reports.error(file + uncut);
+  if (const std::wstring uncut = RecutUncutClippings(converter.getShapeInputData(), lengthFactor); !uncut.empty()) error(uncut);
   converter.placeGeometryOnce(threads);
   converter.flattenGeometry(threads);
-  if (const std::wstring shapeless = converter.shapelessItems(); !shapeless.empty()) reports.error(file + shapeless);
-  for (const std::wstring& leftOut : converter.partsLeftOut()) reports.error(file + leftOut);
-  if (const std::wstring undrawn = converter.undrawnProducts(); !undrawn.empty()) reports.error(file + undrawn);
+  if (const std::wstring shapeless = converter.shapelessItems(); !shapeless.empty()) error(shapeless);
+  for (const std::wstring& leftOut : converter.partsLeftOut()) error(leftOut);
+  if (const std::wstring undrawn = converter.undrawnProducts(); !undrawn.empty()) error(undrawn);
 }
 
 }  // namespace IfcFrontEnd
