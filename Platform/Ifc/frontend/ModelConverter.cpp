@@ -32,7 +32,9 @@
 #include <ifcpp/IFC4/include/IfcProduct.h>
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
+#include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
 #include <ifcpp/IFC4/include/IfcRepresentation.h>
+#include <ifcpp/IFC4/include/IfcSpatialStructureElement.h>
 
 namespace IfcFrontEnd {
 
@@ -132,6 +134,31 @@ void ModelConverter::flattenGeometry(unsigned threadCount) {
     flatten(*products[i], flatteners[worker]);
   });
   for (ProductShapeData* product : products) finished_.insert(product);
+}
+
+void ModelConverter::resolveStructure(shared_ptr<ProductShapeData>& product) {
+  if (!product || product->m_ifc_object_definition.expired()) return;
+  shared_ptr<IfcObjectDefinition> definition(product->m_ifc_object_definition);
+  product->m_added_to_spatial_structure = true;
+  auto addChild = [&](int id) {
+    auto found = m_product_shape_data.find(id);
+    if (found == m_product_shape_data.end() || !found->second) return;
+    product->addChildProduct(found->second, product);
+    resolveStructure(found->second);
+  };
+  for (const weak_ptr<IfcRelAggregates>& weak : definition->m_IsDecomposedBy_inverse) {
+    if (weak.expired()) continue;
+    shared_ptr<IfcRelAggregates> aggregates(weak);
+    for (const shared_ptr<IfcObjectDefinition>& part : aggregates->m_RelatedObjects)
+      if (part) addChild(part->m_entity_id);
+  }
+  if (auto* spatial = EntityCast<IfcSpatialStructureElement>(definition.get()))
+    for (const weak_ptr<IfcRelContainedInSpatialStructure>& weak : spatial->m_ContainsElements_inverse) {
+      if (weak.expired()) continue;
+      shared_ptr<IfcRelContainedInSpatialStructure> contained(weak);
+      for (const shared_ptr<IfcProduct>& element : contained->m_RelatedElements)
+        if (element) addChild(element->m_entity_id);
+    }
 }
 
 void ModelConverter::messageCallback(shared_ptr<Message> message) {
@@ -236,7 +263,7 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
     reportingFailures(*this, [&] { SubtractOpeningsFromParts(*this, product, m_product_shape_data, stores); });
   }
   reportingFailures(*this, [&] {
-    if (projectData) resolveProjectStructure(projectData);
+    if (projectData) resolveStructure(projectData);
     for (auto& [id, data] : m_product_shape_data) {
       if (!data || data->m_added_to_spatial_structure || data->m_ifc_object_definition.expired()) continue;
       shared_ptr<IfcObjectDefinition> objectDef(data->m_ifc_object_definition);

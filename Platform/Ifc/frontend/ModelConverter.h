@@ -80,6 +80,8 @@ class ModelConverter : public GeometryConverter {
 
  private:
   bool hasMesh(const ProductShapeData& product) const;
+  // What GeometryConverter::resolveProjectStructure does, its cast told from the vtable.
+  void resolveStructure(shared_ptr<ProductShapeData>& product);
   void place(ProductShapeData& product);
   // Flattens the product's items and releases their carve meshes.
   void flatten(ProductShapeData& product, MeshFlattener& flattener);
