@@ -44,15 +44,17 @@ class EdgeTable {
 
   void reset(size_t edges) {
     size_t size = 16;
-    while (size < 2 * edges) size *= 2;
+    unsigned bits = 4;
+    for (; size < 2 * edges; size *= 2) ++bits;
     mask_ = size - 1;
+    shift_ = 64 - bits;
     slots_.assign(size, Slot{kEmpty, 0, nullptr});
   }
 
   // The slot of from -> to, made empty-handed when it is new.
   Slot& at(std::uint32_t from, std::uint32_t to) {
     const std::uint64_t key = (std::uint64_t{from} << 32) | to;
-    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+    size_t i = home(key);
     while (slots_[i].key != kEmpty && slots_[i].key != key) i = (i + 1) & mask_;
     if (slots_[i].key == kEmpty) slots_[i].key = key;
     return slots_[i];
@@ -60,7 +62,7 @@ class EdgeTable {
 
   Slot* find(std::uint32_t from, std::uint32_t to) {
     const std::uint64_t key = (std::uint64_t{from} << 32) | to;
-    size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+    size_t i = home(key);
     while (slots_[i].key != kEmpty) {
       if (slots_[i].key == key) return &slots_[i];
       i = (i + 1) & mask_;
@@ -73,8 +75,13 @@ class EdgeTable {
   static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
 
  private:
+  // The product's top bits, which both corners' numbers reach: its lower bits depend on the end corner alone, so
+  // that all edges into one corner would share a slot and pile up.
+  size_t home(std::uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+
   std::vector<Slot> slots_;
   size_t mask_ = 0;
+  unsigned shift_ = 60;
 };
 
 // Whether every face has three corners or more, all numbers in range, and no edge met both ways is met twice in
