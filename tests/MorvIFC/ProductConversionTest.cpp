@@ -5,21 +5,29 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
+#include <ifcpp/IFC4/include/IfcBooleanResult.h>
 #include <ifcpp/IFC4/include/IfcClosedShell.h>
 #include <ifcpp/IFC4/include/IfcComplexProperty.h>
+#include <ifcpp/IFC4/include/IfcElement.h>
 #include <ifcpp/IFC4/include/IfcFacetedBrep.h>
+#include <ifcpp/IFC4/include/IfcHalfSpaceSolid.h>
+#include <ifcpp/IFC4/include/IfcLocalPlacement.h>
 #include <ifcpp/IFC4/include/IfcMappedItem.h>
 #include <ifcpp/IFC4/include/IfcPropertyEnumeratedValue.h>
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 
 #include "IfcTestSupport.h"
+#include "frontend/EntityCast.h"
 #include "frontend/Extrusions.h"
 #include "frontend/FaceLists.h"
 #include "frontend/MeshBuilding.h"
@@ -586,6 +594,143 @@ TEST(PropertyColours, OnlySetsWithAComplexPropertyAreRead) {
   // Each class has its own answer.
   set->m_HasProperties.pop_back();
   EXPECT_FALSE(IfcFrontEnd::HasComplexProperty(*set));
+}
+
+// The files of both schemas whose products are placed in chains, drawn with curve items and held in a spatial
+// structure; the corpus files when the corpus is there.
+std::vector<std::wstring> structuredFiles() {
+  std::vector<std::wstring> files;
+  for (const char* name : {"ifc2x3/queries.ifc", "ifc4/queries.ifc", "ifc4/walls.ifc", "ifc2x3/half_space_hip_roof.ifc",
+                           "ifc4/opening_in_part.ifc", "ifc4/repeated_mapped_items.ifc", "bad/items_without_shape.ifc"})
+    files.push_back(morvtest::dataFile(name));
+  for (const char* name : {"SmallModelIfc2x3.ifc", "IfcOpenHouse_IFC4.ifc"}) {
+    const std::string path = morvtest::corpusDir() + "/" + name;
+    if (FILE* file = morvtest::corpusDir().empty() ? nullptr : std::fopen(path.c_str(), "rb")) {
+      std::fclose(file);
+      files.push_back(morvtest::wide(path));
+    }
+  }
+  return files;
+}
+
+// The product's polylines as bits: their number, then each one's points.
+std::vector<std::uint64_t> polylinePoints(const ProductShapeData& product) {
+  std::vector<std::uint64_t> points;
+  auto add = [&](double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    points.push_back(bits);
+  };
+  for (const auto& representation : product.m_vec_representations)
+    for (const auto& item : representation->m_vec_item_data)
+      for (const auto& polyline : item->m_polylines) {
+        points.push_back(polyline->polylines.size());
+        for (const auto& point : polyline->points) {
+          add(point.x);
+          add(point.y);
+          add(point.z);
+        }
+      }
+  return points;
+}
+
+std::vector<int> childIds(ProductShapeData& product) {
+  std::vector<int> ids;
+  for (const auto& child : product.getChildren()) ids.push_back(child->m_entity_id);
+  return ids;
+}
+
+TEST(ProductShapes, PlacementsCurvesAndStructureComeOutAsIfcPlusPlusMakesThem) {
+  struct : IfcFrontEnd::Reports {
+    void error(const std::wstring&) override {}
+  } ignored;
+  size_t placed = 0, curves = 0, children = 0;
+  for (const std::wstring& file : structuredFiles()) {
+    SCOPED_TRACE(std::string(file.begin(), file.end()));
+    IfcFrontEnd::ReadModel read;
+    ASSERT_TRUE(IfcFrontEnd::ReadIfcModel(file, 1, ignored, read));
+    read.converter->convertGeometryParallel(1);
+    GeometryConverter theirs(read.model);
+    theirs.convertGeometry();
+    const auto& ours = read.converter->getShapeInputData();
+    ASSERT_EQ(ours.size(), theirs.getShapeInputData().size());
+    for (const auto& [id, their] : theirs.getShapeInputData()) {
+      SCOPED_TRACE(id);
+      auto found = ours.find(id);
+      ASSERT_NE(found, ours.end());
+      ProductShapeData& our = *found->second;
+      // Placements to the last bit, in their order.
+      ASSERT_EQ(our.m_vec_transforms.size(), their->m_vec_transforms.size());
+      for (size_t i = 0; i < our.m_vec_transforms.size(); ++i) {
+        ASSERT_TRUE(our.m_vec_transforms[i] && their->m_vec_transforms[i]);
+        EXPECT_EQ(0, std::memcmp(our.m_vec_transforms[i]->m_matrix.m, their->m_vec_transforms[i]->m_matrix.m,
+                                 sizeof our.m_vec_transforms[i]->m_matrix.m));
+        ++placed;
+      }
+      const std::vector<std::uint64_t> ourPoints = polylinePoints(our);
+      EXPECT_EQ(ourPoints, polylinePoints(*their));
+      curves += !ourPoints.empty();
+      EXPECT_EQ(our.m_added_to_spatial_structure, their->m_added_to_spatial_structure);
+      EXPECT_EQ(childIds(our), childIds(*their));
+      children += our.getChildren().size();
+    }
+    std::vector<int> ourOutside, theirOutside;
+    for (const auto& [id, definition] : read.converter->getObjectsOutsideSpatialStructure()) ourOutside.push_back(id);
+    for (const auto& [id, definition] : theirs.getObjectsOutsideSpatialStructure()) theirOutside.push_back(id);
+    EXPECT_EQ(ourOutside, theirOutside);
+  }
+  EXPECT_GE(placed, 30u);
+  EXPECT_GE(curves, 5u);
+  EXPECT_GE(children, 10u);
+}
+
+// EntityCast<T> answers as dynamic_cast<T*> does, the first time and from its table, const or not, also from a
+// part of an object that is not its first (a select type, which IFC++'s classes inherit virtually).
+template <typename T, typename S>
+size_t expectCastsAlike(const std::vector<S*>& objects) {
+  size_t cast = 0;
+  for (int round = 0; round < 2; ++round)
+    for (S* object : objects) {
+      T* expected = dynamic_cast<T*>(object);
+      EXPECT_EQ(IfcFrontEnd::EntityCast<T>(object), expected);
+      EXPECT_EQ(IfcFrontEnd::EntityCast<const T>(static_cast<const S*>(object)), expected);
+      EXPECT_EQ(IfcFrontEnd::EntityPointerCast<T>(shared_ptr<S>(shared_ptr<S>(), object)).get(), expected);
+      cast += expected != nullptr;
+    }
+  return cast;
+}
+
+TEST(EntityCasts, AnswerAsDynamicCastDoes) {
+  struct : IfcFrontEnd::Reports {
+    void error(const std::wstring&) override {}
+  } ignored;
+  std::vector<BuildingEntity*> entities;
+  std::vector<IfcAxis2Placement*> placements;
+  std::vector<IfcBooleanOperand*> operands;
+  std::vector<IfcFrontEnd::ReadModel> reads(3);
+  const char* names[] = {"ifc4/walls.ifc", "ifc2x3/half_space_hip_roof.ifc", "ifc4/boolean_triangulated_face_set.ifc"};
+  for (size_t i = 0; i < reads.size(); ++i) {
+    ASSERT_TRUE(IfcFrontEnd::ReadIfcModel(morvtest::dataFile(names[i]), 1, ignored, reads[i]));
+    for (const auto& [id, entity] : reads[i].model->getMapIfcEntities()) {
+      entities.push_back(entity.get());
+      if (auto* local = dynamic_cast<IfcLocalPlacement*>(entity.get()); local && local->m_RelativePlacement)
+        placements.push_back(local->m_RelativePlacement.get());
+      if (auto* result = dynamic_cast<IfcBooleanResult*>(entity.get()))
+        for (const auto& operand : {result->m_FirstOperand, result->m_SecondOperand})
+          if (operand) operands.push_back(operand.get());
+    }
+  }
+  entities.push_back(nullptr);
+  EXPECT_GT(expectCastsAlike<IfcProduct>(entities), 0u);
+  EXPECT_GT(expectCastsAlike<IfcElement>(entities), 0u);
+  EXPECT_GT(expectCastsAlike<IfcRepresentationItem>(entities), 0u);
+  EXPECT_GT(expectCastsAlike<IfcBooleanOperand>(entities), 0u);
+  EXPECT_GT(expectCastsAlike<IfcAxis2Placement>(entities), 0u);
+  EXPECT_GT(expectCastsAlike<IfcPlacement>(placements), 0u);
+  EXPECT_GT(expectCastsAlike<IfcAxis2Placement3D>(placements), 0u);
+  EXPECT_GT(expectCastsAlike<BuildingEntity>(operands), 0u);
+  EXPECT_GT(expectCastsAlike<IfcBooleanResult>(operands), 0u);
+  EXPECT_GT(expectCastsAlike<IfcHalfSpaceSolid>(operands), 0u);
 }
 
 using IfcFrontEnd::ConversionStores;
