@@ -125,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                     L"solids were left out or drawn without it: #71=IfcArbitraryClosedProfileDef, "
                     L"#74=IfcArbitraryClosedProfileDef, #81=IfcArbitraryProfileDefWithVoids, "
                     L"#87=IfcArbitraryProfileDefWithVoids"},
+        // A valid brep whose void IFC++ does not draw: the outer shell stays, the void is named.
+        DamagedFile{"BrepVoidsLeftOut", "bad/brep_with_voids.ifc", nullptr,
+                    L"1 faceted brep(s) with voids were drawn without their voids (IFC++ draws the outer shell "
+                    L"only): #62=IfcFacetedBrepWithVoids"},
         DamagedFile{"AttributesTakenAsZero", "bad/attributes_taken_as_zero.ifc", nullptr,
                     L"2 instance(s) lack an attribute that IFC++ then takes as zero: #67=IfcAxis2Placement3D has no "
                     L"location (placed at the origin), #70=IfcSweptDiskSolid has no radius (drawn as the line of its "

@@ -191,6 +191,7 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   shapeless_.clear();
   facesLeftOut_.clear();
   incompleteProfiles_.clear();
+  voidsLeftOut_.clear();
   finished_.clear();
   flat_.clear();
   m_representation_converter->clearCache();
@@ -274,6 +275,7 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   shapeless_ = stores.shapeless.take();
   facesLeftOut_ = stores.facesLeftOut.take();
   incompleteProfiles_ = stores.incompleteProfiles.take();
+  voidsLeftOut_ = stores.voidsLeftOut.take();
   m_representation_converter->getProfileCache()->clearProfileCache();
   progressTextCallback(L"Loading file done");
   progressValueCallback(1.0, "geometry");
@@ -330,7 +332,9 @@ std::vector<std::wstring> ModelConverter::partsLeftOut() const {
                             " bound without a loop, a loop of fewer than three distinct points, or indices missing or"
                             " beyond the point list; a triangulated set is named for its triangles):"},
         {&incompleteProfiles_, " profile(s) of extruded solids have a curve that gave no loop of three points or"
-                               " more, so the solids were left out or drawn without it:"}})
+                               " more, so the solids were left out or drawn without it:"},
+        {&voidsLeftOut_, " faceted brep(s) with voids were drawn without their voids (IFC++ draws the outer shell"
+                         " only):"}})
     if (std::wstring line = namedLine(*ids, what); !line.empty()) lines.push_back(std::move(line));
   return lines;
 }

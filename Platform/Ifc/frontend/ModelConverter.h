@@ -97,6 +97,7 @@ class ModelConverter : public GeometryConverter {
   std::set<int> shapeless_;
   std::set<int> facesLeftOut_;
   std::set<int> incompleteProfiles_;
+  std::set<int> voidsLeftOut_;
 };
 
 }  // namespace IfcFrontEnd

@@ -27,6 +27,7 @@
 #include <ifcpp/IFC4/include/IfcFace.h>
 #include <ifcpp/IFC4/include/IfcFaceBasedSurfaceModel.h>
 #include <ifcpp/IFC4/include/IfcFacetedBrep.h>
+#include <ifcpp/IFC4/include/IfcFacetedBrepWithVoids.h>
 #include <ifcpp/IFC4/include/IfcFeatureElementSubtraction.h>
 #include <ifcpp/IFC4/include/IfcGeometricSet.h>
 #include <ifcpp/IFC4/include/IfcGridPlacement.h>
@@ -543,9 +544,11 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
       convertBooleanResult(*converter.getSolidConverter(), std::static_pointer_cast<IfcBooleanResult>(item), into, stores);
       break;
     case brep:
-      // Of a faceted brep, IFC++ draws the outer shell (its voids are left out).
+      // Of a faceted brep, IFC++ draws the outer shell; its voids are left out, and noted.
       if (const shared_ptr<IfcClosedShell>& shell = std::static_pointer_cast<IfcFacetedBrep>(item)->m_Outer)
         ConvertFaceList(faces, shell->m_CfsFaces, into, FaceConverter::CLOSED_SHELL, &stores.facesLeftOut);
+      if (const auto* withVoids = EntityCast<IfcFacetedBrepWithVoids>(item.get()); withVoids && !withVoids->m_Voids.empty())
+        stores.voidsLeftOut.add(item->m_entity_id);
       break;
     case surfaces:
       for (const shared_ptr<IfcConnectedFaceSet>& set : std::static_pointer_cast<IfcFaceBasedSurfaceModel>(item)->m_FbsmFaces)

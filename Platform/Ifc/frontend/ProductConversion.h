@@ -101,6 +101,8 @@ struct ConversionStores {
   NotedItems facesLeftOut;
   // Profiles of extrusions with a curve that gave no loop to sweep.
   NotedItems incompleteProfiles;
+  // Faceted breps whose voids IFC++ leaves out: it draws the outer shell only.
+  NotedItems voidsLeftOut;
   // The error reports the calling thread has made, counted by whoever receives the conversion's messages.
   static size_t& errorsOnThisThread();
 };
