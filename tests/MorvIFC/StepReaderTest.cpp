@@ -634,7 +634,9 @@ void expectResolvedAsIfcPlusPlusResolves(const std::string& content, const std::
   EXPECT_EQ(ours.context, own.context) << name;
   EXPECT_EQ(ours.lengthFactor, own.lengthFactor) << name;
   EXPECT_EQ(ours.errors, own.errors) << name;
-  if (ours.read) EXPECT_EQ(ours.header, ifcHeader(content)) << name;
+  if (ours.read) {
+    EXPECT_EQ(ours.header, ifcHeader(content)) << name;
+  }
 }
 
 // Every fixture and corpus file: the front end's steps after the reading set every inverse attribute IFC++'s
@@ -705,7 +707,9 @@ TEST(StepReader, ReadsTheHeaderAsIfcPlusPlusReadsIt) {
                                 "#1=IFCCARTESIANPOINT((0.,0.,0.));\nENDSEC;\nEND-ISO-10303-21;\n";
     const Resolved ours = resolve(content, false);
     read += ours.read;
-    if (ours.read) EXPECT_EQ(ours.header, ifcHeader(content)) << header;
+    if (ours.read) {
+      EXPECT_EQ(ours.header, ifcHeader(content)) << header;
+    }
   }
   EXPECT_GE(read, 4u);
 }
