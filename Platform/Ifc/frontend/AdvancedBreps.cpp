@@ -698,10 +698,6 @@ void putInPlace(const shared_ptr<IfcAdvancedBrep>& brep, const shared_ptr<IfcTri
 
 }  // namespace
 
-std::wstring TriangulateAdvancedBreps(BuildingModel& model, unsigned threads) {
-  return TriangulateAdvancedBreps(model, ModelCensus(model), threads);
-}
-
 std::wstring TriangulateAdvancedBreps(BuildingModel& model, const ModelCensus& census, unsigned threads) {
   const std::vector<shared_ptr<IfcAdvancedBrep>>& breps = census.advancedBreps;
   const std::vector<IfcShapeRepresentation*>& representations = census.shapeRepresentations;
@@ -754,8 +750,6 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model, const ModelCensus& c
                            " advanced breps were not drawn; the first, " + first;
   return std::wstring(text.begin(), text.end());
 }
-
-std::wstring TriangulateFaceRepresentations(BuildingModel& model) { return TriangulateFaceRepresentations(model, ModelCensus(model)); }
 
 std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCensus& census) {
   // The products with a topology representation of faces, and those faces.

@@ -16,14 +16,12 @@ struct ModelCensus;
 // rational), and trimmed curves of these. A brep that cannot be built stays as it is (IFC++ leaves it
 // undrawn): answers one line for the error text naming how many and the first of them with its reason, or
 // nothing when every brep was replaced. The breps are built on `threads` threads, on as many as pay off when 0.
-std::wstring TriangulateAdvancedBreps(BuildingModel& model, unsigned threads = 0);
 std::wstring TriangulateAdvancedBreps(BuildingModel& model, const ModelCensus& census, unsigned threads);
 
 // Draws the faces of products shown by a topology representation (structural surface members, as analysis
 // models write them), which IFC++ leaves undrawn: each such representation gets a body beside it, a triangulated
 // face set of its faces meshed as advanced brep faces are (faces on surfaces, edges along curves or straight
 // between vertices). Answers one line naming how many could not be drawn and the first with its reason.
-std::wstring TriangulateFaceRepresentations(BuildingModel& model);
 std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCensus& census);
 
 }  // namespace IfcFrontEnd

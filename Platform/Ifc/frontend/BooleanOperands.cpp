@@ -145,8 +145,6 @@ shared_ptr<IfcFacetedBrep> brepOf(const IfcTessellatedFaceSet& faceSet) {
 
 }  // namespace
 
-std::wstring FaceSetOperandsAsBreps(BuildingModel& model) { return FaceSetOperandsAsBreps(ModelCensus(model)); }
-
 std::wstring FaceSetOperandsAsBreps(const ModelCensus& census) {
   size_t refused = 0;
   std::string first;

@@ -17,7 +17,6 @@ struct ModelCensus;
 // of a read model by an IfcFacetedBrep of the same faces (holes of faces kept as inner bounds), so that IFC++
 // cuts with it instead of leaving the other operand whole. Answers one line for the error text naming those
 // that cannot stand in for a solid (not closed, or with indices out of range), empty when there is none.
-std::wstring FaceSetOperandsAsBreps(BuildingModel& model);
 std::wstring FaceSetOperandsAsBreps(const ModelCensus& census);
 
 // The products whose body, a chain of Boolean results cutting away half spaces, came out of the conversion with
