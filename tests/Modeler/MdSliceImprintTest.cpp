@@ -41,6 +41,12 @@ OdMdBody* box(double x, double y, double z, double dx = 0, double dy = 0, double
   return mdBodyFromOcc(BRepPrimAPI_MakeBox(gp_Pnt(dx, dy, dz), x, y, z).Shape()).release();
 }
 
+// A wire of one line segment.
+OdMdBody* segment(const OdGePoint3d& a, const OdGePoint3d& b)
+{
+  return OdMdSimpleBodyGenerator::createBodyFromCurve(new OdGeLineSeg3d(a, b), false, OdGeInterval(), 1e-6);
+}
+
 OdMdBody* sphere(double r)
 {
   return mdBodyFromOcc(BRepPrimAPI_MakeSphere(r).Shape()).release();
@@ -234,6 +240,7 @@ TEST_F(MdSliceImprint, SliceRecordsAndForcedAnswers)
   EXPECT_TRUE(!pos && !neg);
 }
 
+// On the box of 2 from the origin (12 edges): the faces and edges each tool's marks make.
 TEST_F(MdSliceImprint, ImprintSplitsFacesAndKeepsTheSolid)
 {
   struct Case
@@ -241,13 +248,13 @@ TEST_F(MdSliceImprint, ImprintSplitsFacesAndKeepsTheSolid)
     const char* name;
     std::function<OdMdBody*()> tool;
     size_t faces;
+    size_t edges;
   } cases[] = {
-    {"line across the top face",
-     [] { return OdMdSimpleBodyGenerator::createBodyFromCurve(new OdGeLineSeg3d(OdGePoint3d(-1, 1, 2), OdGePoint3d(3, 1, 2)), false, OdGeInterval(), 1e-6); },
-     7},
+    // The line and the two top edges it splits.
+    {"line across the top face", [] { return segment(OdGePoint3d(-1, 1, 2), OdGePoint3d(3, 1, 2)); }, 7, 15},
     {"circle on the top face",
      [] { return OdMdSimpleBodyGenerator::createBodyFromCurve(new OdGeCircArc3d(OdGePoint3d(1, 1, 2), OdGeVector3d(0, 0, 1), 0.5), false, OdGeInterval(), 1e-6); },
-     7},
+     7, 13},
     {"closed square wire on a side face",
      [] {
        OdGePoint3dArray pts;
@@ -255,14 +262,12 @@ TEST_F(MdSliceImprint, ImprintSplitsFacesAndKeepsTheSolid)
          pts.push_back(p);
        return OdMdSimpleBodyGenerator::createWireBodyFromPoints(pts, true);
      },
-     7},
+     7, 16},
     {"crossing cylinder",
      [] { return mdBodyFromOcc(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 1, -1), gp::DZ()), 0.5, 4).Shape()).release(); },
-     8},
-    {"square sheet across the box", [] { return planeSheet(gp_Pnt(1, 1, 1), gp_Dir(1, 0, 0), 5); }, 10},
-    {"line beside the box",
-     [] { return OdMdSimpleBodyGenerator::createBodyFromCurve(new OdGeLineSeg3d(OdGePoint3d(5, 5, 5), OdGePoint3d(6, 5, 5)), false, OdGeInterval(), 1e-6); },
-     6},
+     8, 14},
+    // Four lines round the box and the four edges they split.
+    {"square sheet across the box", [] { return planeSheet(gp_Pnt(1, 1, 1), gp_Dir(1, 0, 0), 5); }, 10, 20},
   };
   for (const Case& c : cases)
   {
@@ -280,6 +285,7 @@ TEST_F(MdSliceImprint, ImprintSplitsFacesAndKeepsTheSolid)
     std::unique_ptr<OdMdBody> result(imprint.releaseResult());
     ASSERT_NE(nullptr, result);
     EXPECT_EQ(c.faces, result->getFaces().size());
+    EXPECT_EQ(c.edges, result->getEdges().size());
     EXPECT_NEAR(8.0, volumeOf(*result), 1e-9);
     EXPECT_NEAR(24.0, areaOf(*result), 1e-9);
     EXPECT_EQ(1u, result->complexes().size());
@@ -327,6 +333,31 @@ TEST_F(MdSliceImprint, AnImprintThatLaysNoEdgeIsAFailure)
     for (const OdMdEdge* e : result->getEdges())
       through = through || e->curve()->isOn(middle, OdGeTol(1e-6));
     EXPECT_TRUE(through);
+  }
+}
+
+// Tools that mark no new edge on the box: the run fails and gives no body.
+TEST_F(MdSliceImprint, ImprintThatMarksNothingFails)
+{
+  const struct
+  {
+    const char* name;
+    std::function<OdMdBody*()> tool;
+  } cases[] = {
+    {"a line beside the box", [] { return segment(OdGePoint3d(5, 5, 5), OdGePoint3d(6, 5, 5)); }},
+    {"a line along an edge of the box", [] { return segment(OdGePoint3d(0, 0, 2), OdGePoint3d(2, 0, 2)); }},
+    {"a line inside the box", [] { return segment(OdGePoint3d(0.5, 1, 1), OdGePoint3d(1.5, 1, 1)); }},
+    {"a box apart from it", [] { return box(1, 1, 1, 5); }},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    OdMdImprint imprint{OdMdImprintSettings()};
+    imprint.setInputBody(0, box(2, 2, 2));
+    imprint.setInputBody(1, c.tool());
+    EXPECT_FALSE(imprint.run());
+    EXPECT_EQ(7, imprint.errorCode());
+    EXPECT_EQ(nullptr, imprint.releaseResult());
   }
 }
 

@@ -98,7 +98,8 @@ TEST_F(Imprint, ToolsOfEveryKindSplitFacesAndKeepTheSolid)
   EXPECT_EQ((std::vector<double>{gModelerTol.equalPoint(), 0.0, 1.0}), call->values);
 }
 
-// Tools it cannot take, a body it cannot read, and failures inside: the answer, and the body as it was.
+// Tools it cannot take, tools that mark no new edge, a body it cannot read, and failures inside: the answer, and the
+// body as it was.
 TEST_F(Imprint, WhatFailsLeavesTheBodyAsItWas)
 {
   const struct
@@ -111,6 +112,12 @@ TEST_F(Imprint, WhatFailsLeavesTheBodyAsItWas)
       {"no tool", [] { return OdDbEntityPtr(); }, nullptr, eInvalidInput},
       {"a text", [] { return OdDbEntityPtr(OdDbText::createObject()); }, nullptr, eInvalidInput},
       {"a solid without body", [] { return OdDbEntityPtr(OdDb3dSolid::createObject()); }, nullptr, eInvalidInput},
+      {"a line beside the box, which marks nothing",
+       [] { return line(OdGePoint3d(3, 3, 3), OdGePoint3d(4, 3, 3)); }, nullptr, eInvalidContext},
+      {"a line along an edge of the box, which marks nothing",
+       [] { return line(OdGePoint3d(-1, -1, 1), OdGePoint3d(1, -1, 1)); }, nullptr, eInvalidContext},
+      {"a line inside the box, which marks nothing",
+       [] { return line(OdGePoint3d(-0.5, 0, 0), OdGePoint3d(0.5, 0, 0)); }, nullptr, eInvalidContext},
       {"the modeler failing", [] { return line(OdGePoint3d(-2, 0, 1), OdGePoint3d(2, 0, 1)); },
        [] { MdTestHooks::forceCode("imprint", 7); }, eInvalidContext},
       {"the modeler giving no result", [] { return line(OdGePoint3d(-2, 0, 1), OdGePoint3d(2, 0, 1)); },

@@ -31,8 +31,8 @@ public:
   // Index 0 the body imprinted on, 1 the tool; both are taken over.
   void setInputBody(int index, OdMdBody* pBody) { m_inputs[index & 1].reset(pBody); }
   bool run();
-  // 0 after a successful run; 2 an input missing, 5 geometry OpenCASCADE cannot take, 7 the imprint failed,
-  // 8 a result that did not pass validation.
+  // 0 after a successful run; 2 an input missing, 5 geometry OpenCASCADE cannot take, 7 the imprint failed or
+  // marked no new edge, 8 a result that did not pass validation.
   int errorCode() const { return m_error; }
   // The body with its faces split (the caller owns it).
   OdMdBody* releaseResult() { return m_result.release(); }

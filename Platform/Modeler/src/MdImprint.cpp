@@ -14,6 +14,14 @@
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 
+namespace
+{
+size_t faceEdgeCount(const OdMdBody& body)
+{
+  return body.getEdges().size() - body.getFreeEdges().size();
+}
+}  // namespace
+
 bool OdMdImprint::run()
 {
   MdTestHooks::record("imprint", {m_settings.tolerance().equalPoint(), m_settings.validation() ? 1.0 : 0.0,
@@ -63,8 +71,11 @@ bool OdMdImprint::run()
     m_result = mdBodyFromOcc(split.Shape(), &out);
     // Edges the tool runs along over the body's faces must be in the body handed back (OpenCASCADE leaves a
     // segment that ends inside a face, or a line along a cylinder's side, out of the faces, or the way back drops
-    // it); else the imprint did nothing it could answer for.
-    if (!mdImprintLaysEdges(body, tools.First(), mdBodyToOcc(*m_result, nullptr, tol * 0.1), tol))
+    // it); else the imprint did nothing it could answer for. Splitting only adds edges: a result without a new one
+    // on its faces marked nothing either (a tool beside the body, or inside the solid, which comes back as a loose
+    // edge the body does not keep).
+    if (faceEdgeCount(*m_result) <= faceEdgeCount(*m_inputs[0]) ||
+        !mdImprintLaysEdges(body, tools.First(), mdBodyToOcc(*m_result, nullptr, tol * 0.1), tol))
     {
       m_error = 7;
       return false;

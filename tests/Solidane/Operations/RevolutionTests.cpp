@@ -280,3 +280,37 @@ TEST_F(Revolution, WholeCircleTouchingTheAxisIsAHornTorus)
     expectSoundResult(*h, expected);
   }
 }
+
+namespace
+{
+// A disc in the plane z = 0 turned a whole turn about a line of that plane touching its rim: the horn torus of
+// R = r, volume 2 pi^2 r^3 and area 4 pi^2 r^2, whichever side of the disc the axis touches.
+struct TangentAxis
+{
+  const char* name;
+  OdGePoint3d centre;
+  double r;
+  OdGePoint3d axisPoint;
+  OdGeVector3d axisDir;
+};
+
+const TangentAxis kTangentAxes[] = {
+  {"LeftOfASmallDisc", OdGePoint3d::kOrigin, 0.5, OdGePoint3d(-0.5, 0, 0), OdGeVector3d::kYAxis},
+  {"AboveADisc", OdGePoint3d(2, 1, 0), 1, OdGePoint3d(0, 2, 0), OdGeVector3d::kXAxis},
+  {"RightOfADiscAgainstY", OdGePoint3d(0, 3, 0), 2, OdGePoint3d(2, 0, 0), -OdGeVector3d::kYAxis},
+  {"AslantOfADisc", OdGePoint3d(1, 1, 0), 1, OdGePoint3d(1 + M_SQRT1_2, 1 + M_SQRT1_2, 0), OdGeVector3d(1, -1, 0)},
+};
+
+using RevolutionAboutATangent = CasesOf<Revolution, TangentAxis>;
+}  // namespace
+
+TEST_P(RevolutionAboutATangent, MakesTheWholeHornTorus)
+{
+  const TangentAxis& c = GetParam();
+  OdDbRegionPtr region = regionOf(implOf(newDisc(c.centre, c.r)));
+  ImplPtr g = target();
+  ASSERT_EQ(eOk, g->revolve(region.get(), c.axisPoint, c.axisDir, 2 * kPi, true));
+  expectSoundResult(*g, {2 * kPi * kPi * c.r * c.r * c.r, 4 * kPi * kPi * c.r * c.r});
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, RevolutionAboutATangent, ::testing::ValuesIn(kTangentAxes), CaseName());
