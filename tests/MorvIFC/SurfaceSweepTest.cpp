@@ -98,7 +98,10 @@ TEST(SurfaceCurveSweep, NotSweptHereIsSweptAsIfcPlusPlusSweepsItAndNamed) {
     bool drawn;  // by IFC++, which leaves out a solid on a surface it does not read
   };
   for (const Variant& v : {
-           Variant{"ellipse", "#83=IFCPOLYLINE((#22,#84,#85));", "#83=IFCELLIPSE(#21,2.,1.);", "#82=", true},
+           Variant{"trimmed_polyline", "#83=IFCPOLYLINE((#22,#84,#85));",
+                   "#83=IFCTRIMMEDCURVE(#86,(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(2.)),.T.,.PARAMETER.);\n"
+                   "#86=IFCPOLYLINE((#22,#84,#85));",
+                   "#82=", true},
            Variant{"sphere", "#100=IFCPLANE(#21);", "#100=IFCSPHERICALSURFACE(#21,1.);", "#62=", false},
            Variant{"start_after_end", "#65,0.2,0.8,#100", "#65,0.8,0.2,#100", "#62=", true},
            Variant{"along_normal", "#84=IFCCARTESIANPOINT((2.,0.,0.));", "#84=IFCCARTESIANPOINT((0.,0.,2.));", "#82=", true},
@@ -116,6 +119,47 @@ TEST(SurfaceCurveSweep, NotSweptHereIsSweptAsIfcPlusPlusSweepsItAndNamed) {
     EXPECT_EQ(meshes.ofProduct(50).empty(), !v.drawn) << text;
     EXPECT_EQ(meshes.ofProduct(70).empty(), !v.drawn);
   }
+}
+
+// Along a quarter of an ellipse of semi-axes 2 and 1: the profile's y along the ellipse's outward normal, from
+// 2.15..2.35 on the x-axis to 1.15..1.35 on the y-axis.
+TEST(SurfaceCurveSweep, AlongAnEllipse) {
+  Handle handle;
+  int units = 6;
+  ASSERT_TRUE(handle.load(morvtest::fixtureVariant("ifc4/surface_curve_sweep_arc.ifc", "sweep_ellipse",
+                                                   {{"#63=IFCTRIMMEDCURVE(#104,", "#63=IFCTRIMMEDCURVE(#106,"},
+                                                    {"#105=", "#106=IFCELLIPSE(#21,2000.,1000.);\n#105="}}),
+                          units));
+  EXPECT_EQ(handle.error(), L"");
+  const Solid solid(handle.meshes(), 50);
+  EXPECT_TRUE(solid.closedAndConsistent());
+  const auto [low, high] = solid.box();
+  const Point expectedLow{0, 0, 0.3}, expectedHigh{2.35, 1.35, 0.7};
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(low[k], expectedLow[k], 1e-9) << "axis " << k;
+    EXPECT_NEAR(high[k], expectedHigh[k], 1e-9) << "axis " << k;
+  }
+}
+
+// As an operand of a clipping the solid is swept alike: halved at x 2.5 of its own coordinates.
+TEST(SurfaceCurveSweep, AsTheOperandOfAClipping) {
+  Handle handle;
+  ASSERT_TRUE(handle.load(morvtest::fixtureVariant(
+      "ifc4/surface_curve_sweep_straight.ifc", "sweep_clipped",
+      {{"'AdvancedSweptSolid',(#62));", "'Clipping',(#90));\n#90=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#62,#91);\n"
+                                         "#91=IFCHALFSPACESOLID(#92,.F.);\n#92=IFCPLANE(#93);\n"
+                                         "#93=IFCAXIS2PLACEMENT3D(#94,#95,$);\n#94=IFCCARTESIANPOINT((2.5,0.,0.));\n"
+                                         "#95=IFCDIRECTION((1.,0.,0.));"}})));
+  EXPECT_EQ(handle.error(), L"");
+  const Solid solid(handle.meshes(), 50);
+  EXPECT_TRUE(solid.closedAndConsistent());
+  EXPECT_NEAR(solid.volume(), 1.5 * kArea, 1e-9);
+  const auto [low, high] = solid.box();
+  EXPECT_NEAR(high[0] - low[0], 1.5, 1e-9);
+  EXPECT_NEAR(low[1], 19.65, 1e-9);
+  EXPECT_NEAR(high[1], 19.85, 1e-9);
+  EXPECT_NEAR(low[2], 31.3, 1e-9);
+  EXPECT_NEAR(high[2], 31.7, 1e-9);
 }
 
 }  // namespace

@@ -378,7 +378,7 @@ std::vector<std::wstring> ModelConverter::partsLeftOut() const {
         {&voidsLeftOut_, " faceted brep(s) with voids were drawn without their voids (IFC++ draws the outer shell"
                          " only):"},
         {&sweptAsIfcpp_, " surface curve swept solid(s) have a directrix or reference surface of a kind not read"
-                         " here (read: polylines, lines, circles, their trimmed and composite curves on planes and"
+                         " here (read: polylines, circles, ellipses, trimmed curves and composite curves on planes and"
                          " cylindrical surfaces) or could not be swept, and were left to IFC++, which turns the"
                          " profile by the plane of the directrix's points:"}})
     if (std::wstring line = namedLine(*ids, what); !line.empty()) lines.push_back(std::move(line));

@@ -15,6 +15,7 @@
 #include <ifcpp/IFC4/include/IfcCompositeCurve.h>
 #include <ifcpp/IFC4/include/IfcCompositeCurveSegment.h>
 #include <ifcpp/IFC4/include/IfcCylindricalSurface.h>
+#include <ifcpp/IFC4/include/IfcEllipse.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcLine.h>
@@ -37,23 +38,25 @@ namespace {
 
 constexpr double kTurn = 6.28318530717958647692;
 
-// A piece of a directrix, straight or an arc, and the directrix's parameters at its two ends.
+// A piece of a directrix, straight or an arc of a circle or an ellipse, and the directrix's parameters at its two
+// ends.
 struct Piece {
   bool arc = false;
   vec3 start, end;                         // straight
-  vec3 centre, xAxis, yAxis;               // arc: its circle's plane
-  double radius = 0, from = 0, sweep = 0;  // arc: angles in radians, the sweep signed
+  vec3 centre, xAxis, yAxis;                    // arc: its conic's plane
+  double semiX = 0, semiY = 0;                  // arc: the semi-axes along xAxis and yAxis
+  double from = 0, sweep = 0;                   // arc: angles in radians, the sweep signed
   double t0 = 0, t1 = 0;
 
   vec3 at(double f) const {
     if (!arc) return start + (end - start) * f;
     const double a = from + sweep * f;
-    return centre + (xAxis * std::cos(a) + yAxis * std::sin(a)) * radius;
+    return centre + xAxis * (semiX * std::cos(a)) + yAxis * (semiY * std::sin(a));
   }
   vec3 tangent(double f) const {
     if (!arc) return (end - start).normalized();
     const double a = from + sweep * f;
-    const vec3 t = yAxis * std::cos(a) - xAxis * std::sin(a);
+    const vec3 t = (yAxis * (semiY * std::cos(a)) - xAxis * (semiX * std::sin(a))).normalized();
     return sweep < 0 ? -t : t;
   }
   // The part from fraction fa to fb.
@@ -82,10 +85,10 @@ struct Piece {
 };
 using Path = std::vector<Piece>;
 
-// A circle's plane and radius, in metres.
-struct Circle {
+// A circle's or an ellipse's plane and semi-axes, in metres.
+struct Conic {
   vec3 centre, xAxis, yAxis;
-  double radius = 0;
+  double semiX = 0, semiY = 0;
 };
 
 // Reads curves and surfaces in metres.
@@ -140,9 +143,9 @@ class Reader {
   // The directrix as pieces, or false with why.
   bool curve(const IfcCurve* curve, Path& path, std::string& why) {
     if (auto* polyline = dynamic_cast<const IfcPolyline*>(curve)) return this->polyline(*polyline, path, why);
-    if (auto* circle = dynamic_cast<const IfcCircle*>(curve)) {
-      Circle c;
-      if (!this->circle(*circle, c)) return fail(why, "a circle without a usable position or radius");
+    if (auto* conic = dynamic_cast<const IfcConic*>(curve)) {
+      Conic c;
+      if (!this->conic(*conic, c, why)) return false;
       path.push_back(arc(c, 0, kTurn));
       return true;
     }
@@ -197,23 +200,38 @@ class Reader {
     return true;
   }
 
-  bool circle(const IfcCircle& circle, Circle& c) const {
+  // A circle or an ellipse, or false with why.
+  bool conic(const IfcConic& conic, Conic& c, std::string& why) const {
+    auto length = [&](const shared_ptr<IfcPositiveLengthMeasure>& value, double& to) {
+      if (!value || !(value->m_value > 0) || !std::isfinite(value->m_value)) return false;
+      to = value->m_value * length_;
+      return true;
+    };
     vec3 axes[3];
-    if (!circle.m_Radius || !(circle.m_Radius->m_value > 0) || !frame(circle.m_Position, c.centre, axes)) return false;
+    bool read = false;
+    if (auto* circle = dynamic_cast<const IfcCircle*>(&conic)) {
+      read = length(circle->m_Radius, c.semiX);
+      c.semiY = c.semiX;
+    } else if (auto* ellipse = dynamic_cast<const IfcEllipse*>(&conic)) {
+      read = length(ellipse->m_SemiAxis1, c.semiX) && length(ellipse->m_SemiAxis2, c.semiY);
+    } else {
+      return fail(why, std::string("a directrix of the kind ") + conic.className());
+    }
+    if (!read || !frame(conic.m_Position, c.centre, axes)) return fail(why, "a conic without a usable position or size");
     c.xAxis = axes[0];
     c.yAxis = axes[1];
-    c.radius = circle.m_Radius->m_value * length_;
     return true;
   }
 
-  // The arc of c from angle `from` over `sweep` (radians), its parameters the circle's own (in the angle unit).
-  Piece arc(const Circle& c, double from, double sweep) {
+  // The arc of c from angle `from` over `sweep` (radians), its parameters the conic's own (in the angle unit).
+  Piece arc(const Conic& c, double from, double sweep) {
     Piece piece;
     piece.arc = true;
     piece.centre = c.centre;
     piece.xAxis = c.xAxis;
     piece.yAxis = c.yAxis;
-    piece.radius = c.radius;
+    piece.semiX = c.semiX;
+    piece.semiY = c.semiY;
     piece.from = from;
     piece.sweep = sweep;
     const double angle = units_.getAngleInRadiantFactor();
@@ -272,22 +290,22 @@ class Reader {
       path.push_back(piece);
       return true;
     }
-    if (auto* basis = dynamic_cast<const IfcCircle*>(trimmed.m_BasisCurve.get())) {
-      Circle c;
-      if (!circle(*basis, c)) return fail(why, "a circle without a usable position or radius");
+    if (auto* basis = dynamic_cast<const IfcConic*>(trimmed.m_BasisCurve.get())) {
+      Conic c;
+      if (!conic(*basis, c, why)) return false;
       const double angle = units_.getAngleInRadiantFactor();
       auto parameterOf = [&](const vec3& p) {
         const vec3 off = p - c.centre;
-        return std::atan2(carve::geom::dot(off, c.yAxis), carve::geom::dot(off, c.xAxis)) / angle;
+        return std::atan2(carve::geom::dot(off, c.yAxis) / c.semiY, carve::geom::dot(off, c.xAxis) / c.semiX) / angle;
       };
       double t1 = 0, t2 = 0;
       if (!trim(trimmed, trimmed.m_Trim1, parameterOf, t1) || !trim(trimmed, trimmed.m_Trim2, parameterOf, t2))
-        return fail(why, "a trimmed circle without usable trims");
+        return fail(why, "a trimmed conic without usable trims");
       const double from = t1 * angle;
-      // The arc runs from the first trim to the second, the circle's way or against it, a full turn where the
+      // The arc runs from the first trim to the second, the conic's way or against it, a full turn where the
       // trims meet.
       double sweep = std::fmod(t2 * angle - from, kTurn);
-      if (!std::isfinite(sweep)) return fail(why, "a trimmed circle without usable trims");
+      if (!std::isfinite(sweep)) return fail(why, "a trimmed conic without usable trims");
       if (sense && sweep <= 0) sweep += kTurn;
       if (!sense && sweep >= 0) sweep -= kTurn;
       path.push_back(arc(c, from, sweep));

@@ -11,8 +11,8 @@
 namespace IfcFrontEnd {
 
 // Sweeps the solid into `into`, built in metres and moved by its position. Reference surfaces: planes and
-// cylindrical surfaces; directrices: polylines, lines and circles, trimmed curves of lines and circles and
-// composite curves of these. Answers false and adds nothing when the solid has a part of another kind or cannot
+// cylindrical surfaces; directrices: polylines, circles and ellipses, trimmed curves of lines, circles and
+// ellipses and composite curves of these. Answers false and adds nothing when the solid has a part of another kind or cannot
 // be swept (a tangent along the surface's normal, no profile), why saying what.
 bool SweepSurfaceCurveSolid(SolidModelConverter& solids, const shared_ptr<IfcSurfaceCurveSweptAreaSolid>& solid,
                             const shared_ptr<ItemShapeData>& into, std::string& why);
