@@ -41,32 +41,42 @@ class Writer {
 
 const char* const kRelation = "'%s',$,$,$";
 
+// The header and what every model holds before its products: the world placement, the body context, metres,
+// and the project, site and building aggregated in turn.
+struct Frame {
+  long origin, world, body, buildingPlace, building;
+};
+
+Frame beginModel(Writer& w, const char* view, const char* file, const char* schema) {
+  w.text = std::string("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [") + view + "]'),'2;1');\n" +
+           "FILE_NAME('" + file + "','2024-01-01T00:00:00',('morv'),('morv'),'MorvIFC bench','MorvIFC bench','');\n" +
+           "FILE_SCHEMA(('" + schema + "'));\nENDSEC;\nDATA;\n";
+  Frame f{};
+  f.origin = w.add("IFCCARTESIANPOINT((0.,0.,0.))");
+  f.world = w.add("IFCAXIS2PLACEMENT3D(#%ld,$,$)", f.origin);
+  const long context = w.add("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#%ld,$)", f.world);
+  f.body = w.add("IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',*,*,*,*,#%ld,$,.MODEL_VIEW.,$)", context);
+  const long length = w.add("IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)");
+  const long units = w.add("IFCUNITASSIGNMENT((#%ld))", length);
+  const long project = w.add("IFCPROJECT('%s',$,'Generated',$,$,$,$,(#%ld),#%ld)", w.guid().c_str(), context, units);
+  const long sitePlace = w.add("IFCLOCALPLACEMENT($,#%ld)", f.world);
+  const long site = w.add("IFCSITE('%s',$,'Site',$,$,#%ld,$,$,.ELEMENT.,$,$,$,$,$)", w.guid().c_str(), sitePlace);
+  f.buildingPlace = w.add("IFCLOCALPLACEMENT(#%ld,#%ld)", sitePlace, f.world);
+  f.building =
+      w.add("IFCBUILDING('%s',$,'Building',$,$,#%ld,$,$,.ELEMENT.,$,$,$)", w.guid().c_str(), f.buildingPlace);
+  w.add("IFCRELAGGREGATES(" + std::string(kRelation) + ",#%ld,(#%ld))", w.guid().c_str(), project, site);
+  w.add("IFCRELAGGREGATES(" + std::string(kRelation) + ",#%ld,(#%ld))", w.guid().c_str(), site, f.building);
+  return f;
+}
+
 }  // namespace
 
 std::string GenerateModel(size_t products) {
   Writer w;
-  w.text =
-      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [DesignTransferView]'),'2;1');\n"
-      "FILE_NAME('generated.ifc','2024-01-01T00:00:00',('morv'),('morv'),'MorvIFC bench','MorvIFC bench','');\n"
-      "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n";
-  const long origin = w.add("IFCCARTESIANPOINT((0.,0.,0.))");
+  const Frame f = beginModel(w, "DesignTransferView", "generated.ifc", "IFC4");
+  const long origin = f.origin, world = f.world, body = f.body, buildingPlace = f.buildingPlace, building = f.building;
   const long zAxis = w.add("IFCDIRECTION((0.,0.,1.))");
   const long xAxis = w.add("IFCDIRECTION((1.,0.,0.))");
-  const long world = w.add("IFCAXIS2PLACEMENT3D(#%ld,$,$)", origin);
-  const long context = w.add("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#%ld,$)", world);
-  const long body = w.add("IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',*,*,*,*,#%ld,$,.MODEL_VIEW.,$)",
-                          context);
-  const long length = w.add("IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)");
-  const long units = w.add("IFCUNITASSIGNMENT((#%ld))", length);
-  const long project =
-      w.add("IFCPROJECT('%s',$,'Generated',$,$,$,$,(#%ld),#%ld)", w.guid().c_str(), context, units);
-  const long sitePlace = w.add("IFCLOCALPLACEMENT($,#%ld)", world);
-  const long site = w.add("IFCSITE('%s',$,'Site',$,$,#%ld,$,$,.ELEMENT.,$,$,$,$,$)", w.guid().c_str(), sitePlace);
-  const long buildingPlace = w.add("IFCLOCALPLACEMENT(#%ld,#%ld)", sitePlace, world);
-  const long building =
-      w.add("IFCBUILDING('%s',$,'Building',$,$,#%ld,$,$,.ELEMENT.,$,$,$)", w.guid().c_str(), buildingPlace);
-  w.add("IFCRELAGGREGATES(" + std::string(kRelation) + ",#%ld,(#%ld))", w.guid().c_str(), project, site);
-  w.add("IFCRELAGGREGATES(" + std::string(kRelation) + ",#%ld,(#%ld))", w.guid().c_str(), site, building);
 
   // Shared pieces: the wall's and opening's profiles, the column's polyline profile, the furniture's mapped
   // representation and a style.
@@ -181,29 +191,11 @@ std::string GenerateModel(size_t products) {
 
 std::string GenerateMappedBrepModel(size_t instances) {
   Writer w;
-  w.text =
-      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView_V2.0]'),'2;1');\n"
-      "FILE_NAME('mapped.ifc','2024-01-01T00:00:00',('morv'),('morv'),'MorvIFC bench','MorvIFC bench','');\n"
-      "FILE_SCHEMA(('IFC2X3'));\nENDSEC;\nDATA;\n";
-  const long origin = w.add("IFCCARTESIANPOINT((0.,0.,0.))");
-  const long world = w.add("IFCAXIS2PLACEMENT3D(#%ld,$,$)", origin);
-  const long context = w.add("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#%ld,$)", world);
-  const long body = w.add("IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',*,*,*,*,#%ld,$,.MODEL_VIEW.,$)",
-                          context);
-  const long length = w.add("IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)");
-  const long units = w.add("IFCUNITASSIGNMENT((#%ld))", length);
-  const long project =
-      w.add("IFCPROJECT('%s',$,'Generated',$,$,$,$,(#%ld),#%ld)", w.guid().c_str(), context, units);
-  const long sitePlace = w.add("IFCLOCALPLACEMENT($,#%ld)", world);
-  const long site = w.add("IFCSITE('%s',$,'Site',$,$,#%ld,$,$,.ELEMENT.,$,$,$,$,$)", w.guid().c_str(), sitePlace);
-  const long buildingPlace = w.add("IFCLOCALPLACEMENT(#%ld,#%ld)", sitePlace, world);
-  const long building =
-      w.add("IFCBUILDING('%s',$,'Building',$,$,#%ld,$,$,.ELEMENT.,$,$,$)", w.guid().c_str(), buildingPlace);
+  const Frame f = beginModel(w, "CoordinationView_V2.0", "mapped.ifc", "IFC2X3");
+  const long origin = f.origin, world = f.world, body = f.body, buildingPlace = f.buildingPlace, building = f.building;
   const long storeyPlace = w.add("IFCLOCALPLACEMENT(#%ld,#%ld)", buildingPlace, world);
   const long storey =
       w.add("IFCBUILDINGSTOREY('%s',$,'Level 1',$,$,#%ld,$,$,.ELEMENT.,0.)", w.guid().c_str(), storeyPlace);
-  w.add("IFCRELAGGREGATES(" + std::string(kRelation) + ",#%ld,(#%ld))", w.guid().c_str(), project, site);
-  w.add("IFCRELAGGREGATES(" + std::string(kRelation) + ",#%ld,(#%ld))", w.guid().c_str(), site, building);
   w.add("IFCRELAGGREGATES(" + std::string(kRelation) + ",#%ld,(#%ld))", w.guid().c_str(), building, storey);
   const long colour = w.add("IFCCOLOURRGB($,0.6,0.5,0.4)");
   const long rendering = w.add("IFCSURFACESTYLERENDERING(#%ld,0.,$,$,$,$,$,$,.NOTDEFINED.)", colour);

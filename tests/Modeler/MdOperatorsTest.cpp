@@ -286,7 +286,9 @@ TEST_F(MdOperators, SweepOfACircleAlongALineWithAndWithoutScaling)
     ASSERT_EQ(eOk, OdMdSweep(&p.plane, p.loops, path, input).makeSweep(raw)) << scale;
     std::unique_ptr<OdMdBody> body(raw);
     if (scale == 1)
+    {
       EXPECT_NEAR(3 * kPi, volumeOf(*body), 1e-6 * 3 * kPi);
+    }
     // The side grows linearly along the path: at height z its radius is 1 + (scale - 1) z / 3, over the whole face.
     int sides = 0;
     for (const OdMdFace* f : body->getFaces())

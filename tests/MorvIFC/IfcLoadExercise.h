@@ -114,7 +114,7 @@ inline Outcome exerciseLoad(IFC::Context::Type backend, const std::wstring& path
   std::wstring schema;
   context->GetSchemaName(schema);
 
-  detail::Seen seen{fail};
+  detail::Seen seen{fail, {}};
   context->ExportIFC(&detail::onMesh, &seen);
   context->ExportHierarchy(&detail::onObject, &seen);
   detail::instanceIds(text, seen.ids);

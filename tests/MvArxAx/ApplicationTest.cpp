@@ -357,7 +357,9 @@ TEST_P(ApplicationZoom, ChangesTheViewAsItsTypeSaysOrLeavesIt) {
     EXPECT_NEAR(after.height, c.height, 1e-9);
   }
   // The caller's array is used in place and left unlocked.
-  if (array) EXPECT_EQ(array->cLocks, 0u);
+  if (array) {
+    EXPECT_EQ(array->cLocks, 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -203,9 +203,10 @@ TEST_P(Catalogue, RowIsServedAnswersItsInterfacesAndMakesWhatItSays) {
   }
 
   // The members its interface adds answer E_NOTIMPL, unbound.
-  if (row.ownMembersNone)
+  if (row.ownMembersNone) {
     for (const auto& [name, hr] : callOwnMembers(wrapper, *row.iid, L"IAcadEntity"))
       EXPECT_EQ(hr, E_NOTIMPL) << std::string(name.begin(), name.end());
+  }
 
   // An owner that is no block: the wrapper stays unbound and nothing is added.
   const int before = modelSpaceCount();

@@ -75,7 +75,9 @@ TEST_P(ArcMeasure, TotalAngleArcLengthAndArea) {
   VARIANT area;
   VariantInit(&area);
   EXPECT_EQ(a.get(L"Area", area), c.area);
-  if (c.area == S_OK) EXPECT_NEAR(area.dblVal, c.areaValue, 1e-12);
+  if (c.area == S_OK) {
+    EXPECT_NEAR(area.dblVal, c.areaValue, 1e-12);
+  }
 }
 
 // Mended: an arc over angle 0 read a negative total angle and its complement's length.

@@ -101,7 +101,9 @@ TEST_F(FaceAndPoint, FaceCoordinatesFailingInsideChangeNothing) {
       const HRESULT hr = put ? early->put_Coordinates(list) : early->get_Coordinates(&got);
       setOleFaultHook(nullptr);
       EXPECT_TRUE(FAILED(hr)) << (put ? "put" : "get") << " with call " << n << " failing";
-      if (!put) EXPECT_EQ(got.vt, VT_I4);
+      if (!put) {
+        EXPECT_EQ(got.vt, VT_I4);
+      }
       VariantClear(&got);
       LateBound f{wrapperOf<IDispatch>(id)};
       EXPECT_EQ(read(f, L"Coordinates"), kCorners) << (put ? "put" : "get") << " with call " << n << " failing";

@@ -74,7 +74,6 @@ namespace
   gp_Pnt2d P2(const OdGePoint2d& p) { return gp_Pnt2d(p.x, p.y); }
   OdGePoint3d toGe(const gp_Pnt& p) { return OdGePoint3d(p.X(), p.Y(), p.Z()); }
   OdGeVector3d toGe(const gp_Dir& d) { return OdGeVector3d(d.X(), d.Y(), d.Z()); }
-  OdGeVector3d toGe(const gp_Vec& d) { return OdGeVector3d(d.X(), d.Y(), d.Z()); }
   OdGePoint2d toGe(const gp_Pnt2d& p) { return OdGePoint2d(p.X(), p.Y()); }
   OdGeVector2d toGe(const gp_Dir2d& d) { return OdGeVector2d(d.X(), d.Y()); }
 

@@ -135,9 +135,13 @@ void expectPart(const OdArray<OdDbEntityPtr>& parts, OdRxClass* cls, double volu
   EXPECT_TRUE(c.valid);
 #ifdef MORV_HAVE_OCCT_CHECK
   if (volume >= 0)
+  {
     EXPECT_NEAR(volume, c.volume, 1e-6 * std::max(1.0, volume));
+  }
   if (area >= 0)
+  {
     EXPECT_NEAR(area, c.area, 1e-6 * std::max(1.0, area));
+  }
 #endif
 }
 
@@ -542,7 +546,9 @@ TEST_F(SectionGeometry, FailuresAnswerTheirCodes)
     MdTestHooks::setFinishMode(MdTestHooks::kFinishNormally);
     OdDbTestHooks::failNextSetModelerGeometry(eOk);
     if (c.code == eInvalidInput)
+    {
       EXPECT_TRUE(s.part2.isEmpty() && s.part1.isEmpty() && s.boundary.isEmpty() && s.fill.isEmpty());
+    }
   }
 }
 
