@@ -280,60 +280,6 @@ std::vector<Face> facesOf(const carve::mesh::Mesh<3>& mesh, const Vec3& shift) {
   return faces;
 }
 
-enum class Made { face, none, unsure };
-
-// What BRepBuilderAPI_MakeFace(wire, true) makes of a polygon's wire, to the same bits, without its two
-// classifications of a point at infinity: the signed area of the corners on the plane found for the wire tells
-// which way the plane is to face, where it leaves no doubt. none where no plane is found; unsure where the area
-// leaves a doubt or the wire is one the classification takes other ways with (corners met twice, sides of next to
-// no length, a surface already on its edges), for the caller to make the face as OpenCASCADE does.
-Made planeFaceOf(const Polygon& corners, TopoDS_Wire& wire, TopoDS_Face& face) {
-  const size_t n = corners.size();
-  if (n < 3) return Made::unsure;
-  std::vector<Point> sorted(corners);
-  std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return Made::unsure;
-  for (size_t k = 0; k < n; ++k) {
-    const Point& a = corners[k];
-    const Point& b = corners[(k + 1) % n];
-    if (std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]) < 1e-6) return Made::unsure;
-  }
-  // A wire not marked closed gets a plane not yet turned to it.
-  wire.Closed(false);
-  BRepLib_FindSurface found(wire, -1, true, true);
-  wire.Closed(true);
-  if (!found.Found()) return Made::none;
-  if (found.Existed()) return Made::unsure;
-  Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(found.Surface());
-  if (plane.IsNull()) return Made::unsure;
-  const gp_Ax3 frame = plane->Position();
-  std::vector<gp_XY> flat(n);
-  for (size_t k = 0; k < n; ++k) {
-    double u = 0, v = 0;
-    ElSLib::PlaneParameters(frame, gp_Pnt(corners[k][0], corners[k][1], corners[k][2]), u, v);
-    flat[k].SetCoord(u, v);
-  }
-  double area = 0, perimeter = 0;
-  for (size_t k = 0; k < n; ++k) {
-    const gp_XY& a = flat[k];
-    const gp_XY& b = flat[(k + 1) % n];
-    area += a.X() * b.Y() - b.X() * a.Y();
-    perimeter += (b - a).Modulus();
-  }
-  area /= 2;
-  if (!(std::abs(area) > 1e-6 * perimeter * perimeter)) return Made::unsure;
-  // A wire turning clockwise on the plane would bound everything but its inside: the plane is turned over.
-  if (area < 0) plane = new Geom_Plane(frame.Location(), frame.Direction().Reversed());
-  const double tolerance = std::max(1.2 * found.ToleranceReached(), found.Tolerance());
-  BRep_Builder builder;
-  builder.MakeFace(face, plane, found.Location(), tolerance);
-  builder.Add(face, wire);
-  builder.NaturalRestriction(face, false);
-  BRepLib::UpdateTolerances(face);
-  BRepLib::SameParameter(face, tolerance, true);
-  return Made::face;
-}
-
 // The faces of a closed mesh, their loops turning about its outward normals, as a solid of plane faces that share
 // their edges; a null shape when a face cannot be made flat or the shell does not close. Edges run from their
 // lesser end.
@@ -376,9 +322,9 @@ TopoDS_Shape exactSolidOf(const std::vector<Face>& faces) {
     if (!wireOf(loops[0], outer)) return false;
     TopoDS_Face face;
     if (loops.size() == 1) {
-      const Made how = planeFaceOf(loops[0], outer, face);
-      if (how == Made::none) return false;
-      if (how == Made::unsure) {
+      const PlaneFace how = PlaneFaceOf(loops[0], outer, face);
+      if (how == PlaneFace::notFlat) return false;
+      if (how == PlaneFace::unsure) {
         BRepBuilderAPI_MakeFace made(outer, true);
         if (!made.IsDone()) return false;
         face = made.Face();
@@ -614,6 +560,53 @@ bool exactMeshSetOf(const TopoDS_Shape& shape, const Vec3& shift, std::shared_pt
 }
 
 }  // namespace
+
+PlaneFace PlaneFaceOf(const std::vector<std::array<double, 3>>& corners, TopoDS_Wire& wire, TopoDS_Face& face) {
+  const size_t n = corners.size();
+  if (n < 3) return PlaneFace::unsure;
+  std::vector<std::array<double, 3>> sorted(corners);
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return PlaneFace::unsure;
+  for (size_t k = 0; k < n; ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % n];
+    if (std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]) < 1e-6) return PlaneFace::unsure;
+  }
+  // A wire not marked closed gets a plane not yet turned to it.
+  wire.Closed(false);
+  BRepLib_FindSurface found(wire, -1, true, true);
+  wire.Closed(true);
+  if (!found.Found()) return PlaneFace::notFlat;
+  if (found.Existed()) return PlaneFace::unsure;
+  Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(found.Surface());
+  if (plane.IsNull()) return PlaneFace::unsure;
+  const gp_Ax3 frame = plane->Position();
+  std::vector<gp_XY> flat(n);
+  for (size_t k = 0; k < n; ++k) {
+    double u = 0, v = 0;
+    ElSLib::PlaneParameters(frame, gp_Pnt(corners[k][0], corners[k][1], corners[k][2]), u, v);
+    flat[k].SetCoord(u, v);
+  }
+  double area = 0, perimeter = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const gp_XY& a = flat[k];
+    const gp_XY& b = flat[(k + 1) % n];
+    area += a.X() * b.Y() - b.X() * a.Y();
+    perimeter += (b - a).Modulus();
+  }
+  area /= 2;
+  if (!(std::abs(area) > 1e-6 * perimeter * perimeter)) return PlaneFace::unsure;
+  // A wire turning clockwise on the plane would bound everything but its inside: the plane is turned over.
+  if (area < 0) plane = new Geom_Plane(frame.Location(), frame.Direction().Reversed());
+  const double tolerance = std::max(1.2 * found.ToleranceReached(), found.Tolerance());
+  BRep_Builder builder;
+  builder.MakeFace(face, plane, found.Location(), tolerance);
+  builder.Add(face, wire);
+  builder.NaturalRestriction(face, false);
+  BRepLib::UpdateTolerances(face);
+  BRepLib::SameParameter(face, tolerance, true);
+  return PlaneFace::made;
+}
 
 bool BooleanThroughOpenCascade(const MeshSet& first, const std::vector<std::shared_ptr<MeshSet>>& tools,
                                const std::vector<HalfSpaceCut>& halfSpaces, carve::csg::CSG::OP operation,

@@ -9,6 +9,9 @@
 
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
 
+class TopoDS_Face;
+class TopoDS_Wire;
+
 namespace IfcFrontEnd {
 
 // What a half space cuts away: beyond its plane and, when bounded, inside the prism its boundary polygon spans
@@ -32,5 +35,16 @@ bool BooleanThroughOpenCascade(const carve::mesh::MeshSet<3>& first,
 // when OpenCASCADE's cut fails or when what stays does not come out closed.
 std::shared_ptr<carve::mesh::MeshSet<3>> CutThroughOpenCascade(
     const std::vector<std::shared_ptr<carve::mesh::MeshSet<3>>>& shapes, const std::vector<HalfSpaceCut>& cuts);
+
+// How PlaneFaceOf did.
+enum class PlaneFace { made, notFlat, unsure };
+
+// What BRepBuilderAPI_MakeFace(wire, true) makes of the closed wire of straight edges between corners, to the same
+// bits, without its two classifications of a point at infinity: the signed area of the corners on the plane found
+// for the wire tells which way the plane is to face, where it leaves no doubt. notFlat where no plane is found;
+// unsure where the area leaves a doubt or the wire is one the classification takes other ways with (corners met
+// twice, sides of next to no length, a surface already on its edges), for the caller to make the face as
+// OpenCASCADE does.
+PlaneFace PlaneFaceOf(const std::vector<std::array<double, 3>>& corners, TopoDS_Wire& wire, TopoDS_Face& face);
 
 }  // namespace IfcFrontEnd
