@@ -32,6 +32,9 @@ const Face& prototype() {
   return *face;
 }
 
+// The projection of the faces whose planes face the given way along the axis.
+Face::project_t projectorOf(bool positive, int axis) { return (prototype().*FaceProjections::projector)(positive, axis); }
+
 // Directed edges by their corners' numbers, each with how often it was met and the edge made for it: a table of
 // open addressing kept per thread, since carve's stitching allocates a list and a hash node for every edge.
 class EdgeTable {
@@ -188,11 +191,7 @@ MeshSet* CopyMeshSet(const MeshSet& meshes) {
   return new MeshSet(storage, copied);
 }
 
-void RefitFace(Face& face, std::vector<Vector>& points) {
-  points.clear();
-  const Edge* edge = face.edge;
-  for (size_t k = 0; k < face.n_edges; ++k, edge = edge->next) points.push_back(edge->vert->v);
-  if (points.size() < 3) return;
+carve::geom::plane<3> FittedPlane(const std::vector<Vector>& points) {
   Vector centre, normal;
   carve::geom::centroid(points.begin(), points.end(), centre);
   if (points.size() == 3) {
@@ -214,13 +213,24 @@ void RefitFace(Face& face, std::vector<Vector>& points) {
   } else {
     normal.normalize();
   }
-  face.plane.N = normal;
-  face.plane.d = -dot(normal, centre);
+  carve::geom::plane<3> plane;
+  plane.N = normal;
+  plane.d = -dot(normal, centre);
 
+  const int axis = carve::geom::largestAxis(plane.N);
+  const double area = carve::geom2d::signedArea(points.begin(), points.end(),
+                                                Face::projection_mapping(projectorOf(false, axis)));
+  if ((area < 0.0) ^ (plane.N.v[axis] < 0.0)) plane.negate();
+  return plane;
+}
+
+void RefitFace(Face& face, std::vector<Vector>& points) {
+  points.clear();
+  const Edge* edge = face.edge;
+  for (size_t k = 0; k < face.n_edges; ++k, edge = edge->next) points.push_back(edge->vert->v);
+  if (points.size() < 3) return;
+  face.plane = FittedPlane(points);
   const int axis = carve::geom::largestAxis(face.plane.N);
-  const double area = carve::geom2d::signedArea(
-      face.begin(), face.end(), Face::projection_mapping((face.*FaceProjections::projector)(false, axis)));
-  if ((area < 0.0) ^ (face.plane.N.v[axis] < 0.0)) face.plane.negate();
   face.project = (face.*FaceProjections::projector)(face.plane.N.v[axis] > 0, axis);
   face.unproject = (face.*FaceProjections::unprojector)(face.plane.N.v[axis] > 0, axis);
 }

@@ -42,7 +42,7 @@ void Rows::set(std::vector<double>& row, double x, double y, double z) {
   row[2] = z;
 }
 
-void MeshFlattener::flatten(const Mesh& mesh, Layout* layout) {
+bool MeshFlattener::flatten(const Mesh& mesh, Layout* layout) {
   static const std::vector<Vertex> none;
   storage_ = mesh.meshset ? &mesh.meshset->vertex_storage : &none;
   const size_t faceCount = mesh.faces.size();
@@ -62,12 +62,15 @@ void MeshFlattener::flatten(const Mesh& mesh, Layout* layout) {
     if (closed) closed_.insert({closed->v1(), closed->v2()}, closed);
   if (slots_.size() < storage_->size()) slots_.resize(storage_->size(), -1);
 
+  bool laidOut = true;
   vertexList_.clear();
   faceList_.clear();
   faceList_.reserve(faceCount + flagCount);
   for (size_t f = 0; f < faceCount; ++f) {
     const Face* face = mesh.faces[f];
     faceList_.push_back(static_cast<long>(face->n_edges));
+    if (layout && face->n_edges < 3)
+      layout->unfitted.emplace_back(static_cast<std::uint32_t>(f), face->plane.N);
     const Edge* edge = face->edge;
     for (size_t k = 0; k < face->n_edges; ++k, edge = edge->next) {
       faceList_.push_back(static_cast<long>(indexOf(edge->vert)));
@@ -81,55 +84,43 @@ void MeshFlattener::flatten(const Mesh& mesh, Layout* layout) {
       const Edge* other = *opposite;
       const Face* otherFace = other->face;
       if (!otherFace) continue;
+      const size_t* found = faceIndex_.find(otherFace);
+      const size_t position = found ? positionInFace(otherFace, other) : otherFace->n_edges;
       if (layout) {
-        const size_t* found = faceIndex_.find(otherFace);
-        const size_t position = found ? positionInFace(otherFace, other) : 0;
-        layout->pairs.push_back({face, otherFace, offsets_[f] + k,
-                                 found && position < otherFace->n_edges ? offsets_[*found] + position : kNoFlag});
+        if (found)
+          layout->pairs.push_back({static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(*found),
+                                   static_cast<std::uint32_t>(offsets_[f] + k),
+                                   position < otherFace->n_edges ? static_cast<std::uint32_t>(offsets_[*found] + position)
+                                                                 : kNoFlag});
+        else laidOut = false;
       }
       if (carve::geom::dot(face->plane.N, otherFace->plane.N) <= kCoplanarDot) continue;
       edgeFlags_[offsets_[f] + k] = 0;
-      const size_t* found = faceIndex_.find(otherFace);
-      if (!found) continue;
-      const size_t position = positionInFace(otherFace, other);
       if (position < otherFace->n_edges) edgeFlags_[offsets_[*found] + position] = 0;
     }
   }
+  const Vertex* first = storage_->data();
   if (layout) {
-    layout->vertices = vertexList_;
-    layout->faces = faceList_;
+    layout->vertices.reserve(vertexList_.size());
+    for (const Vertex* vertex : vertexList_) {
+      if (vertex < first || vertex >= first + storage_->size()) laidOut = false;
+      layout->vertices.push_back(static_cast<std::uint32_t>(vertex - first));
+    }
+    layout->faces.assign(faceList_.begin(), faceList_.end());
     layout->flagCount = flagCount;
   }
   // The slots are left as they were found for the next mesh of the set.
-  const Vertex* first = storage_->data();
   for (const Vertex* vertex : vertexList_)
     if (vertex >= first && vertex < first + storage_->size()) slots_[static_cast<size_t>(vertex - first)] = -1;
   others_.clear();
+  return laidOut;
 }
 
-void MeshFlattener::flatten(const Layout& layout) {
-  vertexList_.assign(layout.vertices.begin(), layout.vertices.end());
-  faceList_.assign(layout.faces.begin(), layout.faces.end());
-  edgeFlags_.assign(layout.flagCount, 1);
-  for (const Layout::Pair& pair : layout.pairs) {
-    if (carve::geom::dot(pair.face->plane.N, pair.other->plane.N) <= kCoplanarDot) continue;
-    edgeFlags_[pair.flag] = 0;
-    if (pair.otherFlag != kNoFlag) edgeFlags_[pair.otherFlag] = 0;
-  }
-}
-
-void MeshFlattener::append(const MeshSet& meshes, bool closed, FlatItem& flat, std::vector<Layout>* layouts) {
+void MeshFlattener::append(const MeshSet& meshes, bool closed, FlatItem& flat) {
   (closed ? flat.closedBoxes : flat.openBoxes).push_back(meshes.getAABB());
-  if (layouts && layouts->size() != meshes.meshes.size()) {
-    layouts->assign(meshes.meshes.size(), Layout());
-    for (size_t m = 0; m < meshes.meshes.size(); ++m)
-      if (meshes.meshes[m]) flatten(*meshes.meshes[m], &(*layouts)[m]);
-  }
-  for (size_t m = 0; m < meshes.meshes.size(); ++m) {
-    const Mesh* mesh = meshes.meshes[m];
+  for (const Mesh* mesh : meshes.meshes) {
     if (!mesh) continue;
-    if (layouts) flatten((*layouts)[m]);
-    else flatten(*mesh);
+    flatten(*mesh);
     FlatMesh& out = flat.meshes.emplace_back();
     out.points.reserve(3 * vertexList_.size());
     for (const Vertex* vertex : vertexList_) out.points.insert(out.points.end(), {vertex->v.x, vertex->v.y, vertex->v.z});
@@ -140,6 +131,91 @@ void MeshFlattener::append(const MeshSet& meshes, bool closed, FlatItem& flat, s
       out.normals.insert(out.normals.end(), {face->plane.N.x, face->plane.N.y, face->plane.N.z});
     out.negative = mesh->isNegative();
   }
+}
+
+bool MeshFlattener::layOut(const MeshSet& meshes, std::vector<Layout>& layouts) {
+  layouts.assign(meshes.meshes.size(), Layout());
+  for (size_t m = 0; m < meshes.meshes.size(); ++m)
+    if (!meshes.meshes[m] || !flatten(*meshes.meshes[m], &layouts[m])) return false;
+  return true;
+}
+
+void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapping,
+                                const carve::math::Matrix* placement, bool closed, FlatItem& flat) {
+  const MeshSet& meshes = *kept.original;
+  if (!kept.laidOut) {
+    kept.flat = layOut(meshes, kept.layouts);
+    if (!kept.flat) std::vector<Layout>().swap(kept.layouts);
+    kept.laidOut = true;
+  }
+  if (!kept.flat) {
+    // Moved as the unshared meshes are: the mapping's refits carve's own, the placement's ours.
+    std::unique_ptr<MeshSet> copy(CopyMeshSet(meshes));
+    for (auto& vertex : copy->vertex_storage) {
+      if (mapping) vertex.v = *mapping * vertex.v;
+      if (placement) vertex.v = *placement * vertex.v;
+    }
+    for (Mesh* mesh : copy->meshes) {
+      if (!placement) {
+        mesh->recalc();
+        continue;
+      }
+      for (Face* face : mesh->faces) RefitFace(*face, points_);
+      mesh->calcOrientation();
+    }
+    return append(*copy, closed, flat);
+  }
+
+  const std::vector<Vertex>& storage = meshes.vertex_storage;
+  moved_.resize(storage.size());
+  for (size_t i = 0; i < storage.size(); ++i) {
+    carve::geom::vector<3> point = storage[i].v;
+    if (mapping) point = *mapping * point;
+    if (placement) point = *placement * point;
+    moved_[i] = point;
+  }
+  // Each face refitted and boxed as carve refits and boxes the faces of a moved copy; carve finds no moved mesh
+  // negative. A face of fewer than three corners keeps the plane it had.
+  meshBoxes_.clear();
+  for (const Layout& layout : kept.layouts) {
+    normals_.clear();
+    faceBoxes_.clear();
+    auto unfitted = layout.unfitted.begin();
+    for (size_t p = 0; p < layout.faces.size();) {
+      const size_t n = static_cast<size_t>(layout.faces[p++]);
+      points_.clear();
+      for (size_t k = 0; k < n; ++k) points_.push_back(moved_[layout.vertices[static_cast<size_t>(layout.faces[p + k])]]);
+      p += n;
+      faceBoxes_.emplace_back().fit(points_.begin(), points_.end());
+      normals_.push_back(n >= 3 ? FittedPlane(points_).N : (unfitted++)->second);
+    }
+    meshBoxes_.emplace_back(faceBoxes_.begin(), faceBoxes_.end());
+    edgeFlags_.assign(layout.flagCount, 1);
+    for (const Layout::Pair& pair : layout.pairs) {
+      if (carve::geom::dot(normals_[pair.face], normals_[pair.other]) <= kCoplanarDot) continue;
+      edgeFlags_[pair.flag] = 0;
+      if (pair.otherFlag != kNoFlag) edgeFlags_[pair.otherFlag] = 0;
+    }
+    FlatMesh& out = flat.meshes.emplace_back();
+    out.points.resize(3 * layout.vertices.size());
+    double* point = out.points.data();
+    for (const std::uint32_t vertex : layout.vertices) {
+      const carve::geom::vector<3>& at = moved_[vertex];
+      *point++ = at.x;
+      *point++ = at.y;
+      *point++ = at.z;
+    }
+    out.faces = layout.faces;
+    out.edgeFlags = edgeFlags_;
+    out.normals.resize(3 * normals_.size());
+    double* normal = out.normals.data();
+    for (const carve::geom::vector<3>& at : normals_) {
+      *normal++ = at.x;
+      *normal++ = at.y;
+      *normal++ = at.z;
+    }
+  }
+  (closed ? flat.closedBoxes : flat.openBoxes).emplace_back(meshBoxes_.begin(), meshBoxes_.end());
 }
 
 FlatItem MeshFlattener::flatten(const ItemShapeData& item) {
@@ -159,8 +235,7 @@ FlatItem MeshFlattener::flatten(const ItemShapeData& item, const carve::math::Ma
       if (meshSet) {
         const shared_ptr<MovedCopy> copy = copies.of(meshSet);
         std::lock_guard<std::mutex> guard(copy->lock);
-        move(*copy, mapping, placement);
-        append(*copy->copy, sets == &item.m_meshsets, flat, &copy->layouts);
+        appendMoved(*copy, mapping, placement, sets == &item.m_meshsets, flat);
       }
   return flat;
 }
@@ -171,7 +246,6 @@ shared_ptr<MeshFlattener::MovedCopy> MeshFlattener::MovedCopies::of(const shared
   if (!kept) {
     kept = std::make_shared<MovedCopy>();
     kept->original = meshes;
-    kept->copy.reset(CopyMeshSet(*meshes));
   }
   return kept;
 }
@@ -179,27 +253,6 @@ shared_ptr<MeshFlattener::MovedCopy> MeshFlattener::MovedCopies::of(const shared
 void MeshFlattener::MovedCopies::release(const MeshSet* meshes) {
   std::lock_guard<std::mutex> guard(lock_);
   copies_.erase(meshes);
-}
-
-void MeshFlattener::move(MovedCopy& kept, const carve::math::Matrix* mapping, const carve::math::Matrix* placement) {
-  const shared_ptr<MeshSet>& meshes = kept.original;
-  MeshSet& copy = *kept.copy;
-  // Each step as the unshared meshes would take it: the mapping's refits are carve's own, the placement's ours,
-  // and the last one's are those that stay. A face of fewer than three corners keeps the plane it was copied with.
-  for (size_t i = 0; i < copy.vertex_storage.size(); ++i) {
-    carve::geom::vector<3> point = meshes->vertex_storage[i].v;
-    if (mapping) point = *mapping * point;
-    if (placement) point = *placement * point;
-    copy.vertex_storage[i].v = point;
-  }
-  for (Mesh* mesh : copy.meshes) {
-    if (!placement) {
-      mesh->recalc();
-      continue;
-    }
-    for (Face* face : mesh->faces) RefitFace(*face, points_);
-    mesh->calcOrientation();
-  }
 }
 
 // The vertex's position in the mesh's vertex list, appended when it is not there yet.

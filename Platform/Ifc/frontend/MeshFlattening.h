@@ -59,49 +59,51 @@ class MeshFlattener {
 
   // The same for an item whose mesh sets are shared with other uses and left unmoved: they are flattened as if moved
   // first by mapping (as ItemShapeData::applyTransformToItem moves them) and then by placement (as TransformItem
-  // does), each when given and neither of them mirroring. One copy of each mesh set, kept in copies for every
-  // use on every thread, takes the moved points in its place while it is flattened.
+  // does), each when given and neither of them mirroring. What does not hang on where the points are is laid out
+  // once per mesh set, in copies for every use on every thread.
   FlatItem flatten(const ItemShapeData& item, const carve::math::Matrix* mapping, const carve::math::Matrix* placement,
                    MovedCopies& copies);
 
  private:
   using MeshSet = carve::mesh::MeshSet<3>;
-  static constexpr size_t kNoFlag = ~size_t(0);
+  static constexpr std::uint32_t kNoFlag = ~std::uint32_t(0);
 
-  // What flattening a mesh finds that does not hang on where its points are: the vertex and face lists and the
-  // edges between two faces, hidden when the faces are coplanar.
+  // What flattening a mesh finds that does not hang on where its points are: its vertices by their place in the
+  // set's storage, its face list, and the edges between two faces, hidden when the faces are coplanar.
   struct Layout {
     struct Pair {
-      const Face* face;
-      const Face* other;
-      size_t flag, otherFlag;  // otherFlag kNoFlag: the other face's half is not flagged
+      std::uint32_t face, other;  // by their place in the mesh
+      std::uint32_t flag, otherFlag;  // otherFlag kNoFlag: the other face's half is not flagged
     };
-    std::vector<const Vertex*> vertices;
-    std::vector<long> faces;
+    std::vector<std::uint32_t> vertices;
+    std::vector<int> faces;
     size_t flagCount = 0;
     std::vector<Pair> pairs;
+    // Faces of fewer than three corners, which keep the normal they had: no plane fits them.
+    std::vector<std::pair<std::uint32_t, carve::geom::vector<3>>> unfitted;
   };
 
-  // A copy of a shared mesh set, which holds the set so that its address stays its own, with the layouts of the
-  // copy's meshes; one use at a time.
+  // The layouts of a shared mesh set's meshes, made by its first use; one use at a time.
   struct MovedCopy {
     std::mutex lock;
     shared_ptr<MeshSet> original;
-    std::unique_ptr<MeshSet> copy;
+    bool laidOut = false;
+    bool flat = false;  // false: the set is not laid out (a vertex outside its storage, a face outside its mesh)
     std::vector<Layout> layouts;
   };
 
-  // Appends the meshes of the set and its box; with layouts, through the layouts of its meshes, found the first
-  // time.
-  void append(const MeshSet& meshes, bool closed, FlatItem& flat, std::vector<Layout>* layouts = nullptr);
-  // The copy's points moved from its original's and its faces refitted.
-  void move(MovedCopy& copy, const carve::math::Matrix* mapping, const carve::math::Matrix* placement);
-  // The lists below for a mesh laid out as before, its edge flags from its faces' planes as they are now.
-  void flatten(const Layout& layout);
+  // Appends the meshes of the set and its box.
+  void append(const MeshSet& meshes, bool closed, FlatItem& flat);
+  // Appends the meshes of the copy's set and its box as moved: its points moved and its faces refitted, through
+  // the layouts of its meshes, found the first time.
+  void appendMoved(MovedCopy& copy, const carve::math::Matrix* mapping, const carve::math::Matrix* placement,
+                   bool closed, FlatItem& flat);
+  // The set laid out in layouts; false when it cannot be.
+  bool layOut(const MeshSet& meshes, std::vector<Layout>& layouts);
 
   // Flattens mesh into the lists below, numbering its vertices through their place in its mesh set's vertex
-  // storage; with layout, keeps its layout there.
-  void flatten(const Mesh& mesh, Layout* layout = nullptr);
+  // storage; with layout, keeps its layout there (false when it cannot).
+  bool flatten(const Mesh& mesh, Layout* layout = nullptr);
   size_t indexOf(const Vertex* vertex);
 
   const std::vector<Vertex>* storage_ = nullptr;
@@ -114,6 +116,11 @@ class MeshFlattener {
   std::vector<long> faceList_;             // per face its corner count, then its vertex numbers
   std::vector<unsigned char> edgeFlags_;   // per face corner, 1 when the edge from it is shown
   std::vector<carve::geom::vector<3>> points_;
+  // For moved sets: the storage's points moved, the normals of a mesh's faces, the boxes of its faces and of the
+  // set's meshes.
+  std::vector<carve::geom::vector<3>> moved_;
+  std::vector<carve::geom::vector<3>> normals_;
+  std::vector<carve::geom::aabb<3>> faceBoxes_, meshBoxes_;
 
  public:
   // The copies of the shared mesh sets of one conversion, by the set they copy, for all its threads.
