@@ -295,44 +295,58 @@ TEST_F(MdSliceImprint, ImprintSplitsFacesAndKeepsTheSolid)
   }
 }
 
-// Tools that run over a face without crossing it from edge to edge: a segment inside the box's top face and a line
-// along a cylinder's side. The imprint lays the edge in (an edge of the result through the tool's middle) or answers
-// that it failed (7) and gives no body; it never answers success with the body as it was.
-TEST_F(MdSliceImprint, AnImprintThatLaysNoEdgeIsAFailure)
+// Tools that run over a face without crossing it from edge to edge: segments ending inside the box's top face and
+// lines along a cylinder's side. The edge goes into the face (run along both ways by a loop, or, along the side's
+// seam, as the cut there), the solid keeps its volume and area, and the body converts to a valid shape and back.
+TEST_F(MdSliceImprint, ImprintsLayEdgesThatEndInsideAFace)
 {
+  const double cylinder = kPi * 2, side = 2 * kPi * 2 + 2 * kPi;
   struct Case
   {
     const char* name;
-    std::function<OdMdBody*()> body;
+    bool onBox;
     OdGePoint3d from, to;
+    size_t edges;
+    size_t loops;  // of all faces
+    size_t backEdges;  // after a conversion to OpenCASCADE and back, where a line along the seam is the seam
   } cases[] = {
-    {"segment inside the top face", [] { return box(2, 2, 2); }, OdGePoint3d(0.5, 1, 2), OdGePoint3d(1.5, 1, 2)},
-    {"line along a cylinder's side",
-     [] { return mdBodyFromOcc(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 1, 2).Shape()).release(); },
-     OdGePoint3d(0, 1, 0), OdGePoint3d(0, 1, 2)},
+    {"segment inside the top face", true, OdGePoint3d(0.5, 1, 2), OdGePoint3d(1.5, 1, 2), 13, 7, 13},
+    {"segment from an edge into the top face", true, OdGePoint3d(0, 1, 2), OdGePoint3d(1, 1.5, 2), 14, 6, 14},
+    // On the cylinder of radius 1 from z = 0 to 2, whose seam is at x = 1.
+    {"line along the cylinder's seam", false, OdGePoint3d(1, 0, 0), OdGePoint3d(1, 0, 2), 3, 3, 2},
+    {"segment inside the cylinder's side", false, OdGePoint3d(0, 1, 0.5), OdGePoint3d(0, 1, 1.5), 3, 5, 3},
+    {"line along the cylinder's side", false, OdGePoint3d(0, 1, 0), OdGePoint3d(0, 1, 2), 6, 4, 6},
   };
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     OdMdImprintSettings s;
     s.setTolerance(OdGeTol(1e-6, 1e-10));
+    s.setValidation(true);
     OdMdImprint imprint(s);
-    imprint.setInputBody(0, c.body());
-    imprint.setInputBody(1, OdMdSimpleBodyGenerator::createBodyFromCurve(new OdGeLineSeg3d(c.from, c.to), false,
-                                                                         OdGeInterval(), 1e-6));
-    if (!imprint.run())
-    {
-      EXPECT_EQ(7, imprint.errorCode());
-      EXPECT_EQ(nullptr, imprint.releaseResult());
-      continue;
-    }
+    imprint.setInputBody(0, c.onBox ? box(2, 2, 2)
+                                    : mdBodyFromOcc(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 1, 2)
+                                                      .Shape())
+                                        .release());
+    imprint.setInputBody(1, segment(c.from, c.to));
+    ASSERT_TRUE(imprint.run()) << imprint.errorCode();
     std::unique_ptr<OdMdBody> result(imprint.releaseResult());
     ASSERT_NE(nullptr, result);
+    EXPECT_EQ(c.edges, result->getEdges().size());
+    size_t loops = 0;
+    for (const OdMdFace* f : result->getFaces())
+      loops += f->getLoops().size();
+    EXPECT_EQ(c.loops, loops);
     const OdGePoint3d middle = c.from + (c.to - c.from) / 2;
     bool through = false;
     for (const OdMdEdge* e : result->getEdges())
       through = through || e->curve()->isOn(middle, OdGeTol(1e-6));
     EXPECT_TRUE(through);
+    EXPECT_NEAR(c.onBox ? 8.0 : cylinder, volumeOf(*result), 1e-9);
+    EXPECT_NEAR(c.onBox ? 24.0 : side, areaOf(*result), 1e-9);
+    EXPECT_TRUE(validBody(*result));
+    std::unique_ptr<OdMdBody> back = mdBodyFromOcc(mdBodyToOcc(*result));
+    EXPECT_EQ(c.backEdges, back->getEdges().size());
   }
 }
 

@@ -6,6 +6,8 @@
 #include "DbText.h"
 #include "ModelerOpsTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace solidanetest;
@@ -42,6 +44,20 @@ OdDbEntityPtr face(std::initializer_list<OdGePoint3d> corners)
   return f;
 }
 
+// Imprints the tool on the geometry, which must stay a solid of that many faces, and writes it to SAT, reads it
+// back and audits it.
+KeptBody imprintAndKeep(OdModelerGeometryImpl& g, const OdDbEntityPtr& tool, int faces)
+{
+  EXPECT_EQ(eOk, g.imprintEntity(tool.get()));
+  EXPECT_EQ(2, g.bodyType());
+  EXPECT_EQ(faces, faceCount(g));
+  const KeptBody kept = keep(g);
+  EXPECT_TRUE(kept.readBack);
+  EXPECT_EQ(0, kept.auditErrors);
+  EXPECT_EQ(2, kept.bodyType);
+  return kept;
+}
+
 // A 2 x 2 x 2 box about the origin (its top face at z = 1) and tools on it; the imprint keeps the solid whole.
 TEST_F(Imprint, ToolsOfEveryKindSplitFacesAndKeepTheSolid)
 {
@@ -75,15 +91,7 @@ TEST_F(Imprint, ToolsOfEveryKindSplitFacesAndKeepTheSolid)
   for (const auto& c : cases)
   {
     SCOPED_TRACE(c.name);
-    ImplPtr g = implBox(2, 2, 2);
-    OdDbEntityPtr tool = c.tool();
-    ASSERT_EQ(eOk, g->imprintEntity(tool.get()));
-    EXPECT_EQ(2, g->bodyType());
-    EXPECT_EQ(c.faces, faceCount(*g));
-    const KeptBody kept = keep(*g);
-    EXPECT_TRUE(kept.readBack);
-    EXPECT_EQ(0, kept.auditErrors);
-    EXPECT_EQ(2, kept.bodyType);
+    const KeptBody kept = imprintAndKeep(*implBox(2, 2, 2), c.tool(), c.faces);
 #ifdef MORV_HAVE_OCCT_CHECK
     EXPECT_TRUE(kept.occt.valid) << kept.occt.problem;
     EXPECT_TRUE(kept.occt.solid);
@@ -96,6 +104,54 @@ TEST_F(Imprint, ToolsOfEveryKindSplitFacesAndKeepTheSolid)
   const MdTestHooks::Call* call = MdTestHooks::lastCall("imprint");
   ASSERT_NE(nullptr, call);
   EXPECT_EQ((std::vector<double>{gModelerTol.equalPoint(), 0.0, 1.0}), call->values);
+}
+
+// Lines that lay an edge without crossing a face from edge to edge, on the 2 x 2 x 2 box and on a cylinder of radius
+// 0.5 about z from -2 to 2 (its circles start at x = 0.5): the edge stays in its face, run along both ways by a
+// loop, or is the cut along the side where it runs from circle to circle. The volume and area are as before, the
+// body audits clean and reads back from SAT, and OpenCASCADE finds it valid with one edge of the line's length more.
+TEST_F(Imprint, LinesEndingInsideAFaceOrAlongACurvedSideStayInTheBody)
+{
+  const double kPi = 3.14159265358979323846;
+  const double cylinderVolume = kPi * 0.25 * 4, cylinderArea = 2 * kPi * 0.5 * 4 + 2 * kPi * 0.25;
+  const struct
+  {
+    const char* name;
+    bool onBox;
+    OdGePoint3d from, to;
+    int faces;
+    size_t edges;  // the body's edges afterwards
+    int ofLength;  // edges as long as the line
+  } cases[] = {
+      {"a segment inside the top face", true, OdGePoint3d(-0.5, 0, 1), OdGePoint3d(0.5, 0, 1), 6, 13, 1},
+      {"a segment from an edge into the top face", true, OdGePoint3d(-1, 0, 1), OdGePoint3d(0.5, 0.5, 1), 6, 14, 1},
+      {"a segment inside a side face", true, OdGePoint3d(1, -0.5, -0.5), OdGePoint3d(1, 0.5, 0.5), 6, 13, 1},
+      // The side's seam, where its circles start.
+      {"a line along the side where its circles start", false, OdGePoint3d(0.5, 0, -2), OdGePoint3d(0.5, 0, 2), 3, 3,
+       1},
+      {"a segment inside the side", false, OdGePoint3d(0, 0.5, -1), OdGePoint3d(0, 0.5, 1), 3, 3, 1},
+      // OpenCASCADE cuts the side at its seam as well: two faces between the line and the seam's line, each circle
+      // in two arcs.
+      {"a line along the side from circle to circle", false, OdGePoint3d(0, 0.5, -2), OdGePoint3d(0, 0.5, 2), 4, 6,
+       2},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ImplPtr g = c.onBox ? implBox(2, 2, 2)
+                        : implHolding(newFile([](ACIS::File& f) { f.CreateFrustum(4, 0.5, 0.5, 0.5); }));
+    const KeptBody kept = imprintAndKeep(*g, line(c.from, c.to), c.faces);
+#ifdef MORV_HAVE_OCCT_CHECK
+    EXPECT_TRUE(kept.occt.valid) << kept.occt.problem;
+    EXPECT_TRUE(kept.occt.solid);
+    EXPECT_NEAR(c.onBox ? 8.0 : cylinderVolume, kept.occt.volume, 1e-6);
+    EXPECT_NEAR(c.onBox ? 24.0 : cylinderArea, kept.occt.area, 1e-6);
+    EXPECT_EQ(c.edges, kept.occt.edgeLengths.size());
+    const double length = c.from.distanceTo(c.to);
+    EXPECT_EQ(c.ofLength, std::count_if(kept.occt.edgeLengths.begin(), kept.occt.edgeLengths.end(),
+                               [&](double l) { return std::fabs(l - length) < 1e-9; }));
+#endif
+  }
 }
 
 // Tools it cannot take, tools that mark no new edge, a body it cannot read, and failures inside: the answer, and the

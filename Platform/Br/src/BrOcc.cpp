@@ -24,10 +24,12 @@
 #include <Geom_Circle.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Wire.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Wire.hxx>
 
@@ -157,7 +159,38 @@ TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std
   bool flip = reversed != !sm.sameNormal;
   TopoDS_Face F;
   bb.MakeFace(F, s, tol);
+  // An edge a loop runs along and straight back (an edge inside the face, ending within it) is an internal edge
+  // of the face to OpenCASCADE, in a wire of such edges.
+  std::vector<LoopUses> bounds;
+  LoopUses inside;
+  bounds.reserve(loops.size());
   for (const LoopUses& loop : loops)
+  {
+    LoopUses kept;
+    kept.reserve(loop.size());
+    auto backAgain = [](const CoedgeUse& a, const CoedgeUse& b) {
+      return a.reversed != b.reversed && a.edge.IsSame(b.edge);
+    };
+    for (const CoedgeUse& use : loop)
+      if (!kept.empty() && backAgain(kept.back(), use))
+      {
+        inside.push_back(kept.back());
+        kept.pop_back();
+      }
+      else
+        kept.push_back(use);
+    size_t from = 0;
+    while (kept.size() - from >= 2 && backAgain(kept[from], kept.back()))
+    {
+      inside.push_back(kept.back());
+      kept.pop_back();
+      ++from;
+    }
+    kept.erase(kept.begin(), kept.begin() + from);
+    if (!kept.empty())
+      bounds.push_back(std::move(kept));
+  }
+  for (const LoopUses& loop : bounds)
   {
     TopoDS_Wire W;
     bb.MakeWire(W);
@@ -166,6 +199,22 @@ TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std
     W.Closed(true);
     bb.Add(F, flip ? TopoDS_Shape(W.Reversed()) : TopoDS_Shape(W));
   }
+  // Internal edges go in once the face is whole, with parameter curves of their own: healing reads each wire as
+  // a boundary.
+  auto addInside = [&](TopoDS_Face face) {
+    if (inside.empty())
+      return face;
+    TopoDS_Wire W;
+    bb.MakeWire(W);
+    for (const CoedgeUse& use : inside)
+    {
+      if (!s->IsKind(STANDARD_TYPE(Geom_Plane)))
+        ShapeFix_Edge().FixAddPCurve(use.edge, face, Standard_False, tol);
+      bb.Add(W, use.edge.Oriented(TopAbs_INTERNAL));
+    }
+    bb.Add(face, W);
+    return face;
+  };
   // The given parameter curves where they convert exactly; OpenCASCADE computes the others.
   for (const LoopUses& loop : loops)
     for (const CoedgeUse& use : loop)
@@ -177,8 +226,14 @@ TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std
       }
   if (flip)
     F.Reverse();
-  if (s->IsKind(STANDARD_TYPE(Geom_Plane)) && !loops.empty())
-    return F;
+  if (s->IsKind(STANDARD_TYPE(Geom_Plane)) && !bounds.empty())
+    return addInside(F);
+  // An edge a loop runs along both ways apart (a line imprinted along a closed surface) is a seam of the face.
+  for (const LoopUses& loop : bounds)
+    for (size_t i = 0; i < loop.size(); ++i)
+      for (size_t j = i + 1; j < loop.size(); ++j)
+        if (loop[i].edge.IsSame(loop[j].edge) && loop[i].reversed != loop[j].reversed)
+          ShapeFix_Edge().FixAddPCurve(loop[i].edge, F, Standard_True, tol);
   // Parameter curves, seams of periodic surfaces, degenerate edges at poles, the natural bounds of closed
   // surfaces without loops.
   Handle(ShapeFix_Face) fix = new ShapeFix_Face;
@@ -208,7 +263,11 @@ TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std
   wfix->FixTailMode() = 0;
   wfix->ModifyTopologyMode() = Standard_True;
   fix->Perform();
-  return fix->Face();
+  // The context may hold a later form of the healed face, which is the one the shape gets.
+  if (inside.empty())
+    return fix->Face();
+  const TopoDS_Shape healed = context->Value(fix->Face());
+  return addInside(healed.ShapeType() == TopAbs_FACE ? TopoDS::Face(healed) : fix->Face());
 }
 
 void BrOcc::Map::bind(const OdIBrEntity* entity, const TopoDS_Shape& shape)

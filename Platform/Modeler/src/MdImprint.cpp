@@ -1,5 +1,6 @@
 // Imprinting on OpenCASCADE: the body split by the edges where the tool meets it (a tool with faces: the section
-// with the body; a wire: its own edges), which lays those edges into its faces and keeps every solid whole.
+// with the body; a wire: its own edges), which lays those edges into its faces and keeps every solid whole. An
+// edge that ends inside a face stays in it, run along both ways by a loop.
 #include "MdImprint.h"
 
 #include "MdHistory.h"
@@ -9,16 +10,45 @@
 #include "OdError.h"
 
 #include <BRepAlgoAPI_Section.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRep_Tool.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <TopoDS.hxx>
+
+#include <vector>
 
 namespace
 {
 size_t faceEdgeCount(const OdMdBody& body)
 {
   return body.getEdges().size() - body.getFreeEdges().size();
+}
+
+// Seams of the split shape that run along the tool's edges: OpenCASCADE lays a line along a seam onto the seam,
+// which our bodies have not, so the imprinted edge is that seam.
+TopTools_MapOfShape seamsAlong(const TopoDS_Shape& shape, const TopoDS_Shape& toolEdges, double tol)
+{
+  TopTools_MapOfShape kept;
+  for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+    for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next())
+    {
+      const TopoDS_Edge& E = TopoDS::Edge(e.Current());
+      if (kept.Contains(E) || BRep_Tool::Degenerated(E) || !BRep_Tool::IsClosed(E, TopoDS::Face(f.Current())))
+        continue;
+      std::vector<gp_Pnt> along;
+      mdAddPointsAlongEdges(E, along);
+      bool on = !along.empty();
+      for (const gp_Pnt& p : along)
+        on = on && BRepExtrema_DistShapeShape(BRepBuilderAPI_MakeVertex(p).Vertex(), toolEdges).Value() <= tol;
+      if (on)
+        kept.Add(E);
+    }
+  return kept;
 }
 }  // namespace
 
@@ -68,12 +98,12 @@ bool OdMdImprint::run()
       return false;
     }
     MdOccMap out;
-    m_result = mdBodyFromOcc(split.Shape(), &out);
-    // Edges the tool runs along over the body's faces must be in the body handed back (OpenCASCADE leaves a
-    // segment that ends inside a face, or a line along a cylinder's side, out of the faces, or the way back drops
-    // it); else the imprint did nothing it could answer for. Splitting only adds edges: a result without a new one
-    // on its faces marked nothing either (a tool beside the body, or inside the solid, which comes back as a loose
-    // edge the body does not keep).
+    const TopTools_MapOfShape seams = seamsAlong(split.Shape(), tools.First(), tol);
+    m_result = mdBodyFromOcc(split.Shape(), &out, false, nullptr, &seams);
+    // Edges the tool runs along over the body's faces must be in the body handed back (a segment ending inside a
+    // face is an internal edge of it, a line along a seam that seam); else the imprint did nothing it could answer
+    // for. Splitting only adds edges: a result without a new one on its faces marked nothing either (a tool beside
+    // the body, or inside the solid, which comes back as a loose edge the body does not keep).
     if (faceEdgeCount(*m_result) <= faceEdgeCount(*m_inputs[0]) ||
         !mdImprintLaysEdges(body, tools.First(), mdBodyToOcc(*m_result, nullptr, tol * 0.1), tol))
     {

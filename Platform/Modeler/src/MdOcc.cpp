@@ -578,7 +578,10 @@ namespace
   class FromOcc
   {
   public:
-    FromOcc(OdMdBody& body, MdOccMap& map) : m_body(body), m_map(map) {}
+    FromOcc(OdMdBody& body, MdOccMap& map, const TopTools_MapOfShape* seamsKept)
+      : m_body(body), m_map(map), m_seamsKept(seamsKept)
+    {
+    }
 
     OdMdVertex* vertex(const TopoDS_Vertex& V)
     {
@@ -640,17 +643,28 @@ namespace
           uses.ChangeFromKey(e.Current()).Append(e.Current());
         }
       auto isSeam = [&](const TopoDS_Edge& E) {
-        return !planar && BRep_Tool::IsClosed(E, F) && uses.FindFromKey(E).Extent() > 1;
+        return !planar && BRep_Tool::IsClosed(E, F) && uses.FindFromKey(E).Extent() > 1 &&
+               !(m_seamsKept && m_seamsKept->Contains(E));
       };
-      // A face's wires are its children.
+      // A face's wires are its children. Edges the face holds inside it (a segment imprinted within it) come as
+      // internal edges of a wire and are walked after the loops.
+      std::vector<std::vector<WireEdge>> loops;
+      std::vector<TopoDS_Edge> inside;
       for (TopoDS_Iterator w(F); w.More(); w.Next())
       {
         if (w.Value().ShapeType() != TopAbs_WIRE)
           continue;
+        for (TopoDS_Iterator e(w.Value()); e.More(); e.Next())
+          if (e.Value().Orientation() == TopAbs_INTERNAL && !BRep_Tool::Degenerated(TopoDS::Edge(e.Value())))
+            inside.push_back(TopoDS::Edge(e.Value().Oriented(TopAbs_FORWARD)));
         std::vector<WireEdge>& chain = m_chain;
         wireEdges(TopoDS::Wire(w.Value()), F, planar, m_loose, m_starts, m_order, chain);
         chain.erase(std::remove_if(chain.begin(), chain.end(),
-                                   [&](const WireEdge& u) { return BRep_Tool::Degenerated(u.edge) || isSeam(u.edge); }),
+                                   [&](const WireEdge& u) {
+                                     return BRep_Tool::Degenerated(u.edge) || isSeam(u.edge) ||
+                                            (u.edge.Orientation() != TopAbs_FORWARD &&
+                                             u.edge.Orientation() != TopAbs_REVERSED);
+                                   }),
                     chain.end());
         // The seams gone, the rest falls into closed chains: each goes on from where its last edge ends (a hole
         // across the seam comes as two halves with the seam's other pieces between them). A chain that does not
@@ -661,22 +675,35 @@ namespace
         {
           if (taken[i])
             continue;
-          OdMdLoop* loop = mf->addLoop();
+          loops.emplace_back();
           const TopoDS_Vertex& chainStart = chain[i].first;
           for (size_t at = i; at < chain.size();)
           {
             const WireEdge& u = chain[at];
             taken[at] = true;
-            loop->addCoedge(edge(u.edge), u.edge.Orientation() == TopAbs_REVERSED, pcurveOf(u.edge, F, sm));
+            loops.back().push_back(u);
+            size_t next = chain.size();
+            // Back at the start, a kept seam from there goes on in the same loop (the bottom circle, up the seam,
+            // the top circle, down the seam).
+            for (size_t j = 0; j < chain.size() && next == chain.size() && m_seamsKept && u.last.IsSame(chainStart); ++j)
+              if (!taken[j] && chain[j].first.IsSame(u.last) && !chain[j].edge.IsSame(u.edge) &&
+                  m_seamsKept->Contains(chain[j].edge))
+                next = j;
+            if (next != chain.size())
+            {
+              at = next;
+              continue;
+            }
             if (u.last.IsSame(chainStart))
               break;
-            size_t next = chain.size();
-            for (size_t k = 1; k < chain.size() && next == chain.size(); ++k)
-            {
-              const size_t j = (at + k) % chain.size();
-              if (!taken[j] && chain[j].first.IsSame(u.last))
-                next = j;
-            }
+            // Straight back along a kept seam only when nothing else goes on from its end.
+            for (int back = 0; back < 2 && next == chain.size(); ++back)
+              for (size_t k = 1; k < chain.size() && next == chain.size(); ++k)
+              {
+                const size_t j = (at + k) % chain.size();
+                if (!taken[j] && chain[j].first.IsSame(u.last) && (back || !chain[j].edge.IsSame(u.edge)))
+                  next = j;
+              }
             if (next == chain.size())
               for (size_t j = at + 1; j < chain.size() && next == chain.size(); ++j)
                 if (!taken[j])
@@ -684,6 +711,90 @@ namespace
             at = next;
           }
         }
+      }
+      addInsideEdges(inside, loops);
+      for (const std::vector<WireEdge>& loop : loops)
+      {
+        OdMdLoop* ml = mf->addLoop();
+        for (const WireEdge& u : loop)
+          ml->addCoedge(edge(u.edge), u.edge.Orientation() == TopAbs_REVERSED, pcurveOf(u.edge, F, sm));
+      }
+    }
+
+    // The edges inside a face, as ACIS keeps them: each connected set is walked round, every edge out and back,
+    // from a vertex where a loop of the face reaches it (the walk goes into that loop there) or else from an end
+    // of the set, as a loop of its own that encloses nothing.
+    static void addInsideEdges(std::vector<TopoDS_Edge> inside, std::vector<std::vector<WireEdge>>& loops)
+    {
+      for (size_t i = 0; i < inside.size(); ++i)
+        for (size_t j = inside.size(); j-- > i + 1;)
+          if (inside[j].IsSame(inside[i]))
+            inside.erase(inside.begin() + j);
+      std::vector<bool> used(inside.size(), false);
+      auto ends = [](const TopoDS_Edge& e, TopoDS_Vertex& a, TopoDS_Vertex& b) { TopExp::Vertices(e, a, b); };
+      // The walk out from the vertex along every edge not yet walked, and back.
+      std::function<void(const TopoDS_Vertex&, std::vector<WireEdge>&)> walk = [&](const TopoDS_Vertex& v,
+                                                                                   std::vector<WireEdge>& out) {
+        for (size_t i = 0; i < inside.size(); ++i)
+        {
+          TopoDS_Vertex a, b;
+          ends(inside[i], a, b);
+          if (used[i] || a.IsNull() || b.IsNull() || !(a.IsSame(v) || b.IsSame(v)))
+            continue;
+          used[i] = true;
+          const bool with = a.IsSame(v);
+          const TopoDS_Edge there = TopoDS::Edge(inside[i].Oriented(with ? TopAbs_FORWARD : TopAbs_REVERSED));
+          out.push_back({there, with ? a : b, with ? b : a});
+          walk(with ? b : a, out);
+          out.push_back({TopoDS::Edge(there.Reversed()), with ? b : a, with ? a : b});
+        }
+      };
+      for (size_t i = 0; i < inside.size(); ++i)
+      {
+        if (used[i])
+          continue;
+        // The set's vertices, found by walking it on a copy of the marks.
+        const std::vector<bool> before = used;
+        TopoDS_Vertex a, b;
+        ends(inside[i], a, b);
+        if (a.IsNull() || b.IsNull())
+          continue;
+        std::vector<WireEdge> tour;
+        walk(a, tour);
+        used = before;
+        // Where a loop reaches the set, the walk starts there and goes into the loop after the edge ending there.
+        std::vector<WireEdge>* into = nullptr;
+        size_t after = 0;
+        TopoDS_Vertex start = a;
+        for (size_t l = 0; l < loops.size() && !into; ++l)
+          for (size_t k = 0; k < loops[l].size() && !into; ++k)
+            for (const WireEdge& t : tour)
+              if (loops[l][k].last.IsSame(t.first))
+              {
+                into = &loops[l];
+                after = k + 1;
+                start = t.first;
+                break;
+              }
+        // Else from an end of the set (a vertex of one edge), where the walk reads as the set is drawn.
+        if (!into)
+          for (const WireEdge& t : tour)
+          {
+            int n = 0;
+            for (const WireEdge& o : tour)
+              n += o.first.IsSame(t.first) ? 1 : 0;
+            if (n == 1)
+            {
+              start = t.first;
+              break;
+            }
+          }
+        tour.clear();
+        walk(start, tour);
+        if (into)
+          into->insert(into->begin() + after, tour.begin(), tour.end());
+        else
+          loops.push_back(std::move(tour));
       }
     }
 
@@ -850,11 +961,13 @@ namespace
     std::vector<size_t> m_order;
     OdMdBody& m_body;
     MdOccMap& m_map;
+    const TopTools_MapOfShape* m_seamsKept;
   };
 }
 
 std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map, bool joinSplits,
-                                        const TopTools_IndexedDataMapOfShapeListOfShape* facesOfEdge)
+                                        const TopTools_IndexedDataMapOfShapeListOfShape* facesOfEdge,
+                                        const TopTools_MapOfShape* seamsKept)
 {
   MdOccMap local;
   MdOccMap& m = map ? *map : local;
@@ -865,7 +978,7 @@ std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map
     return body;
   try
   {
-    FromOcc conv(*body, m);
+    FromOcc conv(*body, m, seamsKept);
     // Solids, then shells outside solids, faces outside shells, edges outside faces and vertices outside edges,
     // each kind in the order of the shape's tree: one walk sorts them (a face's wires hold only edges of the face).
     std::vector<TopoDS_Shape> kinds[5];

@@ -9,6 +9,7 @@
 #include <NCollection_DataMap.hxx>
 #include <Standard_Failure.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
@@ -41,10 +42,13 @@ TopoDS_Face mdFaceToOcc(const OdMdFace& face, double tol = 1e-7);
 // A new body from the shape: solids become complexes, free shells and faces sheets, free edges wires. Seam and
 // degenerate edges are left out and each wire split into the closed loops that remain; with joinSplits, faces of a
 // shell that OpenCASCADE split at their surface's seam become one face (a Boolean's result); facesOfEdge, the
-// shape's edges with their faces when already mapped, spares mapping them again. Throws OdError for geometry that
+// shape's edges with their faces when already mapped, spares mapping them again; seams in seamsKept stay, as an
+// edge the face's loop runs along both ways (an imprinted line along a seam). Internal edges of a face are run
+// along out and back in the loop that reaches them, or in a loop of their own. Throws OdError for geometry that
 // cannot be read.
 std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map = nullptr, bool joinSplits = false,
-                                        const TopTools_IndexedDataMapOfShapeListOfShape* facesOfEdge = nullptr);
+                                        const TopTools_IndexedDataMapOfShapeListOfShape* facesOfEdge = nullptr,
+                                        const TopTools_MapOfShape* seamsKept = nullptr);
 
 // Runs an operator's OpenCASCADE step and answers its result; a failure sets the operator's code instead: 5 where
 // our data was refused, 7 where OpenCASCADE failed.
