@@ -143,6 +143,14 @@ private:
   unsigned char m_last[kPairs] = {};  // per pair: the place used last
 };
 
+// Kept from read to read: the same few types come back. Found once a block, as a library reaches a thread_local
+// through a call each time.
+[[gnu::noinline]] TypeCache& typeCacheOfThread()
+{
+  thread_local TypeCache types;
+  return types;
+}
+
 Entity* makeEntity(const TypeMaker& t, std::string_view typeName, EntityArena* arena)
 {
   Entity* e = t.make(arena);
@@ -229,8 +237,7 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
   odrxAdviseHugePages(block.kinds.data(), block.kinds.capacity() * sizeof(uint32_t));
   r.expectRecords(block.list.capacity());
   std::string_view name;
-  // Kept from read to read: the same few types come back.
-  thread_local TypeCache types;
+  TypeCache& types = typeCacheOfThread();
   r.setArena(arena);
   r.resolveAsRead(&block.list, kindsApart ? &block.kinds : nullptr, kAsmHeaderKind);
   // The arena's next blocks hold about what the records left take, at the bytes a record took so far.

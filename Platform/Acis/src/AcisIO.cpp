@@ -189,8 +189,9 @@ void PackedTokens::reserve(size_t n, size_t p)
 
 void PackedTokens::pushInteger(Kind kind, int64_t v)
 {
-  putByte(static_cast<unsigned char>(kind));
-  putVarint(zigzag(v));
+  unsigned char* p = grow(11);
+  *p = static_cast<unsigned char>(kind);
+  rep()->size += uint32_t(1 + putVarintAt(p + 1, zigzag(v)));
   ++rep()->count;
 }
 
@@ -214,9 +215,11 @@ void PackedTokens::pushTriple(Kind kind, const double v[3])
 
 void PackedTokens::pushText(Kind kind, std::string_view s)
 {
-  putByte(static_cast<unsigned char>(kind));
-  putVarint(s.size());
-  put(s.data(), s.size());
+  unsigned char* p = grow(11 + s.size());
+  *p = static_cast<unsigned char>(kind);
+  const size_t head = 1 + putVarintAt(p + 1, s.size());
+  std::memcpy(p + head, s.data(), s.size());
+  rep()->size += uint32_t(head + s.size());
   ++rep()->count;
 }
 
@@ -231,11 +234,12 @@ void PackedTokens::pushLogical(bool v)
 
 void PackedTokens::pushPointerIndex(int64_t index)
 {
-  grow(11, 1);
-  putByte(kPackedPointerIndex);
-  putVarint(zigzag(index));
-  putTarget(nullptr);
-  ++rep()->count;
+  unsigned char* p = grow(11, 1);
+  *p = kPackedPointerIndex;
+  Rep* r = rep();
+  r->size += uint32_t(1 + putVarintAt(p + 1, zigzag(index)));
+  r->targets()[r->pointers++] = nullptr;
+  ++r->count;
 }
 
 void PackedTokens::pushMark(Kind kind)
@@ -524,11 +528,8 @@ void Reader::skipRest()
   rest.clear();
   for (;;)
   {
-    if (m_tokenBudget && readPlainInto(rest))
-    {
-      --m_tokenBudget;
-      continue;
-    }
+    if (m_tokenBudget)
+      m_tokenBudget -= readPlainFields(rest, m_tokenBudget);
     Kind k = peek();
     if (k == Kind::Terminator)
       break;
@@ -590,11 +591,8 @@ void Reader::readSubtypeBody(PackedTokens& out, int depth)
   }
   for (;;)
   {
-    if (m_tokenBudget && readPlainInto(body))
-    {
-      --m_tokenBudget;
-      continue;
-    }
+    if (m_tokenBudget)
+      m_tokenBudget -= readPlainFields(body, m_tokenBudget);
     Kind k = peek();
     if (k == Kind::SubEnd)
     {

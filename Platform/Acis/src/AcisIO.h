@@ -220,6 +220,11 @@ private:
   void putVarint(uint64_t v)
   {
     unsigned char* out = grow(10);
+    rep()->size += uint32_t(putVarintAt(out, v));
+  }
+  // Writes v at out (room for 10 bytes): the bytes written.
+  static size_t putVarintAt(unsigned char* out, uint64_t v)
+  {
     unsigned char* p = out;
     while (v >= 0x80)
     {
@@ -227,7 +232,7 @@ private:
       v >>= 7;
     }
     *p++ = static_cast<unsigned char>(v);
-    rep()->size += uint32_t(p - out);
+    return size_t(p - out);
   }
   void putTarget(Entity* e)
   {
@@ -361,7 +366,7 @@ public:
   virtual void endRecord() = 0;
   virtual std::string where() const = 0;
 
-  bool atTerminator() { return peek() == Kind::Terminator; }
+  virtual bool atTerminator() { return peek() == Kind::Terminator; }
   // A number, or a triple stored as one field.
   bool peekNumber()
   {
@@ -376,8 +381,9 @@ public:
   void skipRest();
   // The next field, added to a packed list.
   virtual void readInto(PackedTokens& out) { out.push(readToken()); }
-  // The same for a pointer, number, string or word in its common form; false, having read nothing, for anything else.
-  virtual bool readPlainInto(PackedTokens&) { return false; }
+  // The same for pointers, numbers, strings and words in their common form, up to `most` of them in a row: how many
+  // were read (at the first other field, or anything else, it stops having read nothing of it).
+  virtual size_t readPlainFields(PackedTokens&, size_t /*most*/) { return 0; }
 
   template <class T> void readPtr(T*& slot) { readPtrAs(&slot, pointerKindOf<T>()); }
   // A pointer field of the entity being read (or, outside a block, of any object), checked against the kind when

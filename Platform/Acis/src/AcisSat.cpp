@@ -31,6 +31,18 @@ inline bool isSpaceOrZero(char c)
   return u <= ' ' && (((kSpaces | 1) >> u) & 1);
 }
 
+// Past the separators at p: mostly one space, told by a branch that is nearly always right (a sum would make each
+// field wait for the byte before it).
+inline const char* pastSpaces(const char* p)
+{
+  if (*p == ' ')
+    ++p;
+  if (static_cast<unsigned char>(*p) <= ' ')
+    while (isSpace(*p))
+      ++p;
+  return p;
+}
+
 inline bool isNumberStart(char c)
 {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
@@ -180,6 +192,11 @@ public:
 
   bool readHeader(Header& h) override;
   bool beginRecord(std::string_view& typeName) override;
+  bool atTerminator() override
+  {
+    skipSpace();
+    return *m_p == '#' || peek() == Kind::Terminator;
+  }
   bool atEndOfInput() override
   {
     skipSpace();
@@ -205,7 +222,7 @@ public:
   void readTriple(double v[3]) override;
   Token readToken() override;
   void readInto(PackedTokens& out) override;
-  bool readPlainInto(PackedTokens& out) override;
+  size_t readPlainFields(PackedTokens& out, size_t most) override;
   void endRecord() override;
   std::string where() const override;
 
@@ -213,11 +230,7 @@ protected:
   std::string placeOf(size_t offset) const override;
 
 private:
-  void skipSpace()
-  {
-    while (isSpace(*m_p))
-      ++m_p;
-  }
+  void skipSpace() { m_p = pastSpaces(m_p); }
   // A field of a record kept as read cannot hold an "@" string where the version has none: no writer could write
   // it back at that version. Known records read strings in either form and write them as their version does.
   void refuseAtStringBeforeItsVersion()
@@ -265,6 +278,7 @@ private:
   int64_t parseInteger(const char* b, const char* e);
   double parseDouble(const char* b, const char* e);
   std::string_view readCounted(size_t n);
+  [[gnu::always_inline]] inline bool readPlainField(PackedTokens& out);
   std::string_view readStringView();
   bool readHeaderLine1(Header& h);
 
@@ -330,9 +344,7 @@ Kind SatReader::peek()
 
 int64_t SatReader::readInteger()
 {
-  const char* p = m_p;
-  while (isSpace(*p))
-    ++p;
+  const char* p = pastSpaces(m_p);
   m_p = p;
   // No history id, the commonest integer.
   if (p[0] == '-' && p[1] == '1' && (isSpace(p[2]) || p + 2 == m_end))
@@ -362,9 +374,7 @@ int64_t SatReader::readIntegerCarefully()
 
 double SatReader::readDouble()
 {
-  const char* p = m_p;
-  while (isSpace(*p))
-    ++p;
+  const char* p = pastSpaces(m_p);
   m_p = p;
   double quick;
   if (quickDouble(p, m_end, quick))
@@ -400,9 +410,7 @@ double SatReader::readDoubleCarefully()
 
 int64_t SatReader::readPointerIndex()
 {
-  const char* p = m_p;
-  while (isSpace(*p))
-    ++p;
+  const char* p = pastSpaces(m_p);
   m_p = p;
   if (*p == '$')
   {
@@ -483,6 +491,9 @@ std::string_view SatReader::readStringView()
 bool SatReader::readLogical(const char* falseWord, const char* trueWord)
 {
   skipSpace();
+  // 0 and 1 in the versions that wrote them.
+  if (m_version < kLogicalWords && (*m_p == '0' || *m_p == '1') && (isSpace(m_p[1]) || m_p + 1 == m_end))
+    return *m_p++ == '1';
   {
     const char* e;
     if (tokenIs(m_p, m_end, falseWord, e))
@@ -614,7 +625,7 @@ void SatReader::readInto(PackedTokens& out)
   }
 }
 
-bool SatReader::readPlainInto(PackedTokens& out)
+bool SatReader::readPlainField(PackedTokens& out)
 {
   skipSpace();
   const char c = *m_p;
@@ -662,10 +673,30 @@ bool SatReader::readPlainInto(PackedTokens& out)
   if (c == '@')
   {
     refuseAtStringBeforeItsVersion();
+    // A count that the data holds, and the text after one separator; anything else the careful way, with its errors.
+    int64_t n = 0;
+    if (quickInt(++q, m_end, n) && n >= 0)
+    {
+      q += q < m_end && isSpace(*q);
+      if (uint64_t(n) <= uint64_t(m_end - q))
+      {
+        out.pushText(Kind::String, std::string_view(q, size_t(n)));
+        m_p = q + n;
+        return true;
+      }
+    }
     out.pushText(Kind::String, readStringView());
     return true;
   }
   return false;
+}
+
+size_t SatReader::readPlainFields(PackedTokens& out, size_t most)
+{
+  size_t n = 0;
+  while (n < most && readPlainField(out))
+    ++n;
+  return n;
 }
 
 void SatReader::endRecord()
@@ -773,7 +804,7 @@ bool SatReader::beginRecord(std::string_view& typeName)
       fail("data ends after a sequence number");
     w = readWordText();
   }
-  if (w == "End-of-ACIS-data" || w == "End-of-ASM-data")
+  if (w[0] == 'E' && (w == "End-of-ACIS-data" || w == "End-of-ASM-data"))
   {
     m_sawEndMarker = true;
     return false;
