@@ -33,70 +33,106 @@ void reportAuditError(ABAuditInfo* pInfo, const Entity* pEntity, const OdString&
 
 namespace
 {
+struct TypeMaker;
 typedef Entity* (*Maker)(EntityArena*);
-template <class T> Entity* make(EntityArena* arena) { return arena ? new (*arena) T : new T; }
-
-const std::unordered_map<std::string_view, Maker>& makers()
-{
-  static const std::unordered_map<std::string_view, Maker> table = {
-      {"body", &make<Body>},
-      {"lump", &make<Lump>},
-      {"shell", &make<Shell>},
-      {"subshell", &make<Subshell>},
-      {"face", &make<Face>},
-      {"loop", &make<Loop>},
-      {"coedge", &make<Coedge>},
-      {"edge", &make<Edge>},
-      {"vertex", &make<Vertex>},
-      {"transform", &make<Transform>},
-      {"point", &make<Point>},
-      {"curve", &make<Curve>},
-      {"straight-curve", &make<StraightCurve>},
-      {"ellipse-curve", &make<EllipseCurve>},
-      {"intcurve-curve", &make<IntCurve>},
-      {"pcurve", &make<PCurve>},
-      {"surface", &make<Surface>},
-      {"plane-surface", &make<PlaneSurface>},
-      {"cone-surface", &make<ConeSurface>},
-      {"sphere-surface", &make<SphereSurface>},
-      {"torus-surface", &make<TorusSurface>},
-      {"spline-surface", &make<SplineSurface>},
-      {"attrib", &make<Attrib>},
-      {"truecolor-adesk-attrib", &make<ColorAttrib>},
-      {"colour-st-attrib", &make<ThreeBitColorAttrib>},
-      {"rgb_color-st-attrib", &make<RgbColorAttrib>},
-      {"material-adesk-attrib", &make<MaterialAttrib>},
-      {"mapper-adesk-attrib", &make<MapperAttrib>},
-  };
-  return table;
-}
+// Makes an entity of one class and reads its record into it through that class's own read, so that a record costs
+// one call through a table, not one to make it and another to read it.
+typedef Entity* (*RecordReader)(const TypeMaker&, std::string_view, EntityArena*, io::Reader&, int64_t);
 
 // What a type name makes: the class, and whether the entity keeps the name as read (types of other applications,
 // unknown types).
 struct TypeMaker
 {
   Maker make = nullptr;
+  RecordReader read = nullptr;
   bool keepsName = false;
   bool asmHeader = false;
   const std::string* sharedName = nullptr;  // the name the entities keep, when shared
 };
 
+Entity* nameEntity(Entity* e, const TypeMaker& t, std::string_view typeName, EntityArena* arena)
+{
+  if (t.keepsName)
+    FileImpl::extra(e, arena).setTypeName(typeName, t.sharedName);
+  if (t.asmHeader)
+    FileImpl::markAsmHeader(e);
+  return e;
+}
+
+template <class T> Entity* make(EntityArena* arena) { return arena ? new (*arena) T : new T; }
+
+template <class T>
+Entity* readRecord(const TypeMaker& t, std::string_view typeName, EntityArena* arena, io::Reader& r, int64_t record)
+{
+  T* e = arena ? new (*arena) T : new T;
+  std::unique_ptr<Entity> hold(e);
+  nameEntity(e, t, typeName, arena);
+  r.beginEntity(record, typeName, e);
+  e->T::read(r);
+  return hold.release();
+}
+
+struct EntityClass
+{
+  Maker make;
+  RecordReader read;
+};
+
+template <class T> constexpr EntityClass entityClass() { return EntityClass{&make<T>, &readRecord<T>}; }
+
+const std::unordered_map<std::string_view, EntityClass>& classes()
+{
+  static const std::unordered_map<std::string_view, EntityClass> table = {
+      {"body", entityClass<Body>()},
+      {"lump", entityClass<Lump>()},
+      {"shell", entityClass<Shell>()},
+      {"subshell", entityClass<Subshell>()},
+      {"face", entityClass<Face>()},
+      {"loop", entityClass<Loop>()},
+      {"coedge", entityClass<Coedge>()},
+      {"edge", entityClass<Edge>()},
+      {"vertex", entityClass<Vertex>()},
+      {"transform", entityClass<Transform>()},
+      {"point", entityClass<Point>()},
+      {"curve", entityClass<Curve>()},
+      {"straight-curve", entityClass<StraightCurve>()},
+      {"ellipse-curve", entityClass<EllipseCurve>()},
+      {"intcurve-curve", entityClass<IntCurve>()},
+      {"pcurve", entityClass<PCurve>()},
+      {"surface", entityClass<Surface>()},
+      {"plane-surface", entityClass<PlaneSurface>()},
+      {"cone-surface", entityClass<ConeSurface>()},
+      {"sphere-surface", entityClass<SphereSurface>()},
+      {"torus-surface", entityClass<TorusSurface>()},
+      {"spline-surface", entityClass<SplineSurface>()},
+      {"attrib", entityClass<Attrib>()},
+      {"truecolor-adesk-attrib", entityClass<ColorAttrib>()},
+      {"colour-st-attrib", entityClass<ThreeBitColorAttrib>()},
+      {"rgb_color-st-attrib", entityClass<RgbColorAttrib>()},
+      {"material-adesk-attrib", entityClass<MaterialAttrib>()},
+      {"mapper-adesk-attrib", entityClass<MapperAttrib>()},
+  };
+  return table;
+}
+
 TypeMaker typeMakerOf(std::string_view typeName)
 {
-  const auto& table = makers();
+  const auto& table = classes();
   // The most derived part this library knows: "face_name-twe-attrib" reads as an attribute.
   size_t start = 0;
   for (;;)
   {
     auto it = table.find(typeName.substr(start));
     if (it != table.end())
-      return TypeMaker{it->second, start != 0, false, start != 0 ? io::sharedTypeName(typeName) : nullptr};
+      return TypeMaker{it->second.make, it->second.read, start != 0, false,
+                       start != 0 ? io::sharedTypeName(typeName) : nullptr};
     size_t dash = typeName.find('-', start);
     if (dash == std::string_view::npos)
       break;
     start = dash + 1;
   }
-  return TypeMaker{&make<GenericEntity>, true, typeName == "asmheader", io::sharedTypeName(typeName)};
+  return TypeMaker{&make<GenericEntity>, &readRecord<GenericEntity>, true, typeName == "asmheader",
+                   io::sharedTypeName(typeName)};
 }
 
 // The type names met last: records repeat a few types, so most are found here.
@@ -153,12 +189,7 @@ private:
 
 Entity* makeEntity(const TypeMaker& t, std::string_view typeName, EntityArena* arena)
 {
-  Entity* e = t.make(arena);
-  if (t.keepsName)
-    FileImpl::extra(e, arena).setTypeName(typeName, t.sharedName);
-  if (t.asmHeader)
-    FileImpl::markAsmHeader(e);
-  return e;
+  return nameEntity(t.make(arena), t, typeName, arena);
 }
 
 } // namespace
@@ -272,9 +303,8 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
       break;
     if (!r.beginEntityRecord(name, droppedHistory))
       break;
-    std::unique_ptr<Entity> e(makeEntity(types.find(name), name, arena));
-    r.beginEntity(int64_t(block.list.size()), name, e.get());
-    e->read(r);
+    const TypeMaker& type = types.find(name);
+    std::unique_ptr<Entity> e(type.read(type, name, arena, r, int64_t(block.list.size())));
     r.endRecord();
     r.endEntity();
     if (kindsApart)

@@ -385,7 +385,31 @@ public:
   // were read (at the first other field, or anything else, it stops having read nothing of it).
   virtual size_t readPlainFields(PackedTokens&, size_t /*most*/) { return 0; }
 
-  template <class T> void readPtr(T*& slot) { readPtrAs(&slot, pointerKindOf<T>()); }
+  template <class T> void readPtr(T*& slot)
+  {
+    const int64_t index = readPointerIndex();
+    // No target, or a record read before: stored at once, its class known here.
+    if (index < 0)
+    {
+      slot = nullptr;
+      return;
+    }
+    if (index < m_record && m_records)
+    {
+      Entity* target = (*m_records)[size_t(index)];
+      const uint32_t kinds = m_recordKinds ? (*m_recordKinds)[size_t(index)] : target->kinds();
+      if (kinds & m_refusedKinds)
+        failRefused(m_record, m_records, index);
+      if (T::kKind != ~0u && !(kinds & T::kKind))
+      {
+        slot = nullptr;
+        failKind(m_record, m_records, index, target, pointerKindOf<T>());
+      }
+      slot = static_cast<T*>(target);
+      return;
+    }
+    keepPointer(&slot, index, pointerKindOf<T>());
+  }
   // A pointer field of the entity being read (or, outside a block, of any object), checked against the kind when
   // pointers are resolved: at once when it names a record read before, else at the end. Until then the slot holds
   // the record index.

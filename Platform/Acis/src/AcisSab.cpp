@@ -76,6 +76,7 @@ public:
   void readTriple(double v[3]) override;
   Token readToken() override;
   void readInto(PackedTokens& out) override;
+  size_t readPlainFields(PackedTokens& out, size_t most) override;
   void endRecord() override;
   std::string where() const override { return placeOf(size_t(m_p - m_begin)); }
 
@@ -122,8 +123,12 @@ private:
   }
   std::string_view rawView(size_t n)
   {
-    n = checkedCount(int64_t(n), 1);
-    need(n);
+    // A length the data holds passes both checks.
+    if (n > size_t(m_end - m_p))
+    {
+      n = checkedCount(int64_t(n), 1);
+      need(n);
+    }
     std::string_view s(reinterpret_cast<const char*>(m_p), n);
     m_p += n;
     return s;
@@ -139,7 +144,9 @@ private:
   const unsigned char* m_begin;   // the start of the block
   const unsigned char* m_p;
   const unsigned char* m_end;
-  std::string m_name;  // a type name of several parts
+  // A type name of several parts: up to the longest name taken, and a last part of at most 255 bytes.
+  static constexpr size_t kMaxNameParts = 4096;
+  char m_name[kMaxNameParts + 1 + 256];
 };
 
 Kind SabReader::peek()
@@ -198,6 +205,16 @@ double SabReader::readDouble()
 
 int64_t SabReader::readPointerIndex()
 {
+  // The common pointer whole in the data, with one look; anything else the careful way, with its errors.
+  if (m_end - m_p >= 5 && *m_p == kPointer)
+  {
+    const int32_t v = int32_t(le32(m_p + 1));
+    if (v >= -1)
+    {
+      m_p += 5;
+      return v;
+    }
+  }
   if (tag() != kPointer)
   {
     --m_p;
@@ -331,6 +348,21 @@ void SabReader::readInto(PackedTokens& out)
   }
 }
 
+size_t SabReader::readPlainFields(PackedTokens& out, size_t most)
+{
+  // Every field but the marks of subtypes and records, and tags not known, which the caller reads and refuses.
+  auto plain = [](unsigned char t) {
+    return (t >= kChar && t <= kSubIdent) || t == kLiteral || t == kPosition || t == kVector || t == kEnum;
+  };
+  size_t n = 0;
+  while (n < most && m_p < m_end && plain(*m_p))
+  {
+    SabReader::readInto(out);
+    ++n;
+  }
+  return n;
+}
+
 void SabReader::endRecord()
 {
   Kind k = peek();
@@ -370,16 +402,17 @@ bool SabReader::beginRecord(std::string_view& typeName)
 {
   if (m_p >= m_end)
     return false;
-  std::string& name = m_name;
-  name.clear();
+  size_t length = 0;
   for (;;)
   {
     unsigned char t = tag();
     if (t == kSubIdent)
     {
-      name += rawView(raw(1));
-      name += '-';
-      if (name.size() > 4096)
+      const std::string_view part = rawView(raw(1));
+      std::memcpy(m_name + length, part.data(), part.size());
+      length += part.size();
+      m_name[length++] = '-';
+      if (length > kMaxNameParts)
         fail("entity type name too long");
       continue;
     }
@@ -388,12 +421,13 @@ bool SabReader::beginRecord(std::string_view& typeName)
       --m_p;
       fail("expected an entity type");
     }
-    if (name.empty())
+    if (length == 0)
       typeName = rawView(raw(1));  // the common case: a name in one piece, read in place
     else
     {
-      name += rawView(raw(1));
-      typeName = name;
+      const std::string_view part = rawView(raw(1));
+      std::memcpy(m_name + length, part.data(), part.size());
+      typeName = std::string_view(m_name, length + part.size());
     }
     break;
   }

@@ -244,19 +244,33 @@ private:
     bool zero;
     return tokenEnd(zero);
   }
-  // The same, telling whether the token holds a NUL byte.
+  // The same, telling whether the token holds a NUL byte. Eight bytes are looked at together for one of the
+  // control characters, among which are the separators and the zero: the end of a type name or a word is found
+  // without a branch per byte, which would be mispredicted at the end of each.
   const char* tokenEnd(bool& zero) const
   {
     const char* q = m_p;
     zero = false;
     for (;;)
     {
-      while (!isSpaceOrZero(*q))
+      uint64_t x;
+      std::memcpy(&x, q, sizeof x);
+      const uint64_t low = (x - 0x2121212121212121ull) & ~x & 0x8080808080808080ull;
+      if (!low)
+      {
+        q += 8;
+        continue;
+      }
+      q += unsigned(__builtin_ctzll(low)) >> 3;
+      if (!isSpaceOrZero(*q))
         ++q;
-      if (*q || q >= m_end)
+      else if (*q || q >= m_end)
         return q;
-      zero = true;
-      ++q;
+      else
+      {
+        zero = true;
+        ++q;
+      }
     }
   }
   std::string_view readWordText()
