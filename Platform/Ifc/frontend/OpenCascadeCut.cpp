@@ -11,9 +11,8 @@
 
 #include <carve/triangulator.hpp>
 
-#include <BRepAlgoAPI_Common.hxx>
-#include <BRepAlgoAPI_Cut.hxx>
-#include <BRepAlgoAPI_Fuse.hxx>
+#include <BOPAlgo_BOP.hxx>
+#include <BOPAlgo_PaveFiller.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepLib.hxx>
@@ -21,6 +20,7 @@
 #include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <ElSLib.hxx>
+#include <NCollection_IncAllocator.hxx>
 #include <Geom_Plane.hxx>
 #include <gp_Pln.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -84,6 +84,32 @@ TopoDS_Shape solidOf(const carve::mesh::Mesh<3>& mesh, double tolerance) {
   return solid;
 }
 
+// result = the Boolean of the solids as BRepAlgoAPI makes it, with no history and no look for solids turned inside
+// out, which the solids made here never are; the bookkeeping of both stages in one arena, given back at once. False
+// when OpenCASCADE fails.
+bool booleanOf(const TopTools_ListOfShape& arguments, const TopTools_ListOfShape& tools, BOPAlgo_Operation operation,
+               TopoDS_Shape& result) {
+  Handle(NCollection_BaseAllocator) arena = new NCollection_IncAllocator;
+  TopTools_ListOfShape all(arguments);
+  for (TopTools_ListOfShape::Iterator tool(tools); tool.More(); tool.Next()) all.Append(tool.Value());
+  BOPAlgo_PaveFiller filler(arena);
+  filler.SetArguments(all);
+  filler.SetRunParallel(false);
+  filler.Perform();
+  if (filler.HasErrors()) return false;
+  BOPAlgo_BOP boolean(arena);
+  boolean.SetArguments(arguments);
+  boolean.SetTools(tools);
+  boolean.SetOperation(operation);
+  boolean.SetRunParallel(false);
+  boolean.SetCheckInverted(false);
+  boolean.SetToFillHistory(false);
+  boolean.PerformWithFiller(filler);
+  if (boolean.HasErrors()) return false;
+  result = boolean.Shape();
+  return true;
+}
+
 // What cut cuts away, within reach of everything as far as size from centre.
 TopoDS_Shape toolOf(const HalfSpaceCut& cut, const gp_Pnt& centre, double size) {
   const gp_Dir normal(cut.normal[0], cut.normal[1], cut.normal[2]);
@@ -105,12 +131,8 @@ TopoDS_Shape toolOf(const HalfSpaceCut& cut, const gp_Pnt& centre, double size) 
   TopTools_ListOfShape box, prism;
   box.Append(beyond);
   prism.Append(BRepPrimAPI_MakePrism(base.Face(), z * (2 * reach)).Shape());
-  BRepAlgoAPI_Common common;
-  common.SetArguments(box);
-  common.SetTools(prism);
-  common.SetToFillHistory(false);  // only the shape is wanted
-  common.Build();
-  return common.IsDone() && !common.HasErrors() ? common.Shape() : TopoDS_Shape();
+  TopoDS_Shape tool;
+  return booleanOf(box, prism, BOPAlgo_COMMON, tool) ? tool : TopoDS_Shape();
 }
 
 // The faces of shape as one carve mesh set; null when a face has no triangulation or the set is not closed.
@@ -650,21 +672,16 @@ bool BooleanThroughOpenCascade(const MeshSet& first, const std::vector<std::shar
     }
     if (toolShapes.IsEmpty()) return false;
 
-    std::unique_ptr<BRepAlgoAPI_BooleanOperation> boolean;
-    if (operation == CSG::A_MINUS_B) boolean = std::make_unique<BRepAlgoAPI_Cut>();
-    else if (operation == CSG::UNION) boolean = std::make_unique<BRepAlgoAPI_Fuse>();
-    else boolean = std::make_unique<BRepAlgoAPI_Common>();
-    boolean->SetArguments(arguments);
-    boolean->SetTools(toolShapes);
-    boolean->SetRunParallel(false);
-    // The solids face outwards as made, and only the shape is wanted.
-    boolean->SetCheckInverted(false);
-    boolean->SetToFillHistory(false);
-    boolean->Build();
-    if (!boolean->IsDone() || boolean->HasErrors()) return false;
-    TopoDS_Shape shape = boolean->Shape();
-    // Faces of one plane joined, as the operands' meshes cut them into triangles.
+    const BOPAlgo_Operation how = operation == CSG::A_MINUS_B ? BOPAlgo_CUT
+                                  : operation == CSG::UNION   ? BOPAlgo_FUSE
+                                                              : BOPAlgo_COMMON;
+    TopoDS_Shape shape;
+    if (!booleanOf(arguments, toolShapes, how, shape)) return false;
+    // Faces of one plane joined, as the operands' meshes cut them into triangles; the shape is changed in place, as
+    // nothing else holds it, and no history is kept.
     ShapeUpgrade_UnifySameDomain unify(shape, true, true, false);
+    unify.History().Nullify();
+    unify.SetSafeInputMode(false);
     unify.Build();
     if (!unify.Shape().IsNull()) shape = unify.Shape();
     return exactMeshSetOf(shape, shift, result);
@@ -700,9 +717,10 @@ std::shared_ptr<MeshSet> CutThroughOpenCascade(const std::vector<std::shared_ptr
     for (const HalfSpaceCut& cut : cuts) {
       const TopoDS_Shape tool = toolOf(cut, centre, size);
       if (tool.IsNull()) return nullptr;
-      BRepAlgoAPI_Cut cutting(result, tool);
-      if (!cutting.IsDone() || cutting.HasErrors()) return nullptr;
-      result = cutting.Shape();
+      TopTools_ListOfShape kept, cutAway;
+      kept.Append(result);
+      cutAway.Append(tool);
+      if (!booleanOf(kept, cutAway, BOPAlgo_CUT, result)) return nullptr;
     }
     return meshSetOf(result, 1e-3 * size);
   } catch (const Standard_Failure&) {
