@@ -1,5 +1,6 @@
 #include "frontend/MeshBuilding.h"
 
+#include <array>
 #include <cstdint>
 
 #include <carve/djset.hpp>
@@ -32,8 +33,13 @@ const Face& prototype() {
   return *face;
 }
 
-// The projection of the faces whose planes face the given way along the axis.
-Face::project_t projectorOf(bool positive, int axis) { return (prototype().*FaceProjections::projector)(positive, axis); }
+// The projections along each axis of the faces whose planes face its negative way, which a face's winding is
+// measured in; found once.
+const std::array<Face::project_t, 3> kBackProjections = [] {
+  std::array<Face::project_t, 3> projections;
+  for (int axis = 0; axis < 3; ++axis) projections[axis] = (prototype().*FaceProjections::projector)(false, axis);
+  return projections;
+}();
 
 // Directed edges by their corners' numbers, each with how often it was met and the edge made for it: a table of
 // open addressing kept per thread, since carve's stitching allocates a list and a hash node for every edge.
@@ -191,9 +197,13 @@ MeshSet* CopyMeshSet(const MeshSet& meshes) {
   return new MeshSet(storage, copied);
 }
 
-carve::geom::plane<3> FittedPlane(const std::vector<Vector>& points) {
+namespace {
+
+// The normal carve's fitPlane fits to the corners, before it is turned to their winding; the centre it fits
+// through is found only when wanted or needed.
+[[gnu::always_inline]] inline Vector fittedNormal(const std::vector<Vector>& points, Vector* wanted) {
   Vector centre, normal;
-  carve::geom::centroid(points.begin(), points.end(), centre);
+  if (wanted || points.size() != 3) carve::geom::centroid(points.begin(), points.end(), centre);
   if (points.size() == 3) {
     normal = cross(points[1] - points[0], points[2] - points[0]);
   } else {
@@ -213,15 +223,24 @@ carve::geom::plane<3> FittedPlane(const std::vector<Vector>& points) {
   } else {
     normal.normalize();
   }
-  carve::geom::plane<3> plane;
-  plane.N = normal;
-  plane.d = -dot(normal, centre);
+  if (wanted) *wanted = centre;
+  return normal;
+}
 
-  const int axis = carve::geom::largestAxis(plane.N);
+// Whether carve turns the fitted normal over: when the corners wind the other way round it.
+[[gnu::always_inline]] inline bool turnedOver(const std::vector<Vector>& points, const Vector& normal) {
+  const int axis = carve::geom::largestAxis(normal);
   const double area = carve::geom2d::signedArea(points.begin(), points.end(),
-                                                Face::projection_mapping(projectorOf(false, axis)));
-  if ((area < 0.0) ^ (plane.N.v[axis] < 0.0)) plane.negate();
-  return plane;
+                                                Face::projection_mapping(kBackProjections[axis]));
+  return (area < 0.0) ^ (normal.v[axis] < 0.0);
+}
+
+}  // namespace
+
+Vector FittedNormal(const std::vector<Vector>& points) {
+  Vector normal = fittedNormal(points, nullptr);
+  if (turnedOver(points, normal)) normal.negate();
+  return normal;
 }
 
 void RefitFace(Face& face, std::vector<Vector>& points) {
@@ -229,7 +248,10 @@ void RefitFace(Face& face, std::vector<Vector>& points) {
   const Edge* edge = face.edge;
   for (size_t k = 0; k < face.n_edges; ++k, edge = edge->next) points.push_back(edge->vert->v);
   if (points.size() < 3) return;
-  face.plane = FittedPlane(points);
+  Vector centre;
+  face.plane.N = fittedNormal(points, &centre);
+  face.plane.d = -dot(face.plane.N, centre);
+  if (turnedOver(points, face.plane.N)) face.plane.negate();
   const int axis = carve::geom::largestAxis(face.plane.N);
   face.project = (face.*FaceProjections::projector)(face.plane.N.v[axis] > 0, axis);
   face.unproject = (face.*FaceProjections::unprojector)(face.plane.N.v[axis] > 0, axis);

@@ -27,8 +27,8 @@ void AddOpenOrClosedPolyhedron(ItemShapeData& item, const carve::input::Polyhedr
 // carve::mesh::Face<3>::recalc: the face's plane fitted to its corners and its projections chosen, the same
 // arithmetic in the same order, the corners gathered in points (kept by the caller from face to face).
 void RefitFace(carve::mesh::Face<3>& face, std::vector<carve::geom::vector<3>>& points);
-// The plane RefitFace fits to a face of these corners, three or more, in the order of its ring.
-carve::geom::plane<3> FittedPlane(const std::vector<carve::geom::vector<3>>& points);
+// The normal RefitFace fits to a face of these corners, three or more, in the order of its ring.
+carve::geom::vector<3> FittedNormal(const std::vector<carve::geom::vector<3>>& points);
 
 // Whether the matrix turns space inside out (a mirroring), as ItemShapeData::applyTransformToItem tells it.
 bool Mirrors(const carve::math::Matrix& matrix);

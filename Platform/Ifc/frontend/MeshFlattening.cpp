@@ -84,9 +84,9 @@ bool MeshFlattener::flatten(const Mesh& mesh, Layout* layout) {
       const Edge* other = *opposite;
       const Face* otherFace = other->face;
       if (!otherFace) continue;
-      const size_t* found = faceIndex_.find(otherFace);
-      const size_t position = found ? positionInFace(otherFace, other) : otherFace->n_edges;
       if (layout) {
+        const size_t* found = faceIndex_.find(otherFace);
+        const size_t position = found ? positionInFace(otherFace, other) : otherFace->n_edges;
         if (found)
           layout->pairs.push_back({static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(*found),
                                    static_cast<std::uint32_t>(offsets_[f] + k),
@@ -96,6 +96,9 @@ bool MeshFlattener::flatten(const Mesh& mesh, Layout* layout) {
       }
       if (carve::geom::dot(face->plane.N, otherFace->plane.N) <= kCoplanarDot) continue;
       edgeFlags_[offsets_[f] + k] = 0;
+      const size_t* found = faceIndex_.find(otherFace);
+      if (!found) continue;
+      const size_t position = positionInFace(otherFace, other);
       if (position < otherFace->n_edges) edgeFlags_[offsets_[*found] + position] = 0;
     }
   }
@@ -187,7 +190,7 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
       for (size_t k = 0; k < n; ++k) points_.push_back(moved_[layout.vertices[static_cast<size_t>(layout.faces[p + k])]]);
       p += n;
       faceBoxes_.emplace_back().fit(points_.begin(), points_.end());
-      normals_.push_back(n >= 3 ? FittedPlane(points_).N : (unfitted++)->second);
+      normals_.push_back(n >= 3 ? FittedNormal(points_) : (unfitted++)->second);
     }
     meshBoxes_.emplace_back(faceBoxes_.begin(), faceBoxes_.end());
     edgeFlags_.assign(layout.flagCount, 1);
