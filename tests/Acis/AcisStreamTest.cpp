@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 
 using namespace acistest;
@@ -81,6 +84,58 @@ TEST(AcisStream, SatNumbersReadAsTheNearestDouble)
     SCOPED_TRACE(text);
     EXPECT_THROW(readAll(replaced(kSmallSat, "0 0 0 0 0 1 1 0 0", std::string(text) + " 0 0 0 0 1 1 0 0")),
                  ACIS::ABException);
+  }
+}
+
+// Numbers of 15 to 19 digits, as writers give them, over the sizes of model data, and halfway between two doubles:
+// read as strtod reads them, in the fields the reader knows (a plane's root) and in records it keeps whole. Each is
+// checked through what is written back, the shortest text that reads as the same double and no other.
+TEST(AcisStream, LongMantissasReadAsTheNearestDouble)
+{
+  std::mt19937_64 random(49);
+  std::vector<std::string> numbers;
+  char text[64];
+  for (int i = 0; i < 4000; ++i)
+  {
+    const double x = std::ldexp(double(random() >> 11), int(random() % 160) - 120) * (random() & 1 ? -1 : 1);
+    const char* formats[] = {"%.15g", "%.16g", "%.17g", "%.18e", "%.17e"};
+    std::snprintf(text, sizeof text, formats[i % 5], x);
+    numbers.push_back(text);
+  }
+  for (int i = 0; i < 500; ++i)
+  {
+    // Halves above 2^52, where doubles are 1 apart: ties, which go to the even one.
+    std::snprintf(text, sizeof text, "%llu.5", (unsigned long long)((uint64_t(1) << 52) + random() % (uint64_t(1) << 52)));
+    numbers.push_back(text);
+  }
+  std::string sat = replaced(kSmallSat, "End-of-ACIS-data\n", "");
+  for (const std::string& n : numbers)
+    sat += "plane-surface $-1 -1 $-1 " + n + " 0 0 0 0 1 1 0 0 forward_v I I I I #\ntest_numbers " + n + " #\n";
+  sat += "End-of-ACIS-data\n";
+  auto f = readAll(sat);
+  ASSERT_TRUE(f);
+  const std::string written = writeAll(*f, 0x010002BC);
+  std::vector<std::string> planes, kept;
+  for (size_t at = 0; at < written.size();)
+  {
+    const size_t end = written.find('\n', at);
+    const std::string line = written.substr(at, end - at);
+    at = end + 1;
+    for (auto [lead, into] : {std::make_pair(std::string("plane-surface $-1 -1 $-1 "), &planes),
+                              std::make_pair(std::string("test_numbers "), &kept)})
+      if (line.compare(0, lead.size(), lead) == 0)
+        into->push_back(line.substr(lead.size(), line.find(' ', lead.size()) - lead.size()));
+  }
+  // The plane of the small body comes first.
+  ASSERT_EQ(planes.size(), numbers.size() + 1);
+  ASSERT_EQ(kept.size(), numbers.size());
+  for (size_t i = 0; i < numbers.size(); ++i)
+  {
+    SCOPED_TRACE(numbers[i]);
+    const double expected = std::strtod(numbers[i].c_str(), nullptr);
+    const double root = std::strtod(planes[i + 1].c_str(), nullptr), field = std::strtod(kept[i].c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&root, &expected, sizeof expected), 0) << planes[i + 1];
+    EXPECT_EQ(std::memcmp(&field, &expected, sizeof expected), 0) << kept[i];
   }
 }
 
