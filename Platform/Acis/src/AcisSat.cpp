@@ -314,7 +314,12 @@ public:
   bool atTerminator() override
   {
     skipSpace();
-    return *m_p == '#' || peek() == Kind::Terminator;
+    if (*m_p == '#')
+      return true;
+    // Only '#' is the terminator; peek fails where the data ends inside the record.
+    if (m_p >= m_end)
+      peek();
+    return false;
   }
   bool atEndOfInput() override
   {
