@@ -24,6 +24,9 @@
 #include <Geom_Circle.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <GProp_GProps.hxx>
+#include <BRepGProp.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Wire.hxx>
@@ -143,6 +146,39 @@ void periodicWhereClosed(Handle(Geom_Surface)& surface)
   {
   }
 }
+
+// The sphere turned to have a pole amid the loop, its seam through the loop's first vertex: a face that holds both
+// poles of the sphere as it was holds one at most on it. False where the loop gives no such direction.
+bool turnSphereToLoop(Handle(Geom_Surface)& surface, const BrOcc::LoopUses& loop, double tol)
+{
+  Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(surface);
+  if (sphere.IsNull() || loop.empty())
+    return false;
+  const gp_Pnt centre = sphere->Location();
+  gp_XYZ sum(0, 0, 0);
+  int n = 0;
+  for (const BrOcc::CoedgeUse& use : loop)
+  {
+    double f, l;
+    Handle(Geom_Curve) curve = BRep_Tool::Curve(use.edge, f, l);
+    if (curve.IsNull())
+      return false;
+    for (int k = 0; k < 8; ++k, ++n)
+      sum += curve->Value(f + (l - f) * k / 8).XYZ();
+  }
+  const gp_Vec toMiddle(centre.XYZ(), sum / n);
+  const TopoDS_Vertex start = TopExp::FirstVertex(loop.front().edge);
+  if (toMiddle.Magnitude() <= tol || start.IsNull())
+    return false;
+  const gp_Dir axis(toMiddle);
+  gp_Vec out(centre, BRep_Tool::Pnt(start));
+  out -= gp_Vec(axis) * out.Dot(gp_Vec(axis));
+  gp_Ax3 frame = out.Magnitude() > tol ? gp_Ax3(centre, axis, gp_Dir(out)) : gp_Ax3(gp_Ax2(centre, axis));
+  if (!sphere->Position().Direct())
+    frame.YReverse();
+  surface = new Geom_SphericalSurface(frame, sphere->Radius());
+  return true;
+}
 }  // namespace
 
 TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std::vector<LoopUses>& loops,
@@ -157,8 +193,6 @@ TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std
   periodicWhereClosed(s);
   // Wires go into the face as seen from the surface's normal, then the face turns when ours points the other way.
   bool flip = reversed != !sm.sameNormal;
-  TopoDS_Face F;
-  bb.MakeFace(F, s, tol);
   // An edge a loop runs along and straight back (an edge inside the face, ending within it) is an internal edge
   // of the face to OpenCASCADE, in a wire of such edges.
   std::vector<LoopUses> bounds;
@@ -190,84 +224,102 @@ TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std
     if (!kept.empty())
       bounds.push_back(std::move(kept));
   }
-  for (const LoopUses& loop : bounds)
-  {
-    TopoDS_Wire W;
-    bb.MakeWire(W);
-    for (const CoedgeUse& use : loop)
-      bb.Add(W, use.reversed ? TopoDS_Shape(use.edge.Reversed()) : TopoDS_Shape(use.edge));
-    W.Closed(true);
-    bb.Add(F, flip ? TopoDS_Shape(W.Reversed()) : TopoDS_Shape(W));
-  }
-  // Internal edges go in once the face is whole, with parameter curves of their own: healing reads each wire as
-  // a boundary.
-  auto addInside = [&](TopoDS_Face face) {
-    if (inside.empty())
-      return face;
-    TopoDS_Wire W;
-    bb.MakeWire(W);
-    for (const CoedgeUse& use : inside)
+  // The face on the surface (turned: the given parameter curves are in the parameters it had), healed through
+  // the context.
+  auto build = [&](const Handle(Geom_Surface)& surf, bool turned, const Handle(ShapeBuild_ReShape)& ctx) {
+    TopoDS_Face F;
+    bb.MakeFace(F, surf, tol);
+    for (const LoopUses& loop : bounds)
     {
-      if (!s->IsKind(STANDARD_TYPE(Geom_Plane)))
-        ShapeFix_Edge().FixAddPCurve(use.edge, face, Standard_False, tol);
-      bb.Add(W, use.edge.Oriented(TopAbs_INTERNAL));
+      TopoDS_Wire W;
+      bb.MakeWire(W);
+      for (const CoedgeUse& use : loop)
+        bb.Add(W, use.reversed ? TopoDS_Shape(use.edge.Reversed()) : TopoDS_Shape(use.edge));
+      W.Closed(true);
+      bb.Add(F, flip ? TopoDS_Shape(W.Reversed()) : TopoDS_Shape(W));
     }
-    bb.Add(face, W);
-    return face;
-  };
-  // The given parameter curves where they convert exactly; OpenCASCADE computes the others.
-  for (const LoopUses& loop : loops)
-    for (const CoedgeUse& use : loop)
-      if (use.pcurve && use.edgeMap)
+    // Internal edges go in once the face is whole, with parameter curves of their own: healing reads each wire as
+    // a boundary.
+    auto addInside = [&](TopoDS_Face face) {
+      if (inside.empty())
+        return face;
+      TopoDS_Wire W;
+      bb.MakeWire(W);
+      for (const CoedgeUse& use : inside)
       {
-        Handle(Geom2d_Curve) pc = GeOcc::pcurveToOcc(*use.pcurve, sm, *use.edgeMap);
-        if (!pc.IsNull())
-          bb.UpdateEdge(use.edge, pc, F, tol);
+        if (!s->IsKind(STANDARD_TYPE(Geom_Plane)))
+          ShapeFix_Edge().FixAddPCurve(use.edge, face, Standard_False, tol);
+        bb.Add(W, use.edge.Oriented(TopAbs_INTERNAL));
       }
-  if (flip)
-    F.Reverse();
-  if (s->IsKind(STANDARD_TYPE(Geom_Plane)) && !bounds.empty())
-    return addInside(F);
-  // An edge a loop runs along both ways apart (a line imprinted along a closed surface) is a seam of the face.
-  for (const LoopUses& loop : bounds)
-    for (size_t i = 0; i < loop.size(); ++i)
-      for (size_t j = i + 1; j < loop.size(); ++j)
-        if (loop[i].edge.IsSame(loop[j].edge) && loop[i].reversed != loop[j].reversed)
-          ShapeFix_Edge().FixAddPCurve(loop[i].edge, F, Standard_True, tol);
-  // Parameter curves, seams of periodic surfaces, degenerate edges at poles, the natural bounds of closed
-  // surfaces without loops.
-  Handle(ShapeFix_Face) fix = new ShapeFix_Face;
-  fix->Init(F);
-  fix->SetContext(context);
-  fix->SetPrecision(tol);
-  fix->SetMaxTolerance(std::max(tol * 1e4, 1e-3));
-  fix->FixOrientationMode() = 0;
-  fix->FixSplitFaceMode() = 0;
-  fix->FixIntersectingWiresMode() = 0;
-  fix->FixLoopWiresMode() = 0;
-  fix->FixSmallAreaWireMode() = 0;
-  fix->FixPeriodicDegeneratedMode() = 1;
-  fix->FixMissingSeamMode() = 1;
-  fix->FixAddNaturalBoundMode() = loops.empty() ? 1 : 0;
-  Handle(ShapeFix_Wire) wfix = fix->FixWireTool();
-  wfix->FixReorderMode() = 0;
-  wfix->FixSmallMode() = 0;
-  wfix->FixConnectedMode() = 0;
-  wfix->FixEdgeCurvesMode() = 1;
-  wfix->FixDegeneratedMode() = 1;
-  wfix->FixSelfIntersectionMode() = 0;
-  wfix->FixLackingMode() = 0;
-  wfix->FixGaps3dMode() = 0;
-  wfix->FixGaps2dMode() = 0;
-  wfix->FixNotchedEdgesMode() = 0;
-  wfix->FixTailMode() = 0;
-  wfix->ModifyTopologyMode() = Standard_True;
-  fix->Perform();
-  // The context may hold a later form of the healed face, which is the one the shape gets.
-  if (inside.empty())
-    return fix->Face();
-  const TopoDS_Shape healed = context->Value(fix->Face());
-  return addInside(healed.ShapeType() == TopAbs_FACE ? TopoDS::Face(healed) : fix->Face());
+      bb.Add(face, W);
+      return face;
+    };
+    // The given parameter curves where they convert exactly; OpenCASCADE computes the others.
+    for (const LoopUses& loop : loops)
+      for (const CoedgeUse& use : loop)
+        if (use.pcurve && use.edgeMap && !turned)
+        {
+          Handle(Geom2d_Curve) pc = GeOcc::pcurveToOcc(*use.pcurve, sm, *use.edgeMap);
+          if (!pc.IsNull())
+            bb.UpdateEdge(use.edge, pc, F, tol);
+        }
+    if (flip)
+      F.Reverse();
+    if (surf->IsKind(STANDARD_TYPE(Geom_Plane)) && !bounds.empty())
+      return addInside(F);
+    // An edge a loop runs along both ways apart (a line imprinted along a closed surface) is a seam of the face.
+    for (const LoopUses& loop : bounds)
+      for (size_t i = 0; i < loop.size(); ++i)
+        for (size_t j = i + 1; j < loop.size(); ++j)
+          if (loop[i].edge.IsSame(loop[j].edge) && loop[i].reversed != loop[j].reversed)
+            ShapeFix_Edge().FixAddPCurve(loop[i].edge, F, Standard_True, tol);
+    // Parameter curves, seams of periodic surfaces, degenerate edges at poles, the natural bounds of closed
+    // surfaces without loops.
+    Handle(ShapeFix_Face) fix = new ShapeFix_Face;
+    fix->Init(F);
+    fix->SetContext(ctx);
+    fix->SetPrecision(tol);
+    fix->SetMaxTolerance(std::max(tol * 1e4, 1e-3));
+    fix->FixOrientationMode() = 0;
+    fix->FixSplitFaceMode() = 0;
+    fix->FixIntersectingWiresMode() = 0;
+    fix->FixLoopWiresMode() = 0;
+    fix->FixSmallAreaWireMode() = 0;
+    fix->FixPeriodicDegeneratedMode() = 1;
+    fix->FixMissingSeamMode() = 1;
+    fix->FixAddNaturalBoundMode() = loops.empty() ? 1 : 0;
+    Handle(ShapeFix_Wire) wfix = fix->FixWireTool();
+    wfix->FixReorderMode() = 0;
+    wfix->FixSmallMode() = 0;
+    wfix->FixConnectedMode() = 0;
+    wfix->FixEdgeCurvesMode() = 1;
+    wfix->FixDegeneratedMode() = 1;
+    wfix->FixSelfIntersectionMode() = 0;
+    wfix->FixLackingMode() = 0;
+    wfix->FixGaps3dMode() = 0;
+    wfix->FixGaps2dMode() = 0;
+    wfix->FixNotchedEdgesMode() = 0;
+    wfix->FixTailMode() = 0;
+    wfix->ModifyTopologyMode() = Standard_True;
+    fix->Perform();
+    // The context may hold a later form of the healed face, which is the one the shape gets.
+    if (inside.empty())
+      return fix->Face();
+    const TopoDS_Shape healed = ctx->Value(fix->Face());
+    return addInside(healed.ShapeType() == TopAbs_FACE ? TopoDS::Face(healed) : fix->Face());
+  };
+  // Healing takes a face on a sphere that holds both of its poles for the other side of its loops, which gives it a
+  // negative area: such a face goes onto the sphere turned to its first loop.
+  if (s->IsKind(STANDARD_TYPE(Geom_SphericalSurface)) && !bounds.empty())
+  {
+    Handle(ShapeBuild_ReShape) trial = new ShapeBuild_ReShape;
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(trial->Value(build(s, false, trial)), props);
+    Handle(Geom_Surface) turned = s;
+    if (props.Mass() < 0 && turnSphereToLoop(turned, bounds.front(), tol))
+      return build(turned, true, context);
+  }
+  return build(s, false, context);
 }
 
 void BrOcc::Map::bind(const OdIBrEntity* entity, const TopoDS_Shape& shape)

@@ -17,8 +17,6 @@ class CorpusOperations : public WithModelerImpl
 };
 
 // A real body: the file, the index of the body in it, and whether every operation of the tests must work on it.
-// Where a cut leaves a sphere's face with both poles, the way back from OpenCASCADE takes the face for the other
-// side of its loop: those operations answer a failure.
 struct CorpusBody
 {
   const char* file;
@@ -29,8 +27,9 @@ struct CorpusBody
 const CorpusBody kCorpusBodies[] = {
     {"arm_blnk.sat", 0, true},
     {"sample01.sat", 1, true},
-    {"sample01.sat", 0, false},
+    {"sample01.sat", 0, true},
     {"5mm_allen_wrench.sat", 0, false},
+    {"mallet.hh.f.sat", 0, false},
 };
 
 ImplPtr corpusBody(const CorpusBody& b)
@@ -190,4 +189,35 @@ TEST_F(CorpusOperations, BooleansWithABoxThroughTheMiddleAccountForEveryPart)
       EXPECT_NEAR(va - v[kIntersect], v[kSubtract], kShare * va);
     }
   }
+}
+
+// sample01.sat's first body: a ball of radius 20 about the origin. Planes across x and y at +-8 leave its face on
+// one side with both of its poles. Each half's volume is the ball's cap on that side, pi h^2 (3r - h) / 3 with
+// h = 20 - d on the positive side.
+TEST_F(CorpusOperations, SlicesOfTheBallHaveTheirClosedFormVolumes)
+{
+  const CorpusBody ball = {"sample01.sat", 0, true};
+  const double kPi = 3.14159265358979323846;
+  auto positiveSide = [&](double d) { return kPi * (20 - d) * (20 - d) * (60 - (20 - d)) / 3; };
+  const double whole = 4 * kPi * 20 * 20 * 20 / 3;
+  for (int axis = 0; axis < 2; ++axis)
+    for (double d : {-8.0, 8.0})
+    {
+      SCOPED_TRACE(testing::Message() << "axis " << axis << " at " << d);
+      ImplPtr g = corpusBody(ball);
+      if (g.isNull())
+        GTEST_SKIP() << "the corpus is not there";
+      OdGePoint3d at;
+      OdGeVector3d normal;
+      at[axis] = d;
+      normal[axis] = 1;
+      OdDb3dSolidPtr negative;
+      ASSERT_EQ(eOk, g->sliceByPlane(OdGePlane(at, normal), true, negative));
+      ASSERT_FALSE(negative.isNull());
+      std::unique_ptr<ACIS::File> negativeBody = bodyOfEntity(negative.get());
+      ASSERT_TRUE(negativeBody);
+      const double positiveVolume = meshVolume(*g), negativeVolume = meshVolume(*implHolding(negativeBody.release()));
+      EXPECT_NEAR(positiveSide(d), positiveVolume, kShare * positiveSide(d));
+      EXPECT_NEAR(whole - positiveSide(d), negativeVolume, kShare * (whole - positiveSide(d)));
+    }
 }
