@@ -1,5 +1,6 @@
 #include "frontend/OpenCascadeCut.h"
 
+#include "frontend/FlatFaces.h"
 #include "frontend/MeshBuilding.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <map>
 #include <unordered_map>
 #include <utility>
-
-#include <carve/triangulator.hpp>
 
 #include <BOPAlgo_BOP.hxx>
 #include <BOPAlgo_PaveFiller.hxx>
@@ -393,10 +392,8 @@ Point pointOf(const TopoDS_Vertex& vertex, const Vec3& shift) {
   return {p.X() + shift[0], p.Y() + shift[1], p.Z() + shift[2]};
 }
 
-// A flat face as triangles of points, each turned to face as the face does, none without area: its loops started
-// at their least point, holes in the order of their least points, the corners where the loops turn triangulated by
-// carve's ear clipping, and the points where a loop runs straight on put into the triangles along those sides, so
-// that the same face gives the same triangles however its loops were stored. False for a face that is not flat.
+// A flat face as triangles of points, each turned to face as the face does, none without area, its loops started at
+// their least point (TrianglesOfFlatFace). False for a face that is not flat.
 bool trianglesOf(const TopoDS_Face& face, const Vec3& shift, std::vector<std::array<Point, 3>>& triangles) {
   Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
   if (plane.IsNull()) return false;
@@ -415,135 +412,10 @@ bool trianglesOf(const TopoDS_Face& face, const Vec3& shift, std::vector<std::ar
     if (wire.IsSame(outer)) loops.insert(loops.begin(), std::move(loop));
     else loops.push_back(std::move(loop));
   }
-  if (loops.empty()) return true;
-  if (loops.size() > 2) std::sort(loops.begin() + 1, loops.end());
-
-  // Each loop in the plane, the outer one turning left, holes right; its corners, and the points on the straight
-  // run from each corner to the next.
   const gp_Pnt origin = frame.Location();
-  const gp_Vec x(frame.XDirection()), y(frame.YDirection());
-  auto flatOf = [&](const Point& p) {
-    const gp_Vec d(p[0] - shift[0] - origin.X(), p[1] - shift[1] - origin.Y(), p[2] - shift[2] - origin.Z());
-    return carve::geom::VECTOR(d.Dot(x), d.Dot(y));
-  };
-  struct Loop {
-    std::vector<Point> corners;
-    std::vector<carve::geom2d::P2> flat;
-    std::vector<std::vector<Point>> runs;  // after each corner
-  };
-  std::vector<Loop> kept;
-  for (size_t l = 0; l < loops.size(); ++l) {
-    std::vector<Point>& loop = loops[l];
-    std::vector<carve::geom2d::P2> flat;
-    double area = 0, size = 0;
-    for (const Point& p : loop) flat.push_back(flatOf(p));
-    for (size_t i = 0, j = flat.size() - 1; i < flat.size(); j = i++) {
-      area += flat[j].x * flat[i].y - flat[i].x * flat[j].y;
-      size = std::max(size, std::hypot(flat[i].x - flat[j].x, flat[i].y - flat[j].y));
-    }
-    if ((area < 0) == (l == 0)) {
-      std::reverse(loop.begin() + 1, loop.end());
-      std::reverse(flat.begin() + 1, flat.end());
-    }
-    // A point lies on the straight run between its neighbours when it turns by nothing to speak of.
-    const size_t n = loop.size();
-    std::vector<bool> corner(n);
-    for (size_t i = 0; i < n; ++i) {
-      const auto& a = flat[(i + n - 1) % n];
-      const auto& b = flat[i];
-      const auto& c = flat[(i + 1) % n];
-      const double turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-      const double along = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
-      corner[i] = std::abs(turn) > 1e-12 * size * size || along <= 0;
-    }
-    const size_t first = static_cast<size_t>(std::find(corner.begin(), corner.end(), true) - corner.begin());
-    Loop out;
-    for (size_t k = 0; k < n && first < n; ++k) {
-      const size_t i = (first + k) % n;
-      if (corner[i]) {
-        out.corners.push_back(loop[i]);
-        out.flat.push_back(flat[i]);
-        out.runs.emplace_back();
-      } else {
-        out.runs.back().push_back(loop[i]);
-      }
-    }
-    if (out.corners.size() >= 3) kept.push_back(std::move(out));
-    else if (l == 0) return true;  // an outer loop of no area leaves nothing
-  }
-  if (kept.empty()) return true;
-
-  // The corners as one polygon, holes joined to the outer loop; each of its points told by loop and corner.
-  std::vector<std::pair<size_t, size_t>> polygon;
-  std::vector<carve::geom2d::P2> polygon2;
-  if (kept.size() == 1) {
-    for (size_t k = 0; k < kept[0].corners.size(); ++k) polygon.emplace_back(0, k);
-  } else {
-    std::vector<std::vector<carve::geom2d::P2>> flats;
-    for (const Loop& loop : kept) flats.push_back(loop.flat);
-    polygon = carve::triangulate::incorporateHolesIntoPolygon(flats);
-  }
-  for (const auto& [l, k] : polygon) polygon2.push_back(kept[l].flat[k]);
-  std::vector<carve::triangulate::tri_idx> found;
-  if (polygon2.size() == 3) {
-    found.emplace_back(0, 1, 2);
-  } else {
-    carve::triangulate::triangulate(polygon2, found);
-    carve::triangulate::improve(polygon2, found);
-  }
-  // The points of a loop's run between two corners of a triangle, in the triangle's direction.
-  auto runBetween = [&](const std::pair<size_t, size_t>& from, const std::pair<size_t, size_t>& to) {
-    std::vector<Point> run;
-    if (from.first != to.first) return run;
-    const Loop& loop = kept[from.first];
-    const size_t n = loop.corners.size();
-    if (to.second == (from.second + 1) % n) {
-      run = loop.runs[from.second];
-    } else if (from.second == (to.second + 1) % n) {
-      run = loop.runs[to.second];
-      std::reverse(run.begin(), run.end());
-    }
-    return run;
-  };
-  auto add = [&](const Point& a, const Point& b, const Point& c) {
-    std::array<Point, 3> triangle{a, b, c};
-    const gp_Vec u(b[0] - a[0], b[1] - a[1], b[2] - a[2]), v(c[0] - a[0], c[1] - a[1], c[2] - a[2]);
-    if (u.Crossed(v).Dot(normal) < 0) std::swap(triangle[1], triangle[2]);
-    triangles.push_back(triangle);
-  };
-  for (const auto& t : found) {
-    const std::pair<size_t, size_t> ends[3] = {polygon[t.a], polygon[t.b], polygon[t.c]};
-    std::vector<Point> sides[3];
-    size_t withPoints = 0, side = 0;
-    for (size_t e = 0; e < 3; ++e) {
-      sides[e] = runBetween(ends[e], ends[(e + 1) % 3]);
-      if (!sides[e].empty()) ++withPoints, side = e;
-    }
-    auto cornerAt = [&](size_t e) { return kept[ends[e].first].corners[ends[e].second]; };
-    if (withPoints == 0) {
-      add(cornerAt(0), cornerAt(1), cornerAt(2));
-      continue;
-    }
-    // The triangle's outline with the points on its sides, fanned from the corner opposite the one side that
-    // has points, or from its centre.
-    std::vector<Point> outline;
-    for (size_t e = 0; e < 3; ++e) {
-      outline.push_back(cornerAt(e));
-      outline.insert(outline.end(), sides[e].begin(), sides[e].end());
-    }
-    if (withPoints == 1) {
-      const Point apex = cornerAt((side + 2) % 3);
-      std::vector<Point> base{cornerAt(side)};
-      base.insert(base.end(), sides[side].begin(), sides[side].end());
-      base.push_back(cornerAt((side + 1) % 3));
-      for (size_t i = 0; i + 1 < base.size(); ++i) add(base[i], base[i + 1], apex);
-      continue;
-    }
-    Point centre{0, 0, 0};
-    for (size_t e = 0; e < 3; ++e)
-      for (int k = 0; k < 3; ++k) centre[static_cast<size_t>(k)] += cornerAt(e)[static_cast<size_t>(k)] / 3;
-    for (size_t i = 0; i < outline.size(); ++i) add(outline[i], outline[(i + 1) % outline.size()], centre);
-  }
+  const gp_Dir x = frame.XDirection(), y = frame.YDirection();
+  TrianglesOfFlatFace(loops, shift, {origin.X(), origin.Y(), origin.Z()}, {x.X(), x.Y(), x.Z()}, {y.X(), y.Y(), y.Z()},
+                      {normal.X(), normal.Y(), normal.Z()}, triangles);
   return true;
 }
 
@@ -552,33 +424,10 @@ bool trianglesOf(const TopoDS_Face& face, const Vec3& shift, std::vector<std::ar
 bool exactMeshSetOf(const TopoDS_Shape& shape, const Vec3& shift, std::shared_ptr<MeshSet>& result) {
   std::vector<std::vector<std::array<Point, 3>>> faces;
   for (TopExp_Explorer explorer(shape, TopAbs_FACE); explorer.More(); explorer.Next()) {
-    std::vector<std::array<Point, 3>> triangles;
-    if (!trianglesOf(TopoDS::Face(explorer.Current()), shift, triangles)) return false;
-    std::sort(triangles.begin(), triangles.end());
-    if (!triangles.empty()) faces.push_back(std::move(triangles));
+    faces.emplace_back();
+    if (!trianglesOf(TopoDS::Face(explorer.Current()), shift, faces.back())) return false;
   }
-  std::sort(faces.begin(), faces.end());
-  if (faces.empty()) {
-    result.reset();
-    return true;
-  }
-  carve::input::PolyhedronData data;
-  std::map<Point, int> numbers;
-  auto numberOf = [&](const Point& p) {
-    auto [slot, fresh] = numbers.try_emplace(p, static_cast<int>(data.points.size()));
-    if (fresh) data.addVertex(carve::geom::VECTOR(p[0], p[1], p[2]));
-    return slot->second;
-  };
-  for (const auto& triangles : faces)
-    for (const auto& triangle : triangles) {
-      const int a = numberOf(triangle[0]), b = numberOf(triangle[1]), c = numberOf(triangle[2]);
-      if (a != b && b != c && a != c) data.addFace(a, b, c);
-    }
-  std::shared_ptr<MeshSet> meshes(MakeMeshSet(data));
-  for (const auto* mesh : meshes->meshes)
-    if (!mesh->isClosed()) return false;
-  result = std::move(meshes);
-  return true;
+  return MeshSetOfFaces(faces, result);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "frontend/Extrusions.h"
 #include "frontend/FaceLists.h"
 #include "frontend/MeshBuilding.h"
+#include "frontend/PolyhedralCut.h"
 #include "frontend/SurfaceSweeps.h"
 
 #include <algorithm>
@@ -155,7 +156,10 @@ bool ComputeBoolean(shared_ptr<MeshSet>& op1, const std::vector<shared_ptr<MeshS
   }
   if (closed.empty() && halfSpaces.empty()) return whole;
   shared_ptr<MeshSet> made;
-  if (!BooleanThroughOpenCascade(*op1, closed, halfSpaces, operation, made)) return false;
+  // The common cuts are made on the polygons; OpenCASCADE makes those the polygons decline.
+  if (!CutPolyhedra(*op1, closed, halfSpaces, operation, made) &&
+      !BooleanThroughOpenCascade(*op1, closed, halfSpaces, operation, made))
+    return false;
   result = std::move(made);
   return whole;
 }

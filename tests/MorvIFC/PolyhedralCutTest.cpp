@@ -1,0 +1,194 @@
+// The cuts made on the meshes' polygons, case by case against OpenCASCADE's Boolean of the same solids: the same
+// volume, closed meshes, the same bits on a second run; and the cuts they must leave to OpenCASCADE.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/OpenCascadeCut.h"
+#include "frontend/PolyhedralCut.h"
+#include "frontend/ProductConversion.h"
+
+namespace {
+
+using MeshSet = carve::mesh::MeshSet<3>;
+using Point = std::array<double, 3>;
+using carve::csg::CSG;
+
+// A polyhedron of the points and faces (each turning outwards).
+shared_ptr<MeshSet> solid(const std::vector<Point>& points, const std::vector<std::vector<int>>& faces) {
+  carve::input::PolyhedronData data;
+  for (const Point& p : points) data.addVertex(carve::geom::VECTOR(p[0], p[1], p[2]));
+  for (const auto& face : faces) data.addFace(face.begin(), face.end());
+  return shared_ptr<MeshSet>(data.createMesh(carve::input::opts()));
+}
+
+const std::vector<std::vector<int>> boxFaces{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                            {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+
+// The box from low to high, turned by angle about the z axis through its centre.
+shared_ptr<MeshSet> box(Point low, Point high, double angle = 0) {
+  const double cx = (low[0] + high[0]) / 2, cy = (low[1] + high[1]) / 2, c = std::cos(angle), s = std::sin(angle);
+  std::vector<Point> points;
+  for (int k = 0; k < 8; ++k) {
+    const double x = (k & 1 ? high[0] : low[0]) - cx, y = (k & 2 ? high[1] : low[1]) - cy;
+    points.push_back({cx + c * x - s * y, cy + s * x + c * y, k & 4 ? high[2] : low[2]});
+  }
+  return solid(points, boxFaces);
+}
+
+// An L-shaped extrusion 0.3 thick along y whose caps are single faces that are not convex.
+shared_ptr<MeshSet> lWall() {
+  const std::vector<std::array<double, 2>> outline{{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}};
+  std::vector<Point> points;
+  for (double y : {-0.15, 0.15})
+    for (const auto& p : outline) points.push_back({p[0], y, p[1]});
+  std::vector<std::vector<int>> faces{{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
+  for (int k = 0; k < 6; ++k) faces.push_back({k, k + 6, (k + 1) % 6 + 6, (k + 1) % 6});
+  return solid(points, faces);
+}
+
+double volume(const MeshSet& meshes) {
+  double sum = 0;
+  for (const auto* mesh : meshes.meshes) sum += mesh->volume();
+  return sum;
+}
+
+IfcFrontEnd::HalfSpaceCut plane(Point point, Point normal) {
+  IfcFrontEnd::HalfSpaceCut cut;
+  const double l = std::hypot(normal[0], normal[1], normal[2]);
+  cut.point = point;
+  cut.normal = {normal[0] / l, normal[1] / l, normal[2] / l};
+  return cut;
+}
+
+// Below z = top within the boundary, drawn in the xy plane.
+IfcFrontEnd::HalfSpaceCut bounded(double top, std::vector<std::array<double, 2>> boundary) {
+  IfcFrontEnd::HalfSpaceCut cut = plane({0, 0, top}, {0, 0, -1});
+  cut.bounded = true;
+  cut.origin = {0, 0, 0};
+  cut.x = {1, 0, 0};
+  cut.y = {0, 1, 0};
+  cut.z = {0, 0, 1};
+  cut.boundary = std::move(boundary);
+  return cut;
+}
+
+shared_ptr<MeshSet> wall() { return box({0, -0.1, 0}, {4, 0.1, 3}); }
+
+// The wall with a notch cut from its top: not convex any more.
+shared_ptr<MeshSet> notchedWall() {
+  shared_ptr<MeshSet> notched;
+  EXPECT_TRUE(IfcFrontEnd::CutPolyhedra(*wall(), {box({1, -0.5, 2}, {2, 0.5, 4})}, {}, CSG::A_MINUS_B, notched));
+  return notched;
+}
+
+struct Case {
+  const char* name;
+  std::function<shared_ptr<MeshSet>()> first;
+  std::function<std::vector<shared_ptr<MeshSet>>()> tools;
+  std::vector<IfcFrontEnd::HalfSpaceCut> halfSpaces;
+  double volume;  // of the result, where it is known in closed form; 0 where OpenCASCADE alone tells it
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class PolyhedralCuts : public testing::TestWithParam<Case> {};
+
+TEST_P(PolyhedralCuts, EncloseWhatOpenCascadeLeavesClosedAndTheSameOnEveryRun) {
+  const Case& c = GetParam();
+  const shared_ptr<MeshSet> first = c.first();
+  const std::vector<shared_ptr<MeshSet>> tools = c.tools();
+  shared_ptr<MeshSet> ours, again, theirs;
+  ASSERT_TRUE(IfcFrontEnd::CutPolyhedra(*first, tools, c.halfSpaces, CSG::A_MINUS_B, ours)) << "declined";
+  ASSERT_TRUE(IfcFrontEnd::BooleanThroughOpenCascade(*first, tools, c.halfSpaces, CSG::A_MINUS_B, theirs));
+  ASSERT_TRUE(ours && theirs);
+  for (const auto* mesh : ours->meshes) EXPECT_TRUE(mesh->isClosed());
+  EXPECT_NEAR(volume(*ours), volume(*theirs), 1e-9 * volume(*first));
+  if (c.volume > 0) {
+    EXPECT_NEAR(volume(*ours), c.volume, 1e-9 * c.volume);
+  }
+  EXPECT_EQ(ours->meshes.size(), theirs->meshes.size());
+  // Faces on one plane joined as OpenCASCADE joins them, and triangulated from the same corners.
+  auto triangles = [](const MeshSet& meshes) {
+    size_t count = 0;
+    for (const auto* mesh : meshes.meshes) count += mesh->faces.size();
+    return count;
+  };
+  EXPECT_EQ(triangles(*ours), triangles(*theirs));
+  ASSERT_TRUE(IfcFrontEnd::CutPolyhedra(*c.first(), c.tools(), c.halfSpaces, CSG::A_MINUS_B, again));
+  EXPECT_TRUE(IfcFrontEnd::MeshSetDescription(*ours) == IfcFrontEnd::MeshSetDescription(*again));
+}
+
+const double gable = 4 * 0.2 * 5.5;  // a 4 x 0.2 wall under a slope from 5 to 6 high
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PolyhedralCuts,
+    testing::Values(
+        Case{"opening through", wall, [] { return std::vector{box({1, -0.2, 1}, {2, 0.2, 2})}; }, {}, 2.2},
+        Case{"opening as thick as the wall", wall, [] { return std::vector{box({1, -0.1, 1}, {2, 0.1, 2})}; }, {}, 2.2},
+        Case{"opening flush with one face", wall, [] { return std::vector{box({1, -0.1, 1}, {2, 0.3, 2})}; }, {}, 2.2},
+        Case{"recess from one face", wall, [] { return std::vector{box({1, -0.3, 1}, {2, 0, 2})}; }, {}, 2.3},
+        Case{"two overlapping openings", wall,
+             [] { return std::vector{box({1, -0.2, 1}, {2, 0.2, 2}), box({1.5, -0.2, 1.5}, {2.5, 0.2, 2.5})}; }, {}, 2.05},
+        Case{"two openings side by side", wall,
+             [] { return std::vector{box({1, -0.1, 1}, {2, 0.1, 2}), box({2, -0.1, 1}, {3, 0.1, 2})}; }, {}, 2.0},
+        Case{"door from the bottom edge", wall, [] { return std::vector{box({1, -0.2, 0}, {2, 0.2, 2})}; }, {}, 2.0},
+        Case{"opening at the wall's end", wall, [] { return std::vector{box({3.5, -0.1, 1}, {4, 0.1, 2})}; }, {}, 2.3},
+        Case{"tool touching the end face", wall, [] { return std::vector{box({4, -0.2, 1}, {5, 0.2, 2})}; }, {}, 2.4},
+        Case{"tool touching along an edge", wall, [] { return std::vector{box({4, 0.1, 1}, {5, 0.5, 2})}; }, {}, 2.4},
+        Case{"tool missing the shape", wall, [] { return std::vector{box({6, -1, 1}, {7, 1, 2})}; }, {}, 2.4},
+        Case{"turned opening", wall, [] { return std::vector{box({1, -0.5, 1}, {2, 0.5, 2}, 0.3)}; }, {}, 0},
+        Case{"opening across the notch of a cut wall", notchedWall,
+             [] { return std::vector{box({1.5, -0.2, 1.5}, {2.5, 0.2, 2.5})}; }, {}, 2.05},
+        Case{"opening in a wall whose caps are not convex", lWall,
+             [] { return std::vector{box({0.25, -0.2, 1.5}, {0.75, 0.2, 2.5})}; }, {}, 0.3 * (4 + 2 - 0.5)},
+        Case{"far from the origin", [] { return box({20000, 30000, 100}, {20004, 30000.2, 103}); },
+             [] { return std::vector{box({20001, 29999, 101}, {20002, 30001, 102})}; }, {}, 2.2},
+        Case{"tilted half space", [] { return box({0, -0.1, 0}, {4, 0.1, 6}); },
+             [] { return std::vector<shared_ptr<MeshSet>>(); }, {plane({0, 0, 5}, {-1, 0, 4})}, gable},
+        Case{"half space on a face", wall, [] { return std::vector<shared_ptr<MeshSet>>(); },
+             {plane({0, 0, 3}, {0, 0, 1})}, 2.4},
+        Case{"slope and bounded notch", [] { return box({0, -0.1, 0}, {4, 0.1, 6}); },
+             [] { return std::vector<shared_ptr<MeshSet>>(); },
+             {plane({0, 0, 5}, {-1, 0, 4}), bounded(1, {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}})}, gable - 0.2},
+        Case{"bounded half space not convex", [] { return box({0, -0.1, 0}, {4, 0.1, 6}); },
+             [] { return std::vector<shared_ptr<MeshSet>>(); },
+             {bounded(2, {{-1, -1}, {3, -1}, {3, 1}, {1, 1}, {1, 3}, {-1, 3}})}, 4.8 - 0.2 * 2 * 1 - 0.2 * 2 * 2}));
+
+// The results the polygons must not be trusted with go to OpenCASCADE.
+TEST(PolyhedralCuts, DeclineWhatTheyCannotBeSureOf) {
+  std::vector<Point> warpedPoints;
+  for (int k = 0; k < 8; ++k) warpedPoints.push_back({k & 1 ? 4.0 : 0.0, k & 2 ? 0.1 : -0.1, k & 4 ? 3.0 : 0.0});
+  warpedPoints[7][2] = 3.5;  // the top is no longer flat
+  carve::input::PolyhedronData open;
+  for (int k = 0; k < 8; ++k) open.addVertex(carve::geom::VECTOR(k & 1 ? 4 : 0, k & 2 ? 1 : 0, k & 4 ? 1 : 0));
+  for (size_t f = 1; f < boxFaces.size(); ++f) open.addFace(boxFaces[f].begin(), boxFaces[f].end());
+  const shared_ptr<MeshSet> openBox(open.createMesh(carve::input::opts()));
+  const auto opening = box({1, -0.2, 1}, {2, 0.2, 2});
+  struct Refusal {
+    const char* name;
+    shared_ptr<MeshSet> first;
+    std::vector<shared_ptr<MeshSet>> tools;
+    CSG::OP operation;
+  };
+  const std::vector<Refusal> refusals{
+      {"union", wall(), {opening}, CSG::UNION},
+      {"intersection", wall(), {opening}, CSG::INTERSECTION},
+      {"a face not flat", solid(warpedPoints, boxFaces), {opening}, CSG::A_MINUS_B},
+      {"an open tool", wall(), {openBox}, CSG::A_MINUS_B},
+      {"everything cut away", box({1, 1, 1}, {2, 2, 2}), {box({0, 0, 0}, {3, 3, 3})}, CSG::A_MINUS_B},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    shared_ptr<MeshSet> result = r.first;
+    EXPECT_FALSE(IfcFrontEnd::CutPolyhedra(*r.first, r.tools, {}, r.operation, result));
+    EXPECT_EQ(result, r.first) << "the result is left as it was";
+  }
+}
+
+}  // namespace
