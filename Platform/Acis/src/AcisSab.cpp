@@ -173,6 +173,13 @@ Kind SabReader::peek()
 
 int64_t SabReader::readInteger()
 {
+  // A four-byte integer whole in the data, the common form, with one look.
+  if (m_end - m_p >= 5 && *m_p == kLong)
+  {
+    const int32_t v = int32_t(le32(m_p + 1));
+    m_p += 5;
+    return v;
+  }
   unsigned char t = tag();
   switch (t)
   {
@@ -185,6 +192,11 @@ int64_t SabReader::readInteger()
 
 double SabReader::readDouble()
 {
+  if (m_end - m_p >= 9 && *m_p == kDouble)
+  {
+    ++m_p;
+    return rawDouble();
+  }
   unsigned char t = tag();
   switch (t)
   {
@@ -365,6 +377,11 @@ size_t SabReader::readPlainFields(PackedTokens& out, size_t most)
 
 void SabReader::endRecord()
 {
+  if (m_p < m_end && *m_p == kTerminator)
+  {
+    ++m_p;
+    return;
+  }
   Kind k = peek();
   if (k != Kind::Terminator)
     fail(k == Kind::EndOfInput ? "data ends inside a record" : "record has more fields than expected");
