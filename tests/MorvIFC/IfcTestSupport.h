@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +59,14 @@ inline std::wstring fixtureVariant(const std::string& relative, const std::strin
 inline std::string corpusDir() {
   const char* root = std::getenv("MORV_CORPUS");
   return root ? std::string(root) + "/ifc" : std::string();
+}
+
+// A corpus file's name as a test's name: its letters and digits, others as underscores.
+inline std::string corpusName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param.substr(info.param.find_last_of('/') + 1);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
 }
 
 // The .ifc files of the corpus folder, sorted; none when it is absent.

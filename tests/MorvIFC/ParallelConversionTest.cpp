@@ -150,14 +150,7 @@ TEST_P(CorpusRepeatability, GivesTheSameMeshesOnEveryRunAndThreadCountAndTheSame
   }
 }
 
-std::string corpusName(const ::testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param.substr(info.param.find_last_of('/') + 1);
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRepeatability, ::testing::ValuesIn(morvtest::corpusFiles()), corpusName);
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRepeatability, ::testing::ValuesIn(morvtest::corpusFiles()), morvtest::corpusName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusRepeatability);
 
 }  // namespace

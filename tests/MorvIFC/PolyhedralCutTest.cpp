@@ -5,10 +5,14 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "IfcPlusPlusBackend/ContextData.h"
+#include "IfcPlusPlusBackend/Load.h"
+#include "IfcTestSupport.h"
 #include "frontend/OpenCascadeCut.h"
 #include "frontend/PolyhedralCut.h"
 #include "frontend/ProductConversion.h"
@@ -190,5 +194,38 @@ TEST(PolyhedralCuts, DeclineWhatTheyCannotBeSureOf) {
     EXPECT_EQ(result, r.first) << "the result is left as it was";
   }
 }
+
+// Every product of a corpus file, loaded with its cuts made on the polygons and again with all of them made by
+// OpenCASCADE: the same volume, and for most the same triangles.
+class CorpusCuts : public testing::TestWithParam<std::string> {};
+
+TEST_P(CorpusCuts, LeaveEveryProductTheVolumeOpenCascadeLeavesIt) {
+  struct Delivered {
+    std::map<int, double> volumes;
+    std::map<int, size_t> triangles;
+  };
+  auto load = [&](bool onPolygons) {
+    IfcFrontEnd::CutsOnPolygons() = onPolygons;
+    IFCPP::ContextData data;
+    int units = 6;
+    EXPECT_TRUE(IFCPP::LoadModel(morvtest::wide(GetParam()).c_str(), data, units, 0));
+    IfcFrontEnd::CutsOnPolygons() = true;
+    morvtest::Meshes meshes;
+    IFCPP::ExportIFC(&data, &morvtest::Meshes::collect, &meshes);
+    Delivered delivered{morvtest::productVolumes(meshes), {}};
+    for (const auto& mesh : meshes.meshes) delivered.triangles[mesh.productId] += mesh.faces.size();
+    return delivered;
+  };
+  const Delivered ours = load(true), theirs = load(false);
+  ASSERT_EQ(ours.volumes.size(), theirs.volumes.size());
+  for (const auto& [id, volume] : theirs.volumes) {
+    SCOPED_TRACE(id);
+    EXPECT_NEAR(ours.volumes.at(id), volume, 1e-9 * std::abs(volume) + 1e-12);
+  }
+  EXPECT_TRUE(ours.triangles == theirs.triangles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusCuts, testing::ValuesIn(morvtest::corpusFiles()), morvtest::corpusName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusCuts);
 
 }  // namespace

@@ -171,7 +171,7 @@ class Bsp {
   }
 
   void split(Polygon& polygon, int planeId, std::vector<Polygon>& coplanarFront, std::vector<Polygon>& coplanarBack,
-             std::vector<Polygon>& front, std::vector<Polygon>& back) const {
+             std::vector<Polygon>& front, std::vector<Polygon>& back) {
     enum { on = 0, ahead = 1, behind = 2, spanning = 3 };
     if (polygon.plane / 2 == planeId / 2) {
       (polygon.plane == planeId ? coplanarFront : coplanarBack).push_back(std::move(polygon));
@@ -193,6 +193,8 @@ class Bsp {
     } else if (all == behind) {
       back.push_back(std::move(polygon));
     } else {
+      // Pieces that split without end are a shape too intricate for this.
+      if (++splits_ > 100000) throw Declined{};
       Polygon f{{}, polygon.plane}, b{{}, polygon.plane};
       for (size_t i = 0; i < n; ++i) {
         const size_t j = (i + 1) % n;
@@ -237,6 +239,7 @@ class Bsp {
 
   const Planes& planes_;
   double tolerance_;
+  size_t splits_ = 0;
 };
 
 // A polygon's convex pieces on the plane numbered id: itself, or the triangles of its ear clipping.

@@ -157,11 +157,16 @@ bool ComputeBoolean(shared_ptr<MeshSet>& op1, const std::vector<shared_ptr<MeshS
   if (closed.empty() && halfSpaces.empty()) return whole;
   shared_ptr<MeshSet> made;
   // The common cuts are made on the polygons; OpenCASCADE makes those the polygons decline.
-  if (!CutPolyhedra(*op1, closed, halfSpaces, operation, made) &&
+  if (!(CutsOnPolygons() && CutPolyhedra(*op1, closed, halfSpaces, operation, made)) &&
       !BooleanThroughOpenCascade(*op1, closed, halfSpaces, operation, made))
     return false;
   result = std::move(made);
   return whole;
+}
+
+std::atomic<bool>& CutsOnPolygons() {
+  static std::atomic<bool> on{true};
+  return on;
 }
 
 bool CutStore::subtract(shared_ptr<carve::mesh::MeshSet<3>>& shape,

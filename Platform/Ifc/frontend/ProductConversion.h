@@ -5,6 +5,7 @@
 // furniture), converted once.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -145,6 +146,10 @@ struct ConversionStores {
 bool ComputeBoolean(shared_ptr<carve::mesh::MeshSet<3>>& op1, const std::vector<shared_ptr<carve::mesh::MeshSet<3>>>& tools,
                     const std::vector<HalfSpaceCut>& halfSpaces, carve::csg::CSG::OP operation,
                     shared_ptr<carve::mesh::MeshSet<3>>& result);
+
+// Whether ComputeBoolean makes the cuts CutPolyhedra takes on the polygons (on) or every cut through OpenCASCADE:
+// for a test that compares the two on whole files.
+std::atomic<bool>& CutsOnPolygons();
 
 // A deep copy of converted representation data whose items keep their open and closed mesh sets apart.
 shared_ptr<RepresentationData> CopyOf(RepresentationData& data);
