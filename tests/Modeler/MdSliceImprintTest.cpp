@@ -315,7 +315,8 @@ TEST_F(MdSliceImprint, ImprintsLayEdgesThatEndInsideAFace)
     // On the cylinder of radius 1 from z = 0 to 2, whose seam is at x = 1.
     {"line along the cylinder's seam", false, OdGePoint3d(1, 0, 0), OdGePoint3d(1, 0, 2), 3, 3, 2},
     {"segment inside the cylinder's side", false, OdGePoint3d(0, 1, 0.5), OdGePoint3d(0, 1, 1.5), 3, 5, 3},
-    {"line along the cylinder's side", false, OdGePoint3d(0, 1, 0), OdGePoint3d(0, 1, 2), 6, 4, 6},
+    // The circles start where the line meets them, which puts the seam along it.
+    {"line along the cylinder's side", false, OdGePoint3d(0, 1, 0), OdGePoint3d(0, 1, 2), 3, 3, 2},
   };
   for (const Case& c : cases)
   {

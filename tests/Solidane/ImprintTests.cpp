@@ -108,7 +108,7 @@ TEST_F(Imprint, ToolsOfEveryKindSplitFacesAndKeepTheSolid)
 
 // Lines that lay an edge without crossing a face from edge to edge, on the 2 x 2 x 2 box and on a cylinder of radius
 // 0.5 about z from -2 to 2 (its circles start at x = 0.5): the edge stays in its face, run along both ways by a
-// loop, or is the cut along the side where it runs from circle to circle. The volume and area are as before, the
+// loop, or where it runs from circle to circle is the cut along the side, between the circles' vertices. The volume and area are as before, the
 // body audits clean and reads back from SAT, and OpenCASCADE finds it valid with one edge of the line's length more.
 TEST_F(Imprint, LinesEndingInsideAFaceOrAlongACurvedSideStayInTheBody)
 {
@@ -130,10 +130,9 @@ TEST_F(Imprint, LinesEndingInsideAFaceOrAlongACurvedSideStayInTheBody)
       {"a line along the side where its circles start", false, OdGePoint3d(0.5, 0, -2), OdGePoint3d(0.5, 0, 2), 3, 3,
        1},
       {"a segment inside the side", false, OdGePoint3d(0, 0.5, -1), OdGePoint3d(0, 0.5, 1), 3, 3, 1},
-      // OpenCASCADE cuts the side at its seam as well: two faces between the line and the seam's line, each circle
-      // in two arcs.
-      {"a line along the side from circle to circle", false, OdGePoint3d(0, 0.5, -2), OdGePoint3d(0, 0.5, 2), 4, 6,
-       2},
+      // The circles start where the line meets them.
+      {"a line along the side from circle to circle", false, OdGePoint3d(0, 0.5, -2), OdGePoint3d(0, 0.5, 2), 3, 3,
+       1},
   };
   for (const auto& c : cases)
   {

@@ -8,6 +8,7 @@
 #include "MdResultCheck.h"
 #include "MdTestHooks.h"
 #include "OdError.h"
+#include "Ge/GeCircArc3d.h"
 
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -20,6 +21,7 @@
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -27,6 +29,46 @@ namespace
 size_t faceEdgeCount(const OdMdBody& body)
 {
   return body.getEdges().size() - body.getFreeEdges().size();
+}
+
+// Whole circles of the body whose vertex is theirs alone start where an end of the tool's edges lies on them: a line
+// from circle to circle along a cylinder then runs between their vertices, along the side's seam, and splits
+// neither circle (the vertex of a whole circle may be anywhere on it).
+void startCirclesAtToolEnds(OdMdBody& body, const OdMdBody& tool, double tol)
+{
+  std::vector<OdGePoint3d> ends;
+  for (const OdMdEdge* e : tool.getEdges())
+    for (const OdMdVertex* v : {e->startVertex(), e->endVertex()})
+      if (v)
+        ends.push_back(v->point());
+  for (OdMdEdge* e : body.getEdges())
+  {
+    OdMdVertex* v = e->startVertex();
+    if (!v || v != e->endVertex() || e->isFree() || !e->curve() || e->curve()->type() != OdGe::kCircArc3d ||
+        std::fabs(e->interval().length() - 2 * M_PI) > 1e-9)
+      continue;
+    const OdGeCircArc3d& circle = static_cast<const OdGeCircArc3d&>(*e->curve());
+    int uses = 0;
+    for (const OdMdEdge* o : body.getEdges())
+      uses += (o->startVertex() == v) + (o->endVertex() == v);
+    if (uses != 2)
+      continue;
+    for (const OdGePoint3d& p : ends)
+    {
+      const OdGeVector3d out = p - circle.center();
+      const double along = out.dotProduct(circle.normal());
+      if (p.distanceTo(v->point()) <= tol || std::fabs(along) > tol ||
+          std::fabs((out - circle.normal() * along).length() - circle.radius()) > tol)
+        continue;
+      e->setCurve(new OdGeCircArc3d(circle.center(), circle.normal(), out - circle.normal() * along, circle.radius(),
+                                    0, 2 * M_PI),
+                  OdGeInterval(0.0, 2 * M_PI));
+      v->setPoint(p);
+      for (OdMdCoedge* c : e->coedges())
+        c->setCurve2d(nullptr);
+      break;
+    }
+  }
 }
 
 // Seams of the split shape that run along the tool's edges: OpenCASCADE lays a line along a seam onto the seam,
@@ -65,6 +107,8 @@ bool OdMdImprint::run()
   }
   const double tol = std::max(m_settings.tolerance().equalPoint(), 1e-7);
   const bool ran = mdRunOccStep(m_error, [&] {
+    if (m_inputs[1]->getFaces().isEmpty())
+      startCirclesAtToolEnds(*m_inputs[0], *m_inputs[1], tol);
     MdOccMap map;
     TopoDS_Shape body = mdBodyToOcc(*m_inputs[0], &map, tol * 0.1);
     TopoDS_Shape tool = mdBodyToOcc(*m_inputs[1], nullptr, tol * 0.1);
