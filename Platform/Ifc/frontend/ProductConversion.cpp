@@ -275,6 +275,25 @@ MappedShapes::SharedShape MappedShapes::findShared(const IfcRepresentation& repr
   return shape;
 }
 
+MappedShapes::Turn::Turn(MappedShapes& shapes, const IfcRepresentation& representation, size_t uses)
+    : shapes_(shapes), representation_(representation) {
+  if (uses <= 1) return;
+  std::unique_lock<std::mutex> guard(shapes.lock_);
+  shapes.converted_.wait(guard, [&] { return !shapes.converting_.count(&representation); });
+  if (shapes.kept_.count(&representation)) kept = true;
+  else if (!shapes.unkept_.count(&representation)) converts = shapes.converting_.insert(&representation).second;
+}
+
+MappedShapes::Turn::~Turn() {
+  if (!converts) return;
+  {
+    std::lock_guard<std::mutex> guard(shapes_.lock_);
+    shapes_.converting_.erase(&representation_);
+    if (!shapes_.kept_.count(&representation_)) shapes_.unkept_.insert(&representation_);
+  }
+  shapes_.converted_.notify_all();
+}
+
 void MappedShapes::keep(const IfcRepresentation& representation, RepresentationData& data, size_t usesLeft) {
   shared_ptr<RepresentationData> copy = CopyOf(data);
   std::lock_guard<std::mutex> guard(lock_);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -73,11 +74,14 @@ class MappedShapes {
   template <typename Convert>
   shared_ptr<RepresentationData> shapeOf(const IfcRepresentationMap& map, const IfcRepresentation& representation,
                                          const size_t& errors, Convert&& convert) {
-    if (shared_ptr<RepresentationData> kept = find(representation)) return kept;
+    const size_t uses = map.m_MapUsage_inverse.size();
+    Turn turn(*this, representation, uses);
+    if (turn.kept)
+      if (shared_ptr<RepresentationData> kept = find(representation)) return kept;
     auto data = std::make_shared<RepresentationData>();
     const size_t before = errors;
     convert(data);
-    if (map.m_MapUsage_inverse.size() > 1 && errors == before) keep(representation, *data, map.m_MapUsage_inverse.size() - 1);
+    if (turn.converts && errors == before) keep(representation, *data, uses - 1);
     return data;
   }
 
@@ -91,13 +95,16 @@ class MappedShapes {
   template <typename Convert>
   SharedShape sharedShapeOf(const IfcRepresentationMap& map, const IfcRepresentation& representation,
                             const size_t& errors, Convert&& convert) {
-    if (SharedShape found = findShared(representation); found.shape) return found;
+    const size_t uses = map.m_MapUsage_inverse.size();
+    Turn turn(*this, representation, uses);
+    if (turn.kept)
+      if (SharedShape found = findShared(representation); found.shape) return found;
     auto data = std::make_shared<RepresentationData>();
     const size_t before = errors;
     convert(data);
-    if (map.m_MapUsage_inverse.size() <= 1 || errors != before) return {data, false, false};
+    if (!turn.converts || errors != before) return {data, false, false};
     std::lock_guard<std::mutex> guard(lock_);
-    kept_.emplace(&representation, Kept{data, map.m_MapUsage_inverse.size() - 1, true});
+    kept_.emplace(&representation, Kept{data, uses - 1, true});
     return {data, true, false};
   }
 
@@ -113,8 +120,29 @@ class MappedShapes {
     size_t usesLeft;
     bool shared = false;  // uses hold its mesh sets: it is never handed out to be changed
   };
+
+  // A use's turn at a map of several uses: one thread converts its shape while the others wait for it, so that
+  // uses on other threads at the same time take the kept shape instead of converting it again. kept: a shape is
+  // kept for this use; converts: this use converts the shape to keep it. With neither (a map of one use, or one
+  // whose conversion reported an error), the use converts a shape of its own.
+  class Turn {
+   public:
+    Turn(MappedShapes& shapes, const IfcRepresentation& representation, size_t uses);
+    ~Turn();
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    bool kept = false, converts = false;
+
+   private:
+    MappedShapes& shapes_;
+    const IfcRepresentation& representation_;
+  };
+
   std::mutex lock_;
+  std::condition_variable converted_;
   std::unordered_map<const IfcRepresentation*, Kept> kept_;
+  // Representations a thread converts now, and those whose conversion reported an error: never kept.
+  std::unordered_set<const IfcRepresentation*> converting_, unkept_;
   size_t reused_ = 0;
 };
 
