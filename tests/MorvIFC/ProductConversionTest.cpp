@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
@@ -855,6 +858,49 @@ TEST(MappedShapes, AConversionThatReportedAnErrorIsDoneAgainForEachUse) {
   shapes.shapeOf(*single.map, *single.representation, errors, fine);
   EXPECT_EQ(conversions, 4);
   EXPECT_EQ(shapes.reused(), 0u);
+}
+
+TEST(MappedShapes, UsesOnSeveralThreadsAtOnceWaitForOneConversion) {
+  // The conversion lingers until every use has asked for the shape, so that the others ask while it runs.
+  constexpr size_t kUses = 4;
+  for (const bool sharing : {false, true}) {
+    SCOPED_TRACE(sharing ? "shared" : "copied");
+    MapOfUses source(kUses);
+    IfcFrontEnd::MappedShapes shapes;
+    std::atomic<size_t> asked{0};
+    std::atomic<int> conversions{0};
+    auto convert = [&](shared_ptr<RepresentationData>& data) {
+      ++conversions;
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (asked < kUses && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      auto item = std::make_shared<ItemShapeData>();
+      item->m_meshsets.push_back(box({0, 0, 0}, {1, 1, 1}));
+      data->m_vec_item_data.push_back(item);
+    };
+    std::vector<IfcFrontEnd::MappedShapes::SharedShape> found(kUses);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < kUses; ++i)
+      threads.emplace_back([&, i] {
+        size_t errors = 0;
+        ++asked;
+        if (sharing) found[i] = shapes.sharedShapeOf(*source.map, *source.representation, errors, convert);
+        else found[i].shape = shapes.shapeOf(*source.map, *source.representation, errors, convert);
+      });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(conversions, 1);
+    EXPECT_EQ(shapes.reused(), kUses - 1);
+    size_t last = 0;
+    for (const auto& use : found) {
+      ASSERT_TRUE(use.shape);
+      ASSERT_EQ(use.shape->m_vec_item_data.size(), 1u);
+      EXPECT_EQ(sortedPoints(*use.shape->m_vec_item_data[0]->m_meshsets[0]),
+                sortedPoints(*found[0].shape->m_vec_item_data[0]->m_meshsets[0]));
+      if (sharing) EXPECT_TRUE(use.kept);
+      last += use.last;
+    }
+    EXPECT_EQ(last, sharing ? 1u : 0u);
+  }
 }
 
 TEST(MappedShapes, EachUseIsPlacedAndStyledOnItsOwn) {
