@@ -135,6 +135,31 @@ TypeMaker typeMakerOf(std::string_view typeName)
                    io::sharedTypeName(typeName)};
 }
 
+// Whether a and b, both of n bytes, are equal: looked at in words, the last one overlapping the one before, so that a
+// type name costs a few loads rather than a call.
+inline bool sameBytes(const char* a, const char* b, size_t n)
+{
+  auto differ = [&](size_t at, auto word) {
+    decltype(word) x, y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    return x != y;
+  };
+  if (n >= 8)
+  {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      if (differ(i, uint64_t()))
+        return false;
+    return !differ(n - 8, uint64_t());
+  }
+  if (n >= 4)
+    return !differ(0, uint32_t()) && !differ(n - 4, uint32_t());
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i])
+      return false;
+  return true;
+}
+
 // The type names met last: records repeat a few types, so most are found here.
 class TypeCache
 {
@@ -147,7 +172,7 @@ public:
     Slot* pair = m_slots[h % kPairs];
     unsigned char& last = m_last[h % kPairs];
     for (unsigned char i = 0; i < 2; ++i)
-      if (pair[i].used && pair[i].name == name)
+      if (pair[i].used && pair[i].name.size() == n && sameBytes(pair[i].name.data(), name.data(), n))
       {
         last = i;
         return pair[i].maker;
