@@ -84,6 +84,22 @@ IfcFrontEnd::HalfSpaceCut bounded(double top, std::vector<std::array<double, 2>>
 
 shared_ptr<MeshSet> wall() { return box({0, -0.1, 0}, {4, 0.1, 3}); }
 
+// Two walls 4 long from x = 0 and from x = at as one mesh set.
+shared_ptr<MeshSet> twoWalls(double at = 5) {
+  carve::input::PolyhedronData data;
+  for (double x : {0.0, at}) {
+    const int base = static_cast<int>(data.getVertexCount());
+    for (int k = 0; k < 8; ++k)
+      data.addVertex(carve::geom::VECTOR(x + (k & 1 ? 4 : 0), k & 2 ? 0.1 : -0.1, k & 4 ? 3 : 0));
+    for (const auto& face : boxFaces) {
+      std::vector<int> shifted;
+      for (int index : face) shifted.push_back(base + index);
+      data.addFace(shifted.begin(), shifted.end());
+    }
+  }
+  return shared_ptr<MeshSet>(data.createMesh(carve::input::opts()));
+}
+
 // The wall with a notch cut from its top: not convex any more.
 shared_ptr<MeshSet> notchedWall() {
   shared_ptr<MeshSet> notched;
@@ -151,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
              [] { return std::vector{box({1.5, -0.2, 1.5}, {2.5, 0.2, 2.5})}; }, {}, 2.05},
         Case{"opening in a wall whose caps are not convex", lWall,
              [] { return std::vector{box({0.25, -0.2, 1.5}, {0.75, 0.2, 2.5})}; }, {}, 0.3 * (4 + 2 - 0.5)},
+        Case{"two solids, an opening through one and into the other", [] { return twoWalls(); },
+             [] { return std::vector{box({1, -0.2, 1}, {2, 0.2, 2}), box({5.5, -0.2, 1}, {6.5, 0, 2})}; }, {}, 4.8 - 0.2 - 0.1},
         Case{"far from the origin", [] { return box({20000, 30000, 100}, {20004, 30000.2, 103}); },
              [] { return std::vector{box({20001, 29999, 101}, {20002, 30001, 102})}; }, {}, 2.2},
         Case{"tilted half space", [] { return box({0, -0.1, 0}, {4, 0.1, 6}); },
@@ -185,6 +203,7 @@ TEST(PolyhedralCuts, DeclineWhatTheyCannotBeSureOf) {
       {"intersection", wall(), {opening}, CSG::INTERSECTION},
       {"a face not flat", solid(warpedPoints, boxFaces), {opening}, CSG::A_MINUS_B},
       {"an open tool", wall(), {openBox}, CSG::A_MINUS_B},
+      {"solids whose boxes meet", twoWalls(2), {opening}, CSG::A_MINUS_B},
       {"everything cut away", box({1, 1, 1}, {2, 2, 2}), {box({0, 0, 0}, {3, 3, 3})}, CSG::A_MINUS_B},
   };
   for (const Refusal& r : refusals) {

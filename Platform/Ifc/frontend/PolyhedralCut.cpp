@@ -563,8 +563,12 @@ std::shared_ptr<MeshSet> meshOf(const std::vector<Polygon>& pieces, const Planes
 bool CutPolyhedra(const MeshSet& first, const std::vector<std::shared_ptr<MeshSet>>& tools,
                   const std::vector<HalfSpaceCut>& halfSpaces, carve::csg::CSG::OP operation,
                   std::shared_ptr<MeshSet>& result) {
-  if (operation != carve::csg::CSG::A_MINUS_B || first.meshes.size() != 1 || !first.meshes[0]->isClosed()) return false;
-  size_t faces = first.meshes[0]->faces.size();
+  if (operation != carve::csg::CSG::A_MINUS_B || first.meshes.empty()) return false;
+  size_t faces = 0;
+  for (const auto* mesh : first.meshes) {
+    if (!mesh->isClosed()) return false;
+    faces += mesh->faces.size();
+  }
   for (const auto& set : tools)
     for (const auto* mesh : set ? set->meshes : std::vector<carve::mesh::Mesh<3>*>()) {
       if (!mesh->isClosed()) return false;
@@ -583,31 +587,49 @@ bool CutPolyhedra(const MeshSet& first, const std::vector<std::shared_ptr<MeshSe
 
     Planes planes(tolerance, size);
     Bsp bsp(planes, tolerance);
-    // The tools in an order told by their faces, whatever order the meshes come in.
-    std::vector<Polygon> shape = polygonsOf(*first.meshes[0], shift, planes, tolerance);
-    const double before = measuresOf(shape, planes).first;
-    double toolsVolume = 0;  // of the closed meshes; what half spaces cut away is not bounded
-    std::vector<std::pair<std::vector<std::vector<Vec3>>, std::vector<Polygon>>> cutters;
+    // The solids in an order told by their faces (polygonsOf sorts them), whatever order the meshes come in.
+    auto byFaces = [](const std::vector<Polygon>& a, const std::vector<Polygon>& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                          [](const Polygon& p, const Polygon& q) { return p.points < q.points; });
+    };
+    std::vector<std::vector<Polygon>> lumps, cutters;
+    double before = 0, toolsVolume = 0;  // of the closed meshes; what half spaces cut away is not bounded
+    for (const auto* mesh : first.meshes) {
+      lumps.push_back(polygonsOf(*mesh, shift, planes, tolerance));
+      before += measuresOf(lumps.back(), planes).first;
+    }
+    // Meshes of the first operand are cut one by one where their boxes keep them apart.
+    std::vector<std::array<Vec3, 2>> boxes;
+    for (const auto& lump : lumps) {
+      std::array<Vec3, 2> box{Vec3{1e300, 1e300, 1e300}, Vec3{-1e300, -1e300, -1e300}};
+      for (const Polygon& polygon : lump)
+        for (const Vec3& p : polygon.points)
+          for (size_t k = 0; k < 3; ++k) box[0][k] = std::min(box[0][k], p[k]), box[1][k] = std::max(box[1][k], p[k]);
+      for (const auto& other : boxes)
+        if (!(box[0][0] > other[1][0] + tolerance || other[0][0] > box[1][0] + tolerance ||
+              box[0][1] > other[1][1] + tolerance || other[0][1] > box[1][1] + tolerance ||
+              box[0][2] > other[1][2] + tolerance || other[0][2] > box[1][2] + tolerance))
+          return false;
+      boxes.push_back(box);
+    }
+    std::sort(lumps.begin(), lumps.end(), byFaces);
     for (const auto& set : tools)
       for (const auto* mesh : set ? set->meshes : std::vector<carve::mesh::Mesh<3>*>()) {
-        std::vector<Polygon> polygons = polygonsOf(*mesh, shift, planes, tolerance);
-        toolsVolume += measuresOf(polygons, planes).first;
-        std::vector<std::vector<Vec3>> key;
-        for (const Polygon& polygon : polygons) {
-          key.push_back(polygon.points);
-          std::rotate(key.back().begin(), std::min_element(key.back().begin(), key.back().end()), key.back().end());
-        }
-        std::sort(key.begin(), key.end());
-        cutters.emplace_back(std::move(key), std::move(polygons));
+        cutters.push_back(polygonsOf(*mesh, shift, planes, tolerance));
+        toolsVolume += measuresOf(cutters.back(), planes).first;
       }
-    std::sort(cutters.begin(), cutters.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(cutters.begin(), cutters.end(), byFaces);
     for (HalfSpaceCut cut : halfSpaces) {
       for (size_t k = 0; k < 3; ++k) cut.point[k] -= shift[k], cut.origin[k] -= shift[k];
-      cutters.emplace_back(std::vector<std::vector<Vec3>>(), toolOf(cut, size, planes, bsp));
+      cutters.push_back(toolOf(cut, size, planes, bsp));
     }
-    for (auto& cutter : cutters) {
-      shape = bsp.subtract(std::move(shape), std::move(cutter.second));
-      if (shape.size() > 20000) return false;
+    std::vector<Polygon> shape;
+    for (std::vector<Polygon>& lump : lumps) {
+      for (const auto& cutter : cutters) {
+        lump = bsp.subtract(std::move(lump), cutter);
+        if (lump.size() > 20000) return false;
+      }
+      shape.insert(shape.end(), std::make_move_iterator(lump.begin()), std::make_move_iterator(lump.end()));
     }
     // What is left is no more than the shape and no less than the shape without every tool; the mesh made of it
     // encloses what its pieces enclose, but for points made one within the tolerance.

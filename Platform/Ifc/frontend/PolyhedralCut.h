@@ -15,8 +15,8 @@ namespace IfcFrontEnd {
 // result = first minus every closed mesh of tools and what every half space cuts away, as one mesh set of closed
 // meshes of triangles whose faces on one plane are joined and triangulated from their points alone: the same mesh
 // to the last bit for the same operands, whatever their storage and thread. Tolerances are a small part of first's
-// size. False, result untouched, when the cut is declined: an operation other than A_MINUS_B, a first operand of
-// more than one mesh or nothing, a face not flat, an operand not closed or too large, or a result that does not
+// size; meshes of first are cut one by one. False, result untouched, when the cut is declined: an operation other
+// than A_MINUS_B, a first operand of no mesh or of meshes whose boxes meet, a face not flat, an operand not closed or too large, or a result that does not
 // close, whose volume disagrees with its pieces' or exceeds first's, or that leaves nothing.
 bool CutPolyhedra(const carve::mesh::MeshSet<3>& first, const std::vector<std::shared_ptr<carve::mesh::MeshSet<3>>>& tools,
                   const std::vector<HalfSpaceCut>& halfSpaces, carve::csg::CSG::OP operation,
