@@ -187,14 +187,6 @@ void PackedTokens::reserve(size_t n, size_t p)
   m_word = reinterpret_cast<uintptr_t>(block);
 }
 
-void PackedTokens::pushInteger(Kind kind, int64_t v)
-{
-  unsigned char* p = grow(11);
-  *p = static_cast<unsigned char>(kind);
-  rep()->size += uint32_t(1 + putVarintAt(p + 1, zigzag(v)));
-  ++rep()->count;
-}
-
 void PackedTokens::pushDouble(double v)
 {
   unsigned char* p = grow(1 + sizeof(double));

@@ -102,7 +102,14 @@ public:
 
   void push(const Token& t);
   // The same, field by field, for readers that pack what they read without making a token.
-  void pushInteger(Kind kind, int64_t v);  // Integer or Enum
+  void pushInteger(Kind kind, int64_t v)  // Integer or Enum
+  {
+    unsigned char* p = grow(11);
+    *p = static_cast<unsigned char>(kind);
+    // Zigzag: small magnitudes of either sign take one byte.
+    rep()->size += uint32_t(1 + putVarintAt(p + 1, (uint64_t(v) << 1) ^ uint64_t(v >> 63)));
+    ++rep()->count;
+  }
   void pushDouble(double v);
   void pushTriple(Kind kind, const double v[3]);  // Position or Vector
   void pushText(Kind kind, std::string_view s);   // Word or String

@@ -419,6 +419,7 @@ private:
   [[gnu::always_inline]] inline bool readPlainField(PackedTokens& out);
   std::string_view readStringView();
   bool readHeaderLine1(Header& h);
+  [[gnu::noinline]] bool beginRecordCarefully(std::string_view& typeName);
 
   const char* m_origin;  // the start of the stream
   const char* m_begin;   // the start of the block
@@ -490,6 +491,12 @@ int64_t SatReader::readInteger()
     m_p = p + 2;
     return -1;
   }
+  const unsigned digit = unsigned(*p - '0');
+  if (digit < 10 && isSpace(p[1]))
+  {
+    m_p = p + 1;
+    return digit;
+  }
   int64_t quick = 0;
   if (quickInt(p, m_end, quick))
   {
@@ -514,6 +521,13 @@ double SatReader::readDouble()
 {
   const char* p = pastSpaces(m_p);
   m_p = p;
+  // A lone digit, as directions and scales mostly are.
+  const unsigned digit = unsigned(*p - '0');
+  if (digit < 10 && isSpace(p[1]))
+  {
+    m_p = p + 1;
+    return double(digit);
+  }
   double quick;
   if (quickDouble(p, m_end, quick))
   {
@@ -779,6 +793,13 @@ bool SatReader::readPlainField(PackedTokens& out)
   }
   if (isDigit(c) || c == '-' || c == '.')
   {
+    // A lone digit is an integer.
+    if (isDigit(c) && isSpace(q[1]))
+    {
+      out.pushInteger(Kind::Integer, c - '0');
+      m_p = q + 1;
+      return true;
+    }
     // An integer or a real by its form, as peek tells them.
     Decimal d;
     if (!quickDecimal(q, m_end, d))
@@ -931,6 +952,24 @@ bool startsTypeName(std::string_view w)
 bool SatReader::beginRecord(std::string_view& typeName)
 {
   skipSpace();
+  // Most records start with their type name: a word of a letter or '_' first, not the end marker.
+  const char c = *m_p;
+  if (m_p < m_end && c != 'E' && startsTypeName(std::string_view(m_p, 1)))
+  {
+    bool zero;
+    const char* e = tokenEnd(zero);
+    if (!zero)
+    {
+      typeName = std::string_view(m_p, size_t(e - m_p));
+      m_p = e;
+      return true;
+    }
+  }
+  return beginRecordCarefully(typeName);
+}
+
+bool SatReader::beginRecordCarefully(std::string_view& typeName)
+{
   if (m_p >= m_end)
     return false;
   std::string_view w = readWordText();
