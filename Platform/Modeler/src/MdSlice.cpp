@@ -18,6 +18,7 @@
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp_Face.hxx>
+#include <BRepLib_CheckCurveOnSurface.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Standard_Failure.hxx>
@@ -123,6 +124,40 @@ TopoDS_Compound compoundOf(const std::vector<TopoDS_Shape>& shapes)
   return c;
 }
 
+// The farthest an edge of the shape runs from a face beyond its own tolerance, 0 where none does: the parameter
+// curves OpenCASCADE computes for a file's approximation of an intersection curve may stray farther from it than the
+// tolerance healing gives the edge, and a cut that grazes such an edge then misses it.
+double strayBeyondTolerance(const TopoDS_Shape& s)
+{
+  double most = 0;
+  for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next())
+    for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next())
+    {
+      const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+      if (BRep_Tool::Degenerated(edge))
+        continue;
+      BRepLib_CheckCurveOnSurface check(edge, TopoDS::Face(f.Current()));
+      check.Perform();
+      if (check.IsDone() && check.MaxDistance() > BRep_Tool::Tolerance(edge))
+        most = std::max(most, check.MaxDistance());
+    }
+  return most;
+}
+
+// The Boolean of the body with the cutter, its elements taken as touching within how far the body's edges stray.
+void runBoolean(BRepAlgoAPI_BooleanOperation& boolean, const TopoDS_Shape& body, const TopoDS_Shape& cutter,
+                double stray)
+{
+  TopTools_ListOfShape objects, tools;
+  objects.Append(body);
+  tools.Append(cutter);
+  boolean.SetArguments(objects);
+  boolean.SetTools(tools);
+  if (stray > 0)
+    boolean.SetFuzzyValue(stray);
+  boolean.Build();
+}
+
 bool valid(const TopoDS_Shape& s)
 {
   return !TopExp_Explorer(s, TopAbs_EDGE).More() || BRepCheck_Analyzer(s).IsValid();
@@ -192,12 +227,15 @@ int OdMdSliceImpl::makeHalves(bool negative, bool solidCutter, double tol)
   if (solidCutter)
   {
     // The body outside the cutter, and inside it when asked.
-    BRepAlgoAPI_Cut outside(body, cutter);
+    const double stray = strayBeyondTolerance(body);
+    BRepAlgoAPI_Cut outside;
+    runBoolean(outside, body, cutter, stray);
     if (const int status = halfOf(outside, bodyMap, m_settings.validation(), m_positive))
       return status;
     if (negative)
     {
-      BRepAlgoAPI_Common inside(body, cutter);
+      BRepAlgoAPI_Common inside;
+      runBoolean(inside, body, cutter, stray);
       return halfOf(inside, bodyMap, m_settings.validation(), m_negative);
     }
   }

@@ -29,7 +29,7 @@ const CorpusBody kCorpusBodies[] = {
     {"sample01.sat", 1, true},
     {"sample01.sat", 0, true},
     {"5mm_allen_wrench.sat", 0, false},
-    {"mallet.hh.f.sat", 0, false},
+    {"mallet.hh.f.sat", 0, true},
 };
 
 ImplPtr corpusBody(const CorpusBody& b)
