@@ -281,9 +281,11 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
   } block;
   const bool counted = h.version < io::kEndMarker && h.recordCount > 0;
   // Room for the records the data holds (the list is kept by the file), though not for more than records of 16 bytes
-  // could fill: record ends inside strings are not records.
-  const size_t bound = std::min(r.recordBound(), r.inputSize() / 16 + 16);
-  block.list.reserve(counted ? std::min(size_t(h.recordCount), bound) : bound);
+  // could fill: record ends inside strings are not records. A count in the header is taken where the data could
+  // hold it, without counting the record ends.
+  const size_t most = r.inputSize() / 16 + 16;
+  block.list.reserve(counted && uint64_t(h.recordCount) <= most ? size_t(h.recordCount)
+                                                                : std::min(r.recordBound(), most));
   // Kind bits of many records are kept apart, so that pointers to them resolve without touching the targets (they lie
   // anywhere in memory); a few records are at hand.
   const bool kindsApart = block.list.capacity() > kRecordsWithKindsApart;

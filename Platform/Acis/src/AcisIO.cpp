@@ -509,15 +509,24 @@ void Reader::failRefused(int64_t record, const std::vector<Entity*>* records, in
 
 void Reader::readRest(PackedTokens& out)
 {
-  // Read into the scratch list, then kept in a list of the size it needs.
-  skipRest();
+  // Read into the scratch list, then kept in a list of the size it needs. Most rests are plain fields alone.
+  m_scratch.clear();
+  if (m_tokenBudget)
+    m_tokenBudget -= readPlainFields(m_scratch, m_tokenBudget);
+  if (!atTerminator())
+    readRestFields();
   out.assignExact(m_scratch, m_arena);
 }
 
 void Reader::skipRest()
 {
+  m_scratch.clear();
+  readRestFields();
+}
+
+void Reader::readRestFields()
+{
   PackedTokens& rest = m_scratch;
-  rest.clear();
   for (;;)
   {
     if (m_tokenBudget)

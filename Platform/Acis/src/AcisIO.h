@@ -505,6 +505,8 @@ protected:
   // The place of an offset as where() names it.
   virtual std::string placeOf(size_t offset) const { return "byte " + std::to_string(offset); }
   void readSubtypeBody(PackedTokens& out, int depth);
+  // The fields of the record left up to its terminator, added to the scratch list.
+  void readRestFields();
   [[noreturn]] void failKind(int64_t record, const std::vector<Entity*>* records, int64_t index, Entity* target,
                              const PointerKind& kind) const;
 
