@@ -998,8 +998,8 @@ TEST(MappedShapes, SharedMeshesFlattenToTheBitsOfMovedCopies) {
     }
   }
 
-  // The uses of the fixture's map of six uses share its meshes, but for the mirrored one; those of its map of two
-  // uses, and the use inside that map, take copies.
+  // The uses of the fixture's maps share their meshes, but for the mirrored one; the use inside the map of two uses
+  // takes a copy into that map's shape, which its two uses share.
   IfcFrontEnd::ReadModel read;
   ASSERT_TRUE(IfcFrontEnd::ReadIfcModel(morvtest::dataFile("ifc4/mapped_faceted_breps.ifc"), 1, ignored, read));
   IfcFrontEnd::ConversionStores stores;
@@ -1012,7 +1012,7 @@ TEST(MappedShapes, SharedMeshesFlattenToTheBitsOfMovedCopies) {
     sharedItems[id] = shared.size();
     IfcFrontEnd::Unshare(shared);
   }
-  EXPECT_EQ(sharedItems, (std::map<int, size_t>{{100, 1}, {200, 1}, {300, 0}, {400, 1}, {501, 1}, {600, 0}, {700, 0}}));
+  EXPECT_EQ(sharedItems, (std::map<int, size_t>{{100, 1}, {200, 1}, {300, 0}, {400, 1}, {501, 1}, {600, 1}, {700, 1}}));
 }
 
 }  // namespace

@@ -648,8 +648,7 @@ void convertMappedItem(RepresentationConverter& converter, const shared_ptr<IfcM
     tellingFailures(converter, __FUNC__, nullptr, [&] { convertRepresentation(converter, representation, into, stores); });
   };
   shared_ptr<RepresentationData> shape;
-  // A map of two uses costs as much to share as to copy once.
-  if (shared && source->m_MapUsage_inverse.size() > 2) {
+  if (shared) {
     const MappedShapes::SharedShape found =
         stores.mapped.sharedShapeOf(*source, *representation, ConversionStores::errorsOnThisThread(), convert);
     shape = found.shape;
