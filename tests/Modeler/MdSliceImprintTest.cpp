@@ -86,6 +86,15 @@ OdMdBody* cutterBelow(double h)
 {
   return OdMdSimpleBodyGenerator::createBox(OdGePoint3d(0, 0, h - 50), OdGeVector3d(50, 50, 50), OdGeMatrix3d());
 }
+// The settings the imprint tables run with: a tight tolerance, the result validated.
+OdMdImprintSettings validatingImprint()
+{
+  OdMdImprintSettings s;
+  s.setTolerance(OdGeTol(1e-6, 1e-10));
+  s.setValidation(true);
+  return s;
+}
+
 }  // namespace
 
 TEST_F(MdSliceImprint, BoxesStandAboutTheirCentreAlongTheFrame)
@@ -272,10 +281,7 @@ TEST_F(MdSliceImprint, ImprintSplitsFacesAndKeepsTheSolid)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    OdMdImprintSettings s;
-    s.setTolerance(OdGeTol(1e-6, 1e-10));
-    s.setValidation(true);
-    OdMdImprint imprint(s);
+    OdMdImprint imprint(validatingImprint());
     std::unique_ptr<OdMdBody> body(box(2, 2, 2));
     for (OdMdFace* f : body->getFaces())
       f->attributes().add(OdMdColorAttrib::create(OdCmEntityColor(255, 0, 0)));
@@ -321,10 +327,7 @@ TEST_F(MdSliceImprint, ImprintsLayEdgesThatEndInsideAFace)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    OdMdImprintSettings s;
-    s.setTolerance(OdGeTol(1e-6, 1e-10));
-    s.setValidation(true);
-    OdMdImprint imprint(s);
+    OdMdImprint imprint(validatingImprint());
     imprint.setInputBody(0, c.onBox ? box(2, 2, 2)
                                     : mdBodyFromOcc(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 1, 2)
                                                       .Shape())

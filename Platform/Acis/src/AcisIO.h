@@ -392,6 +392,15 @@ public:
   // were read (at the first other field, or anything else, it stops having read nothing of it).
   virtual size_t readPlainFields(PackedTokens&, size_t /*most*/) { return 0; }
 
+  // A record read before, as a pointer field names it: its entity and kinds, unless its kind is refused here.
+  uint32_t kindsOfReadRecord(int64_t index, Entity*& target)
+  {
+    target = (*m_records)[size_t(index)];
+    const uint32_t kinds = m_recordKinds ? (*m_recordKinds)[size_t(index)] : target->kinds();
+    if (kinds & m_refusedKinds)
+      failRefused(m_record, m_records, index);
+    return kinds;
+  }
   template <class T> void readPtr(T*& slot)
   {
     const int64_t index = readPointerIndex();
@@ -403,10 +412,8 @@ public:
     }
     if (index < m_record && m_records)
     {
-      Entity* target = (*m_records)[size_t(index)];
-      const uint32_t kinds = m_recordKinds ? (*m_recordKinds)[size_t(index)] : target->kinds();
-      if (kinds & m_refusedKinds)
-        failRefused(m_record, m_records, index);
+      Entity* target = nullptr;
+      const uint32_t kinds = kindsOfReadRecord(index, target);
       if (T::kKind != ~0u && !(kinds & T::kKind))
       {
         slot = nullptr;
@@ -431,10 +438,8 @@ public:
     }
     if (index < m_record && m_records)
     {
-      Entity* target = (*m_records)[size_t(index)];
-      const uint32_t kinds = m_recordKinds ? (*m_recordKinds)[size_t(index)] : target->kinds();
-      if (kinds & m_refusedKinds)
-        failRefused(m_record, m_records, index);
+      Entity* target = nullptr;
+      const uint32_t kinds = kindsOfReadRecord(index, target);
       if (!kind.assign(slot, target, kinds))
         failKind(m_record, m_records, index, target, kind);
       return;
