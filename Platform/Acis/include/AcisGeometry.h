@@ -97,6 +97,8 @@ class StraightCurve : public Curve
 {
 public:
   static const char* typeName() { return "straight-curve"; }
+  static constexpr uint32_t kKind = 1u << 17;
+  StraightCurve() { addKind(kKind); }
   const char* defaultTypeName() const override { return "straight-curve"; }
   OdGeCurve3d* getGeCurve() const override;
   OdGeCurve3d* getGeCurve(double t0, double t1) const override;
@@ -113,6 +115,8 @@ class EllipseCurve : public Curve
 {
 public:
   static const char* typeName() { return "ellipse-curve"; }
+  static constexpr uint32_t kKind = 1u << 18;
+  EllipseCurve() { addKind(kKind); }
   const char* defaultTypeName() const override { return "ellipse-curve"; }
   OdGeCurve3d* getGeCurve() const override;
   OdGeCurve3d* getGeCurve(double t0, double t1) const override;

@@ -566,37 +566,52 @@ void FileImpl::checkCycles(const File& f)
         throw FormatError(std::string("cyclic ") + what + " list");
     }
   };
+  // One pass: a list that comes back on itself is named at once, a ring that does not close once every list is
+  // known not to (so that data with both faults is refused for its list).
+  constexpr uint32_t kListHeads = Body::kKind | Lump::kKind | Shell::kKind | Face::kKind | Subshell::kKind;
+  bool openRing = false;
   for (Entity* e : f.m_entities)
   {
-    if (Body* b = kind_cast<Body>(e))
-      chain(b->GetLump(), [](Entity* x) -> Entity* { return static_cast<Lump*>(x)->GetNext(); }, "lump");
-    else if (Lump* l = kind_cast<Lump>(e))
-      chain(l->GetShell(), [](Entity* x) -> Entity* { return static_cast<Shell*>(x)->GetNext(); }, "shell");
-    else if (Shell* s = kind_cast<Shell>(e))
-      chain(s->GetFace(), [](Entity* x) -> Entity* { return static_cast<Face*>(x)->GetNext(); }, "face");
-    else if (Face* fc = kind_cast<Face>(e))
-      chain(fc->GetLoop(), [](Entity* x) -> Entity* { return static_cast<Loop*>(x)->GetNext(); }, "loop");
-    else if (Subshell* ss = kind_cast<Subshell>(e))
-      chain(ss->GetNext(), [](Entity* x) -> Entity* { return static_cast<Subshell*>(x)->GetNext(); }, "subshell");
+    const uint32_t kinds = e->kinds();
+    if (kinds & kListHeads)
+    {
+      if (kinds & Body::kKind)
+        chain(static_cast<Body*>(e)->GetLump(), [](Entity* x) -> Entity* { return static_cast<Lump*>(x)->GetNext(); },
+              "lump");
+      else if (kinds & Lump::kKind)
+        chain(static_cast<Lump*>(e)->GetShell(),
+              [](Entity* x) -> Entity* { return static_cast<Shell*>(x)->GetNext(); }, "shell");
+      else if (kinds & Shell::kKind)
+        chain(static_cast<Shell*>(e)->GetFace(), [](Entity* x) -> Entity* { return static_cast<Face*>(x)->GetNext(); },
+              "face");
+      else if (kinds & Face::kKind)
+        chain(static_cast<Face*>(e)->GetLoop(), [](Entity* x) -> Entity* { return static_cast<Loop*>(x)->GetNext(); },
+              "loop");
+      else
+        chain(static_cast<Subshell*>(e)->GetNext(),
+              [](Entity* x) -> Entity* { return static_cast<Subshell*>(x)->GetNext(); }, "subshell");
+    }
     if (e->GetAttrib())
       chain(e->GetAttrib(), [](Entity* x) -> Entity* { return static_cast<Attrib*>(x)->GetNext(); }, "attribute");
+    // A coedge chain that runs into a cycle not through its start never closes.
+    if ((kinds & Loop::kKind) && !openRing)
+      if (Coedge* start = static_cast<Loop*>(e)->GetStart())
+      {
+        Coedge* c = start;
+        size_t n = 0;
+        do
+        {
+          c = c->GetNext();
+          if (++n > limit)
+          {
+            openRing = true;
+            break;
+          }
+        } while (c && c != start);
+      }
   }
-  // A coedge chain that runs into a cycle not through its start never closes.
-  for (Entity* e : f.m_entities)
-  {
-    Loop* loop = kind_cast<Loop>(e);
-    if (!loop || !loop->GetStart())
-      continue;
-    Coedge* start = loop->GetStart();
-    Coedge* c = start;
-    size_t n = 0;
-    do
-    {
-      c = c->GetNext();
-      if (++n > limit)
-        throw FormatError("coedge ring of a loop does not close");
-    } while (c && c != start);
-  }
+  if (openRing)
+    throw FormatError("coedge ring of a loop does not close");
 }
 
 void FileImpl::remapPointers(Entity* e, Entity* (*map)(Entity*, void*), void* ctx)

@@ -474,7 +474,7 @@ void FileImpl::completeEdgeParams(File& f)
     const double* a = edge->GetStart()->GetPoint()->pos;
     const double* b = edge->GetEnd()->GetPoint()->pos;
     double ta = 0, tb = 0;
-    if (auto* line = dynamic_cast<StraightCurve*>(edge->GetCurve()))
+    if (auto* line = kind_cast<StraightCurve>(edge->GetCurve()))
     {
       double dd = line->dir[0] * line->dir[0] + line->dir[1] * line->dir[1] + line->dir[2] * line->dir[2];
       if (!(dd > 0))
@@ -485,7 +485,7 @@ void FileImpl::completeEdgeParams(File& f)
       ta = (da[0] * line->dir[0] + da[1] * line->dir[1] + da[2] * line->dir[2]) / dd;
       tb = (db[0] * line->dir[0] + db[1] * line->dir[1] + db[2] * line->dir[2]) / dd;
     }
-    else if (auto* ell = dynamic_cast<EllipseCurve*>(edge->GetCurve()))
+    else if (auto* ell = kind_cast<EllipseCurve>(edge->GetCurve()))
     {
       double minor[3];
       cross3(ell->normal, ell->major, minor);
