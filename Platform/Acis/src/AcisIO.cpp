@@ -640,7 +640,7 @@ Kind TokenReader::peek()
   return m_pos < m_tokens.size() ? m_tokens[m_pos].kind : Kind::Terminator;
 }
 
-int64_t TokenReader::readInteger()
+int64_t TokenReader::readIntegerOfForm()
 {
   const Token& t = next("integer");
   if (t.kind == Kind::Integer)
@@ -651,7 +651,7 @@ int64_t TokenReader::readInteger()
   fail("expected an integer");
 }
 
-double TokenReader::readDouble()
+double TokenReader::readDoubleOfForm()
 {
   const Token& t = next("number");
   if (t.kind == Kind::Double)
@@ -662,7 +662,7 @@ double TokenReader::readDouble()
   fail("expected a number");
 }
 
-int64_t TokenReader::readPointerIndex()
+int64_t TokenReader::readPointerIndexOfForm()
 {
   const Token& t = next("pointer");
   if (t.kind != Kind::Pointer)
@@ -693,7 +693,7 @@ std::string TokenReader::readWord()
   return t.s;
 }
 
-bool TokenReader::readLogical(const char* falseWord, const char* trueWord)
+bool TokenReader::readLogicalOfForm(const char* falseWord, const char* trueWord)
 {
   const Token& t = next("logical");
   if (t.kind == Kind::Logical || (t.kind == Kind::Integer && (t.i == 0 || t.i == 1)))
@@ -740,7 +740,7 @@ Token TokenReader::readToken()
   return next("field");
 }
 
-void TokenReader::endRecord()
+void TokenReader::endRecordOfForm()
 {
   if (m_pos != m_tokens.size())
     fail("unexpected data");

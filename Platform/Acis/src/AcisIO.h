@@ -50,6 +50,40 @@ bool isKnownVersion(int version);
 // Zero bytes that follow the data given to a reader: text is scanned up to a zero.
 constexpr size_t kDataPadding = 8;
 
+namespace text
+{
+// ' ', '\t', '\n', '\v', '\f', '\r' by their bits.
+constexpr uint64_t kSpaces = 1ull << '\t' | 1ull << '\n' | 1ull << '\v' | 1ull << '\f' | 1ull << '\r' | 1ull << ' ';
+
+inline bool isSpace(char c)
+{
+  const unsigned u = static_cast<unsigned char>(c);
+  return u <= ' ' && ((kSpaces >> u) & 1);
+}
+
+// Past the separators at p: mostly one space, told by a branch that is nearly always right (a sum would make each
+// field wait for the byte before it).
+inline const char* pastSpaces(const char* p)
+{
+  if (*p == ' ')
+    ++p;
+  if (static_cast<unsigned char>(*p) <= ' ')
+    while (isSpace(*p))
+      ++p;
+  return p;
+}
+
+// Whether the token at p is the word w of n letters (end: the end of the data, followed by zeros). Compared byte by
+// byte, so that nothing past the first zero is read.
+inline bool wordAt(const char* p, const char* end, const char* w, size_t n)
+{
+  for (size_t i = 0; i < n; ++i)
+    if (p[i] != w[i])
+      return false;
+  return isSpace(p[n]) || p + n == end;
+}
+} // namespace text
+
 // How often a byte occurs in the data.
 size_t countByte(const void* data, size_t size, unsigned char byte);
 
@@ -357,23 +391,129 @@ public:
   virtual size_t recordBound() const = 0;
   bool sawEndMarker() const { return m_sawEndMarker; }
 
-  // Fields.
+  // Fields. The commonest forms of text fields are read here, without a call; the rest by the form's reader.
   virtual Kind peek() = 0;
-  virtual int64_t readInteger() = 0;
-  virtual double readDouble() = 0;
-  virtual int64_t readPointerIndex() = 0;
+  int64_t readInteger()
+  {
+    if (m_text)
+    {
+      const char* p = text::pastSpaces(m_text);
+      m_text = p;
+      // No history id, the commonest integer; a lone digit.
+      if (p[0] == '-' && p[1] == '1' && (text::isSpace(p[2]) || p + 2 == m_textEnd))
+      {
+        m_text = p + 2;
+        return -1;
+      }
+      const unsigned digit = unsigned(*p - '0');
+      if (digit < 10 && text::isSpace(p[1]))
+      {
+        m_text = p + 1;
+        return digit;
+      }
+    }
+    return readIntegerOfForm();
+  }
+  double readDouble()
+  {
+    if (m_text)
+    {
+      const char* p = text::pastSpaces(m_text);
+      m_text = p;
+      // A lone digit, as directions and scales mostly are.
+      const unsigned digit = unsigned(*p - '0');
+      if (digit < 10 && text::isSpace(p[1]))
+      {
+        m_text = p + 1;
+        return double(digit);
+      }
+    }
+    return readDoubleOfForm();
+  }
+  int64_t readPointerIndex()
+  {
+    if (m_text)
+    {
+      const char* p = text::pastSpaces(m_text);
+      m_text = p;
+      if (*p == '$')
+      {
+        // No target, the commonest pointer.
+        if (p[1] == '-' && p[2] == '1' && (text::isSpace(p[3]) || p + 3 == m_textEnd))
+        {
+          m_text = p + 3;
+          return -1;
+        }
+        // An index has few digits: read one by one, they keep the registers free.
+        const char* q = p + 1;
+        uint64_t v = 0;
+        for (unsigned d; (d = unsigned(*q - '0')) < 10; ++q)
+          v = v * 10 + d;
+        if (q - p > 1 && q - p <= 19 && (text::isSpace(*q) || q == m_textEnd))
+        {
+          m_text = q;
+          return int64_t(v);
+        }
+      }
+    }
+    return readPointerIndexOfForm();
+  }
   virtual std::string readString() = 0;
-  virtual bool readLogical(const char* falseWord, const char* trueWord) = 0;
+  // The words are literals: text compares them without a call.
+  template <size_t F, size_t T> bool readLogical(const char (&falseWord)[F], const char (&trueWord)[T])
+  {
+    if (m_text)
+    {
+      const char* p = text::pastSpaces(m_text);
+      m_text = p;
+      if (text::wordAt(p, m_textEnd, falseWord, F - 1))
+      {
+        m_text = p + F - 1;
+        return false;
+      }
+      if (text::wordAt(p, m_textEnd, trueWord, T - 1))
+      {
+        m_text = p + T - 1;
+        return true;
+      }
+    }
+    return readLogicalOfForm(falseWord, trueWord);
+  }
   // Whether the next field is one of the two words, for fields that some writers leave out; forms that cannot
   // tell a word from another logical (SAB) answer false.
   virtual bool peekWord(const char*, const char*) { return false; }
   virtual int readEnum(const char* const* words, int count) = 0;
   virtual void readTriple(double v[3]) = 0;
   virtual Token readToken() = 0;
-  virtual void endRecord() = 0;
+  void endRecord()
+  {
+    if (m_text)
+    {
+      const char* p = text::pastSpaces(m_text);
+      m_text = p;
+      if (*p == '#')
+      {
+        m_text = p + 1;
+        return;
+      }
+    }
+    endRecordOfForm();
+  }
   virtual std::string where() const = 0;
 
-  virtual bool atTerminator() { return peek() == Kind::Terminator; }
+  bool atTerminator()
+  {
+    if (m_text)
+    {
+      const char* p = text::pastSpaces(m_text);
+      m_text = p;
+      if (*p == '#')
+        return true;
+      if (p < m_textEnd)
+        return false;
+    }
+    return atTerminatorOfForm();
+  }
   // A number, or a triple stored as one field.
   bool peekNumber()
   {
@@ -500,6 +640,14 @@ public:
   size_t checkedCount(int64_t n, size_t minBytesEach) const;
 
 protected:
+  // The reads of each form, for what the inline paths above leave.
+  virtual int64_t readIntegerOfForm() = 0;
+  virtual double readDoubleOfForm() = 0;
+  virtual int64_t readPointerIndexOfForm() = 0;
+  virtual bool readLogicalOfForm(const char* falseWord, const char* trueWord) = 0;
+  virtual void endRecordOfForm() = 0;
+  virtual bool atTerminatorOfForm() { return peek() == Kind::Terminator; }
+
   int checkedInt(int64_t v) const
   {
     if (v < INT32_MIN || v > INT32_MAX)
@@ -532,6 +680,9 @@ protected:
   }
 
   int m_version = 700;
+  // The text reader's place and the end of its data; null for the other forms.
+  const char* m_text = nullptr;
+  const char* m_textEnd = nullptr;
   EntityArena* m_arena = nullptr;
   int64_t m_record = -1;
   std::string_view m_recordType;
@@ -601,19 +752,21 @@ public:
   size_t recordBound() const override { return 0; }
   Reader* anew() const override { return nullptr; }
   Kind peek() override;
-  int64_t readInteger() override;
-  double readDouble() override;
-  int64_t readPointerIndex() override;
   std::string readString() override;
-  bool readLogical(const char* falseWord, const char* trueWord) override;
   int readEnum(const char* const* words, int count) override;
   void readTriple(double v[3]) override;
   Token readToken() override;
-  void endRecord() override;
   std::string where() const override;
   void expectSubBegin();
   void expectSubEnd();
   std::string readWord();
+
+protected:
+  int64_t readIntegerOfForm() override;
+  double readDoubleOfForm() override;
+  int64_t readPointerIndexOfForm() override;
+  bool readLogicalOfForm(const char* falseWord, const char* trueWord) override;
+  void endRecordOfForm() override;
 
 private:
   const Token& next(const char* what);

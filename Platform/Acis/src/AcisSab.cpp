@@ -40,7 +40,7 @@ enum Tag : unsigned char
 const char kSabMagic[] = "ACIS BinaryFile";
 const char kAsmMagic[] = "ASM BinaryFile4";
 
-class SabReader : public Reader
+class SabReader final : public Reader
 {
 public:
   SabReader(const unsigned char* data, size_t size, size_t start)
@@ -56,11 +56,7 @@ public:
   Reader* anew() const override { return new SabReader(m_origin, size_t(m_end - m_origin), size_t(m_begin - m_origin)); }
 
   Kind peek() override;
-  int64_t readInteger() override;
-  double readDouble() override;
-  int64_t readPointerIndex() override;
   std::string readString() override;
-  bool readLogical(const char* falseWord, const char* trueWord) override;
   // Logicals are tags here: only a word written as an identifier can be told.
   bool peekWord(const char* a, const char* b) override
   {
@@ -77,7 +73,6 @@ public:
   Token readToken() override;
   void readInto(PackedTokens& out) override;
   size_t readPlainFields(PackedTokens& out, size_t most) override;
-  void endRecord() override;
   std::string where() const override { return placeOf(size_t(m_p - m_begin)); }
 
 private:
@@ -138,6 +133,11 @@ private:
 
 protected:
   std::string placeOf(size_t offset) const override { return "byte " + std::to_string(m_begin - m_origin + offset); }
+  int64_t readIntegerOfForm() override;
+  double readDoubleOfForm() override;
+  int64_t readPointerIndexOfForm() override;
+  bool readLogicalOfForm(const char* falseWord, const char* trueWord) override;
+  void endRecordOfForm() override;
 
 private:
   const unsigned char* m_origin;  // the start of the stream
@@ -171,7 +171,7 @@ Kind SabReader::peek()
   }
 }
 
-int64_t SabReader::readInteger()
+int64_t SabReader::readIntegerOfForm()
 {
   // A four-byte integer whole in the data, the common form, with one look.
   if (m_end - m_p >= 5 && *m_p == kLong)
@@ -190,7 +190,7 @@ int64_t SabReader::readInteger()
   }
 }
 
-double SabReader::readDouble()
+double SabReader::readDoubleOfForm()
 {
   if (m_end - m_p >= 9 && *m_p == kDouble)
   {
@@ -215,7 +215,7 @@ double SabReader::readDouble()
   }
 }
 
-int64_t SabReader::readPointerIndex()
+int64_t SabReader::readPointerIndexOfForm()
 {
   // The common pointer whole in the data, with one look; anything else the careful way, with its errors.
   if (m_end - m_p >= 5 && *m_p == kPointer)
@@ -254,7 +254,7 @@ std::string SabReader::readString()
   return readTagged(tag());
 }
 
-bool SabReader::readLogical(const char* falseWord, const char* trueWord)
+bool SabReader::readLogicalOfForm(const char* falseWord, const char* trueWord)
 {
   unsigned char t = tag();
   if (t == kTrue)
@@ -375,7 +375,7 @@ size_t SabReader::readPlainFields(PackedTokens& out, size_t most)
   return n;
 }
 
-void SabReader::endRecord()
+void SabReader::endRecordOfForm()
 {
   if (m_p < m_end && *m_p == kTerminator)
   {

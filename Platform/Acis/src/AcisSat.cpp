@@ -15,32 +15,15 @@ namespace io
 namespace
 {
 
-// ' ', '\t', '\n', '\v', '\f', '\r' by their bits.
-constexpr uint64_t kSpaces = 1ull << '\t' | 1ull << '\n' | 1ull << '\v' | 1ull << '\f' | 1ull << '\r' | 1ull << ' ';
-
-inline bool isSpace(char c)
-{
-  const unsigned u = static_cast<unsigned char>(c);
-  return u <= ' ' && ((kSpaces >> u) & 1);
-}
+using text::isSpace;
+using text::kSpaces;
+using text::pastSpaces;
 
 // A separator, or the zero that follows the data (or lies inside it).
 inline bool isSpaceOrZero(char c)
 {
   const unsigned u = static_cast<unsigned char>(c);
   return u <= ' ' && (((kSpaces | 1) >> u) & 1);
-}
-
-// Past the separators at p: mostly one space, told by a branch that is nearly always right (a sum would make each
-// field wait for the byte before it).
-inline const char* pastSpaces(const char* p)
-{
-  if (*p == ' ')
-    ++p;
-  if (static_cast<unsigned char>(*p) <= ' ')
-    while (isSpace(*p))
-      ++p;
-  return p;
 }
 
 inline bool isNumberStart(char c)
@@ -93,6 +76,22 @@ inline void addDigits(const char*& q, uint64_t& m, unsigned& digits)
   m = v;
 }
 
+// Whether the eight bytes at q are digits, and their value: told and converted together (the data is followed by zeros,
+// so eight bytes can be read wherever a digit can).
+inline bool eightDigits(const char* q, uint64_t& value)
+{
+  uint64_t x;
+  std::memcpy(&x, q, sizeof x);
+  if ((((x + 0x4646464646464646ull) | (x - 0x3030303030303030ull)) & 0x8080808080808080ull) != 0)
+    return false;
+  x -= 0x3030303030303030ull;
+  x = x * 10 + (x >> 8);
+  x = (((x & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+       (((x >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >> 32;
+  value = uint32_t(x);
+  return true;
+}
+
 inline bool quickDecimal(const char*& p, const char* end, Decimal& d)
 {
   const char* q = p;
@@ -103,6 +102,10 @@ inline bool quickDecimal(const char*& p, const char* end, Decimal& d)
   {
     ++q;
     const unsigned before = d.digits;
+    // Most writers give fractions of many digits. The mantissa wraps as digit by digit past 19 of them, which are
+    // refused below.
+    for (uint64_t eight; eightDigits(q, eight); q += 8, d.digits += 8)
+      d.m = d.m * 100000000 + eight;
     addDigits(q, d.m, d.digits);
     d.scale = -int(d.digits - before);
     d.real = true;
@@ -301,60 +304,62 @@ inline bool tokenIs(const char* p, const char* end, const char* w, const char*& 
   return true;
 }
 
-class SatReader : public Reader
+class SatReader final : public Reader
 {
 public:
   SatReader(const char* data, size_t size, size_t start)
-    : Reader(size - start), m_origin(data), m_begin(data + start), m_p(data + start), m_end(data + size)
+    : Reader(size - start), m_origin(data), m_begin(data + start)
   {
+    m_text = data + start;
+    m_textEnd = data + size;
   }
 
   bool readHeader(Header& h) override;
   bool beginRecord(std::string_view& typeName) override;
-  bool atTerminator() override
+  bool atTerminatorOfForm() override
   {
     skipSpace();
-    if (*m_p == '#')
+    if (*m_text == '#')
       return true;
     // Only '#' is the terminator; peek fails where the data ends inside the record.
-    if (m_p >= m_end)
+    if (m_text >= m_textEnd)
       peek();
     return false;
   }
   bool atEndOfInput() override
   {
     skipSpace();
-    return m_p >= m_end;
+    return m_text >= m_textEnd;
   }
-  size_t consumed() const override { return size_t(m_p - m_begin); }
-  size_t recordBound() const override { return countByte(m_p, size_t(m_end - m_p), '#'); }
-  Reader* anew() const override { return new SatReader(m_origin, size_t(m_end - m_origin), size_t(m_begin - m_origin)); }
+  size_t consumed() const override { return size_t(m_text - m_begin); }
+  size_t recordBound() const override { return countByte(m_text, size_t(m_textEnd - m_text), '#'); }
+  Reader* anew() const override { return new SatReader(m_origin, size_t(m_textEnd - m_origin), size_t(m_begin - m_origin)); }
 
   Kind peek() override;
-  int64_t readInteger() override;
-  double readDouble() override;
-  int64_t readPointerIndex() override;
   std::string readString() override;
-  bool readLogical(const char* falseWord, const char* trueWord) override;
   bool peekWord(const char* a, const char* b) override
   {
     skipSpace();
     const char* e;
-    return tokenIs(m_p, m_end, a, e) || tokenIs(m_p, m_end, b, e);
+    return tokenIs(m_text, m_textEnd, a, e) || tokenIs(m_text, m_textEnd, b, e);
   }
   int readEnum(const char* const* words, int count) override;
   void readTriple(double v[3]) override;
   Token readToken() override;
   void readInto(PackedTokens& out) override;
   size_t readPlainFields(PackedTokens& out, size_t most) override;
-  void endRecord() override;
   std::string where() const override;
 
 protected:
   std::string placeOf(size_t offset) const override;
+  int64_t readIntegerOfForm() override;
+  double readDoubleOfForm() override;
+  int64_t readPointerIndexOfForm() override;
+  bool readLogicalOfForm(const char* falseWord, const char* trueWord) override;
+  void endRecordOfForm() override;
 
 private:
-  void skipSpace() { m_p = pastSpaces(m_p); }
+  void skipSpace() { m_text = pastSpaces(m_text); }
   // A field of a record kept as read cannot hold an "@" string where the version has none: no writer could write
   // it back at that version. Known records read strings in either form and write them as their version does.
   void refuseAtStringBeforeItsVersion()
@@ -373,7 +378,7 @@ private:
   // without a branch per byte, which would be mispredicted at the end of each.
   const char* tokenEnd(bool& zero) const
   {
-    const char* q = m_p;
+    const char* q = m_text;
     zero = false;
     for (;;)
     {
@@ -388,7 +393,7 @@ private:
       q += unsigned(__builtin_ctzll(low)) >> 3;
       if (!isSpaceOrZero(*q))
         ++q;
-      else if (*q || q >= m_end)
+      else if (*q || q >= m_textEnd)
         return q;
       else
       {
@@ -405,8 +410,8 @@ private:
     // A NUL byte is no text: such a word could not be written back.
     if (zero)
       fail("NUL byte in a word");
-    std::string_view w(m_p, size_t(e - m_p));
-    m_p = e;
+    std::string_view w(m_text, size_t(e - m_text));
+    m_text = e;
     return w;
   }
   // The uncommon forms, kept out of the way of the common ones.
@@ -423,8 +428,6 @@ private:
 
   const char* m_origin;  // the start of the stream
   const char* m_begin;   // the start of the block
-  const char* m_p;
-  const char* m_end;
 };
 
 int64_t SatReader::parseInteger(const char* b, const char* e)
@@ -463,9 +466,9 @@ double SatReader::parseDouble(const char* b, const char* e)
 Kind SatReader::peek()
 {
   skipSpace();
-  if (m_p >= m_end)
+  if (m_text >= m_textEnd)
     fail("data ends inside a record");
-  char c = *m_p;
+  char c = *m_text;
   switch (c)
   {
   case '#': return Kind::Terminator;
@@ -476,31 +479,31 @@ Kind SatReader::peek()
   default: break;
   }
   bool real = false;
-  if (isNumberStart(c) && readsAsNumber(m_p, tokenEnd(), real))
+  if (isNumberStart(c) && readsAsNumber(m_text, tokenEnd(), real))
     return real ? Kind::Double : Kind::Integer;
   return Kind::Word;
 }
 
-int64_t SatReader::readInteger()
+int64_t SatReader::readIntegerOfForm()
 {
-  const char* p = pastSpaces(m_p);
-  m_p = p;
+  const char* p = pastSpaces(m_text);
+  m_text = p;
   // No history id, the commonest integer.
-  if (p[0] == '-' && p[1] == '1' && (isSpace(p[2]) || p + 2 == m_end))
+  if (p[0] == '-' && p[1] == '1' && (isSpace(p[2]) || p + 2 == m_textEnd))
   {
-    m_p = p + 2;
+    m_text = p + 2;
     return -1;
   }
   const unsigned digit = unsigned(*p - '0');
   if (digit < 10 && isSpace(p[1]))
   {
-    m_p = p + 1;
+    m_text = p + 1;
     return digit;
   }
   int64_t quick = 0;
-  if (quickInt(p, m_end, quick))
+  if (quickInt(p, m_textEnd, quick))
   {
-    m_p = p;
+    m_text = p;
     return quick;
   }
   return readIntegerCarefully();
@@ -512,26 +515,26 @@ int64_t SatReader::readIntegerCarefully()
   if (k != Kind::Integer)
     fail("expected an integer");
   const char* e = tokenEnd();
-  int64_t v = parseInteger(m_p, e);
-  m_p = e;
+  int64_t v = parseInteger(m_text, e);
+  m_text = e;
   return v;
 }
 
-double SatReader::readDouble()
+double SatReader::readDoubleOfForm()
 {
-  const char* p = pastSpaces(m_p);
-  m_p = p;
+  const char* p = pastSpaces(m_text);
+  m_text = p;
   // A lone digit, as directions and scales mostly are.
   const unsigned digit = unsigned(*p - '0');
   if (digit < 10 && isSpace(p[1]))
   {
-    m_p = p + 1;
+    m_text = p + 1;
     return double(digit);
   }
   double quick;
-  if (quickDouble(p, m_end, quick))
+  if (quickDouble(p, m_textEnd, quick))
   {
-    m_p = p;
+    m_text = p;
     return quick;
   }
   return readDoubleCarefully();
@@ -540,14 +543,14 @@ double SatReader::readDouble()
 double SatReader::readDoubleCarefully()
 {
   {
-    const char* b = m_p;
-    if (b < m_end && *b == '+')
+    const char* b = m_text;
+    if (b < m_textEnd && *b == '+')
       ++b;
     double v = 0;
-    auto r = std::from_chars(b, m_end, v);
-    if (r.ec == std::errc() && (r.ptr == m_end || isSpace(*r.ptr)) && std::isfinite(v) && b < r.ptr)
+    auto r = std::from_chars(b, m_textEnd, v);
+    if (r.ec == std::errc() && (r.ptr == m_textEnd || isSpace(*r.ptr)) && std::isfinite(v) && b < r.ptr)
     {
-      m_p = r.ptr;
+      m_text = r.ptr;
       return v;
     }
   }
@@ -555,21 +558,21 @@ double SatReader::readDoubleCarefully()
   if (k != Kind::Integer && k != Kind::Double)
     fail("expected a number");
   const char* e = tokenEnd();
-  double v = parseDouble(m_p, e);
-  m_p = e;
+  double v = parseDouble(m_text, e);
+  m_text = e;
   return v;
 }
 
-int64_t SatReader::readPointerIndex()
+int64_t SatReader::readPointerIndexOfForm()
 {
-  const char* p = pastSpaces(m_p);
-  m_p = p;
+  const char* p = pastSpaces(m_text);
+  m_text = p;
   if (*p == '$')
   {
     // No target, the commonest pointer.
-    if (p[1] == '-' && p[2] == '1' && (isSpace(p[3]) || p + 3 == m_end))
+    if (p[1] == '-' && p[2] == '1' && (isSpace(p[3]) || p + 3 == m_textEnd))
     {
-      m_p = p + 3;
+      m_text = p + 3;
       return -1;
     }
     // An index has few digits: read one by one, they keep the registers free.
@@ -577,9 +580,9 @@ int64_t SatReader::readPointerIndex()
     uint64_t v = 0;
     for (unsigned d; (d = unsigned(*q - '0')) < 10; ++q)
       v = v * 10 + d;
-    if (q - p > 1 && q - p <= 19 && (isSpace(*q) || q == m_end))
+    if (q - p > 1 && q - p <= 19 && (isSpace(*q) || q == m_textEnd))
     {
-      m_p = q;
+      m_text = q;
       return int64_t(v);
     }
   }
@@ -591,22 +594,22 @@ int64_t SatReader::readPointerIndexCarefully()
   if (peek() != Kind::Pointer)
     fail("expected a pointer");
   const char* e = tokenEnd();
-  int64_t v = parseInteger(m_p + 1, e);
+  int64_t v = parseInteger(m_text + 1, e);
   if (v < -1)
     fail("invalid pointer");
-  m_p = e;
+  m_text = e;
   return v;
 }
 
 std::string_view SatReader::readCounted(size_t n)
 {
   // One separator, then exactly n characters.
-  if (m_p < m_end && isSpace(*m_p))
-    ++m_p;
-  if (size_t(m_end - m_p) < n)
+  if (m_text < m_textEnd && isSpace(*m_text))
+    ++m_text;
+  if (size_t(m_textEnd - m_text) < n)
     fail("string runs past the end of the data");
-  std::string_view s(m_p, n);
-  m_p += n;
+  std::string_view s(m_text, n);
+  m_text += n;
   return s;
 }
 
@@ -620,15 +623,15 @@ std::string_view SatReader::readStringView()
   Kind k = peek();
   if (k == Kind::String)
   {
-    const char* q = m_p + 1;
+    const char* q = m_text + 1;
     int64_t n = 0;
-    if (quickInt(q, m_end, n))
-      m_p = q;
+    if (quickInt(q, m_textEnd, n))
+      m_text = q;
     else
     {
       const char* e = tokenEnd();
-      n = parseInteger(m_p + 1, e);
-      m_p = e;
+      n = parseInteger(m_text + 1, e);
+      m_text = e;
     }
     return readCounted(checkedCount(n, 1));
   }
@@ -640,22 +643,22 @@ std::string_view SatReader::readStringView()
   fail("expected a string");
 }
 
-bool SatReader::readLogical(const char* falseWord, const char* trueWord)
+bool SatReader::readLogicalOfForm(const char* falseWord, const char* trueWord)
 {
   skipSpace();
   // 0 and 1 in the versions that wrote them.
-  if (m_version < kLogicalWords && (*m_p == '0' || *m_p == '1') && (isSpace(m_p[1]) || m_p + 1 == m_end))
-    return *m_p++ == '1';
+  if (m_version < kLogicalWords && (*m_text == '0' || *m_text == '1') && (isSpace(m_text[1]) || m_text + 1 == m_textEnd))
+    return *m_text++ == '1';
   {
     const char* e;
-    if (tokenIs(m_p, m_end, falseWord, e))
+    if (tokenIs(m_text, m_textEnd, falseWord, e))
     {
-      m_p = e;
+      m_text = e;
       return false;
     }
-    if (tokenIs(m_p, m_end, trueWord, e))
+    if (tokenIs(m_text, m_textEnd, trueWord, e))
     {
-      m_p = e;
+      m_text = e;
       return true;
     }
   }
@@ -664,23 +667,23 @@ bool SatReader::readLogical(const char* falseWord, const char* trueWord)
   // 0 and 1 only in the versions that wrote them: a number where a later version has a word is a shifted record.
   if (k == Kind::Integer && m_version < kLogicalWords)
   {
-    int64_t v = parseInteger(m_p, e);
+    int64_t v = parseInteger(m_text, e);
     if (v != 0 && v != 1)
       fail("expected a logical");
-    m_p = e;
+    m_text = e;
     return v != 0;
   }
   if (k == Kind::Word)
   {
-    size_t n = size_t(e - m_p);
-    if (n == std::strlen(falseWord) && std::memcmp(m_p, falseWord, n) == 0)
+    size_t n = size_t(e - m_text);
+    if (n == std::strlen(falseWord) && std::memcmp(m_text, falseWord, n) == 0)
     {
-      m_p = e;
+      m_text = e;
       return false;
     }
-    if (n == std::strlen(trueWord) && std::memcmp(m_p, trueWord, n) == 0)
+    if (n == std::strlen(trueWord) && std::memcmp(m_text, trueWord, n) == 0)
     {
-      m_p = e;
+      m_text = e;
       return true;
     }
   }
@@ -693,9 +696,9 @@ int SatReader::readEnum(const char* const* words, int count)
   {
     const char* e;
     for (int i = 0; i < count; ++i)
-      if (tokenIs(m_p, m_end, words[i], e))
+      if (tokenIs(m_text, m_textEnd, words[i], e))
       {
-        m_p = e;
+        m_text = e;
         return i;
       }
   }
@@ -703,11 +706,11 @@ int SatReader::readEnum(const char* const* words, int count)
   const char* e = tokenEnd();
   if (k == Kind::Word)
   {
-    size_t n = size_t(e - m_p);
+    size_t n = size_t(e - m_text);
     for (int i = 0; i < count; ++i)
-      if (n == std::strlen(words[i]) && std::memcmp(m_p, words[i], n) == 0)
+      if (n == std::strlen(words[i]) && std::memcmp(m_text, words[i], n) == 0)
       {
-        m_p = e;
+        m_text = e;
         return i;
       }
   }
@@ -750,8 +753,8 @@ Token SatReader::readToken()
   case Kind::SubBegin:
   case Kind::SubEnd:
     t.kind = k;
-    ++m_p;
-    if (m_p < m_end && !isSpace(*m_p))
+    ++m_text;
+    if (m_text < m_textEnd && !isSpace(*m_text))
       fail("subtype brace not followed by a space");
     break;
   case Kind::Terminator:
@@ -780,14 +783,14 @@ void SatReader::readInto(PackedTokens& out)
 bool SatReader::readPlainField(PackedTokens& out)
 {
   skipSpace();
-  const char c = *m_p;
-  const char* q = m_p;
+  const char c = *m_text;
+  const char* q = m_text;
   if (c == '$')
   {
     int64_t v = 0;
-    if (!quickInt(++q, m_end, v) || v < -1)
+    if (!quickInt(++q, m_textEnd, v) || v < -1)
       return false;
-    m_p = q;
+    m_text = q;
     out.pushPointerIndex(v);
     return true;
   }
@@ -797,12 +800,12 @@ bool SatReader::readPlainField(PackedTokens& out)
     if (isDigit(c) && isSpace(q[1]))
     {
       out.pushInteger(Kind::Integer, c - '0');
-      m_p = q + 1;
+      m_text = q + 1;
       return true;
     }
     // An integer or a real by its form, as peek tells them.
     Decimal d;
-    if (!quickDecimal(q, m_end, d))
+    if (!quickDecimal(q, m_textEnd, d))
       return false;
     double v = 0;
     if (!d.real)
@@ -816,12 +819,12 @@ bool SatReader::readPlainField(PackedTokens& out)
     else
     {
       // What the quick conversions cannot tell: the library's conversion, over the token found.
-      auto r = std::from_chars(m_p, q, v);
+      auto r = std::from_chars(m_text, q, v);
       if (r.ec != std::errc() || r.ptr != q || !std::isfinite(v))
         return false;
       out.pushDouble(v);
     }
-    m_p = q;
+    m_text = q;
     return true;
   }
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
@@ -834,13 +837,13 @@ bool SatReader::readPlainField(PackedTokens& out)
     refuseAtStringBeforeItsVersion();
     // A count that the data holds, and the text after one separator; anything else the careful way, with its errors.
     int64_t n = 0;
-    if (quickInt(++q, m_end, n) && n >= 0)
+    if (quickInt(++q, m_textEnd, n) && n >= 0)
     {
-      q += q < m_end && isSpace(*q);
-      if (uint64_t(n) <= uint64_t(m_end - q))
+      q += q < m_textEnd && isSpace(*q);
+      if (uint64_t(n) <= uint64_t(m_textEnd - q))
       {
         out.pushText(Kind::String, std::string_view(q, size_t(n)));
-        m_p = q + n;
+        m_text = q + n;
         return true;
       }
     }
@@ -858,29 +861,29 @@ size_t SatReader::readPlainFields(PackedTokens& out, size_t most)
   return n;
 }
 
-void SatReader::endRecord()
+void SatReader::endRecordOfForm()
 {
   skipSpace();
-  if (*m_p == '#')
+  if (*m_text == '#')
   {
-    ++m_p;
+    ++m_text;
     return;
   }
   Kind k = peek();
   if (k != Kind::Terminator)
     fail(k == Kind::EndOfInput ? "data ends inside a record" : "record has more fields than expected");
-  ++m_p;
+  ++m_text;
 }
 
 std::string SatReader::where() const
 {
-  return placeOf(size_t(m_p - m_begin));
+  return placeOf(size_t(m_text - m_begin));
 }
 
 std::string SatReader::placeOf(size_t offset) const
 {
   // Lines count from the start of the stream, through the blocks before this one.
-  const char* at = m_begin + offset < m_end ? m_begin + offset : m_end;
+  const char* at = m_begin + offset < m_textEnd ? m_begin + offset : m_textEnd;
   size_t line = 1;
   for (const char* q = m_origin; q < at; ++q)
     line += *q == '\n';
@@ -890,22 +893,22 @@ std::string SatReader::placeOf(size_t offset) const
 bool SatReader::readHeaderLine1(Header& h)
 {
   skipSpace();
-  if (m_p >= m_end || peek() != Kind::Integer)
+  if (m_text >= m_textEnd || peek() != Kind::Integer)
     return false;
-  const char* start = m_p;
+  const char* start = m_text;
   int64_t fields[4];
   for (int i = 0; i < 4; ++i)
   {
     skipSpace();
-    if (m_p >= m_end || peek() != Kind::Integer)
+    if (m_text >= m_textEnd || peek() != Kind::Integer)
     {
-      m_p = start;
+      m_text = start;
       return false;
     }
     const char* e = tokenEnd();
     // Checked: a count too large for 64 bits would leave the field unset.
-    fields[i] = parseInteger(m_p, e);
-    m_p = e;
+    fields[i] = parseInteger(m_text, e);
+    m_text = e;
   }
   if (fields[0] < 0 || fields[0] > INT32_MAX)
     fail("invalid version " + std::to_string(fields[0]));
@@ -929,7 +932,7 @@ bool SatReader::readHeader(Header& h)
   // Product line and unit line; the oldest files have neither, and an oldest file without records ends here.
   h.hasUnits = false;
   skipSpace();
-  if (m_p < m_end && peek() == Kind::Integer && *m_p != '-')
+  if (m_text < m_textEnd && peek() == Kind::Integer && *m_text != '-')
   {
     h.product = readString();
     h.acisVersion = readString();
@@ -953,15 +956,15 @@ bool SatReader::beginRecord(std::string_view& typeName)
 {
   skipSpace();
   // Most records start with their type name: a word of a letter or '_' first, not the end marker.
-  const char c = *m_p;
-  if (m_p < m_end && c != 'E' && startsTypeName(std::string_view(m_p, 1)))
+  const char c = *m_text;
+  if (m_text < m_textEnd && c != 'E' && startsTypeName(std::string_view(m_text, 1)))
   {
     bool zero;
     const char* e = tokenEnd(zero);
     if (!zero)
     {
-      typeName = std::string_view(m_p, size_t(e - m_p));
-      m_p = e;
+      typeName = std::string_view(m_text, size_t(e - m_text));
+      m_text = e;
       return true;
     }
   }
@@ -970,14 +973,14 @@ bool SatReader::beginRecord(std::string_view& typeName)
 
 bool SatReader::beginRecordCarefully(std::string_view& typeName)
 {
-  if (m_p >= m_end)
+  if (m_text >= m_textEnd)
     return false;
   std::string_view w = readWordText();
   // Optional sequence number "-12" before the type.
   if (w.size() > 1 && w[0] == '-' && w.find_first_not_of("0123456789", 1) == std::string_view::npos)
   {
     skipSpace();
-    if (m_p >= m_end)
+    if (m_text >= m_textEnd)
       fail("data ends after a sequence number");
     w = readWordText();
   }
