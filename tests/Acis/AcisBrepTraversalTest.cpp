@@ -3,12 +3,15 @@
 
 #include "BrTraversers.h"
 #include "DbBaseFullSubentPath.h"
+#include "Ge/GeCurve3d.h"
+#include "Ge/GeExtents3d.h"
 #include "Ge/GeMatrix3d.h"
 #include "Ge/GeNurbCurve3d.h"
 #include "Ge/GeSurface.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 using namespace acistest;
@@ -189,6 +192,138 @@ TEST(AcisBrepTraversal, PlacementIsTheBodyTransform)
   f.GetBody()->TransformBy(move);
   ASSERT_TRUE(brep.getTransformation(m));
   EXPECT_TRUE(m.isEqualTo(move));
+}
+
+namespace
+{
+std::vector<OdBrEdge> edgesOf(const OdBrBrep& brep)
+{
+  std::vector<OdBrEdge> out;
+  OdBrBrepEdgeTraverser t;
+  EXPECT_EQ(t.setBrep(brep), odbrOK);
+  for (; !t.done(); t.next())
+    out.push_back(t.getEdge());
+  return out;
+}
+
+// The sample box (4 x 4 x 2 about the origin) twice: moved by (10, 0, 0), and turned a quarter about x, doubled and
+// moved by (0, 20, 5).
+const char* const kTwoBlocks = "TwoBlocksPlacedApart.sat";
+
+// The fixture of two blocks, and the corpus mallet (head and handle placed apart) when the corpus is there.
+std::vector<std::string> filesOfBodiesPlacedApart()
+{
+  std::vector<std::string> files = {dataDir() + "/" + kTwoBlocks};
+  const std::string mallet = corpusDir() + "/mallet.hh.f.sat";
+  if (!corpusDir().empty() && std::ifstream(mallet))
+    files.push_back(mallet);
+  return files;
+}
+} // namespace
+
+// Bodies placed apart leave the file no placement of its own: each body's vertices, edges and faces come placed by
+// their body's, as each body read alone and placed by its own gives them, and so do the extents.
+TEST(AcisBrepTraversal, BodiesPlacedApartComeEachByItsOwnPlacement)
+{
+  for (const std::string& path : filesOfBodiesPlacedApart())
+  {
+    SCOPED_TRACE(path);
+    const std::string bytes = readFileBytes(path);
+    std::unique_ptr<ACIS::File> whole = readAll(bytes);
+    ASSERT_TRUE(whole);
+    std::vector<std::unique_ptr<ACIS::File>> parts = readEachBody(bytes);
+    ASSERT_EQ(2u, parts.size());
+    OdBrBrep brep;
+    brep.set(whole.get());
+    OdGeMatrix3d none;
+    EXPECT_FALSE(brep.getTransformation(none));
+    const std::vector<OdBrEdge> edges = edgesOf(brep);
+    const std::vector<OdBrFace> faces = facesOf(brep);
+    size_t edgeAt = 0, faceAt = 0;
+    OdGeExtents3d union_;
+    for (const std::unique_ptr<ACIS::File>& part : parts)
+    {
+      OdBrBrep own;
+      own.set(part.get());
+      OdGeMatrix3d placement;
+      ASSERT_TRUE(own.getTransformation(placement));
+      for (const OdBrEdge& e : edgesOf(own))
+      {
+        ASSERT_LT(edgeAt, edges.size());
+        OdBrVertex alone, placed;
+        ASSERT_TRUE(e.getVertex1(alone) && edges[edgeAt].getVertex1(placed));
+        EXPECT_EQ(placement * alone.getPoint(), placed.getPoint()) << "edge " << edgeAt + 1;
+        std::unique_ptr<OdGeCurve3d> a(e.getCurve()), b(edges[edgeAt].getCurve());
+        ASSERT_TRUE(a && b);
+        a->transformBy(placement);
+        EXPECT_TRUE(a->evalPoint(0.3).isEqualTo(b->evalPoint(0.3))) << "edge " << edgeAt + 1;
+        ++edgeAt;
+      }
+      for (const OdBrFace& f : facesOf(own))
+      {
+        ASSERT_LT(faceAt, faces.size());
+        std::unique_ptr<OdGeSurface> a(f.getSurface()), b(faces[faceAt].getSurface());
+        ASSERT_TRUE(a && b);
+        a->transformBy(placement);
+        EXPECT_TRUE(a->evalPoint(OdGePoint2d(0.3, 0.7)).isEqualTo(b->evalPoint(OdGePoint2d(0.3, 0.7))))
+            << "face " << faceAt + 1;
+        ++faceAt;
+      }
+      OdGeExtents3d box;
+      ASSERT_TRUE(part->getExtents(box));
+      union_.addExt(box);
+    }
+    EXPECT_EQ(edges.size(), edgeAt);
+    EXPECT_EQ(faces.size(), faceAt);
+    OdGeExtents3d box;
+    ASSERT_TRUE(whole->getExtents(box));
+    EXPECT_TRUE(box.isEqualTo(union_, OdGeTol(1e-9 * union_.diagonal().length())));
+    if (path.find(kTwoBlocks) != std::string::npos)
+      EXPECT_TRUE(box.isEqualTo(OdGeExtents3d(OdGePoint3d(-4, -2, -1), OdGePoint3d(12, 22, 9))));
+  }
+}
+
+// Bodies placed alike keep the file's one placement; moving the file moves every body, a placement they share once.
+TEST(AcisBrepTraversal, BodiesPlacedAlikeShareThePlacementAndMoveTogether)
+{
+  std::string bytes = readFileBytes(dataDir() + "/" + kTwoBlocks);
+  const std::string apart = "1 0 0 0 0 1 0 -1 0 0 20 5 2 rotate", alike = "1 0 0 0 1 0 0 0 1 10 0 0 1 no_rotate";
+  struct Case
+  {
+    const char* name;
+    bool sameTransform;
+    OdGeExtents3d before;
+  } cases[] = {
+      {"placed apart", false, OdGeExtents3d(OdGePoint3d(-4, -2, -1), OdGePoint3d(12, 22, 9))},
+      {"placed alike", true, OdGeExtents3d(OdGePoint3d(8, -2, -1), OdGePoint3d(12, 2, 1))},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::string text = bytes;
+    if (c.sameTransform)
+    {
+      const size_t at = text.find(apart);
+      ASSERT_NE(std::string::npos, at);
+      text.replace(at, apart.size(), alike);
+    }
+    std::unique_ptr<ACIS::File> f = readAll(text);
+    ASSERT_TRUE(f);
+    OdBrBrep brep;
+    brep.set(f.get());
+    OdGeMatrix3d m;
+    EXPECT_EQ(c.sameTransform, brep.getTransformation(m));
+    if (c.sameTransform)
+      EXPECT_EQ(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)), m);
+    OdGeExtents3d box;
+    ASSERT_TRUE(f->getExtents(box));
+    EXPECT_TRUE(box.isEqualTo(c.before));
+    f->transformBy(OdGeMatrix3d::translation(OdGeVector3d(1, 2, 3)));
+    ASSERT_TRUE(f->getExtents(box));
+    EXPECT_TRUE(box.isEqualTo(OdGeExtents3d(c.before.minPoint() + OdGeVector3d(1, 2, 3),
+                                            c.before.maxPoint() + OdGeVector3d(1, 2, 3))));
+    EXPECT_EQ(c.sameTransform, brep.getTransformation(m));
+  }
 }
 
 TEST(AcisBrepTraversal, CorpusLoopsClose)

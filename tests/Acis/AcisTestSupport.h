@@ -142,6 +142,17 @@ inline std::unique_ptr<ACIS::File> readAll(const std::string& bytes, ACIS::ABAud
   return f;
 }
 
+// Each body of the stream read alone, as a file of its own; empty when the library answers false.
+inline std::vector<std::unique_ptr<ACIS::File>> readEachBody(const std::string& bytes)
+{
+  std::vector<std::unique_ptr<ACIS::File>> out;
+  OdArray<ACIS::File*> bodies;
+  if (ACIS::File::In(streamOf(bytes).get(), nullptr, true, bodies, nullptr))
+    for (ACIS::File* f : bodies)
+      out.emplace_back(f);
+  return out;
+}
+
 inline std::string writeAll(const ACIS::File& f, int word)
 {
   OdMemoryStreamPtr s = OdMemoryStream::createNew(2048);

@@ -440,7 +440,7 @@ enum Measure
   kVolume
 };
 
-double measureOf(const TopoDS_Shape& shape, Measure measure)
+double measureOf(const TopoDS_Shape& shape, Measure measure, double* centre = nullptr)
 {
   GProp_GProps props;
   const bool adaptive = hasNurbs(shape);
@@ -452,6 +452,9 @@ double measureOf(const TopoDS_Shape& shape, Measure measure)
     BRepGProp::SurfaceProperties(shape, props, 1e-10);
   else
     BRepGProp::SurfaceProperties(shape, props);
+  if (centre)
+    for (int i = 0; i < 3; ++i)
+      centre[i] = props.CentreOfMass().Coord(i + 1);
   return props.Mass();
 }
 } // namespace
@@ -597,7 +600,7 @@ OcctCheck checkWithOcct(const ACIS::File& file)
       bounds.Get(out.box[0], out.box[1], out.box[2], out.box[3], out.box[4], out.box[5]);
     out.valid = BRepCheck_Analyzer(shape).IsValid();
     if (out.solid)
-      out.volume = measureOf(shape, kVolume);
+      out.volume = measureOf(shape, kVolume, out.centre);
     out.area = measureOf(shape, kArea);
   }
   catch (const Standard_Failure& e)

@@ -19,6 +19,7 @@ struct OcctCheck
   bool solid = false;      // the faces closed into a solid
   double volume = 0;
   double area = 0;
+  double centre[3] = {0, 0, 0};  // of the volume, in the body's placement (solids only)
   // Faces in the order of their sub-entity indices (lumps, shells, faces), edges in the order the faces' loops
   // reach them first; measures in the body's placement.
   std::vector<double> faceAreas;

@@ -166,6 +166,29 @@ struct Mesh
     return v;
   }
 
+  // The centre of the enclosed volume (tetrahedra from the origin).
+  OdGePoint3d centre() const
+  {
+    OdGeVector3d moment;
+    double v = 0;
+    for (const auto& t : triangles)
+    {
+      const OdGeVector3d a = points[t[0]].asVector(), b = points[t[1]].asVector(), c = points[t[2]].asVector();
+      const double piece = a.dotProduct(b.crossProduct(c)) / 6;
+      moment += (a + b + c) * (piece / 4);
+      v += piece;
+    }
+    return OdGePoint3d::kOrigin + moment / v;
+  }
+
+  OdGeExtents3d box() const
+  {
+    OdGeExtents3d out;
+    for (const OdGePoint3d& p : points)
+      out.addPoint(p);
+    return out;
+  }
+
   double area() const
   {
     double s = 0;
@@ -470,6 +493,7 @@ std::vector<MeshedBody> realBodies()
       // A cylinder of radius 2 less a rod of radius 1 across it, as the modeler gives it back: the side face's
       // holes lie where its seam was.
       {"CylinderLessRod", pinned("CylinderLessRod.sat")},
+      {"TwoBlocksPlacedApart", pinned("TwoBlocksPlacedApart.sat")},
   };
   const char* corpus = std::getenv("MORV_CORPUS");
   for (const std::string& name : acistest::filesIn(corpus ? std::string(corpus) + "/sat" : std::string()))
@@ -539,6 +563,63 @@ TEST(BrepRenderer, RealBodiesMeshWholeClosedAndOfTheirVolume)
     }
     EXPECT_NEAR(alone, mesh.area(), mesh.area() * 0.005);
     EXPECT_NEAR(volume, mesh.volume(), std::fabs(volume) * 0.01);
+  }
+}
+
+// Bodies placed apart are meshed each where its own placement puts it: the whole mesh has the volume, the box and the
+// centre of the bodies read alone and measured by OpenCASCADE each in its own placement, and the two blocks those of
+// their closed form.
+TEST(BrepRenderer, BodiesPlacedApartAreMeshedEachWhereItsPlacementPutsIt)
+{
+  struct Case
+  {
+    std::string name, path;
+    double volume;  // negative: no closed form
+    OdGeExtents3d box;
+    OdGePoint3d centre;
+  };
+  const char* data = std::getenv("MORV_TEST_DATA");
+  // 4 x 4 x 2 moved to (10, 0, 0), and doubled and turned a quarter about x at (0, 20, 5).
+  std::vector<Case> cases = {{"two blocks", std::string(data ? data : ".") + "/acis/TwoBlocksPlacedApart.sat", 288,
+                              OdGeExtents3d(OdGePoint3d(-4, -2, -1), OdGePoint3d(12, 22, 9)),
+                              OdGePoint3d(10.0 / 9, 160.0 / 9, 40.0 / 9)}};
+  const char* corpus = std::getenv("MORV_CORPUS");
+  const std::string mallet = std::string(corpus ? corpus : "") + "/sat/mallet.hh.f.sat";
+  if (corpus && std::ifstream(mallet))
+    cases.push_back({"mallet", mallet, -1, OdGeExtents3d(), OdGePoint3d()});
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<ACIS::File>> parts = acistest::readEachBody(acistest::readFileBytes(c.path));
+    ASSERT_EQ(2u, parts.size());
+    double volume = 0;
+    OdGeVector3d moment;
+    OdGeExtents3d box;
+    for (const std::unique_ptr<ACIS::File>& part : parts)
+    {
+      const acistest::OcctCheck occt = acistest::checkWithOcct(*part);
+      ASSERT_TRUE(occt.converted && occt.solid) << occt.problem;
+      volume += occt.volume;
+      moment += OdGeVector3d(occt.centre[0], occt.centre[1], occt.centre[2]) * occt.volume;
+      box.addPoint(OdGePoint3d(occt.box[0], occt.box[1], occt.box[2]));
+      box.addPoint(OdGePoint3d(occt.box[3], occt.box[4], occt.box[5]));
+    }
+    const OdGePoint3d centre = OdGePoint3d::kOrigin + moment / volume;
+    const double size = box.diagonal().length(), deflection = size * 1e-3;
+    if (c.volume > 0)
+    {
+      EXPECT_NEAR(c.volume, volume, c.volume * 1e-9);
+      EXPECT_TRUE(c.centre.isEqualTo(centre, OdGeTol(size * 1e-9)));
+      EXPECT_TRUE(c.box.isEqualTo(box, OdGeTol(size * 1e-6)));
+    }
+    Renderer r(satFile(c.path), deflection);
+    OdGiCaptureDraw draw;
+    ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
+    const Mesh mesh(draw);
+    EXPECT_NEAR(volume, mesh.volume(), mesh.area() * deflection);
+    EXPECT_TRUE(centre.isEqualTo(mesh.centre(), OdGeTol(deflection)));
+    // OpenCASCADE's box is the shape's, widened by its tolerances.
+    EXPECT_TRUE(box.isEqualTo(mesh.box(), OdGeTol(deflection)));
   }
 }
 #endif

@@ -23,6 +23,7 @@
 #endif
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -352,15 +353,10 @@ namespace
 // Each body of the file in a file of its own; the pinned builds keep their records without the SAT header.
 std::vector<std::unique_ptr<ACIS::File>> bodiesOfFile(const std::string& path)
 {
-  std::vector<std::unique_ptr<ACIS::File>> out;
   std::string text = acistest::readFileBytes(path);
   if (text.compare(0, 5, "body ") == 0)
     text = "700 0 1 0 \n7 Morvane 8 ACIS 7.0 24 Mon Dec 14 06:41:15 2026 \n1 1e-06 1e-10 \n" + text;
-  OdArray<ACIS::File*> bodies;
-  if (ACIS::File::In(acistest::streamOf(text).get(), nullptr, true, bodies, nullptr))
-    for (ACIS::File* f : bodies)
-      out.emplace_back(f);
-  return out;
+  return acistest::readEachBody(text);
 }
 
 // Surface kinds of the faces (sorted) and the colours of faces and edges, as the file holds them.
@@ -495,5 +491,71 @@ TEST_F(BodyTransfer, RealBodiesKeepTheirMeasuresKindsAndColours)
     }
   EXPECT_GE(bodies, 5) << "the fixture bodies were read";
   EXPECT_GE(measured, 5) << "the fixture bodies were measured";
+}
+
+namespace
+{
+// The volume, centre of volume and box of the bodies of a file, each read alone and measured by OpenCASCADE in its
+// own placement.
+struct Measures
+{
+  double volume = 0;
+  OdGePoint3d centre;
+  OdGeExtents3d box;
+};
+
+Measures measuresOfEachBody(const std::string& bytes)
+{
+  Measures m;
+  OdGeVector3d moment;
+  for (const std::unique_ptr<ACIS::File>& body : acistest::readEachBody(bytes))
+  {
+    const acistest::OcctCheck occt = acistest::checkWithOcct(*body);
+    EXPECT_TRUE(occt.converted && occt.solid) << occt.problem;
+    m.volume += occt.volume;
+    moment += OdGeVector3d(occt.centre[0], occt.centre[1], occt.centre[2]) * occt.volume;
+    m.box.addPoint(OdGePoint3d(occt.box[0], occt.box[1], occt.box[2]));
+    m.box.addPoint(OdGePoint3d(occt.box[3], occt.box[4], occt.box[5]));
+  }
+  m.centre = OdGePoint3d::kOrigin + moment / m.volume;
+  return m;
+}
+}  // namespace
+
+// Bodies placed apart (the two-block fixture, the corpus mallet) go to the modeler and back, as a host's copy carries
+// them, each where its own placement puts it: the box of the bodies read alone, and their volume and centre where
+// the lumps lie apart (the check takes a body's shells as one solid, so the mallet's head, which holds its other
+// body, would count that one as a void).
+TEST_F(BodyTransfer, BodiesPlacedApartKeepTheirPlacements)
+{
+  struct Case
+  {
+    std::string path;
+    bool lumpsApart;
+  };
+  std::vector<Case> cases = {{acistest::dataDir() + "/TwoBlocksPlacedApart.sat", true}};
+  const std::string mallet = acistest::corpusDir() + "/mallet.hh.f.sat";
+  if (!acistest::corpusDir().empty() && std::ifstream(mallet))
+    cases.push_back({mallet, false});
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.path);
+    const std::string bytes = acistest::readFileBytes(c.path);
+    const Measures alone = measuresOfEachBody(bytes);
+    ASSERT_GT(alone.volume, 0);
+    OdRxObjectImpl<PlainNrGeometry> g;
+    g.setAcisFile(acistest::readAll(bytes).release());
+    std::unique_ptr<OdMdBody> body = toModeler(g);
+    ASSERT_NE(nullptr, body.get());
+    std::unique_ptr<ACIS::File> back = toAcis(*body);
+    ASSERT_NE(nullptr, back.get());
+    const Measures copied = measuresOfEachBody(acistest::writeAll(*back, 0));
+    const double size = alone.box.diagonal().length();
+    EXPECT_TRUE(alone.box.isEqualTo(copied.box, OdGeTol(size * 1e-6)));
+    if (!c.lumpsApart)
+      continue;
+    EXPECT_NEAR(alone.volume, copied.volume, alone.volume * 1e-6);
+    EXPECT_TRUE(alone.centre.isEqualTo(copied.centre, OdGeTol(size * 1e-6)));
+  }
 }
 #endif

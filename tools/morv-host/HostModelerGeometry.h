@@ -133,11 +133,7 @@ public:
     if (body && body->bodyType() != 0)
       return body->getTransformation(xform);
     std::unique_ptr<ACIS::File> file = storedFile();
-    const ACIS::Transform* placement = file && file->GetBody() ? file->GetBody()->GetTransform() : nullptr;
-    if (!placement)
-      return false;
-    xform = placement->matrix();
-    return true;
+    return file && file->brGetTransformation(xform);
   }
   void transformBy(const OdGeMatrix3d& xform) override
   {
@@ -150,7 +146,7 @@ public:
     std::unique_ptr<ACIS::File> file = storedFile();
     if (!file || !file->GetBody())
       return;
-    file->GetBody()->TransformBy(xform);
+    file->transformBy(xform);
     OdMemoryStreamPtr moved = OdMemoryStream::createNew();
     file->Out(moved, storedTypeVer, true, nullptr);
     stored = moved;

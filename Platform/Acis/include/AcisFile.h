@@ -135,7 +135,7 @@ public:
   OdResult getEdgeSubentityGeometry(const OdArray<OdUInt32>& indexes, OdGeCurve3d*& pCurve) const;
 
   // A new file whose body is a copy of one face (type 1 id, index from 1), double-sided, without the
-  // body's placement; false when there is no such face.
+  // body's placement (bodies placed apart: with it); false when there is no such face.
   bool copyFace(const OdDbSubentId& id, File*& pNewFile) const;
   // The bodies in pieces, without the placement: one new file per face of a solid or of a body of
   // several faces; the edge curves of a single-face body; the curves of wire edges and the points of
@@ -145,12 +145,17 @@ public:
   // False when the curves are empty, do not close or do not lie in one plane.
   bool CreateFromCurves(const OdArray<OdGeCurve3d*>& curves, bool bFlag);
 
+  // Composes the matrix into the placement of every body.
+  void transformBy(const OdGeMatrix3d& m);
+
   // Moves the entities of the files into this one; the files are left empty.
   bool appendFiles(OdArray<File*>& files, bool bFlag);
   // Deletes the entities marked deleted; pointers to them become null.
   void EraseDeletedEntities();
 
-  // The bodies as a brep: faces and edges in traversal order, sub-entities by index from 1.
+  // The bodies as a brep: faces and edges in traversal order, sub-entities by index from 1. Bodies placed alike
+  // share the first one's placement; bodies placed apart leave the brep none (false), and its surfaces, curves and
+  // points come placed by their own body's.
   bool brGetTransformation(OdGeMatrix3d& xfm) const override;
   void brFaces(OdArray<OdIBrFace*>& faces) const override;
   void brEdges(OdArray<OdIBrEdge*>& edges) const override;

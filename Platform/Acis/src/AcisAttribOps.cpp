@@ -266,7 +266,7 @@ OdResult File::getEdgeSubentityGeometry(const OdArray<OdUInt32>& indexes, OdGeCu
   Edge* e = static_cast<Edge*>(GetEntBySubId(2, OdInt64(indexes[0])));
   if (!e)
     return eInvalidInput;
-  pCurve = e->getGeCurve();
+  pCurve = e->brCurve();
   return pCurve ? eOk : eInvalidInput;
 }
 

@@ -1,8 +1,10 @@
 // The ACIS entities seen through the B-rep traversal interfaces.
 #include "AcisFileImpl.h"
 
+#include "Ge/GeCurve3d.h"
 #include "Ge/GeMatrix3d.h"
 #include "Ge/GePoint3d.h"
+#include "Ge/GeSurface.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -10,8 +12,12 @@
 namespace ACIS
 {
 
+// Bodies placed alike share their placement; bodies placed apart have none in common, and the view gives out their
+// geometry placed.
 bool File::brGetTransformation(OdGeMatrix3d& xfm) const
 {
+  if (FileImpl::placedPerBody(*this))
+    return false;
   Body* b = GetBody();
   if (!b || !b->GetTransform())
     return false;
@@ -116,7 +122,11 @@ void Face::brLoops(OdArray<OdIBrLoop*>& loops) const
 
 OdGeSurface* Face::brSurface() const
 {
-  return getGeSurface();
+  OdGeSurface* surface = getGeSurface();
+  OdGeMatrix3d own;
+  if (surface && file() && FileImpl::ownPlacement(*file(), this, own))
+    surface->transformBy(own);
+  return surface;
 }
 
 bool Face::brOrientToSurface() const
@@ -150,7 +160,11 @@ void Loop::brEdges(OdArray<OdIBrEdge*>& edges, OdArray<bool>& orientToLoop) cons
 
 OdGeCurve3d* Edge::brCurve() const
 {
-  return getGeCurve();
+  OdGeCurve3d* curve = getGeCurve();
+  OdGeMatrix3d own;
+  if (curve && file() && FileImpl::ownPlacement(*file(), this, own))
+    curve->transformBy(own);
+  return curve;
 }
 
 bool Edge::brOrientToCurve() const
@@ -180,7 +194,12 @@ void Edge::brLoops(OdArray<OdIBrLoop*>& loops) const
 
 bool Vertex::brPoint(OdGePoint3d& point) const
 {
-  return getPosition(point);
+  if (!getPosition(point))
+    return false;
+  OdGeMatrix3d own;
+  if (file() && FileImpl::ownPlacement(*file(), this, own))
+    point.transformBy(own);
+  return true;
 }
 
 } // namespace ACIS

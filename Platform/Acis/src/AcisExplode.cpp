@@ -168,6 +168,10 @@ bool File::copyFace(const OdDbSubentId& id, File*& pNewFile) const
   out->m_mmPerUnit = m_mmPerUnit;
   std::vector<Entity*> copies = FileImpl::cloneEntities(faceParts(face, m_entities.size() + 1), *out);
   adoptFace(*out, static_cast<Face*>(copies.front()));
+  // Bodies placed apart give out their faces placed.
+  OdGeMatrix3d own;
+  if (FileImpl::ownPlacement(*this, face, own) && out->GetBody())
+    out->GetBody()->TransformBy(own);
   pNewFile = out.release();
   return true;
 }
@@ -183,7 +187,7 @@ bool File::Explode(OdArray<File*>& pieces, OdArray<OdGeCurve3d*>& curves, OdArra
   if (subs.faces.size() == 1 && kind != 2)
   {
     for (Edge* e : subs.edges)
-      if (OdGeCurve3d* c = e->getGeCurve())
+      if (OdGeCurve3d* c = e->brCurve())
         curves.push_back(c);
   }
   else

@@ -181,22 +181,29 @@ bool coneApexOf(const Face& face, const OdGeSurface& base, const OdGeMatrix3d* p
 bool File::getExtents(OdGeExtents3d& extents) const
 {
   extents = OdGeExtents3d();
-  OdGeMatrix3d placement;
-  const bool placed = brGetTransformation(placement);
+  OdGeMatrix3d common, own;
+  const bool placedAlike = brGetTransformation(common);
+  // The file's placement, else (bodies placed apart) the placement of the body holding the entity.
+  auto placementOf = [&](const OdIBrEntity* e) -> const OdGeMatrix3d* {
+    if (placedAlike)
+      return &common;
+    return FileImpl::ownPlacement(*this, e, own) ? &own : nullptr;
+  };
   const FileImpl::SubEntities& subs = FileImpl::subIds(*this);
   for (Vertex* vertex : subs.vertices)
     if (vertex->GetPoint())
     {
       const double* p = vertex->GetPoint()->pos;
-      extents.addPoint(placed ? placement * OdGePoint3d(p[0], p[1], p[2]) : OdGePoint3d(p[0], p[1], p[2]));
+      const OdGeMatrix3d* placement = placementOf(vertex);
+      extents.addPoint(placement ? *placement * OdGePoint3d(p[0], p[1], p[2]) : OdGePoint3d(p[0], p[1], p[2]));
     }
   for (Edge* edge : subs.edges)
   {
     std::unique_ptr<OdGeCurve3d> curve(edge->getGeCurve());
     if (!curve)
       continue;
-    if (placed)
-      curve->transformBy(placement);
+    if (const OdGeMatrix3d* placement = placementOf(edge))
+      curve->transformBy(*placement);
     addCurve(*curve, extents);
   }
   for (Face* face : subs.faces)
@@ -208,12 +215,13 @@ bool File::getExtents(OdGeExtents3d& extents) const
     std::unique_ptr<OdGeSurface> base(pBase);
     if (!base)
       continue;
-    if (placed)
-      base->transformBy(placement);
+    const OdGeMatrix3d* placement = placementOf(face);
+    if (placement)
+      base->transformBy(*placement);
     OdGePoint3d apex;
     if (!face->GetLoop())
       addWholeSurface(*base, extents);
-    else if (coneApexOf(*face, *base, placed ? &placement : nullptr, apex))
+    else if (coneApexOf(*face, *base, placement, apex))
       extents.addPoint(apex);
   }
   return extents.isValidExtents();

@@ -5,6 +5,7 @@
 #include "AcisAttribs.h"
 #include "MemoryStream.h"
 #include "OdHugePages.h"
+#include "Ge/GeMatrix3d.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -547,6 +548,7 @@ void FileImpl::collectSubEntities(const File& f, SubEntities& out)
         });
       });
     });
+    out.bodyEnds.push_back({b, out.faces.size(), out.edges.size(), out.vertices.size()});
   }
 }
 
@@ -663,7 +665,26 @@ struct File::IdCache
   uint64_t generation = 0;
   FileImpl::SubEntities subs;
   std::unordered_map<const OdIBrEntity*, OdGsMarker> index;  // 1-based, per kind
+  bool perBody = false;  // the bodies' placements differ
 };
+
+namespace
+{
+OdGeMatrix3d placementOf(const Body& b)
+{
+  return b.GetTransform() ? b.GetTransform()->matrix() : OdGeMatrix3d::kIdentity;
+}
+
+// Exactly, so that bodies placed alike keep the one placement of the file as read.
+bool samePlacement(const OdGeMatrix3d& a, const OdGeMatrix3d& b)
+{
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (a[r][c] != b[r][c])
+        return false;
+  return true;
+}
+} // namespace
 
 File::File() {}
 
@@ -712,6 +733,9 @@ const FileImpl::SubEntities& FileImpl::subIds(const File& f)
       c.index.emplace(static_cast<const OdIBrEntity*>(c.subs.edges[i]), OdGsMarker(i + 1));
     for (size_t i = 0; i < c.subs.vertices.size(); ++i)
       c.index.emplace(static_cast<const OdIBrEntity*>(c.subs.vertices[i]), OdGsMarker(i + 1));
+    c.perBody = false;
+    for (size_t i = 1; i < c.subs.bodyEnds.size() && !c.perBody; ++i)
+      c.perBody = !samePlacement(placementOf(*c.subs.bodyEnds[0].body), placementOf(*c.subs.bodyEnds[i].body));
     c.generation = f.m_generation + 1;
   }
   return c.subs;
@@ -723,6 +747,34 @@ OdGsMarker FileImpl::subIndex(const File& f, const OdIBrEntity* e)
   std::lock_guard<std::mutex> lock(f.m_idsLock);
   auto it = f.m_pIds->index.find(e);
   return it == f.m_pIds->index.end() ? 0 : it->second;
+}
+
+bool FileImpl::placedPerBody(const File& f)
+{
+  subIds(f);
+  std::lock_guard<std::mutex> lock(f.m_idsLock);
+  return f.m_pIds->perBody;
+}
+
+bool FileImpl::ownPlacement(const File& f, const OdIBrEntity* e, OdGeMatrix3d& xfm)
+{
+  subIds(f);
+  std::lock_guard<std::mutex> lock(f.m_idsLock);
+  const File::IdCache& c = *f.m_pIds;
+  if (!c.perBody || !e)
+    return false;
+  auto it = c.index.find(e);
+  if (it == c.index.end())
+    return false;
+  const size_t at = size_t(it->second - 1);
+  const int kind = e->brSubentType();
+  for (const SubEntities::BodyEnd& end : c.subs.bodyEnds)
+    if (at < (kind == 1 ? end.faces : kind == 2 ? end.edges : end.vertices))
+    {
+      xfm = placementOf(*end.body);
+      return true;
+    }
+  return false;
 }
 
 Body* File::GetBody() const

@@ -63,11 +63,22 @@ public:
     std::vector<Face*> faces;
     std::vector<Edge*> edges;
     std::vector<Vertex*> vertices;
+    // Where each body's faces, edges and vertices end in the lists above, bodies in list order.
+    struct BodyEnd
+    {
+      const Body* body;
+      size_t faces, edges, vertices;
+    };
+    std::vector<BodyEnd> bodyEnds;
   };
   static void collectSubEntities(const File& f, SubEntities& out);
   // The same, kept by the file until its topology changes; and the 1-based id of a face, edge or vertex.
   static const SubEntities& subIds(const File& f);
   static OdGsMarker subIndex(const File& f, const OdIBrEntity* e);
+  // Bodies whose placements differ leave the file none of its own: each body's faces, edges and vertices are then
+  // given out placed by their body's. True, with that placement, for a face, edge or vertex of such a file.
+  static bool ownPlacement(const File& f, const OdIBrEntity* e, OdGeMatrix3d& xfm);
+  static bool placedPerBody(const File& f);
   static void touch(File& f) { ++f.m_generation; }
 
   // Structural checks shared by reading (cycles) and audit. Throws FormatError when asked.

@@ -460,6 +460,20 @@ void Body::TransformBy(const OdGeMatrix3d& m)
     for (Entity* e : FileImpl::reachableFrom(*f, this))
       if (Topology* t = dynamic_cast<Topology*>(e))
         t->clearBox();
+  // The bodies may now be placed alike, or apart.
+  touch();
+}
+
+void File::transformBy(const OdGeMatrix3d& m)
+{
+  // A placement that several bodies share moves once.
+  std::unordered_set<const Transform*> moved;
+  for (Body* b : FileImpl::bodies(*this))
+    if (!b->GetTransform() || moved.insert(b->GetTransform()).second)
+    {
+      b->TransformBy(m);
+      moved.insert(b->GetTransform());
+    }
 }
 
 void FileImpl::completeEdgeParams(File& f)

@@ -32,7 +32,7 @@ class OdIBrFile : public OdIBrEntity
 {
 public:
   OdIBrFile* brFile() const override { return const_cast<OdIBrFile*>(this); }
-  // False when the bodies carry no placement.
+  // False when the bodies carry no placement, or none in common (each body's geometry then comes placed).
   virtual bool brGetTransformation(OdGeMatrix3d& xfm) const = 0;
   // Faces and edges in traversal order (the order of the sub-entity indices).
   virtual void brFaces(OdArray<OdIBrFace*>& faces) const = 0;

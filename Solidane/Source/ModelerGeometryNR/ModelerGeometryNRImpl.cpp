@@ -200,8 +200,7 @@ void OdModelerGeometryNRImpl::transformBy(const OdGeMatrix3d& xform)
     return;
   try
   {
-    if (ACIS::Body* body = m_pAcisFile->GetBody())
-      body->TransformBy(xform);
+    m_pAcisFile->transformBy(xform);
   }
   catch (...)
   {
