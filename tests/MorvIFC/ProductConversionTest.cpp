@@ -367,7 +367,7 @@ TEST(MeshBuilding, MeshSetsComeOutAsCarveMakesThem) {
     Data data;
     c.make(data);
     std::unique_ptr<MeshSet> theirs(data.createMesh(carve::input::opts()));
-    std::unique_ptr<MeshSet> ours(IfcFrontEnd::MakeMeshSet(data));
+    const std::shared_ptr<MeshSet> ours = IfcFrontEnd::MakeMeshSet(data);
     expectMadeAlike(*ours, *theirs);
     EXPECT_EQ(ours->isClosed(), theirs->isClosed());
   }
@@ -426,7 +426,8 @@ TEST(MeshBuilding, CopiesComeOutAsCarveCopies) {
                                                                   carve::csg::CSG::CLASSIFY_EDGE)));
   for (const auto& [name, meshes] : sets) {
     SCOPED_TRACE(name);
-    std::unique_ptr<MeshSet> theirs(meshes->clone()), ours(IfcFrontEnd::CopyMeshSet(*meshes));
+    std::unique_ptr<MeshSet> theirs(meshes->clone());
+    const std::shared_ptr<MeshSet> ours = IfcFrontEnd::CopyMeshSet(*meshes);
     expectMadeAlike(*ours, *theirs, true);
     EXPECT_EQ(ours->meshes[0]->isNegative(), meshes->meshes[0]->isNegative());
   }

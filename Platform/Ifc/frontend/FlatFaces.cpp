@@ -167,7 +167,7 @@ bool MeshSetOfFaces(std::vector<std::vector<FaceTriangle>>& faces, std::shared_p
       const int a = numberOf(triangle[0]), b = numberOf(triangle[1]), c = numberOf(triangle[2]);
       if (a != b && b != c && a != c) data.addFace(a, b, c);
     }
-  std::shared_ptr<carve::mesh::MeshSet<3>> meshes(MakeMeshSet(data));
+  std::shared_ptr<carve::mesh::MeshSet<3>> meshes = MakeMeshSet(data);
   for (const auto* mesh : meshes->meshes)
     if (!mesh->isClosed()) return false;
   result = std::move(meshes);

@@ -1,7 +1,9 @@
 #include "frontend/MeshBuilding.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include <carve/djset.hpp>
 
@@ -24,14 +26,94 @@ struct FaceProjections : Face {
   static constexpr auto unprojector = &FaceProjections::getUnprojector;
 };
 
-// A face to make others from: Face::create makes a face of given corners without fitting its plane (carve's
-// public constructors fit it, through a vector of their own), which RefitFace then does.
+// A face to find carve's projections through.
 const Face& prototype() {
   static Vertex corners[3] = {Vertex(carve::geom::VECTOR(0, 0, 0)), Vertex(carve::geom::VECTOR(1, 0, 0)),
                               Vertex(carve::geom::VECTOR(0, 1, 0))};
   static const Face* const face = new Face(&corners[0], &corners[1], &corners[2]);
   return *face;
 }
+
+// Faces and their edges made in one block for a whole mesh set, in place of an allocation for each, as carve's
+// Face::create makes them (an edge per corner, in order). The block goes with the set through its pointer's
+// deleter, which keeps ~Mesh from deleting what the block holds.
+class FaceBlock {
+ public:
+  FaceBlock(size_t faces, size_t edges)
+      : bytes_(faces * sizeof(Face) + edges * sizeof(Edge)),
+        block_(static_cast<std::byte*>(::operator new(bytes_))),
+        faces_(block_),
+        edges_(block_ + faces * sizeof(Face)) {
+    static_assert(sizeof(Face) % alignof(Edge) == 0 && alignof(Face) <= alignof(std::max_align_t));
+  }
+  FaceBlock(const FaceBlock&) = delete;
+  FaceBlock& operator=(const FaceBlock&) = delete;
+  ~FaceBlock() { ::operator delete(block_); }
+
+  // A face of the given corners, its plane and projections left for the caller to set.
+  template <typename Iterator>
+  Face* face(Iterator begin, Iterator end) {
+    Face* face = new (faces_) Made();
+    faces_ += sizeof(Face);
+    for (; begin != end; ++begin) {
+      Edge* edge = new (edges_) Edge(*begin, face);
+      edges_ += sizeof(Edge);
+      if (face->edge) edge->insertAfter(face->edge->prev);
+      else face->edge = edge;
+      ++face->n_edges;
+    }
+    return face;
+  }
+
+  // The set, owning the block from now on.
+  shared_ptr<MeshSet> own(MeshSet* meshes) {
+    const Release release{block_, bytes_};
+    block_ = nullptr;
+    return shared_ptr<MeshSet>(meshes, release);
+  }
+
+ private:
+  // A face made through carve's protected constructor, as its derived classes may.
+  struct Made : Face {};
+
+  struct Release {
+    std::byte* block;
+    size_t bytes;
+
+    bool holds(const void* p) const {
+      const auto at = reinterpret_cast<std::uintptr_t>(p), from = reinterpret_cast<std::uintptr_t>(block);
+      return at >= from && at < from + bytes;
+    }
+
+    void operator()(MeshSet* meshes) const {
+      // Edges and faces made elsewhere since are deleted as carve deletes them; those of the block go with it.
+      for (Mesh* mesh : meshes->meshes) {
+        size_t kept = 0;
+        for (Face* face : mesh->faces) {
+          if (Edge* first = face->edge) {
+            Edge* edge = first;
+            do {
+              Edge* next = edge->next;
+              if (!holds(edge)) delete edge;
+              edge = next;
+            } while (edge != first);
+            face->edge = nullptr;
+            face->n_edges = 0;
+          }
+          if (!holds(face)) mesh->faces[kept++] = face;
+        }
+        mesh->faces.resize(kept);
+      }
+      delete meshes;
+      ::operator delete(block);
+    }
+  };
+
+  size_t bytes_;
+  std::byte* block_;
+  std::byte* faces_;
+  std::byte* edges_;
+};
 
 // The projections along each axis of the faces whose planes face its negative way, which a face's winding is
 // measured in; found once.
@@ -136,11 +218,11 @@ class EdgeCopies {
 };
 
 // What mesh.clone(from, to) makes, its vertices moved from one storage to the other.
-Mesh* copyMesh(const Mesh& mesh, const Vertex* from, Vertex* to, EdgeCopies& copies, std::vector<Vertex*>& corners) {
+Mesh* copyMesh(const Mesh& mesh, const Vertex* from, Vertex* to, FaceBlock& block, EdgeCopies& copies,
+               std::vector<Vertex*>& corners) {
   size_t edges = 0;
   for (const Face* face : mesh.faces) edges += face->n_edges;
   copies.reset(edges);
-  const Face& model = prototype();
   std::vector<Face*> faces;
   faces.reserve(mesh.faces.size());
   for (const Face* face : mesh.faces) {
@@ -150,7 +232,7 @@ Mesh* copyMesh(const Mesh& mesh, const Vertex* from, Vertex* to, EdgeCopies& cop
       corners.push_back(edge->vert - from + to);
       edge = edge->next;
     } while (edge != face->edge);
-    Face* copy = model.create(corners.begin(), corners.end(), false);
+    Face* copy = block.face(corners.begin(), corners.end());
     copy->id = face->id;
     copy->plane = face->plane;
     copy->project = face->project;
@@ -187,14 +269,21 @@ Mesh* copyMesh(const Mesh& mesh, const Vertex* from, Vertex* to, EdgeCopies& cop
 
 }  // namespace
 
-MeshSet* CopyMeshSet(const MeshSet& meshes) {
+shared_ptr<MeshSet> CopyMeshSet(const MeshSet& meshes) {
   thread_local EdgeCopies copies;
   thread_local std::vector<Vertex*> corners;
+  size_t faces = 0, edges = 0;
+  for (const Mesh* mesh : meshes.meshes) {
+    faces += mesh->faces.size();
+    for (const Face* face : mesh->faces) edges += face->n_edges;
+  }
+  FaceBlock block(faces, edges);
   std::vector<Vertex> storage = meshes.vertex_storage;
   std::vector<Mesh*> copied;
+  copied.reserve(meshes.meshes.size());
   for (const Mesh* mesh : meshes.meshes)
-    copied.push_back(copyMesh(*mesh, meshes.vertex_storage.data(), storage.data(), copies, corners));
-  return new MeshSet(storage, copied);
+    copied.push_back(copyMesh(*mesh, meshes.vertex_storage.data(), storage.data(), block, copies, corners));
+  return block.own(new MeshSet(storage, copied));
 }
 
 namespace {
@@ -302,10 +391,12 @@ struct MakingBuffers {
 
 }  // namespace
 
-MeshSet* MakeMeshSet(const carve::input::PolyhedronData& data) {
+shared_ptr<MeshSet> MakeMeshSet(const carve::input::PolyhedronData& data) {
   MakingBuffers& buffers = makingBuffers();
   EdgeTable& table = buffers.table;
-  if (!simpleEdges(data, table)) return data.createMesh(carve::input::opts());
+  if (!simpleEdges(data, table)) return shared_ptr<MeshSet>(data.createMesh(carve::input::opts()));
+  const std::vector<int>& indices = data.faceIndices;
+  FaceBlock block(static_cast<size_t>(data.getFaceCount()), indices.size() - static_cast<size_t>(data.getFaceCount()));
 
   std::vector<Vertex> storage;
   storage.reserve(data.points.size());
@@ -314,15 +405,13 @@ MeshSet* MakeMeshSet(const carve::input::PolyhedronData& data) {
   // The faces in order, each numbered as carve numbers them for its stitching.
   std::vector<Vertex*>& corners = buffers.corners;
   std::vector<Vector>& points = buffers.points;
-  const Face& model = prototype();
-  const std::vector<int>& indices = data.faceIndices;
   std::vector<Face*> faces;
   faces.reserve(data.getFaceCount());
   for (size_t p = 0; p < indices.size();) {
     const size_t n = static_cast<size_t>(indices[p++]);
     corners.clear();
     for (size_t k = 0; k < n; ++k) corners.push_back(&storage[static_cast<size_t>(indices[p + k])]);
-    Face* face = model.create(corners.begin(), corners.end(), false);
+    Face* face = block.face(corners.begin(), corners.end());
     face->id = faces.size();
     RefitFace(*face, points);
     Edge* edge = face->edge;
@@ -354,12 +443,12 @@ MeshSet* MakeMeshSet(const carve::input::PolyhedronData& data) {
   std::vector<Mesh*> meshes;
   meshes.reserve(meshFaces.size());
   for (std::vector<Face*>& group : meshFaces) meshes.push_back(new Mesh(group));
-  return new MeshSet(storage, meshes);
+  return block.own(new MeshSet(storage, meshes));
 }
 
 void AddClosedPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data) {
   if (data.getVertexCount() < 3) return;
-  shared_ptr<MeshSet> meshes(MakeMeshSet(data));
+  shared_ptr<MeshSet> meshes = MakeMeshSet(data);
   if (meshes->isClosed()) {
     item.m_meshsets.push_back(meshes);
     return;
@@ -370,12 +459,12 @@ void AddClosedPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData
 
 void AddOpenPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data) {
   if (data.getVertexCount() < 3) return;
-  item.m_meshsets_open.push_back(shared_ptr<MeshSet>(MakeMeshSet(data)));
+  item.m_meshsets_open.push_back(MakeMeshSet(data));
 }
 
 void AddOpenOrClosedPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data) {
   if (data.getVertexCount() < 3) return;
-  shared_ptr<MeshSet> meshes(MakeMeshSet(data));
+  shared_ptr<MeshSet> meshes = MakeMeshSet(data);
   (meshes->isClosed() ? item.m_meshsets : item.m_meshsets_open).push_back(meshes);
 }
 

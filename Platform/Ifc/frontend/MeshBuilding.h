@@ -1,6 +1,7 @@
 // carve's half-edge meshes made and copied as carve makes and copies them, without the allocations its own
-// constructors make for every face (a vector for each face's plane fit, a list node and a hash node for each edge
-// while stitching, a hash node for each edge copied).
+// constructors make for every face (the face and each of its edges, a vector for each face's plane fit, a list
+// node and a hash node for each edge while stitching, a hash node for each edge copied): a set's faces and edges
+// are made in one block, freed with the set by the deleter of the pointer it comes in.
 #pragma once
 
 #include <vector>
@@ -12,11 +13,11 @@ namespace IfcFrontEnd {
 // What data.createMesh(carve::input::opts()) makes. Faces are stitched along the edges they share; data whose
 // edges are not all simple (an edge met twice in one direction) or that has faces of fewer than three corners is
 // left to carve's own constructor.
-carve::mesh::MeshSet<3>* MakeMeshSet(const carve::input::PolyhedronData& data);
+shared_ptr<carve::mesh::MeshSet<3>> MakeMeshSet(const carve::input::PolyhedronData& data);
 
 // What meshes.clone() makes: the same storage, faces, planes, edges joined alike, open and closed edges in the same
 // order; the edges of each mesh mapped through a table kept per thread instead of a hash map of its own.
-carve::mesh::MeshSet<3>* CopyMeshSet(const carve::mesh::MeshSet<3>& meshes);
+shared_ptr<carve::mesh::MeshSet<3>> CopyMeshSet(const carve::mesh::MeshSet<3>& meshes);
 
 // ItemShapeData's addClosedPolyhedron, addOpenPolyhedron and addOpenOrClosedPolyhedron, the mesh set made by
 // MakeMeshSet; the closed one throws as IFC++'s does when the mesh set comes out open (kept as an open one).

@@ -153,7 +153,7 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
   }
   if (!kept.flat) {
     // Moved as the unshared meshes are: the mapping's refits carve's own, the placement's ours.
-    std::unique_ptr<MeshSet> copy(CopyMeshSet(meshes));
+    const shared_ptr<MeshSet> copy = CopyMeshSet(meshes);
     for (auto& vertex : copy->vertex_storage) {
       if (mapping) vertex.v = *mapping * vertex.v;
       if (placement) vertex.v = *placement * vertex.v;

@@ -187,7 +187,7 @@ bool CutStore::subtract(shared_ptr<carve::mesh::MeshSet<3>>& shape,
     if (auto found = cuts_.find(key); found != cuts_.end())
       for (const Cut& cut : found->second)
         if (cut.shape == shapeBefore && cut.openings == openingsBefore) {
-          result = cut.result ? shared_ptr<carve::mesh::MeshSet<3>>(CopyMeshSet(*cut.result)) : nullptr;
+          result = cut.result ? CopyMeshSet(*cut.result) : nullptr;
           ++reused_;
           return true;
         }
@@ -196,7 +196,7 @@ bool CutStore::subtract(shared_ptr<carve::mesh::MeshSet<3>>& shape,
   if (!ComputeBoolean(shape, openings, {}, carve::csg::CSG::A_MINUS_B, result)) return false;
   if (!again) return true;
   Cut cut{std::move(shapeBefore), std::move(openingsBefore),
-          result ? shared_ptr<carve::mesh::MeshSet<3>>(CopyMeshSet(*result)) : nullptr};
+          result ? CopyMeshSet(*result) : nullptr};
   std::lock_guard<std::mutex> guard(lock_);
   cuts_[key].push_back(std::move(cut));
   return true;
@@ -838,7 +838,7 @@ void Unshare(std::vector<SharedMeshes>& shared) {
   for (const SharedMeshes& use : shared) {
     for (auto* sets : {&use.item->m_meshsets_open, &use.item->m_meshsets})
       for (auto& meshes : *sets)
-        if (meshes) meshes.reset(CopyMeshSet(*meshes));
+        if (meshes) meshes = CopyMeshSet(*meshes);
     if (use.moves) use.item->applyTransformToItem(use.mapping);
   }
   shared.clear();
