@@ -130,7 +130,13 @@ void Entity::read(Reader& r)
   r.readPtr(m_pAttrib);
   if (r.version() >= io::kAtStrings)
     m_histId = r.readInt();
-  if (hasPatternFields())
+  // Versions without the fields leave none (asked last: it is a call).
+  if (r.version() < io::kPatternHolder)
+  {
+    if (m_pExtra && m_pExtra->pattern && hasPatternFields())
+      *m_pExtra->pattern = io::EntityExtra::Pattern();
+  }
+  else if (hasPatternFields())
   {
     // Nearly always -1 and null: kept with the extras when not.
     const int index = r.version() >= io::kPatternIndex ? r.readInt() : -1;

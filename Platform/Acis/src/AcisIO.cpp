@@ -427,7 +427,7 @@ std::string Reader::recordPlace(int64_t record, const std::string& typeName) con
   return place + ", " + typeName + " record";
 }
 
-bool Reader::beginEntityRecord(std::string_view& typeName, bool& skipped)
+bool Reader::beginEntityRecordOfForm(std::string_view& typeName, bool& skipped)
 {
   for (;;)
   {

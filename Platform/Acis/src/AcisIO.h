@@ -73,6 +73,50 @@ inline const char* pastSpaces(const char* p)
   return p;
 }
 
+// A separator, or the zero that follows the data (or lies inside it).
+inline bool isSpaceOrZero(char c)
+{
+  const unsigned u = static_cast<unsigned char>(c);
+  return u <= ' ' && (((kSpaces | 1) >> u) & 1);
+}
+
+// What the reader takes for the start of a record's type: a letter or an underscore.
+inline bool startsTypeName(char c)
+{
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// The end of the token at p, telling whether it holds a NUL byte (end: the end of the data, followed by zeros).
+// Eight bytes are looked at together for one of the control characters, among which are the separators and the
+// zero: the end of a type name or a word is found without a branch per byte, which would be mispredicted at the end
+// of each.
+inline const char* tokenEnd(const char* p, const char* end, bool& zero)
+{
+  const char* q = p;
+  zero = false;
+  for (;;)
+  {
+    uint64_t x;
+    std::memcpy(&x, q, sizeof x);
+    const uint64_t low = (x - 0x2121212121212121ull) & ~x & 0x8080808080808080ull;
+    if (!low)
+    {
+      q += 8;
+      continue;
+    }
+    q += unsigned(__builtin_ctzll(low)) >> 3;
+    if (!isSpaceOrZero(*q))
+      ++q;
+    else if (*q || q >= end)
+      return q;
+    else
+    {
+      zero = true;
+      ++q;
+    }
+  }
+}
+
 // Whether the token at p is the word w of n letters (end: the end of the data, followed by zeros). Compared byte by
 // byte, so that nothing past the first zero is read.
 inline bool wordAt(const char* p, const char* end, const char* w, size_t n)
@@ -150,6 +194,13 @@ public:
   void pushLogical(bool v);
   void pushPointerIndex(int64_t index);
   void pushMark(Kind kind);  // SubBegin, SubEnd
+  // Fields packed in place by a reader: room for n more bytes, then the bytes and fields written there kept.
+  unsigned char* room(size_t n) { return grow(n); }
+  void keep(size_t bytes, size_t fields)
+  {
+    rep()->size += uint32_t(bytes);
+    rep()->count += uint32_t(fields);
+  }
   void append(const PackedTokens& other);
   bool empty() const { return size() == 0; }
   size_t size() const
@@ -380,8 +431,30 @@ public:
   // Starts the next record: false at the end marker (consumed) or at the end of input. The name stays valid until
   // the next call.
   virtual bool beginRecord(std::string_view& typeName) = 0;
-  // The same, stepping over sections of roll-back history (not kept; skipped set when there was one).
-  bool beginEntityRecord(std::string_view& typeName, bool& skipped);
+  // The same, stepping over sections of roll-back history (not kept; skipped set when there was one). A text record
+  // that starts with its type name is begun here, without a call.
+  bool beginEntityRecord(std::string_view& typeName, bool& skipped)
+  {
+    if (m_text)
+    {
+      const char* p = text::pastSpaces(m_text);
+      m_text = p;
+      // Neither the end marker nor the start of history.
+      const char c = *p;
+      if (p < m_textEnd && c != 'E' && c != 'B' && text::startsTypeName(c))
+      {
+        bool zero;
+        const char* e = text::tokenEnd(p, m_textEnd, zero);
+        if (!zero)
+        {
+          typeName = std::string_view(p, size_t(e - p));
+          m_text = e;
+          return true;
+        }
+      }
+    }
+    return beginEntityRecordOfForm(typeName, skipped);
+  }
   // A reader of the same block from its start; null for readers that cannot start again.
   virtual Reader* anew() const = 0;
   virtual bool atEndOfInput() = 0;
@@ -466,6 +539,12 @@ public:
     {
       const char* p = text::pastSpaces(m_text);
       m_text = p;
+      // 0 and 1 in the versions that wrote them.
+      if (m_version < kLogicalWords && (*p == '0' || *p == '1') && (text::isSpace(p[1]) || p + 1 == m_textEnd))
+      {
+        m_text = p + 1;
+        return *p == '1';
+      }
       if (text::wordAt(p, m_textEnd, falseWord, F - 1))
       {
         m_text = p + F - 1;
@@ -641,6 +720,7 @@ public:
 
 protected:
   // The reads of each form, for what the inline paths above leave.
+  bool beginEntityRecordOfForm(std::string_view& typeName, bool& skipped);
   virtual int64_t readIntegerOfForm() = 0;
   virtual double readDoubleOfForm() = 0;
   virtual int64_t readPointerIndexOfForm() = 0;

@@ -19,12 +19,7 @@ using text::isSpace;
 using text::kSpaces;
 using text::pastSpaces;
 
-// A separator, or the zero that follows the data (or lies inside it).
-inline bool isSpaceOrZero(char c)
-{
-  const unsigned u = static_cast<unsigned char>(c);
-  return u <= ' ' && (((kSpaces | 1) >> u) & 1);
-}
+using text::isSpaceOrZero;
 
 inline bool isNumberStart(char c)
 {
@@ -373,35 +368,8 @@ private:
     bool zero;
     return tokenEnd(zero);
   }
-  // The same, telling whether the token holds a NUL byte. Eight bytes are looked at together for one of the
-  // control characters, among which are the separators and the zero: the end of a type name or a word is found
-  // without a branch per byte, which would be mispredicted at the end of each.
-  const char* tokenEnd(bool& zero) const
-  {
-    const char* q = m_text;
-    zero = false;
-    for (;;)
-    {
-      uint64_t x;
-      std::memcpy(&x, q, sizeof x);
-      const uint64_t low = (x - 0x2121212121212121ull) & ~x & 0x8080808080808080ull;
-      if (!low)
-      {
-        q += 8;
-        continue;
-      }
-      q += unsigned(__builtin_ctzll(low)) >> 3;
-      if (!isSpaceOrZero(*q))
-        ++q;
-      else if (*q || q >= m_textEnd)
-        return q;
-      else
-      {
-        zero = true;
-        ++q;
-      }
-    }
-  }
+  // The same, telling whether the token holds a NUL byte.
+  const char* tokenEnd(bool& zero) const { return text::tokenEnd(m_text, m_textEnd, zero); }
   std::string_view readWordText()
   {
     skipSpace();
@@ -421,7 +389,8 @@ private:
   int64_t parseInteger(const char* b, const char* e);
   double parseDouble(const char* b, const char* e);
   std::string_view readCounted(size_t n);
-  [[gnu::always_inline]] inline bool readPlainField(PackedTokens& out);
+  // The plain field next, or a run of up to `most` of them: how many were read (0: another field, nothing read).
+  [[gnu::always_inline]] inline size_t readPlainField(PackedTokens& out, size_t most);
   std::string_view readStringView();
   bool readHeaderLine1(Header& h);
   [[gnu::noinline]] bool beginRecordCarefully(std::string_view& typeName);
@@ -780,7 +749,7 @@ void SatReader::readInto(PackedTokens& out)
   }
 }
 
-bool SatReader::readPlainField(PackedTokens& out)
+size_t SatReader::readPlainField(PackedTokens& out, size_t most)
 {
   skipSpace();
   const char c = *m_text;
@@ -796,12 +765,28 @@ bool SatReader::readPlainField(PackedTokens& out)
   }
   if (isDigit(c) || c == '-' || c == '.')
   {
-    // A lone digit is an integer.
+    // A lone digit is an integer. They come in runs (flags of other applications): packed in place as pushInteger
+    // packs them, the tag and the digit doubled.
     if (isDigit(c) && isSpace(q[1]))
     {
-      out.pushInteger(Kind::Integer, c - '0');
-      m_text = q + 1;
-      return true;
+      constexpr size_t kRun = 32;
+      const size_t run = std::min(most, kRun);
+      unsigned char* const start = out.room(2 * kRun);
+      unsigned char* w = start;
+      size_t n = 0;
+      for (unsigned d = unsigned(c - '0');;)
+      {
+        w[0] = static_cast<unsigned char>(Kind::Integer);
+        w[1] = static_cast<unsigned char>(2 * d);
+        w += 2;
+        ++n;
+        q = pastSpaces(q + 1);
+        if (n == run || (d = unsigned(*q - '0')) >= 10 || !isSpace(q[1]))
+          break;
+      }
+      m_text = q;
+      out.keep(2 * n, n);
+      return n;
     }
     // An integer or a real by its form, as peek tells them.
     Decimal d;
@@ -856,8 +841,13 @@ bool SatReader::readPlainField(PackedTokens& out)
 size_t SatReader::readPlainFields(PackedTokens& out, size_t most)
 {
   size_t n = 0;
-  while (n < most && readPlainField(out))
-    ++n;
+  while (n < most)
+  {
+    const size_t read = readPlainField(out, most - n);
+    if (!read)
+      break;
+    n += read;
+  }
   return n;
 }
 
@@ -948,8 +938,7 @@ bool SatReader::readHeader(Header& h)
 // What the reader takes for the type of a record: a word starting with a letter or an underscore.
 bool startsTypeName(std::string_view w)
 {
-  const char c = w.empty() ? '\0' : w[0];
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  return !w.empty() && text::startsTypeName(w[0]);
 }
 
 bool SatReader::beginRecord(std::string_view& typeName)
