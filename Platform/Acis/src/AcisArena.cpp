@@ -12,14 +12,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MORV_ACIS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MORV_ACIS_ASAN 1
-#endif
-#endif
-
 #ifdef MORV_ACIS_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
@@ -183,7 +175,7 @@ void EntityArena::newBlock(size_t atLeast)
   poison(m_next, size_t(m_end - m_next));
 }
 
-void* EntityArena::allocate(size_t size)
+void* EntityArena::allocateInBlock(size_t size)
 {
   const size_t n = roundUp(size) + kHeader;
   if (size_t(m_end - m_next) < n)

@@ -3,6 +3,14 @@
 
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MORV_ACIS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORV_ACIS_ASAN 1
+#endif
+#endif
+
 namespace ACIS
 {
 struct EntityBlock;
@@ -18,7 +26,23 @@ public:
   EntityArena& operator=(const EntityArena&) = delete;
 
   // Storage for an entity of the given size, preceded by the word that names its block (null: the heap).
-  void* allocate(size_t size);
+  void* allocate(size_t size)
+  {
+#ifndef MORV_ACIS_ASAN
+    // Mostly the block has room: taken here, without a call.
+    const size_t n = ((size + sizeof(void*) - 1) & ~(sizeof(void*) - 1)) + sizeof(void*);
+    if (size_t(m_end - m_next) >= n)
+    {
+      char* p = m_next;
+      m_next += n;
+      m_used += n;
+      ++m_count;
+      *reinterpret_cast<EntityBlock**>(p) = m_block;
+      return p + sizeof(void*);
+    }
+#endif
+    return allocateInBlock(size);
+  }
   // Sizes the next blocks by what is still to come: left(ctx, used) answers about the bytes the entities still to be
   // made will take, given the bytes taken so far (0: not known); null stops it. A block then holds no more than that.
   typedef size_t (*Estimate)(const void* ctx, size_t used);
@@ -42,6 +66,7 @@ public:
   static void giveBlock(void* block, size_t granted) noexcept;
 
 private:
+  void* allocateInBlock(size_t size);
   void newBlock(size_t atLeast);
   void letGo();
 

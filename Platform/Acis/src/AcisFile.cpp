@@ -62,10 +62,25 @@ Entity* nameEntity(Entity* e, const TypeMaker& t, std::string_view typeName, Ent
 
 template <class T> Entity* make(EntityArena* arena) { return arena ? new (*arena) T : new T; }
 
+// The same as new (arena) T, with the arena's storage taken inline.
+template <class T> T* makeIn(EntityArena& arena)
+{
+  void* storage = arena.allocate(sizeof(T));
+  try
+  {
+    return ::new (storage) T;
+  }
+  catch (...)
+  {
+    EntityArena::release(storage);
+    throw;
+  }
+}
+
 template <class T>
 Entity* readRecord(const TypeMaker& t, std::string_view typeName, EntityArena* arena, io::Reader& r, int64_t record)
 {
-  T* e = arena ? new (*arena) T : new T;
+  T* e = arena ? makeIn<T>(*arena) : new T;
   std::unique_ptr<Entity> hold(e);
   nameEntity(e, t, typeName, arena);
   r.beginEntity(record, typeName, e);

@@ -55,10 +55,21 @@ namespace text
 // ' ', '\t', '\n', '\v', '\f', '\r' by their bits.
 constexpr uint64_t kSpaces = 1ull << '\t' | 1ull << '\n' | 1ull << '\v' | 1ull << '\f' | 1ull << '\r' | 1ull << ' ';
 
+// The separators by byte: one load tells a byte, where the bits take a comparison and a shift.
+struct SpaceTable
+{
+  bool is[256] = {};
+  constexpr SpaceTable()
+  {
+    for (unsigned c = 0; c <= ' '; ++c)
+      is[c] = (kSpaces >> c) & 1;
+  }
+};
+inline constexpr SpaceTable kSpaceTable{};
+
 inline bool isSpace(char c)
 {
-  const unsigned u = static_cast<unsigned char>(c);
-  return u <= ' ' && ((kSpaces >> u) & 1);
+  return kSpaceTable.is[static_cast<unsigned char>(c)];
 }
 
 // Past the separators at p: mostly one space, told by a branch that is nearly always right (a sum would make each

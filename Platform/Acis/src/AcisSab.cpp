@@ -306,7 +306,7 @@ void SabReader::readTriple(double v[3])
     return;
   }
   for (int i = 0; i < 3; ++i)
-    v[i] = readDouble();
+    v[i] = readDoubleOfForm();
 }
 
 Token SabReader::readToken()
@@ -316,11 +316,11 @@ Token SabReader::readToken()
   t.kind = k;
   switch (k)
   {
-  case Kind::Integer: t.i = readInteger(); break;
-  case Kind::Double: t.d[0] = readDouble(); break;
+  case Kind::Integer: t.i = readIntegerOfForm(); break;
+  case Kind::Double: t.d[0] = readDoubleOfForm(); break;
   case Kind::String: t.s = readString(); break;
   case Kind::Logical: t.i = tag() == kTrue; break;
-  case Kind::Pointer: t.i = readPointerIndex(); break;
+  case Kind::Pointer: t.i = readPointerIndexOfForm(); break;
   case Kind::Word: t.s = readTagged(tag()); break;
   case Kind::SubBegin: case Kind::SubEnd: ++m_p; break;
   case Kind::Position: case Kind::Vector:
@@ -343,10 +343,10 @@ void SabReader::readInto(PackedTokens& out)
   const Kind k = peek();
   switch (k)
   {
-  case Kind::Integer: return out.pushInteger(k, readInteger());
-  case Kind::Double: return out.pushDouble(readDouble());
+  case Kind::Integer: return out.pushInteger(k, readIntegerOfForm());
+  case Kind::Double: return out.pushDouble(readDoubleOfForm());
   case Kind::String: case Kind::Word: return out.pushText(k, readTaggedView(tag()));
-  case Kind::Pointer: return out.pushPointerIndex(readPointerIndex());
+  case Kind::Pointer: return out.pushPointerIndex(readPointerIndexOfForm());
   case Kind::Logical: return out.pushLogical(tag() == kTrue);
   case Kind::Position: case Kind::Vector:
   {
@@ -408,9 +408,9 @@ bool SabReader::readHeader(Header& h)
   h.product = readString();
   h.acisVersion = readString();
   h.date = readString();
-  h.mmPerUnit = readDouble();
-  h.resabs = readDouble();
-  h.resnor = readDouble();
+  h.mmPerUnit = readDoubleOfForm();
+  h.resabs = readDoubleOfForm();
+  h.resnor = readDoubleOfForm();
   h.hasUnits = true;
   return true;
 }
