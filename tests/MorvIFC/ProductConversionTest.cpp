@@ -361,6 +361,30 @@ TEST(MeshBuilding, MeshSetsComeOutAsCarveMakesThem) {
          data.addFace(6, 6, 7);
        }},
       {"no faces", [&](Data& data) { points(data, 4); }},
+      {"faces facing every way, far from the origin", [](Data& data) {
+         // An octahedron turned off the axes, and over it a prism whose hexagons are twisted out of their planes.
+         const carve::math::Matrix turn = carve::math::Matrix::TRANS(123456.789, -98765.4321, 4321.0123) *
+                                          carve::math::Matrix::ROT(0.3, 1, 0, 0) * carve::math::Matrix::ROT(0.7, 0, 1, 0) *
+                                          carve::math::Matrix::ROT(1.1, 0, 0, 1);
+         for (int k = 0; k < 6; ++k) {
+           std::array<double, 3> at{0, 0, 0};
+           at[static_cast<size_t>(k / 2)] = k % 2 ? -2.5 : 2.5;
+           data.addVertex(turn * carve::geom::VECTOR(at[0], at[1], at[2]));
+         }
+         const int octahedron[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+         for (const auto& face : octahedron) data.addFace(face[0], face[1], face[2]);
+         for (int k = 0; k < 12; ++k) {
+           const double angle = (k % 6) * 1.0471975511965976 + (k < 6 ? 0.0 : 0.2 + 0.05 * (k % 3));
+           data.addVertex(turn * carve::geom::VECTOR(std::cos(angle), std::sin(angle), 4 + (k < 6 ? 0.01 * k : 1.5)));
+         }
+         const std::vector<int> bottom{11, 10, 9, 8, 7, 6}, top{12, 13, 14, 15, 16, 17};
+         data.addFace(bottom.begin(), bottom.end());
+         data.addFace(top.begin(), top.end());
+         for (int k = 0; k < 6; ++k) {
+           const std::vector<int> side{6 + k, 6 + (k + 1) % 6, 12 + (k + 1) % 6, 12 + k};
+           data.addFace(side.begin(), side.end());
+         }
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "frontend/MeshBuilding.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -121,6 +122,17 @@ const std::array<Face::project_t, 3> kBackProjections = [] {
   std::array<Face::project_t, 3> projections;
   for (int axis = 0; axis < 3; ++axis) projections[axis] = (prototype().*FaceProjections::projector)(false, axis);
   return projections;
+}();
+
+// Each of those projections as the two coordinates it takes, read off the projection of (0, 1, 2): a winding
+// measured through them needs no call per corner.
+const std::array<std::array<int, 2>, 3> kBackAxes = [] {
+  std::array<std::array<int, 2>, 3> axes;
+  for (size_t axis = 0; axis < 3; ++axis) {
+    const carve::geom2d::P2 taken = kBackProjections[axis](carve::geom::VECTOR(0, 1, 2));
+    axes[axis] = {static_cast<int>(taken.x), static_cast<int>(taken.y)};
+  }
+  return axes;
 }();
 
 // Directed edges by their corners' numbers, each with how often it was met and the edge made for it: a table of
@@ -288,47 +300,106 @@ shared_ptr<MeshSet> CopyMeshSet(const MeshSet& meshes) {
 
 namespace {
 
-// The normal carve's fitPlane fits to the corners, before it is turned to their winding; the centre it fits
-// through is found only when wanted or needed.
-[[gnu::always_inline]] inline Vector fittedNormal(const std::vector<Vector>& points, Vector* wanted) {
-  Vector centre, normal;
-  if (wanted || points.size() != 3) carve::geom::centroid(points.begin(), points.end(), centre);
-  if (points.size() == 3) {
-    normal = cross(points[1] - points[0], points[2] - points[0]);
+// Whether (x, y, z) sorts before the zero vector, as carve's vectors compare.
+inline bool belowZero(double x, double y, double z) {
+  if (x < 0) return true;
+  if (x > 0) return false;
+  if (y < 0) return true;
+  if (y > 0) return false;
+  return z < 0;
+}
+
+// The normal carve's fitPlane fits to the corners at(0) to at(n - 1), before it is turned to their winding; the
+// centre it fits through is found only when wanted or needed. The arithmetic of carve's vector templates is written
+// out coordinate by coordinate in the same order: through the templates it takes several times the instructions.
+template <typename At>
+[[gnu::always_inline]] inline Vector fittedNormal(const At& at, size_t n, Vector* wanted) {
+  double cx = 0.0, cy = 0.0, cz = 0.0;
+  if (wanted || n != 3) {
+    for (size_t i = 0; i < n; ++i) {
+      const Vector& point = at(i);
+      cx += point.x;
+      cy += point.y;
+      cz += point.z;
+    }
+    const double count = static_cast<double>(static_cast<int>(n));
+    cx /= count;
+    cy /= count;
+    cz /= count;
+  }
+  double x, y, z;
+  // The cross product of the corners a and b taken from o, as carve::geom::cross forms it.
+  auto cross = [](double ax, double ay, double az, double bx, double by, double bz, double& rx, double& ry,
+                  double& rz) {
+    rx = ay * bz - az * by;
+    ry = -(ax * bz - az * bx);
+    rz = ax * by - ay * bx;
+  };
+  if (n == 3) {
+    const Vector &p0 = at(0), &p1 = at(1), &p2 = at(2);
+    cross(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z, p2.x - p0.x, p2.y - p0.y, p2.z - p0.z, x, y, z);
   } else {
-    const size_t n = points.size();
-    normal = cross(points[n - 1] - centre, points[0] - centre);
-    if (normal < Vector::ZERO()) normal.negate();
+    const Vector &last = at(n - 1), &first = at(0);
+    cross(last.x - cx, last.y - cy, last.z - cz, first.x - cx, first.y - cy, first.z - cz, x, y, z);
+    if (belowZero(x, y, z)) {
+      x = -x;
+      y = -y;
+      z = -z;
+    }
     for (size_t i = 1; i < n; ++i) {
-      Vector v = cross(points[i] - centre, points[i - 1] - centre);
-      if (v < Vector::ZERO()) v.negate();
-      normal += v;
+      const Vector &a = at(i), &b = at(i - 1);
+      double vx, vy, vz;
+      cross(a.x - cx, a.y - cy, a.z - cz, b.x - cx, b.y - cy, b.z - cz, vx, vy, vz);
+      if (belowZero(vx, vy, vz)) {
+        vx = -vx;
+        vy = -vy;
+        vz = -vz;
+      }
+      x += vx;
+      y += vy;
+      z += vz;
     }
   }
-  if (normal.length() == 0.0) {
+  const double length = std::sqrt(0.0 + x * x + y * y + z * z);
+  Vector normal;
+  if (length == 0.0) {
     normal.x = 1.0;
     normal.y = 0.0;
     normal.z = 0.0;
   } else {
-    normal.normalize();
+    normal.x = x / length;
+    normal.y = y / length;
+    normal.z = z / length;
   }
-  if (wanted) *wanted = centre;
+  if (wanted) *wanted = carve::geom::VECTOR(cx, cy, cz);
   return normal;
 }
 
-// Whether carve turns the fitted normal over: when the corners wind the other way round it.
-[[gnu::always_inline]] inline bool turnedOver(const std::vector<Vector>& points, const Vector& normal) {
+// Whether carve turns the fitted normal over: when the corners wind the other way round it, measured as
+// carve::geom2d::signedArea measures it through the face's back projection along the normal's largest axis.
+template <typename At>
+[[gnu::always_inline]] inline bool turnedOver(const At& at, size_t n, const Vector& normal) {
   const int axis = carve::geom::largestAxis(normal);
-  const double area = carve::geom2d::signedArea(points.begin(), points.end(),
-                                                Face::projection_mapping(kBackProjections[axis]));
-  return (area < 0.0) ^ (normal.v[axis] < 0.0);
+  const size_t u = static_cast<size_t>(kBackAxes[static_cast<size_t>(axis)][0]);
+  const size_t v = static_cast<size_t>(kBackAxes[static_cast<size_t>(axis)][1]);
+  double area = 0.0;
+  const Vector* previous = &at(0);
+  for (size_t k = 1; k < n; ++k) {
+    const Vector& next = at(k);
+    area += (next.v[v] + previous->v[v]) * (next.v[u] - previous->v[u]);
+    previous = &next;
+  }
+  const Vector& first = at(0);
+  area += (first.v[v] + previous->v[v]) * (first.v[u] - previous->v[u]);
+  return (area / 2.0 < 0.0) ^ (normal.v[axis] < 0.0);
 }
 
 }  // namespace
 
-Vector FittedNormal(const std::vector<Vector>& points) {
-  Vector normal = fittedNormal(points, nullptr);
-  if (turnedOver(points, normal)) normal.negate();
+Vector FittedNormal(const Vector* points, const std::uint32_t* corners, size_t count) {
+  auto at = [points, corners](size_t k) -> const Vector& { return points[corners[k]]; };
+  Vector normal = fittedNormal(at, count, nullptr);
+  if (turnedOver(at, count, normal)) normal.negate();
   return normal;
 }
 
@@ -337,10 +408,11 @@ void RefitFace(Face& face, std::vector<Vector>& points) {
   const Edge* edge = face.edge;
   for (size_t k = 0; k < face.n_edges; ++k, edge = edge->next) points.push_back(edge->vert->v);
   if (points.size() < 3) return;
+  auto at = [&points](size_t k) -> const Vector& { return points[k]; };
   Vector centre;
-  face.plane.N = fittedNormal(points, &centre);
+  face.plane.N = fittedNormal(at, points.size(), &centre);
   face.plane.d = -dot(face.plane.N, centre);
-  if (turnedOver(points, face.plane.N)) face.plane.negate();
+  if (turnedOver(at, points.size(), face.plane.N)) face.plane.negate();
   const int axis = carve::geom::largestAxis(face.plane.N);
   face.project = (face.*FaceProjections::projector)(face.plane.N.v[axis] > 0, axis);
   face.unproject = (face.*FaceProjections::unprojector)(face.plane.N.v[axis] > 0, axis);

@@ -4,6 +4,7 @@
 // are made in one block, freed with the set by the deleter of the pointer it comes in.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <ifcpp/geometry/Carve/GeometryInputData.h>
@@ -28,8 +29,9 @@ void AddOpenOrClosedPolyhedron(ItemShapeData& item, const carve::input::Polyhedr
 // carve::mesh::Face<3>::recalc: the face's plane fitted to its corners and its projections chosen, the same
 // arithmetic in the same order, the corners gathered in points (kept by the caller from face to face).
 void RefitFace(carve::mesh::Face<3>& face, std::vector<carve::geom::vector<3>>& points);
-// The normal RefitFace fits to a face of these corners, three or more, in the order of its ring.
-carve::geom::vector<3> FittedNormal(const std::vector<carve::geom::vector<3>>& points);
+// The normal RefitFace fits to a face of the corners points[corners[0]] to points[corners[count - 1]], three or
+// more, in the order of its ring.
+carve::geom::vector<3> FittedNormal(const carve::geom::vector<3>* points, const std::uint32_t* corners, size_t count);
 
 // Whether the matrix turns space inside out (a mirroring), as ItemShapeData::applyTransformToItem tells it.
 bool Mirrors(const carve::math::Matrix& matrix);

@@ -138,8 +138,16 @@ void MeshFlattener::append(const MeshSet& meshes, bool closed, FlatItem& flat) {
 
 bool MeshFlattener::layOut(const MeshSet& meshes, std::vector<Layout>& layouts) {
   layouts.assign(meshes.meshes.size(), Layout());
-  for (size_t m = 0; m < meshes.meshes.size(); ++m)
-    if (!meshes.meshes[m] || !flatten(*meshes.meshes[m], &layouts[m])) return false;
+  for (size_t m = 0; m < meshes.meshes.size(); ++m) {
+    Layout& layout = layouts[m];
+    if (!meshes.meshes[m] || !flatten(*meshes.meshes[m], &layout)) return false;
+    layout.corners.reserve(layout.flagCount);
+    for (size_t p = 0; p < layout.faces.size();) {
+      const size_t n = static_cast<size_t>(layout.faces[p++]);
+      for (size_t k = 0; k < n; ++k) layout.corners.push_back(layout.vertices[static_cast<size_t>(layout.faces[p + k])]);
+      p += n;
+    }
+  }
   return true;
 }
 
@@ -177,22 +185,55 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
     if (placement) point = *placement * point;
     moved_[i] = point;
   }
-  // Each face refitted and boxed as carve refits and boxes the faces of a moved copy; carve finds no moved mesh
-  // negative. A face of fewer than three corners keeps the plane it had.
+  // Each face refitted and boxed as carve refits and boxes the faces of a moved copy, and the mesh boxed as carve
+  // boxes the boxes of its faces; carve finds no moved mesh negative. A face of fewer than three corners keeps the
+  // plane it had.
   meshBoxes_.clear();
   for (const Layout& layout : kept.layouts) {
     normals_.clear();
-    faceBoxes_.clear();
     auto unfitted = layout.unfitted.begin();
+    const std::uint32_t* corner = layout.corners.data();
+    // The mesh's box: the least and greatest corners of its faces' boxes, each box held as carve holds it, by
+    // its centre and half extent, and the arithmetic of carve's templates written out as in FittedNormal.
+    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
     for (size_t p = 0; p < layout.faces.size();) {
-      const size_t n = static_cast<size_t>(layout.faces[p++]);
-      points_.clear();
-      for (size_t k = 0; k < n; ++k) points_.push_back(moved_[layout.vertices[static_cast<size_t>(layout.faces[p + k])]]);
-      p += n;
-      faceBoxes_.emplace_back().fit(points_.begin(), points_.end());
-      normals_.push_back(n >= 3 ? FittedNormal(points_) : (unfitted++)->second);
+      const size_t n = static_cast<size_t>(layout.faces[p]);
+      p += n + 1;
+      double boxLow[3] = {0, 0, 0}, boxHigh[3] = {0, 0, 0};
+      if (n > 0) {
+        const carve::geom::vector<3>& first = moved_[corner[0]];
+        for (int i = 0; i < 3; ++i) boxLow[i] = boxHigh[i] = first.v[i];
+        for (size_t k = 1; k < n; ++k) {
+          const carve::geom::vector<3>& point = moved_[corner[k]];
+          for (int i = 0; i < 3; ++i) {
+            boxLow[i] = std::min(boxLow[i], point.v[i]);
+            boxHigh[i] = std::max(boxHigh[i], point.v[i]);
+          }
+        }
+      }
+      for (int i = 0; i < 3; ++i) {
+        const double centre = (boxLow[i] + boxHigh[i]) / 2.0;
+        const double extent = std::max(boxHigh[i] - centre, centre - boxLow[i]);
+        if (normals_.empty()) {
+          low[i] = centre - extent;
+          high[i] = centre + extent;
+        } else {
+          low[i] = std::min(low[i], centre - extent);
+          high[i] = std::max(high[i], centre + extent);
+        }
+      }
+      normals_.push_back(n >= 3 ? FittedNormal(moved_.data(), corner, n) : (unfitted++)->second);
+      corner += n;
     }
-    meshBoxes_.emplace_back(faceBoxes_.begin(), faceBoxes_.end());
+    carve::geom::aabb<3>& meshBox = meshBoxes_.emplace_back();
+    if (normals_.empty()) {
+      meshBox.empty();
+    } else {
+      for (int i = 0; i < 3; ++i) {
+        meshBox.pos.v[i] = (low[i] + high[i]) / 2.0;
+        meshBox.extent.v[i] = std::max(high[i] - meshBox.pos.v[i], meshBox.pos.v[i] - low[i]);
+      }
+    }
     edgeFlags_.assign(layout.flagCount, 1);
     for (const Layout::Pair& pair : layout.pairs) {
       if (carve::geom::dot(normals_[pair.face], normals_[pair.other]) <= kCoplanarDot) continue;

@@ -77,6 +77,7 @@ class MeshFlattener {
     };
     std::vector<std::uint32_t> vertices;
     std::vector<int> faces;
+    std::vector<std::uint32_t> corners;  // each face's corners by their place in the set's storage, face after face
     size_t flagCount = 0;
     std::vector<Pair> pairs;
     // Faces of fewer than three corners, which keep the normal they had: no plane fits them.
@@ -120,7 +121,7 @@ class MeshFlattener {
   // set's meshes.
   std::vector<carve::geom::vector<3>> moved_;
   std::vector<carve::geom::vector<3>> normals_;
-  std::vector<carve::geom::aabb<3>> faceBoxes_, meshBoxes_;
+  std::vector<carve::geom::aabb<3>> meshBoxes_;
 
  public:
   // The copies of the shared mesh sets of one conversion, by the set they copy, for all its threads.
