@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -32,7 +33,8 @@ Vec3 unit(const Vec3& a) {
   return l > 0 ? scaled(a, 1 / l) : Vec3{0, 0, 0};
 }
 
-Vec3 newellNormal(const std::vector<Vec3>& loop) {
+template <typename Loop>
+Vec3 newellNormal(const Loop& loop) {
   Vec3 normal{0, 0, 0};
   for (size_t k = 0; k < loop.size(); ++k) {
     const Vec3& p = loop[k];
@@ -88,9 +90,94 @@ class Planes {
   double tolerance_, turn_;
 };
 
+// A polygon's corners, kept in place up to a few: the pieces split, clipped and sorted are mostly triangles and
+// quadrilaterals, which then cost no allocation each.
+class Corners {
+ public:
+  Corners() = default;
+  Corners(std::initializer_list<Vec3> points) {
+    for (const Vec3& p : points) push_back(p);
+  }
+  explicit Corners(const std::vector<Vec3>& points) {
+    reserve(points.size());
+    for (const Vec3& p : points) push_back(p);
+  }
+  Corners(const Corners& other) { assign(other); }
+  Corners(Corners&& other) noexcept { take(other); }
+  Corners& operator=(const Corners& other) {
+    if (this != &other) assign(other);
+    return *this;
+  }
+  Corners& operator=(Corners&& other) noexcept {
+    if (this != &other) {
+      release();
+      take(other);
+    }
+    return *this;
+  }
+  ~Corners() { release(); }
+
+  void push_back(const Vec3& p) {
+    if (size_ == capacity_) reserve(2 * capacity_);
+    data_[size_++] = p;
+  }
+  size_t size() const { return size_; }
+  Vec3& operator[](size_t k) { return data_[k]; }
+  const Vec3& operator[](size_t k) const { return data_[k]; }
+  Vec3* begin() { return data_; }
+  Vec3* end() { return data_ + size_; }
+  const Vec3* begin() const { return data_; }
+  const Vec3* end() const { return data_ + size_; }
+
+  friend bool operator<(const Corners& a, const Corners& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  static constexpr size_t kInPlace = 6;
+
+  void reserve(size_t n) {
+    if (n <= capacity_) return;
+    Vec3* grown = new Vec3[n];
+    std::copy(data_, data_ + size_, grown);
+    if (data_ != inPlace_) delete[] data_;
+    data_ = grown;
+    capacity_ = n;
+  }
+  void assign(const Corners& other) {
+    size_ = 0;
+    reserve(other.size_);
+    std::copy(other.begin(), other.end(), data_);
+    size_ = other.size_;
+  }
+  void release() {
+    if (data_ != inPlace_) delete[] data_;
+    data_ = inPlace_;
+    capacity_ = kInPlace;
+    size_ = 0;
+  }
+  // Other's corners taken over, other left empty.
+  void take(Corners& other) {
+    if (other.data_ == other.inPlace_) {
+      std::copy(other.begin(), other.end(), inPlace_);
+    } else {
+      data_ = other.data_;
+      capacity_ = other.capacity_;
+      other.data_ = other.inPlace_;
+      other.capacity_ = kInPlace;
+    }
+    size_ = other.size_;
+    other.size_ = 0;
+  }
+
+  Vec3* data_ = inPlace_;
+  size_t size_ = 0, capacity_ = kInPlace;
+  Vec3 inPlace_[kInPlace];
+};
+
 // A convex polygon turning about its plane's normal.
 struct Polygon {
-  std::vector<Vec3> points;
+  Corners points;
   int plane;
 };
 
@@ -108,8 +195,9 @@ class Bsp {
   void build(Node& node, std::vector<Polygon> polygons) {
     if (polygons.empty()) return;
     if (node.plane < 0) node.plane = polygons.front().plane;
-    std::vector<Polygon> front, back;
+    std::vector<Polygon> front = spare(), back = spare();
     for (Polygon& polygon : polygons) split(polygon, node.plane, node.polygons, node.polygons, front, back);
+    recycle(polygons);
     if (!front.empty()) {
       if (!node.front) node.front = std::make_unique<Node>();
       build(*node.front, std::move(front));
@@ -118,6 +206,8 @@ class Bsp {
       if (!node.back) node.back = std::make_unique<Node>();
       build(*node.back, std::move(back));
     }
+    recycle(front);
+    recycle(back);
   }
 
   static void invert(Node& node) {
@@ -134,12 +224,14 @@ class Bsp {
   // The parts of polygons outside the solid of node's tree.
   std::vector<Polygon> clip(const Node& node, std::vector<Polygon> polygons) {
     if (node.plane < 0) return polygons;
-    std::vector<Polygon> front, back;
+    std::vector<Polygon> front = spare(), back = spare();
     for (Polygon& polygon : polygons) split(polygon, node.plane, front, back, front, back);
+    recycle(polygons);
     if (node.front) front = clip(*node.front, std::move(front));
     if (node.back) back = clip(*node.back, std::move(back));
     else back.clear();
     front.insert(front.end(), std::make_move_iterator(back.begin()), std::make_move_iterator(back.end()));
+    recycle(back);
     return front;
   }
 
@@ -179,7 +271,8 @@ class Bsp {
     }
     const Plane plane = planes_[planeId];
     const size_t n = polygon.points.size();
-    std::vector<int> types(n);
+    std::vector<int>& types = types_;
+    types.resize(n);
     int all = on;
     for (size_t k = 0; k < n; ++k) {
       const double s = dot(plane.normal, polygon.points[k]) - plane.offset;
@@ -237,9 +330,25 @@ class Bsp {
     return out;
   }
 
+  // A list emptied before, which keeps what it had room for: the lists of every node's split are short-lived.
+  std::vector<Polygon> spare() {
+    if (spares_.empty()) return {};
+    std::vector<Polygon> list = std::move(spares_.back());
+    spares_.pop_back();
+    return list;
+  }
+  void recycle(std::vector<Polygon>& list) {
+    if (list.capacity() == 0) return;
+    list.clear();
+    spares_.push_back(std::move(list));
+    list = std::vector<Polygon>();
+  }
+
   const Planes& planes_;
   double tolerance_;
   size_t splits_ = 0;
+  std::vector<int> types_;  // of the polygon being split, each corner's side
+  std::vector<std::vector<Polygon>> spares_;
 };
 
 // A polygon's convex pieces on the plane numbered id: itself, or the triangles of its ear clipping.
@@ -253,7 +362,7 @@ void addConvex(const std::vector<Vec3>& points, int id, const Plane& plane, std:
     convex = dot(cross(sub(b, a), sub(c, b)), plane.normal) >= 0;
   }
   if (convex) {
-    into.push_back({points, id});
+    into.push_back({Corners(points), id});
     return;
   }
   const auto [x, y] = axesOf(plane.normal);
@@ -311,7 +420,7 @@ std::vector<Polygon> boxOf(const Vec3& corner, const std::array<Vec3, 3>& edges,
         corners.push_back(at(index[0], index[1], index[2]));
       }
       const Vec3 normal = unit(side ? edges[static_cast<size_t>(axis)] : scaled(edges[static_cast<size_t>(axis)], -1));
-      faces.push_back({corners, planes.idOf({normal, dot(normal, corners[0])})});
+      faces.push_back({Corners(corners), planes.idOf({normal, dot(normal, corners[0])})});
     }
   return faces;
 }
@@ -351,7 +460,7 @@ std::vector<Polygon> toolOf(const HalfSpaceCut& cut, double size, Planes& planes
     std::vector<Vec3> side{pointAt(a, -reach), pointAt(b, -reach), pointAt(b, reach), pointAt(a, reach)};
     const Vec3 outwards = unit(cross(sub(side[1], side[0]), z));
     if (length(outwards) == 0) continue;
-    prism.push_back({side, planes.idOf({outwards, dot(outwards, side[0])})});
+    prism.push_back({Corners(side), planes.idOf({outwards, dot(outwards, side[0])})});
   }
   std::vector<Vec3> top, bottom;
   for (const auto& p : boundary) top.push_back(pointAt(p, reach));
