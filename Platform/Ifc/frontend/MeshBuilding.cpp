@@ -514,7 +514,34 @@ shared_ptr<MeshSet> MakeMeshSet(const carve::input::PolyhedronData& data) {
   for (Face* face : faces) meshFaces[setOf[face->id]].push_back(face);
   std::vector<Mesh*> meshes;
   meshes.reserve(meshFaces.size());
-  for (std::vector<Face*>& group : meshFaces) meshes.push_back(new Mesh(group));
+  for (std::vector<Face*>& group : meshFaces) {
+    // What Mesh(group) makes, its lists of open and closed edges made to size first.
+    size_t open = 0, closed = 0;
+    for (const Face* face : group) {
+      const Edge* edge = face->edge;
+      do {
+        if (!edge->rev) ++open;
+        else if (edge < edge->rev) ++closed;
+        edge = edge->next;
+      } while (edge != face->edge);
+    }
+    std::vector<Face*> none;
+    Mesh* mesh = new Mesh(none);
+    mesh->faces.swap(group);
+    mesh->open_edges.reserve(open);
+    mesh->closed_edges.reserve(closed);
+    for (Face* face : mesh->faces) {
+      face->mesh = mesh;
+      Edge* edge = face->edge;
+      do {
+        if (!edge->rev) mesh->open_edges.push_back(edge);
+        else if (edge < edge->rev) mesh->closed_edges.push_back(edge);
+        edge = edge->next;
+      } while (edge != face->edge);
+    }
+    mesh->calcOrientation();
+    meshes.push_back(mesh);
+  }
   return block.own(new MeshSet(storage, meshes));
 }
 
