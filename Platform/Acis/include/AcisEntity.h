@@ -23,7 +23,7 @@ class Attrib;
 class Entity
 {
 public:
-  Entity();
+  Entity() = default;
   virtual ~Entity();
   Entity(const Entity&) = delete;
   Entity& operator=(const Entity&) = delete;

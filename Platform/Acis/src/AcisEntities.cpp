@@ -73,8 +73,6 @@ const io::PointerKind kSubshellParent{Shell::kKind | Subshell::kKind, nullptr, &
 
 // ---------------------------------------------------------------------------------------------
 
-Entity::Entity() {}
-
 Entity::~Entity()
 {
   delete m_pExtra;

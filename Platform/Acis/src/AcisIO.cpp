@@ -339,7 +339,15 @@ void PackedTokens::assignExact(const PackedTokens& other, EntityArena* arena)
   if (count && !pointers && size <= kInlineBytes && count <= kInlineCount)
   {
     word = 1 | count << 1 | size << 5;
-    std::memcpy(reinterpret_cast<unsigned char*>(&word) + 1, other.data(), size);
+    if (other.isInline() || other.rep()->capacity < sizeof(uint64_t))
+      std::memcpy(reinterpret_cast<unsigned char*>(&word) + 1, other.data(), size);
+    else
+    {
+      // A word of the block's bytes read whole, the bytes past the fields masked off.
+      uint64_t bytes;
+      std::memcpy(&bytes, other.data(), sizeof bytes);
+      word |= (bytes & (~uint64_t(0) >> (64 - 8 * size))) << 8;
+    }
   }
   else if (count)
   {
