@@ -989,12 +989,25 @@ std::map<int, std::vector<std::uint64_t>> flatBits(const IfcFrontEnd::ModelConve
 TEST(MappedShapes, SharedMeshesFlattenToTheBitsOfMovedCopies) {
   // Mapped items flattened at once share their map's mesh sets and move them as they flatten; the load that moves
   // copies of them and flattens afterwards is the reference, on one thread and on several. The fixture has turned,
-  // scaled, mirrored, nested and styled uses and a use beside an item of its own product; the corpus house maps
-  // its windows and doors.
+  // scaled, mirrored, nested and styled uses and a use beside an item of its own product, and its variant mirrors
+  // them all (but the styled one): unplaced, turned and scaled, beside an item, nested in a mirrored map; the corpus
+  // house maps its windows and doors.
   struct : IfcFrontEnd::Reports {
     void error(const std::wstring&) override {}
   } ignored;
-  std::vector<std::wstring> files{morvtest::dataFile("ifc4/mapped_faceted_breps.ifc"),
+  const std::wstring mirrored = morvtest::fixtureVariant(
+      "ifc4/mapped_faceted_breps.ifc", "mirrored_mapped_faceted_breps",
+      {{"#56=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#57,1.,$);",
+        "#56=IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM($,$,#57,1.,$,-1.,1.);"},
+       {"#104=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#22,1.,$);",
+        "#104=IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM($,$,#22,1.,$,1.,-1.);"},
+       {"#204=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#26,#27,#209,1.5,$);",
+        "#204=IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM(#26,#27,#209,1.5,$,1.5,-1.5);"},
+       {"#404=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#405,1.,$);",
+        "#404=IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM($,$,#405,-1.,$,1.,1.);"},
+       {"#704=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#22,1.,$);",
+        "#704=IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM($,$,#22,1.,$,1.,-1.);"}});
+  std::vector<std::wstring> files{morvtest::dataFile("ifc4/mapped_faceted_breps.ifc"), mirrored,
                                   morvtest::dataFile("ifc4/repeated_mapped_items.ifc"),
                                   morvtest::dataFile("ifc4/advanced_brep_mapped.ifc")};
   const std::string house = morvtest::corpusDir() + "/IfcOpenHouse_IFC4.ifc";
@@ -1023,7 +1036,7 @@ TEST(MappedShapes, SharedMeshesFlattenToTheBitsOfMovedCopies) {
     }
   }
 
-  // The uses of the fixture's maps share their meshes, but for the mirrored one; the use inside the map of two uses
+  // The uses of the fixture's maps share their meshes, the mirrored one too; the use inside the map of two uses
   // takes a copy into that map's shape, which its two uses share.
   IfcFrontEnd::ReadModel read;
   ASSERT_TRUE(IfcFrontEnd::ReadIfcModel(morvtest::dataFile("ifc4/mapped_faceted_breps.ifc"), 1, ignored, read));
@@ -1037,7 +1050,7 @@ TEST(MappedShapes, SharedMeshesFlattenToTheBitsOfMovedCopies) {
     sharedItems[id] = shared.size();
     IfcFrontEnd::Unshare(shared);
   }
-  EXPECT_EQ(sharedItems, (std::map<int, size_t>{{100, 1}, {200, 1}, {300, 0}, {400, 1}, {501, 1}, {600, 1}, {700, 1}}));
+  EXPECT_EQ(sharedItems, (std::map<int, size_t>{{100, 1}, {200, 1}, {300, 1}, {400, 1}, {501, 1}, {600, 1}, {700, 1}}));
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ bool MeshFlattener::layOut(const MeshSet& meshes, std::vector<Layout>& layouts) 
     Layout& layout = layouts[m];
     if (!meshes.meshes[m] || !flatten(*meshes.meshes[m], &layout)) return false;
     layout.corners.reserve(layout.flagCount);
-    for (size_t p = 0; p < layout.faces.size();) {
+    for (size_t p = 0; p < layout.faces.size(); ++layout.faceCount) {
       const size_t n = static_cast<size_t>(layout.faces[p++]);
       for (size_t k = 0; k < n; ++k) layout.corners.push_back(layout.vertices[static_cast<size_t>(layout.faces[p + k])]);
       p += n;
@@ -159,18 +159,34 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
     if (!kept.flat) std::vector<Layout>().swap(kept.layouts);
     kept.laidOut = true;
   }
-  if (!kept.flat) {
-    // Moved as the unshared meshes are: the mapping's refits carve's own, the placement's ours.
+  const bool mirrors = mapping && Mirrors(*mapping);
+  if (mirrors && kept.flat && !kept.turnedLaidOut) {
+    const shared_ptr<MeshSet> turned = CopyMeshSet(meshes);
+    bool negative = false;
+    for (Mesh* mesh : turned->meshes) {
+      negative = negative || mesh->isNegative();
+      mesh->invert();
+    }
+    kept.turnedFlat = !negative && layOut(*turned, kept.turned);
+    for (const Layout& layout : kept.turned) kept.turnedFlat = kept.turnedFlat && layout.unfitted.empty();
+    if (!kept.turnedFlat) std::vector<Layout>().swap(kept.turned);
+    kept.turnedLaidOut = true;
+  }
+  if (!kept.flat || (mirrors && !kept.turnedFlat)) {
+    // Moved as the unshared meshes are: the mapping's refits carve's own, the placement's ours. Without a
+    // mirroring, the placement's refit leaves nothing of the mapping's.
     const shared_ptr<MeshSet> copy = CopyMeshSet(meshes);
     for (auto& vertex : copy->vertex_storage) {
       if (mapping) vertex.v = *mapping * vertex.v;
       if (placement) vertex.v = *placement * vertex.v;
     }
     for (Mesh* mesh : copy->meshes) {
-      if (!placement) {
-        mesh->recalc();
-        continue;
+      if (!placement || mirrors) mesh->recalc();
+      if (mirrors) {
+        mesh->invert();
+        if (closed) mesh->calcOrientation();
       }
+      if (!placement) continue;
       for (Face* face : mesh->faces) RefitFace(*face, points_);
       mesh->calcOrientation();
     }
@@ -187,43 +203,53 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
   }
   // Each face refitted and boxed as carve refits and boxes the faces of a moved copy, and the mesh boxed as carve
   // boxes the boxes of its faces; carve finds no moved mesh negative. A face of fewer than three corners keeps the
-  // plane it had.
+  // plane it had. A mirrored use's faces are turned over and laid out so; the placement refits them turned, but
+  // without a placement their planes are the mapping's refit of them as they were, turned.
+  const std::vector<Layout>& layouts = mirrors ? kept.turned : kept.layouts;
+  const std::vector<Layout>& fitted = mirrors && placement ? kept.turned : kept.layouts;
+  const bool negated = mirrors && !placement;
   meshBoxes_.clear();
-  for (const Layout& layout : kept.layouts) {
-    normals_.clear();
+  for (size_t m = 0; m < layouts.size(); ++m) {
+    const Layout& layout = layouts[m];
     auto unfitted = layout.unfitted.begin();
     const std::uint32_t* corner = layout.corners.data();
+    const std::uint32_t* fittedCorner = fitted[m].corners.data();
     // The mesh's box: the least and greatest corners of its faces' boxes, each box held as carve holds it, by
-    // its centre and half extent, and the arithmetic of carve's templates written out as in FittedNormal.
+    // its centre and half extent. carve's std::min and std::max are written out as the comparisons they make.
+    auto least = [](double a, double b) { return b < a ? b : a; };
+    auto greatest = [](double a, double b) { return a < b ? b : a; };
     double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
-    for (size_t p = 0; p < layout.faces.size();) {
+    normals_.resize(layout.faceCount);
+    for (size_t f = 0, p = 0; f < layout.faceCount; ++f) {
       const size_t n = static_cast<size_t>(layout.faces[p]);
       p += n + 1;
-      double boxLow[3] = {0, 0, 0}, boxHigh[3] = {0, 0, 0};
+      double lx = 0, ly = 0, lz = 0, hx = 0, hy = 0, hz = 0;
       if (n > 0) {
         const carve::geom::vector<3>& first = moved_[corner[0]];
-        for (int i = 0; i < 3; ++i) boxLow[i] = boxHigh[i] = first.v[i];
+        lx = hx = first.x;
+        ly = hy = first.y;
+        lz = hz = first.z;
         for (size_t k = 1; k < n; ++k) {
           const carve::geom::vector<3>& point = moved_[corner[k]];
-          for (int i = 0; i < 3; ++i) {
-            boxLow[i] = std::min(boxLow[i], point.v[i]);
-            boxHigh[i] = std::max(boxHigh[i], point.v[i]);
-          }
+          lx = least(lx, point.x);
+          hx = greatest(hx, point.x);
+          ly = least(ly, point.y);
+          hy = greatest(hy, point.y);
+          lz = least(lz, point.z);
+          hz = greatest(hz, point.z);
         }
       }
+      const double boxLow[3] = {lx, ly, lz}, boxHigh[3] = {hx, hy, hz};
       for (int i = 0; i < 3; ++i) {
         const double centre = (boxLow[i] + boxHigh[i]) / 2.0;
-        const double extent = std::max(boxHigh[i] - centre, centre - boxLow[i]);
-        if (normals_.empty()) {
-          low[i] = centre - extent;
-          high[i] = centre + extent;
-        } else {
-          low[i] = std::min(low[i], centre - extent);
-          high[i] = std::max(high[i], centre + extent);
-        }
+        const double extent = greatest(boxHigh[i] - centre, centre - boxLow[i]);
+        low[i] = f == 0 ? centre - extent : least(low[i], centre - extent);
+        high[i] = f == 0 ? centre + extent : greatest(high[i], centre + extent);
       }
-      normals_.push_back(n >= 3 ? FittedNormal(moved_.data(), corner, n) : (unfitted++)->second);
+      normals_[f] = n >= 3 ? FittedNormal(moved_.data(), fittedCorner, n) : (unfitted++)->second;
+      if (negated) normals_[f].negate();
       corner += n;
+      fittedCorner += n;
     }
     carve::geom::aabb<3>& meshBox = meshBoxes_.emplace_back();
     if (normals_.empty()) {
@@ -231,7 +257,7 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
     } else {
       for (int i = 0; i < 3; ++i) {
         meshBox.pos.v[i] = (low[i] + high[i]) / 2.0;
-        meshBox.extent.v[i] = std::max(high[i] - meshBox.pos.v[i], meshBox.pos.v[i] - low[i]);
+        meshBox.extent.v[i] = greatest(high[i] - meshBox.pos.v[i], meshBox.pos.v[i] - low[i]);
       }
     }
     edgeFlags_.assign(layout.flagCount, 1);

@@ -58,9 +58,9 @@ class MeshFlattener {
   class MovedCopies;
 
   // The same for an item whose mesh sets are shared with other uses and left unmoved: they are flattened as if moved
-  // first by mapping (as ItemShapeData::applyTransformToItem moves them) and then by placement (as TransformItem
-  // does), each when given and neither of them mirroring. What does not hang on where the points are is laid out
-  // once per mesh set, in copies for every use on every thread.
+  // first by mapping (as ItemShapeData::applyTransformToItem moves them, turning their faces over when it mirrors)
+  // and then by placement (as TransformItem does), each when given, the placement not mirroring. What does not hang
+  // on where the points are is laid out once per mesh set, in copies for every use on every thread.
   FlatItem flatten(const ItemShapeData& item, const carve::math::Matrix* mapping, const carve::math::Matrix* placement,
                    MovedCopies& copies);
 
@@ -78,7 +78,7 @@ class MeshFlattener {
     std::vector<std::uint32_t> vertices;
     std::vector<int> faces;
     std::vector<std::uint32_t> corners;  // each face's corners by their place in the set's storage, face after face
-    size_t flagCount = 0;
+    size_t faceCount = 0, flagCount = 0;
     std::vector<Pair> pairs;
     // Faces of fewer than three corners, which keep the normal they had: no plane fits them.
     std::vector<std::pair<std::uint32_t, carve::geom::vector<3>>> unfitted;
@@ -91,6 +91,11 @@ class MeshFlattener {
     bool laidOut = false;
     bool flat = false;  // false: the set is not laid out (a vertex outside its storage, a face outside its mesh)
     std::vector<Layout> layouts;
+    // The same for the set with its faces turned over, as a mirroring mapping turns them, made by its first mirrored
+    // use; not laid out either for a mesh inside out or a face of fewer than three corners.
+    bool turnedLaidOut = false;
+    bool turnedFlat = false;
+    std::vector<Layout> turned;
   };
 
   // Appends the meshes of the set and its box.

@@ -577,10 +577,8 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
   }
 }
 
-// Whether a use may hold the shape's mesh sets unmoved: its items have meshes alone, and the mapping does not
-// mirror them (which turns their faces).
-bool shareable(const RepresentationData& shape, const carve::math::Matrix* mapping) {
-  if (mapping && Mirrors(*mapping)) return false;
+// Whether a use may hold the shape's mesh sets unmoved: its items have meshes alone.
+bool shareable(const RepresentationData& shape) {
   for (const auto& item : shape.m_vec_item_data)
     if (!item || !item->getVertexPoints().empty() || !item->m_polylines.empty() || !item->m_vec_text_literals.empty())
       return false;
@@ -655,7 +653,7 @@ void convertMappedItem(RepresentationConverter& converter, const shared_ptr<IfcM
     if (found.kept) {
       std::optional<carve::math::Matrix> mapping;
       if (origin && target) mapping = target->m_matrix * origin->m_matrix;
-      if (shareable(*shape, mapping ? &*mapping : nullptr)) {
+      if (shareable(*shape)) {
         std::vector<shared_ptr<AppearanceData>> appearances;
         if (converter.getGeomSettings()->handleStyledItems()) converter.convertRepresentationStyle(mapped, appearances);
         shared_ptr<RepresentationData> use =
