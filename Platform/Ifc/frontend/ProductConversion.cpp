@@ -500,6 +500,36 @@ void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBoole
 // What RepresentationConverter::convertIfcGeometricRepresentationItem does, Boolean results, faceted breps, face
 // and shell based surface models, extruded area solids and curves converted here; the faces of face sets IFC++
 // leaves out are noted.
+// The steps of IFC++'s face set conversion and its converter's face set converter, protected members reached as
+// their derived classes may.
+struct FaceSetSteps : TessellatedItemConverter {
+  static constexpr auto copyPoints = &FaceSetSteps::copyVertices;
+  static constexpr auto polygonal = &FaceSetSteps::convertPolygonalFaceSet;
+  static constexpr auto triangulated = &FaceSetSteps::convertTriangulatedFaceSet;
+};
+struct FaceSetConverter : RepresentationConverter {
+  static constexpr auto of = &FaceSetConverter::m_tessel_converter;
+};
+
+// What TessellatedItemConverter::convertTessellatedItem does for a face set, its mesh set made by MakeMeshSet.
+void convertFaceSet(RepresentationConverter& converter, const shared_ptr<IfcTessellatedFaceSet>& faceSet,
+                    const shared_ptr<ItemShapeData>& into) {
+  TessellatedItemConverter& faceSets = *(converter.*FaceSetConverter::of);
+  if (!faceSet->m_Coordinates) {
+    faceSets.messageCallback("Tessellated item does not contain any vertices!", StatusCallback::MESSAGE_TYPE_WARNING,
+                             "convertTessellatedItem", faceSet.get());
+    return;
+  }
+  auto data = std::make_shared<carve::input::PolyhedronData>();
+  if (!(faceSets.*FaceSetSteps::copyPoints)(faceSet->m_Coordinates, data)) return;
+  const size_t coordinates = faceSet->m_Coordinates->m_CoordList.size();
+  if (auto polygonal = dynamic_pointer_cast<IfcPolygonalFaceSet>(faceSet))
+    (faceSets.*FaceSetSteps::polygonal)(polygonal, coordinates, data);
+  if (auto triangulated = dynamic_pointer_cast<IfcTriangulatedFaceSet>(faceSet))
+    (faceSets.*FaceSetSteps::triangulated)(triangulated, coordinates, data);
+  AddOpenOrClosedPolyhedron(*into, *data);
+}
+
 void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<IfcGeometricRepresentationItem>& item,
                           const shared_ptr<ItemShapeData>& into, ConversionStores& stores) {
   // What an item is, told once per class and thread.
@@ -518,8 +548,7 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
   }
   if (slot->second == faceSet)
     NoteUnusableIndexedFaces(static_cast<const IfcTessellatedFaceSet&>(*item), stores.facesLeftOut);
-  if (slot->second == other || slot->second == faceSet)
-    return converter.convertIfcGeometricRepresentationItem(item, into);
+  if (slot->second == other) return converter.convertIfcGeometricRepresentationItem(item, into);
 
   if (converter.getGeomSettings()->handleStyledItems()) {
     std::vector<shared_ptr<AppearanceData>> appearances;
@@ -571,8 +600,10 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
       into->m_polylines.push_back(polyline);
       break;
     }
-    case other:
     case faceSet:
+      convertFaceSet(converter, std::static_pointer_cast<IfcTessellatedFaceSet>(item), into);
+      break;
+    case other:
       break;
   }
 }
