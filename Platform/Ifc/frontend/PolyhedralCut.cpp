@@ -541,8 +541,10 @@ std::shared_ptr<MeshSet> meshOf(const std::vector<Polygon>& pieces, const Planes
   // Points made one, and the points lying on a piece's side put into it, so that the pieces meet corner to corner.
   Welder welder(tolerance);
   std::vector<std::pair<int, Loop>> loops;
+  loops.reserve(pieces.size());
   for (const Polygon& piece : pieces) {
     Loop loop;
+    loop.reserve(piece.points.size());
     for (const Vec3& p : piece.points) {
       const size_t k = welder.numberOf(p);
       if (loop.empty() || loop.back() != k) loop.push_back(k);
@@ -552,15 +554,18 @@ std::shared_ptr<MeshSet> meshOf(const std::vector<Polygon>& pieces, const Planes
   }
   const std::vector<Vec3>& points = welder.points;
   std::vector<std::pair<double, size_t>> byX;
+  byX.reserve(points.size());
   for (size_t k = 0; k < points.size(); ++k) byX.emplace_back(points[k][0], k);
   std::sort(byX.begin(), byX.end());
+  std::vector<std::pair<double, size_t>> inside;  // the points on one side, by their distance along it
   for (auto& [plane, loop] : loops) {
     Loop full;
+    full.reserve(loop.size());
     for (size_t i = 0; i < loop.size(); ++i) {
       const Vec3& a = points[loop[i]];
       const Vec3& b = points[loop[(i + 1) % loop.size()]];
       full.push_back(loop[i]);
-      std::vector<std::pair<double, size_t>> inside;
+      inside.clear();
       auto from = std::lower_bound(byX.begin(), byX.end(), std::pair{std::min(a[0], b[0]) - tolerance, size_t{0}});
       for (auto at = from; at != byX.end() && at->first <= std::max(a[0], b[0]) + tolerance; ++at) {
         const Vec3& p = points[at->second];
