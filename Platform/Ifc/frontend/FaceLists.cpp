@@ -58,12 +58,31 @@ size_t PointNumbers::add(const vec3& point) {
     trees_ = true;
     return cache_.addPoint(point);
   }
-  auto [slot, fresh] = numbers_.try_emplace(key, 0);
-  if (fresh) {
-    slot->second = cache_.m_poly_data->addVertex(point);
-    order_.emplace_back(key, slot->second);
+  Slot& slot = slotOf(key);
+  if (!slot.used) {
+    slot = Slot{key, static_cast<size_t>(cache_.m_poly_data->addVertex(point)), true};
+    ++used_;
+    order_.emplace_back(key, slot.number);
   }
-  return slot->second;
+  return slot.number;
+}
+
+PointNumbers::Slot& PointNumbers::slotOf(const Key& key) {
+  if (2 * (used_ + 1) > numbers_.size()) {
+    std::vector<Slot> old(std::max<size_t>(64, 2 * numbers_.size()), Slot{Key{0, 0, 0}, 0, false});
+    old.swap(numbers_);
+    const size_t mask = numbers_.size() - 1;
+    for (const Slot& slot : old) {
+      if (!slot.used) continue;
+      size_t at = KeyHash()(slot.key) & mask;
+      while (numbers_[at].used) at = (at + 1) & mask;
+      numbers_[at] = slot;
+    }
+  }
+  const size_t mask = numbers_.size() - 1;
+  size_t at = KeyHash()(key) & mask;
+  while (numbers_[at].used && !(numbers_[at].key == key)) at = (at + 1) & mask;
+  return numbers_[at];
 }
 
 namespace {

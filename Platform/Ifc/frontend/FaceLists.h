@@ -2,7 +2,6 @@
 // own and the points of all merged where they round to the same micrometre.
 #pragma once
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,8 +45,18 @@ class PointNumbers {
     size_t operator()(const Key& key) const;
   };
 
+  // The slot of key in the table of numbers, by open addressing, empty (unused) when key is new; the table grows
+  // by doubling, so that a list of faces costs a few allocations rather than one for every point.
+  struct Slot {
+    Key key;
+    size_t number;
+    bool used;
+  };
+  Slot& slotOf(const Key& key);
+
   PolyInputCache3D& cache_;
-  std::unordered_map<Key, size_t, KeyHash> numbers_;
+  std::vector<Slot> numbers_;
+  size_t used_ = 0;
   std::vector<std::pair<Key, size_t>> order_;  // the points as first added, for the trees
   bool trees_ = false;
 };
