@@ -22,6 +22,13 @@ inline std::string fixturePath(const std::string& relative) {
   return std::string(root ? root : "tests/data") + "/ifc/" + relative;
 }
 
+// path: absolute, relative to the test data's ifc folder, or already under that folder as fixturePath gives it.
+inline std::string resolvedPath(const std::string& path) {
+  if (path.front() == '/') return path;
+  const std::string root = fixturePath("");
+  return path.compare(0, root.size(), root) == 0 ? path : fixturePath(path);
+}
+
 // The schema name the file's header gives.
 inline std::string schemaOf(const std::string& content) {
   const size_t keyword = content.find("FILE_SCHEMA");
@@ -36,9 +43,9 @@ struct ParsedFixture {
   std::string schema;  // as the file names it
 };
 
-// path: absolute, or relative to the test data's ifc folder.
+// path: as resolvedPath takes it.
 inline std::string readText(const std::string& path) {
-  std::ifstream in(path.front() == '/' ? path : fixturePath(path), std::ios::binary);
+  std::ifstream in(resolvedPath(path), std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -62,7 +69,7 @@ inline OdDAI::ModelPtr loadModel(const std::string& path, std::unordered_map<int
 
 // The file as the SDK reads it through its host services (started for the read), not yet composed.
 inline OdIfcFilePtr loadFile(const std::string& path) {
-  const std::string full = path.front() == '/' ? path : fixturePath(path);
+  const std::string full = resolvedPath(path);
   odIfcInitialize(false, false, 0);
   OdStaticRxObject<OdIfcHostAppServices> services;
   OdIfcFilePtr file = services.readFile(OdString(std::wstring(full.begin(), full.end())));

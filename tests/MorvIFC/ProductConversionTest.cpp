@@ -921,7 +921,9 @@ TEST(MappedShapes, UsesOnSeveralThreadsAtOnceWaitForOneConversion) {
       ASSERT_EQ(use.shape->m_vec_item_data.size(), 1u);
       EXPECT_EQ(sortedPoints(*use.shape->m_vec_item_data[0]->m_meshsets[0]),
                 sortedPoints(*found[0].shape->m_vec_item_data[0]->m_meshsets[0]));
-      if (sharing) EXPECT_TRUE(use.kept);
+      if (sharing) {
+        EXPECT_TRUE(use.kept);
+      }
       last += use.last;
     }
     EXPECT_EQ(last, sharing ? 1u : 0u);
