@@ -137,6 +137,35 @@ inline bool wordAt(const char* p, const char* end, const char* w, size_t n)
       return false;
   return isSpace(p[n]) || p + n == end;
 }
+
+// A pointer "$N" or "$-1" read where it lies whole, leaving text past it; false leaves text at the pointer, past the
+// spaces before it, for the careful read.
+inline bool plainPointerAt(const char*& text, const char* end, int64_t& index)
+{
+  const char* p = pastSpaces(text);
+  text = p;
+  if (*p != '$')
+    return false;
+  // No target, the commonest pointer.
+  if (p[1] == '-' && p[2] == '1' && (isSpace(p[3]) || p + 3 == end))
+  {
+    text = p + 3;
+    index = -1;
+    return true;
+  }
+  // An index has few digits: read one by one, they keep the registers free.
+  const char* q = p + 1;
+  uint64_t v = 0;
+  for (unsigned d; (d = unsigned(*q - '0')) < 10; ++q)
+    v = v * 10 + d;
+  if (q - p > 1 && q - p <= 19 && (isSpace(*q) || q == end))
+  {
+    text = q;
+    index = int64_t(v);
+    return true;
+  }
+  return false;
+}
 } // namespace text
 
 // How often a byte occurs in the data.
@@ -516,30 +545,9 @@ public:
   }
   int64_t readPointerIndex()
   {
-    if (m_text)
-    {
-      const char* p = text::pastSpaces(m_text);
-      m_text = p;
-      if (*p == '$')
-      {
-        // No target, the commonest pointer.
-        if (p[1] == '-' && p[2] == '1' && (text::isSpace(p[3]) || p + 3 == m_textEnd))
-        {
-          m_text = p + 3;
-          return -1;
-        }
-        // An index has few digits: read one by one, they keep the registers free.
-        const char* q = p + 1;
-        uint64_t v = 0;
-        for (unsigned d; (d = unsigned(*q - '0')) < 10; ++q)
-          v = v * 10 + d;
-        if (q - p > 1 && q - p <= 19 && (text::isSpace(*q) || q == m_textEnd))
-        {
-          m_text = q;
-          return int64_t(v);
-        }
-      }
-    }
+    int64_t index;
+    if (m_text && text::plainPointerAt(m_text, m_textEnd, index))
+      return index;
     return readPointerIndexOfForm();
   }
   virtual std::string readString() = 0;

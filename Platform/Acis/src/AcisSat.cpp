@@ -534,27 +534,9 @@ double SatReader::readDoubleCarefully()
 
 int64_t SatReader::readPointerIndexOfForm()
 {
-  const char* p = pastSpaces(m_text);
-  m_text = p;
-  if (*p == '$')
-  {
-    // No target, the commonest pointer.
-    if (p[1] == '-' && p[2] == '1' && (isSpace(p[3]) || p + 3 == m_textEnd))
-    {
-      m_text = p + 3;
-      return -1;
-    }
-    // An index has few digits: read one by one, they keep the registers free.
-    const char* q = p + 1;
-    uint64_t v = 0;
-    for (unsigned d; (d = unsigned(*q - '0')) < 10; ++q)
-      v = v * 10 + d;
-    if (q - p > 1 && q - p <= 19 && (isSpace(*q) || q == m_textEnd))
-    {
-      m_text = q;
-      return int64_t(v);
-    }
-  }
+  int64_t index;
+  if (text::plainPointerAt(m_text, m_textEnd, index))
+    return index;
   return readPointerIndexCarefully();
 }
 
