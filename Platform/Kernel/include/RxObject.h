@@ -26,7 +26,8 @@ typedef void (*AppNameChangeFuncPtr)(const OdRxClass* pClass, OdString& newAppNa
 class OdRxMemberCollectionBuilder;
 typedef void (*OdRxMemberCollectionConstructorPtr)(OdRxMemberCollectionBuilder&, void*);
 
-// Declares the runtime-class members of a registered class.
+// Declares the runtime-class members of a registered class. A class of one file registers through one rxInit
+// or the other, so neither is flagged when the other goes unused.
 #define ODRX_DECLARE_MEMBERS(ClassName)                                        \
 public:                                                                        \
   static OdSmartPtr<ClassName> cast(const OdRxObject* pObject)                 \
@@ -42,8 +43,8 @@ public:                                                                        \
   virtual OdRxObject* queryX(const OdRxClass* pClass) const;                   \
   static OdRxObjectPtr pseudoConstructor();                                    \
   static OdSmartPtr<ClassName> createObject();                                 \
-  static void rxInit();                                                        \
-  static void rxInit(AppNameChangeFuncPtr pAppNameChangeCallback);             \
+  [[maybe_unused]] static void rxInit();                                       \
+  [[maybe_unused]] static void rxInit(AppNameChangeFuncPtr pAppNameChangeCallback); \
   static void rxUninit()
 
 class OdRxObject
