@@ -279,7 +279,9 @@ TEST(AcisBrepTraversal, BodiesPlacedApartComeEachByItsOwnPlacement)
     ASSERT_TRUE(whole->getExtents(box));
     EXPECT_TRUE(box.isEqualTo(union_, OdGeTol(1e-9 * union_.diagonal().length())));
     if (path.find(kTwoBlocks) != std::string::npos)
+    {
       EXPECT_TRUE(box.isEqualTo(OdGeExtents3d(OdGePoint3d(-4, -2, -1), OdGePoint3d(12, 22, 9))));
+    }
   }
 }
 
@@ -314,7 +316,9 @@ TEST(AcisBrepTraversal, BodiesPlacedAlikeShareThePlacementAndMoveTogether)
     OdGeMatrix3d m;
     EXPECT_EQ(c.sameTransform, brep.getTransformation(m));
     if (c.sameTransform)
+    {
       EXPECT_EQ(OdGeMatrix3d::translation(OdGeVector3d(10, 0, 0)), m);
+    }
     OdGeExtents3d box;
     ASSERT_TRUE(f->getExtents(box));
     EXPECT_TRUE(box.isEqualTo(c.before));
