@@ -18,14 +18,21 @@ using namespace acistest;
 
 namespace
 {
-std::vector<OdBrFace> facesOf(const OdBrBrep& brep)
+// Everything a traverser of the whole brep walks, in its order.
+template <class Traverser, class Item>
+std::vector<Item> allOf(const OdBrBrep& brep, Item (Traverser::*get)() const)
 {
-  std::vector<OdBrFace> out;
-  OdBrBrepFaceTraverser t;
+  std::vector<Item> out;
+  Traverser t;
   EXPECT_EQ(t.setBrep(brep), odbrOK);
   for (; !t.done(); t.next())
-    out.push_back(t.getFace());
+    out.push_back((t.*get)());
   return out;
+}
+
+std::vector<OdBrFace> facesOf(const OdBrBrep& brep)
+{
+  return allOf(brep, &OdBrBrepFaceTraverser::getFace);
 }
 
 // Each loop's edges, taken in loop direction, connect end to start.
@@ -198,12 +205,7 @@ namespace
 {
 std::vector<OdBrEdge> edgesOf(const OdBrBrep& brep)
 {
-  std::vector<OdBrEdge> out;
-  OdBrBrepEdgeTraverser t;
-  EXPECT_EQ(t.setBrep(brep), odbrOK);
-  for (; !t.done(); t.next())
-    out.push_back(t.getEdge());
-  return out;
+  return allOf(brep, &OdBrBrepEdgeTraverser::getEdge);
 }
 
 // The sample box (4 x 4 x 2 about the origin) twice: moved by (10, 0, 0), and turned a quarter about x, doubled and
