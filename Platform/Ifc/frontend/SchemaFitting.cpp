@@ -280,20 +280,33 @@ std::wstring FitSchema(std::string& content, StepLayout& layout, const std::stri
   std::vector<StepInstance>& instances = given ? *given : owned;
   // IFC++'s attribute count of each instance's type, looked up once.
   std::vector<int> counts(instances.size(), -1);
+  bool unknown = false;
   {
     Ifc4Types ifc4;
-    for (size_t i = 0, last = instances.size(); i < instances.size(); ++i) {
+    // Files write instances of one type in runs, or of a few in turn (a face, its bound, its loop): the last few
+    // types met are compared before the table is asked.
+    constexpr size_t kRecent = 4;
+    size_t recent[kRecent] = {};
+    size_t recentUsed = 0, recentNext = 0;
+    for (size_t i = 0; i < instances.size(); ++i) {
       if (instances[i].id < 0) continue;
-      // Files write instances of one type in runs.
-      counts[i] = last < i && instances[last].type == instances[i].type ? counts[last]
-                                                                        : ifc4.attributeCount(instances[i].type);
-      last = i;
+      const StepTypeName& type = instances[i].type;
+      size_t k = 0;
+      while (k < recentUsed && instances[recent[k]].type != type) ++k;
+      if (k < recentUsed) {
+        counts[i] = counts[recent[k]];
+        continue;
+      }
+      counts[i] = ifc4.attributeCount(type);
+      unknown = unknown || counts[i] < 0;
+      recent[recentNext] = i;
+      recentNext = (recentNext + 1) % kRecent;
+      recentUsed = std::min(recentUsed + 1, kRecent);
     }
   }
   // The instance of each id, whose type tells products by their shapes; wanted only when some type is unknown.
   std::optional<StepInstanceNumbers> numbers;
-  for (size_t i = 0; i < instances.size() && !numbers; ++i)
-    if (instances[i].id >= 0 && counts[i] < 0) numbers.emplace(instances);
+  if (unknown) numbers.emplace(instances);
 
   // What becomes of each instance of a type IFC++ lacks: a stand-in type, or nothing.
   Changes changes;

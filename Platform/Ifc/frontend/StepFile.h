@@ -149,13 +149,22 @@ class StepTypeName {
   StepTypeName() = default;
   StepTypeName(std::string_view name) { assign(name); }
   StepTypeName(const StepTypeName& other) : StepTypeName() { assign(other); }
-  StepTypeName(StepTypeName&& other) noexcept : StepTypeName() { swap(other); }
+  // Only the characters in use are copied: lists of instances move each of theirs when they join or shift.
+  StepTypeName(StepTypeName&& other) noexcept : size_(other.size_), heap_(std::move(other.heap_)) {
+    if (!heap_) std::memcpy(inline_, other.inline_, size_);
+    other.size_ = 0;
+  }
   StepTypeName& operator=(const StepTypeName& other) {
     if (this != &other) assign(other);
     return *this;
   }
   StepTypeName& operator=(StepTypeName&& other) noexcept {
-    swap(other);
+    if (this != &other) {
+      heap_ = std::move(other.heap_);
+      size_ = other.size_;
+      if (!heap_) std::memcpy(inline_, other.inline_, size_);
+      other.size_ = 0;
+    }
     return *this;
   }
   StepTypeName& operator=(std::string_view name) {
@@ -188,15 +197,6 @@ class StepTypeName {
   friend bool operator!=(std::string_view a, const StepTypeName& b) { return !(a == b); }
 
  private:
-  void swap(StepTypeName& other) noexcept {
-    char held[sizeof inline_];
-    std::memcpy(held, inline_, sizeof inline_);
-    std::memcpy(inline_, other.inline_, sizeof inline_);
-    std::memcpy(other.inline_, held, sizeof inline_);
-    std::swap(size_, other.size_);
-    heap_.swap(other.heap_);
-  }
-
   char inline_[48];
   size_t size_ = 0;
   std::unique_ptr<std::string> heap_;

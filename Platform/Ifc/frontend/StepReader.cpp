@@ -219,8 +219,9 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   });
 
   // Into the map in the order of their ids, which files mostly keep; of two instances with one id the first
-  // counts.
+  // counts, and the other is let go. The map takes the entities over; the reading below goes by made.
   const std::vector<size_t> order = inIdOrder(instances);
+  std::vector<BuildingEntity*> made(count, nullptr);
   std::vector<std::string> problems;
   std::vector<std::string> unread, malformed, beyond;
   size_t complex = 0;
@@ -233,13 +234,18 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
       continue;
     }
     const size_t before = map.size();
-    map.emplace_hint(map.end(), static_cast<int>(instances[i].id), entities[i]);
+    BuildingEntity* const entity = entities[i].get();
+    map.emplace_hint(map.end(), static_cast<int>(instances[i].id), std::move(entities[i]));
     if (map.size() == before) {
       problems.push_back(StepInstanceName(in, instances[i]) +
                          ": the id is given to an earlier instance, this one is not read");
       entities[i].reset();
+    } else {
+      made[i] = entity;
     }
   }
+  entities.clear();
+  entities.shrink_to_fit();
   // The first ten of a list, after a colon.
   auto listTen = [](std::string& text, const std::vector<std::string>& items) {
     for (size_t i = 0; i < items.size() && i < 10; ++i) text += (i ? ", " : ": ") + items[i];
@@ -281,9 +287,9 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     // Each class's kind, looked up once: its name is one string for all its entities.
     std::unordered_map<const char*, const DirectKind*> classKinds;
     for (size_t i = runs[r].begin; i < runs[r].end; ++i) {
-      if (!entities[i]) continue;
+      if (!made[i]) continue;
       const StepInstance& instance = instances[i];
-      BuildingEntity& entity = *entities[i];
+      BuildingEntity& entity = *made[i];
       const std::string_view listed(in.data() + instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin);
       const DirectKind* kind = kinds[i];
       if (!kind) {
