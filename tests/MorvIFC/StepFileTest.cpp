@@ -113,24 +113,26 @@ TEST(StepInstances, KeepTypeNamesOfAnyLength) {
 }
 
 // A large file is scanned in pieces side by side; the pieces must join into what one scan finds, also when
-// strings hold what looks like the start of an instance where a piece would begin.
+// strings hold what looks like the start of an instance where a piece would begin, or semicolons that leave a
+// piece fewer instances than it has semicolons.
 TEST(StepInstances, PiecesScannedSideBySideJoinAsOneScan) {
-  for (const bool misleading : {false, true}) {
+  for (const std::string name : {"name", "x);\n#1=IFCA(", "a;b;c"}) {
     std::string data;
     for (int i = 1; data.size() < 3 * 1024 * 1024; ++i) {
-      data += "#" + std::to_string(i) + "=IFCPROPERTYSINGLEVALUE('" +
-              (misleading ? std::string("x);\n#1=IFCA(") : std::string("name")) + "',$,IFCLABEL('v'),$);\n";
+      data += "#" + std::to_string(i) + (i % 3 ? "=IFCPROPERTYSINGLEVALUE('" : "=IfcPropertySingleValue('") + name +
+              "',$,IFCLABEL('v'),$);\n";
       if (i % 1000 == 0) data += "/* ; #7=IFCB(); */\n";
     }
     const std::string content = stepFile("IFC4", data);
     const auto one = instancesOf(content, 1);
     const auto many = instancesOf(content, 8);
-    ASSERT_EQ(one.size(), many.size()) << misleading;
+    ASSERT_EQ(one.size(), many.size()) << name;
     for (size_t i = 0; i < one.size(); ++i) {
       ASSERT_EQ(one[i].begin, many[i].begin) << i;
       ASSERT_EQ(one[i].end, many[i].end) << i;
       ASSERT_EQ(one[i].id, static_cast<long long>(i + 1));
       ASSERT_EQ(one[i].argumentCount, 4u);
+      ASSERT_EQ(many[i].type.view(), "IFCPROPERTYSINGLEVALUE") << i;
     }
   }
 }

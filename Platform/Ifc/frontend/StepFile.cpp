@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <thread>
 #include <memory>
 #include <vector>
@@ -379,10 +378,24 @@ std::vector<std::string_view> SplitStepValues(std::string_view list) {
 
 namespace {
 
-// Appends the instances that start from `at` (on an instance or the space before one) up to `stop`, each read
-// to its end however far past `stop` it reaches; answers where the scan ended: at the start of the next
-// instance, or at `end`.
-size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end, std::vector<StepInstance>& out) {
+// Where a scan puts the instances it finds: at the end of a list, or, for a piece of a file scanned beside
+// others, into the stretch [next, limit) of a list made ready for them.
+struct InstanceSink {
+  std::vector<StepInstance>& list;
+  size_t next = 0, limit = 0;
+  bool append = true;
+
+  // The instance to fill in; null when the stretch is full.
+  StepInstance* take() {
+    if (append) return &list.emplace_back();
+    return next < limit ? &list[next++] : nullptr;
+  }
+};
+
+// Puts in `out` the instances that start from `at` (on an instance or the space before one) up to `stop`, each
+// read to its end however far past `stop` it reaches; answers where the scan ended: at the start of the next
+// instance, or at `end`; npos when `out` had no room for an instance.
+size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end, InstanceSink& out) {
   const char* data = text.data();
   StepCharacterFinder<'\'', '"', '/', '(', ')', ',', ';'> finder(data, end, text.size());
   while ((at = skipSpaceAndComments(text, at, end)) < stop) {
@@ -421,7 +434,9 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
     }
     const size_t instanceEnd = std::min(i + 1, end);
     // The closing parenthesis is looked for before the semicolon.
-    StepInstance& head = out.emplace_back();
+    StepInstance* const taken = out.take();
+    if (!taken) return std::string::npos;
+    StepInstance& head = *taken;
     head.begin = at;
     head.end = data[instanceEnd - 1] == ';' ? instanceEnd - 1 : instanceEnd;
     readHead(text, head);
@@ -448,10 +463,8 @@ size_t likelyInstanceStart(const std::string& text, size_t from, size_t end) {
   return end;
 }
 
-// How many instances start in text[begin, end) at most: each but the last ends in a semicolon there. Counted
-// rather than guessed from the size, so that the list of a small file is no larger than it needs (a heap that
-// grows past what glibc keeps is given back after each load and faulted in again by the next).
-size_t instancesAtMost(const std::string& text, size_t begin, size_t end) {
+// The semicolons in text[begin, end).
+size_t semicolonsIn(const std::string& text, size_t begin, size_t end) {
   size_t semicolons = 0;
   size_t at = begin;
 #if defined(__SSE2__)
@@ -467,8 +480,13 @@ size_t instancesAtMost(const std::string& text, size_t begin, size_t end) {
   }
 #endif
   for (; at < end; ++at) semicolons += text[at] == ';';
-  return semicolons + 1;
+  return semicolons;
 }
+
+// How many instances start in text[begin, end) at most: each but the last ends in a semicolon there. Counted
+// rather than guessed from the size, so that the list of a small file is no larger than it needs (a heap that
+// grows past what glibc keeps is given back after each load and faulted in again by the next).
+size_t instancesAtMost(const std::string& text, size_t begin, size_t end) { return semicolonsIn(text, begin, end) + 1; }
 
 // Below this many bytes a file is scanned in one piece.
 constexpr size_t kBytesPerScan = 256 * 1024;
@@ -489,24 +507,40 @@ std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepL
       if (start > starts.back() && start < end) starts.push_back(start);
     }
     starts.push_back(end);
-    std::vector<std::vector<StepInstance>> found(starts.size() - 1);
-    std::vector<size_t> ended(found.size());
-    ForEachOnThreads(found.size(), threads, [&](unsigned, size_t k) {
-      found[k].reserve(instancesAtMost(text, starts[k], starts[k + 1]));
-      ended[k] = scanInstances(text, starts[k], starts[k + 1], end, found[k]);
+    // Each piece fills a stretch of the list as long as the semicolons in it, the last one more: the instances of
+    // a piece that ends where the next begins each end in a semicolon of their own there. A piece that finds
+    // more is not joined.
+    const size_t count = starts.size() - 1;
+    std::vector<size_t> first(count + 1, 0);
+    for (size_t k = 0; k < count; ++k)
+      first[k + 1] = first[k] + semicolonsIn(text, starts[k], starts[k + 1]) + (k + 1 == count ? 1 : 0);
+    instances.resize(first[count]);
+    std::vector<size_t> ended(count), found(count);
+    ForEachOnThreads(count, threads, [&](unsigned, size_t k) {
+      InstanceSink sink{instances, first[k], first[k + 1], false};
+      ended[k] = scanInstances(text, starts[k], starts[k + 1], end, sink);
+      found[k] = sink.next - first[k];
     });
-    bool joined = true;
-    for (size_t k = 0; k + 1 < found.size(); ++k) joined = joined && ended[k] == starts[k + 1];
+    bool joined = ended[count - 1] != std::string::npos;
+    for (size_t k = 0; k + 1 < count; ++k) joined = joined && ended[k] == starts[k + 1];
     if (joined) {
-      size_t total = 0;
-      for (const auto& part : found) total += part.size();
-      instances.reserve(total);
-      for (auto& part : found) std::move(part.begin(), part.end(), std::back_inserter(instances));
+      // The stretches close up over the room left unused, which only semicolons in strings leave.
+      size_t kept = 0;
+      for (size_t k = 0; k < count; ++k) {
+        if (kept != first[k])
+          std::move(instances.begin() + static_cast<std::ptrdiff_t>(first[k]),
+                    instances.begin() + static_cast<std::ptrdiff_t>(first[k] + found[k]),
+                    instances.begin() + static_cast<std::ptrdiff_t>(kept));
+        kept += found[k];
+      }
+      instances.resize(kept);
       return instances;
     }
+    instances.clear();
   }
   instances.reserve(instancesAtMost(text, begin, end));
-  scanInstances(text, begin, end, end, instances);
+  InstanceSink sink{instances};
+  scanInstances(text, begin, end, end, sink);
   return instances;
 }
 
