@@ -104,6 +104,8 @@
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 
+#include "OdHeapRoom.h"
+
 namespace IfcFrontEnd {
 
 namespace {
@@ -711,6 +713,7 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model, const ModelCensus& c
   std::vector<Outcome> outcomes(breps.size());
   // Shape healing loads its message texts into a shared table on first use: that happens here, before the threads.
   ShapeExtend::Init();
+  odrxMakeHeapRoom();
   if (threads == 0) {
     const unsigned cores = CoreCount();
     threads = static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(1, breps.size() / kBrepsPerThread)));
@@ -770,6 +773,7 @@ std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCen
     }
   }
   if (candidates.empty()) return {};
+  odrxMakeHeapRoom();
 
   int nextId = model.getMaxUsedEntityId() + 1;
   size_t undrawn = 0;

@@ -47,6 +47,8 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 
+#include "OdHeapRoom.h"
+
 namespace IfcFrontEnd {
 
 namespace {
@@ -482,6 +484,7 @@ PlaneFace PlaneFaceOf(const std::vector<std::array<double, 3>>& corners, TopoDS_
 bool BooleanThroughOpenCascade(const MeshSet& first, const std::vector<std::shared_ptr<MeshSet>>& tools,
                                const std::vector<HalfSpaceCut>& halfSpaces, carve::csg::CSG::OP operation,
                                std::shared_ptr<MeshSet>& result) {
+  odrxMakeHeapRoom();
   using carve::csg::CSG;
   if (operation != CSG::A_MINUS_B && operation != CSG::UNION && operation != CSG::INTERSECTION) return false;
   try {
@@ -543,6 +546,7 @@ bool BooleanThroughOpenCascade(const MeshSet& first, const std::vector<std::shar
 
 std::shared_ptr<MeshSet> CutThroughOpenCascade(const std::vector<std::shared_ptr<MeshSet>>& shapes,
                                                const std::vector<HalfSpaceCut>& cuts) {
+  odrxMakeHeapRoom();
   try {
     double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
     for (const auto& set : shapes)
