@@ -396,11 +396,26 @@ template <typename At>
 
 }  // namespace
 
-Vector FittedNormal(const Vector* points, const std::uint32_t* corners, size_t count) {
-  auto at = [points, corners](size_t k) -> const Vector& { return points[corners[k]]; };
-  Vector normal = fittedNormal(at, count, nullptr);
-  if (turnedOver(at, count, normal)) normal.negate();
-  return normal;
+void FittedNormals(const Vector* points, const std::uint32_t* corners, const int* faces, size_t faceCount,
+                   Vector* normals) {
+  for (size_t f = 0, p = 0; f < faceCount; ++f) {
+    const size_t n = static_cast<size_t>(faces[p]);
+    p += n + 1;
+    if (n == 3) {
+      // Most faces are triangles: their corners are read once and the loops over them unrolled.
+      const Vector triangle[3] = {points[corners[0]], points[corners[1]], points[corners[2]]};
+      auto at = [&triangle](size_t k) -> const Vector& { return triangle[k]; };
+      Vector normal = fittedNormal(at, 3, nullptr);
+      if (turnedOver(at, 3, normal)) normal.negate();
+      normals[f] = normal;
+    } else if (n > 3) {
+      auto at = [points, corners](size_t k) -> const Vector& { return points[corners[k]]; };
+      Vector normal = fittedNormal(at, n, nullptr);
+      if (turnedOver(at, n, normal)) normal.negate();
+      normals[f] = normal;
+    }
+    corners += n;
+  }
 }
 
 void RefitFace(Face& face, std::vector<Vector>& points) {

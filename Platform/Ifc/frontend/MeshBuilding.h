@@ -29,9 +29,11 @@ void AddOpenOrClosedPolyhedron(ItemShapeData& item, const carve::input::Polyhedr
 // carve::mesh::Face<3>::recalc: the face's plane fitted to its corners and its projections chosen, the same
 // arithmetic in the same order, the corners gathered in points (kept by the caller from face to face).
 void RefitFace(carve::mesh::Face<3>& face, std::vector<carve::geom::vector<3>>& points);
-// The normal RefitFace fits to a face of the corners points[corners[0]] to points[corners[count - 1]], three or
-// more, in the order of its ring.
-carve::geom::vector<3> FittedNormal(const carve::geom::vector<3>* points, const std::uint32_t* corners, size_t count);
+// The normal RefitFace fits to each face of a face list (per face its corner count, then that many numbers) of
+// three corners or more, in normals[face]: the face of the corners points[corners[0]] to points[corners[count - 1]],
+// in the order of its ring, corners going on from face to face. The normals of smaller faces are left as they are.
+void FittedNormals(const carve::geom::vector<3>* points, const std::uint32_t* corners, const int* faces,
+                   size_t faceCount, carve::geom::vector<3>* normals);
 
 // Whether the matrix turns space inside out (a mirroring), as ItemShapeData::applyTransformToItem tells it.
 bool Mirrors(const carve::math::Matrix& matrix);

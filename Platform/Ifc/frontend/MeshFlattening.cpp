@@ -151,28 +151,54 @@ bool MeshFlattener::layOut(const MeshSet& meshes, std::vector<Layout>& layouts) 
   return true;
 }
 
+namespace {
+
+// carve's std::min and std::max, written out as the comparisons they make.
+inline double least(double a, double b) { return b < a ? b : a; }
+inline double greatest(double a, double b) { return a < b ? b : a; }
+
+// Widens the box from low to high by a face's box, held as carve holds it, by its centre and half extent; the
+// first face's box starts it.
+inline void widen(const double (&faceLow)[3], const double (&faceHigh)[3], bool first, double (&low)[3],
+                  double (&high)[3]) {
+  for (int i = 0; i < 3; ++i) {
+    const double centre = (faceLow[i] + faceHigh[i]) / 2.0;
+    const double extent = greatest(faceHigh[i] - centre, centre - faceLow[i]);
+    low[i] = first ? centre - extent : least(low[i], centre - extent);
+    high[i] = first ? centre + extent : greatest(high[i], centre + extent);
+  }
+}
+
+}  // namespace
+
 void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapping,
                                 const carve::math::Matrix* placement, bool closed, FlatItem& flat) {
   const MeshSet& meshes = *kept.original;
-  if (!kept.laidOut) {
-    kept.flat = layOut(meshes, kept.layouts);
-    if (!kept.flat) std::vector<Layout>().swap(kept.layouts);
-    kept.laidOut = true;
-  }
   const bool mirrors = mapping && Mirrors(*mapping);
-  if (mirrors && kept.flat && !kept.turnedLaidOut) {
-    const shared_ptr<MeshSet> turned = CopyMeshSet(meshes);
-    bool negative = false;
-    for (Mesh* mesh : turned->meshes) {
-      negative = negative || mesh->isNegative();
-      mesh->invert();
+  bool flatLayouts;
+  {
+    // Once laid out, a layout is only read: uses on other threads go on through it without waiting.
+    std::lock_guard<std::mutex> guard(kept.lock);
+    if (!kept.laidOut) {
+      kept.flat = layOut(meshes, kept.layouts);
+      if (!kept.flat) std::vector<Layout>().swap(kept.layouts);
+      kept.laidOut = true;
     }
-    kept.turnedFlat = !negative && layOut(*turned, kept.turned);
-    for (const Layout& layout : kept.turned) kept.turnedFlat = kept.turnedFlat && layout.unfitted.empty();
-    if (!kept.turnedFlat) std::vector<Layout>().swap(kept.turned);
-    kept.turnedLaidOut = true;
+    if (mirrors && kept.flat && !kept.turnedLaidOut) {
+      const shared_ptr<MeshSet> turned = CopyMeshSet(meshes);
+      bool negative = false;
+      for (Mesh* mesh : turned->meshes) {
+        negative = negative || mesh->isNegative();
+        mesh->invert();
+      }
+      kept.turnedFlat = !negative && layOut(*turned, kept.turned);
+      for (const Layout& layout : kept.turned) kept.turnedFlat = kept.turnedFlat && layout.unfitted.empty();
+      if (!kept.turnedFlat) std::vector<Layout>().swap(kept.turned);
+      kept.turnedLaidOut = true;
+    }
+    flatLayouts = kept.flat && (!mirrors || kept.turnedFlat);
   }
-  if (!kept.flat || (mirrors && !kept.turnedFlat)) {
+  if (!flatLayouts) {
     // Moved as the unshared meshes are: the mapping's refits carve's own, the placement's ours. Without a
     // mirroring, the placement's refit leaves nothing of the mapping's.
     const shared_ptr<MeshSet> copy = CopyMeshSet(meshes);
@@ -211,46 +237,35 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
   meshBoxes_.clear();
   for (size_t m = 0; m < layouts.size(); ++m) {
     const Layout& layout = layouts[m];
-    auto unfitted = layout.unfitted.begin();
+    const carve::geom::vector<3>* const moved = moved_.data();
     const std::uint32_t* corner = layout.corners.data();
-    const std::uint32_t* fittedCorner = fitted[m].corners.data();
-    // The mesh's box: the least and greatest corners of its faces' boxes, each box held as carve holds it, by
-    // its centre and half extent. carve's std::min and std::max are written out as the comparisons they make.
-    auto least = [](double a, double b) { return b < a ? b : a; };
-    auto greatest = [](double a, double b) { return a < b ? b : a; };
     double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
-    normals_.resize(layout.faceCount);
     for (size_t f = 0, p = 0; f < layout.faceCount; ++f) {
       const size_t n = static_cast<size_t>(layout.faces[p]);
       p += n + 1;
-      double lx = 0, ly = 0, lz = 0, hx = 0, hy = 0, hz = 0;
-      if (n > 0) {
-        const carve::geom::vector<3>& first = moved_[corner[0]];
-        lx = hx = first.x;
-        ly = hy = first.y;
-        lz = hz = first.z;
-        for (size_t k = 1; k < n; ++k) {
-          const carve::geom::vector<3>& point = moved_[corner[k]];
-          lx = least(lx, point.x);
-          hx = greatest(hx, point.x);
-          ly = least(ly, point.y);
-          hy = greatest(hy, point.y);
-          lz = least(lz, point.z);
-          hz = greatest(hz, point.z);
+      double faceLow[3] = {0, 0, 0}, faceHigh[3] = {0, 0, 0};
+      if (n == 3) {
+        const carve::geom::vector<3>&a = moved[corner[0]], &b = moved[corner[1]], &c = moved[corner[2]];
+        for (int i = 0; i < 3; ++i) {
+          faceLow[i] = least(least(a.v[i], b.v[i]), c.v[i]);
+          faceHigh[i] = greatest(greatest(a.v[i], b.v[i]), c.v[i]);
         }
+      } else if (n > 0) {
+        for (int i = 0; i < 3; ++i) faceLow[i] = faceHigh[i] = moved[corner[0]].v[i];
+        for (size_t k = 1; k < n; ++k)
+          for (int i = 0; i < 3; ++i) {
+            faceLow[i] = least(faceLow[i], moved[corner[k]].v[i]);
+            faceHigh[i] = greatest(faceHigh[i], moved[corner[k]].v[i]);
+          }
       }
-      const double boxLow[3] = {lx, ly, lz}, boxHigh[3] = {hx, hy, hz};
-      for (int i = 0; i < 3; ++i) {
-        const double centre = (boxLow[i] + boxHigh[i]) / 2.0;
-        const double extent = greatest(boxHigh[i] - centre, centre - boxLow[i]);
-        low[i] = f == 0 ? centre - extent : least(low[i], centre - extent);
-        high[i] = f == 0 ? centre + extent : greatest(high[i], centre + extent);
-      }
-      normals_[f] = n >= 3 ? FittedNormal(moved_.data(), fittedCorner, n) : (unfitted++)->second;
-      if (negated) normals_[f].negate();
+      widen(faceLow, faceHigh, f == 0, low, high);
       corner += n;
-      fittedCorner += n;
     }
+    normals_.resize(layout.faceCount);
+    FittedNormals(moved, fitted[m].corners.data(), layout.faces.data(), layout.faceCount, normals_.data());
+    for (const auto& [face, normal] : layout.unfitted) normals_[face] = normal;
+    if (negated)
+      for (carve::geom::vector<3>& normal : normals_) normal.negate();
     carve::geom::aabb<3>& meshBox = meshBoxes_.emplace_back();
     if (normals_.empty()) {
       meshBox.empty();
@@ -260,23 +275,22 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
         meshBox.extent.v[i] = greatest(high[i] - meshBox.pos.v[i], meshBox.pos.v[i] - low[i]);
       }
     }
-    edgeFlags_.assign(layout.flagCount, 1);
+    FlatMesh& out = flat.meshes.emplace_back();
+    out.edgeFlags.assign(layout.flagCount, 1);
     for (const Layout::Pair& pair : layout.pairs) {
       if (carve::geom::dot(normals_[pair.face], normals_[pair.other]) <= kCoplanarDot) continue;
-      edgeFlags_[pair.flag] = 0;
-      if (pair.otherFlag != kNoFlag) edgeFlags_[pair.otherFlag] = 0;
+      out.edgeFlags[pair.flag] = 0;
+      if (pair.otherFlag != kNoFlag) out.edgeFlags[pair.otherFlag] = 0;
     }
-    FlatMesh& out = flat.meshes.emplace_back();
     out.points.resize(3 * layout.vertices.size());
     double* point = out.points.data();
     for (const std::uint32_t vertex : layout.vertices) {
-      const carve::geom::vector<3>& at = moved_[vertex];
+      const carve::geom::vector<3>& at = moved[vertex];
       *point++ = at.x;
       *point++ = at.y;
       *point++ = at.z;
     }
     out.faces = layout.faces;
-    out.edgeFlags = edgeFlags_;
     out.normals.resize(3 * normals_.size());
     double* normal = out.normals.data();
     for (const carve::geom::vector<3>& at : normals_) {
@@ -304,7 +318,6 @@ FlatItem MeshFlattener::flatten(const ItemShapeData& item, const carve::math::Ma
     for (const auto& meshSet : *sets)
       if (meshSet) {
         const shared_ptr<MovedCopy> copy = copies.of(meshSet);
-        std::lock_guard<std::mutex> guard(copy->lock);
         appendMoved(*copy, mapping, placement, sets == &item.m_meshsets, flat);
       }
   return flat;

@@ -84,7 +84,7 @@ class MeshFlattener {
     std::vector<std::pair<std::uint32_t, carve::geom::vector<3>>> unfitted;
   };
 
-  // The layouts of a shared mesh set's meshes, made by its first use; one use at a time.
+  // The layouts of a shared mesh set's meshes, made under the lock by its first use and then only read.
   struct MovedCopy {
     std::mutex lock;
     shared_ptr<MeshSet> original;
