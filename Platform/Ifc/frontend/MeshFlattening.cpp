@@ -282,22 +282,26 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
       out.edgeFlags[pair.flag] = 0;
       if (pair.otherFlag != kNoFlag) out.edgeFlags[pair.otherFlag] = 0;
     }
-    out.points.resize(3 * layout.vertices.size());
-    double* point = out.points.data();
+    // The lists are gathered in a buffer kept from mesh to mesh and copied out, as a list made to size would be
+    // filled with zeros first.
+    if (gathered_.size() < 3 * std::max(layout.vertices.size(), normals_.size()))
+      gathered_.resize(3 * std::max(layout.vertices.size(), normals_.size()));
+    double* point = gathered_.data();
     for (const std::uint32_t vertex : layout.vertices) {
       const carve::geom::vector<3>& at = moved[vertex];
       *point++ = at.x;
       *point++ = at.y;
       *point++ = at.z;
     }
+    out.points.assign(gathered_.data(), point);
     out.faces = layout.faces;
-    out.normals.resize(3 * normals_.size());
-    double* normal = out.normals.data();
+    double* normal = gathered_.data();
     for (const carve::geom::vector<3>& at : normals_) {
       *normal++ = at.x;
       *normal++ = at.y;
       *normal++ = at.z;
     }
+    out.normals.assign(gathered_.data(), normal);
   }
   (closed ? flat.closedBoxes : flat.openBoxes).emplace_back(meshBoxes_.begin(), meshBoxes_.end());
 }

@@ -127,6 +127,7 @@ class MeshFlattener {
   std::vector<carve::geom::vector<3>> moved_;
   std::vector<carve::geom::vector<3>> normals_;
   std::vector<carve::geom::aabb<3>> meshBoxes_;
+  std::vector<double> gathered_;  // a moved mesh's points or normals, x, y, z each
 
  public:
   // The copies of the shared mesh sets of one conversion, by the set they copy, for all its threads.
