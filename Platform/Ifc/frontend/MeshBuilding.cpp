@@ -403,8 +403,8 @@ void FittedNormals(const Vector* points, const std::uint32_t* corners, const int
     p += n + 1;
     if (n == 3) {
       // Most faces are triangles: their corners are read once and the loops over them unrolled.
-      const Vector triangle[3] = {points[corners[0]], points[corners[1]], points[corners[2]]};
-      auto at = [&triangle](size_t k) -> const Vector& { return triangle[k]; };
+      const Vector* const triangle[3] = {&points[corners[0]], &points[corners[1]], &points[corners[2]]};
+      auto at = [&triangle](size_t k) -> const Vector& { return *triangle[k]; };
       Vector normal = fittedNormal(at, 3, nullptr);
       if (turnedOver(at, 3, normal)) normal.negate();
       normals[f] = normal;

@@ -1,5 +1,7 @@
 #include "frontend/MeshFlattening.h"
 
+#include <cstring>
+
 #include "frontend/MeshBuilding.h"
 
 namespace IfcFrontEnd {
@@ -154,18 +156,65 @@ bool MeshFlattener::layOut(const MeshSet& meshes, std::vector<Layout>& layouts) 
 namespace {
 
 // carve's std::min and std::max, written out as the comparisons they make.
-inline double least(double a, double b) { return b < a ? b : a; }
-inline double greatest(double a, double b) { return a < b ? b : a; }
+template <typename T>
+inline T least(T a, T b) {
+  return b < a ? b : a;
+}
+template <typename T>
+inline T greatest(T a, T b) {
+  return a < b ? b : a;
+}
 
-// Widens the box from low to high by a face's box, held as carve holds it, by its centre and half extent; the
-// first face's box starts it.
-inline void widen(const double (&faceLow)[3], const double (&faceHigh)[3], bool first, double (&low)[3],
-                  double (&high)[3]) {
-  for (int i = 0; i < 3; ++i) {
-    const double centre = (faceLow[i] + faceHigh[i]) / 2.0;
-    const double extent = greatest(faceHigh[i] - centre, centre - faceLow[i]);
-    low[i] = first ? centre - extent : least(low[i], centre - extent);
-    high[i] = first ? centre + extent : greatest(high[i], centre + extent);
+// The x and y of a point in one register, worked on together, each as it would be alone.
+using Pair = double __attribute__((vector_size(16)));
+
+inline Pair xyOf(const carve::geom::vector<3>& point) {
+  Pair xy;
+  std::memcpy(&xy, point.v, sizeof xy);
+  return xy;
+}
+
+// A box from low to high, x and y paired.
+struct Box {
+  Pair lowXY, highXY;
+  double lowZ, highZ;
+};
+
+// The box of the face of the corners moved[corner[0]] to moved[corner[n - 1]], zero without corners.
+inline Box faceBox(const carve::geom::vector<3>* moved, const std::uint32_t* corner, size_t n) {
+  if (n == 3) {
+    const carve::geom::vector<3>&a = moved[corner[0]], &b = moved[corner[1]], &c = moved[corner[2]];
+    const Pair ab = xyOf(a), bb = xyOf(b), cb = xyOf(c);
+    return {least(least(ab, bb), cb), greatest(greatest(ab, bb), cb), least(least(a.z, b.z), c.z),
+            greatest(greatest(a.z, b.z), c.z)};
+  }
+  if (n == 0) return {Pair{0, 0}, Pair{0, 0}, 0, 0};
+  Box box{xyOf(moved[corner[0]]), xyOf(moved[corner[0]]), moved[corner[0]].z, moved[corner[0]].z};
+  for (size_t k = 1; k < n; ++k) {
+    const carve::geom::vector<3>& point = moved[corner[k]];
+    box.lowXY = least(box.lowXY, xyOf(point));
+    box.highXY = greatest(box.highXY, xyOf(point));
+    box.lowZ = least(box.lowZ, point.z);
+    box.highZ = greatest(box.highZ, point.z);
+  }
+  return box;
+}
+
+// Widens the box by a face's box, held as carve holds it, by its centre and half extent; the first face's box
+// starts it.
+inline void widen(Box& box, const Box& face, bool first) {
+  const Pair two{2.0, 2.0};
+  const Pair centre = (face.lowXY + face.highXY) / two;
+  const Pair extent = greatest(face.highXY - centre, centre - face.lowXY);
+  const double centreZ = (face.lowZ + face.highZ) / 2.0;
+  const double extentZ = greatest(face.highZ - centreZ, centreZ - face.lowZ);
+  if (first) {
+    box = {centre - extent, centre + extent, centreZ - extentZ, centreZ + extentZ};
+  } else {
+    box.lowXY = least(box.lowXY, centre - extent);
+    box.highXY = greatest(box.highXY, centre + extent);
+    box.lowZ = least(box.lowZ, centreZ - extentZ);
+    box.highZ = greatest(box.highZ, centreZ + extentZ);
   }
 }
 
@@ -239,26 +288,11 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
     const Layout& layout = layouts[m];
     const carve::geom::vector<3>* const moved = moved_.data();
     const std::uint32_t* corner = layout.corners.data();
-    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    Box box{Pair{0, 0}, Pair{0, 0}, 0, 0};
     for (size_t f = 0, p = 0; f < layout.faceCount; ++f) {
       const size_t n = static_cast<size_t>(layout.faces[p]);
       p += n + 1;
-      double faceLow[3] = {0, 0, 0}, faceHigh[3] = {0, 0, 0};
-      if (n == 3) {
-        const carve::geom::vector<3>&a = moved[corner[0]], &b = moved[corner[1]], &c = moved[corner[2]];
-        for (int i = 0; i < 3; ++i) {
-          faceLow[i] = least(least(a.v[i], b.v[i]), c.v[i]);
-          faceHigh[i] = greatest(greatest(a.v[i], b.v[i]), c.v[i]);
-        }
-      } else if (n > 0) {
-        for (int i = 0; i < 3; ++i) faceLow[i] = faceHigh[i] = moved[corner[0]].v[i];
-        for (size_t k = 1; k < n; ++k)
-          for (int i = 0; i < 3; ++i) {
-            faceLow[i] = least(faceLow[i], moved[corner[k]].v[i]);
-            faceHigh[i] = greatest(faceHigh[i], moved[corner[k]].v[i]);
-          }
-      }
-      widen(faceLow, faceHigh, f == 0, low, high);
+      widen(box, faceBox(moved, corner, n), f == 0);
       corner += n;
     }
     normals_.resize(layout.faceCount);
@@ -270,6 +304,7 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
     if (normals_.empty()) {
       meshBox.empty();
     } else {
+      const double low[3] = {box.lowXY[0], box.lowXY[1], box.lowZ}, high[3] = {box.highXY[0], box.highXY[1], box.highZ};
       for (int i = 0; i < 3; ++i) {
         meshBox.pos.v[i] = (low[i] + high[i]) / 2.0;
         meshBox.extent.v[i] = greatest(high[i] - meshBox.pos.v[i], meshBox.pos.v[i] - low[i]);
