@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/ModelChecks.h"
 #include "frontend/StepFile.h"
 
 namespace {
@@ -149,6 +150,52 @@ TEST(StepInstances, CharacterFinderFindsWhatACharacterByCharacterSearchFinds) {
         const size_t expected = std::min(end, text.find_first_of("(;'", at));
         ASSERT_EQ(finder.next(at), expected) << "end " << end << ", readable " << readable << ", at " << at;
       }
+    }
+  }
+}
+
+// The references the scan lists as it finds the instances give the checks of references what a pass over the
+// text gives them: outside strings and comments only, of the first instance of each id, in a piece of a large
+// file as in a small one.
+TEST(StepInstances, ListTheReferencesThatTheChecksFindInTheText) {
+  struct ReferenceCase {
+    const char* name;
+    std::string data;
+    const char* found;  // part of the error text, empty for none
+  };
+  std::string deep;
+  for (int i = 1; i <= 1100; ++i) deep += "#" + std::to_string(i) + "=IFCA((#" + std::to_string(i + 1) + "));\n";
+  const ReferenceCase cases[] = {
+      {"Chain", "#1=IFCA(#2,(#3,#3));\n#2=IFCB(#3);\n#3=IFCC($);\n", ""},
+      {"Cycle", "#1=IFCA(#2);\n#2=IFCB((#3));\n#3=IFCC(IFCLABEL('x'),#1);\n", "refers to itself"},
+      {"InStringsAndComments", "#1=IFCA('#1',/* #1 */#2,\"#1\");\n#2=IFCB('it''s #1');\n", ""},
+      {"SelfInNestedList", "#1=IFCA((#2,(#1)));\n#2=IFCB($);\n", "#1=IFCA"},
+      {"LaterOfOneIdIgnored", "#1=IFCA(#2);\n#1=IFCA(#1);\n#2=IFCB(#3);\n#3=IFCC($);\n", ""},
+      {"WithoutOrWithTooManyDigits", "#1=IFCA(#,#1234567890123456789,#2);\n#2=IFCB(#1);\n", "refers to itself"},
+      {"CommentsInTheHead", "#1 /* #2 */ = IFCA /* (#1) */ (#2);\n#2=IFCB($);\n", ""},
+      {"ComplexInstance", "#1=(IFCA(#1)IFCB());\n#2=IFCB(#2);\n", "#2=IFCB"},
+      {"Unclosed", "#1=IFCA(#2;\n#2=IFCB($);\n", "does not close"},
+      {"TooDeep", deep, "more than 1000 deep"},
+  };
+  // Instances before the case's push it into the last of the pieces of a file scanned side by side.
+  std::string filler;
+  for (int i = 100000; filler.size() < 600 * 1024; ++i)
+    filler += "#" + std::to_string(i) + "=IFCPOLYLOOP((#99999,'#" + std::to_string(i) + "'));\n";
+  for (const ReferenceCase& c : cases) {
+    for (const bool large : {false, true}) {
+      const std::string content = stepFile("IFC4", large ? filler + c.data : c.data);
+      std::string schema;
+      std::wstring error;
+      IfcFrontEnd::StepLayout layout;
+      ASSERT_TRUE(IfcFrontEnd::CheckStepContent(content, schema, error, &layout)) << c.name;
+      std::vector<long long> references;
+      const auto instances = IfcFrontEnd::ReadStepInstances(content, layout, 8, &references);
+      const std::wstring listed = IfcFrontEnd::FindBadReferences(content, layout, &instances, 1, &references);
+      const std::wstring searched = IfcFrontEnd::FindBadReferences(content, layout, &instances, 1);
+      EXPECT_EQ(listed, searched) << c.name << (large ? " (large)" : "");
+      const std::string text(listed.begin(), listed.end());
+      if (*c.found) EXPECT_NE(text.find(c.found), std::string::npos) << c.name << ": " << text;
+      else EXPECT_EQ(text, "") << c.name;
     }
   }
 }

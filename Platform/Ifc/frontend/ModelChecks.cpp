@@ -406,25 +406,10 @@ void forEachReference(std::string_view text, const StepInstance& instance, Refer
   }
 }
 
-
-}  // namespace
-
-std::wstring FindBadReferences(const std::string& content, const StepLayout& layout,
-                               const std::vector<StepInstance>* given, unsigned threads) {
-  const std::vector<StepInstance> owned = given ? std::vector<StepInstance>() : ReadStepInstances(content, layout);
-  const std::vector<StepInstance>& instances = given ? *given : owned;
-  for (const StepInstance& instance : instances)
-    if (!instance.closed) {
-      const std::string text = kDamaged + StepInstanceName(content, instance) +
-                               " does not close its parentheses right before its semicolon, or has none";
-      return std::wstring(text.begin(), text.end());
-    }
-  const StepInstanceNumbers numbers(instances);
-  std::vector<uint32_t> roots;
-  for (size_t i = 0; i < instances.size(); ++i)
-    if (instances[i].id >= 0 && numbers(instances[i].id) == i) roots.push_back(static_cast<uint32_t>(i));
-
-  // The references of runs of instances are found side by side and then joined into one graph.
+// The graph of the references among the instances, found in the text: those of runs of instances side by side,
+// then joined.
+Graph referenceGraph(const std::string& content, const std::vector<StepInstance>& instances,
+                     const StepInstanceNumbers& numbers, unsigned threads) {
   constexpr size_t kRun = 1024;
   const size_t runs = (instances.size() + kRun - 1) / kRun;
   std::vector<Graph> parts(runs);
@@ -455,6 +440,55 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
       for (size_t k = 1; k < part.offsets.size(); ++k) graph.offsets.push_back(base + part.offsets[k]);
     }
   }
+  return graph;
+}
+
+// The same from the ids the scan of the instances listed.
+Graph listedGraph(const std::vector<StepInstance>& instances, const StepInstanceNumbers& numbers,
+                  const std::vector<long long>& references) {
+  Graph graph;
+  graph.offsets.reserve(instances.size() + 1);
+  graph.targets.reserve(references.size());
+  const long long* id = references.data();
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const StepInstance& instance = instances[i];
+    const long long* const last = id + instance.references;
+    if (instance.id >= 0 && numbers(instance.id) == i)
+      for (; id != last; ++id) {
+        const uint32_t target = numbers(*id);
+        if (target != StepInstanceNumbers::kNone) graph.targets.push_back(target);
+      }
+    id = last;
+    graph.offsets.push_back(graph.targets.size());
+  }
+  return graph;
+}
+
+}  // namespace
+
+std::wstring FindBadReferences(const std::string& content, const StepLayout& layout,
+                               const std::vector<StepInstance>* given, unsigned threads,
+                               const std::vector<long long>* references) {
+  const std::vector<StepInstance> owned = given ? std::vector<StepInstance>() : ReadStepInstances(content, layout);
+  const std::vector<StepInstance>& instances = given ? *given : owned;
+  for (const StepInstance& instance : instances)
+    if (!instance.closed) {
+      const std::string text = kDamaged + StepInstanceName(content, instance) +
+                               " does not close its parentheses right before its semicolon, or has none";
+      return std::wstring(text.begin(), text.end());
+    }
+  const StepInstanceNumbers numbers(instances);
+  std::vector<uint32_t> roots;
+  for (size_t i = 0; i < instances.size(); ++i)
+    if (instances[i].id >= 0 && numbers(instances[i].id) == i) roots.push_back(static_cast<uint32_t>(i));
+
+  // The listed references serve only when they are as many as the instances say.
+  size_t listed = 0;
+  if (given && references)
+    for (const StepInstance& instance : instances) listed += instance.references;
+  const Graph graph = given && references && listed == references->size()
+                          ? listedGraph(instances, numbers, *references)
+                          : referenceGraph(content, instances, numbers, threads);
 
   const Walk found = walk(graph, roots);
   const long long at = found.cycle >= 0 ? found.cycle : found.tooDeep;

@@ -15,10 +15,11 @@ namespace IfcFrontEnd {
 // instances of a checked file, or a chain of references nested deeper than IFC++'s recursion over them
 // survives, named by one instance on it; empty when there is none. IFC++ would recurse over a cycle without
 // end and never free its instances.
-// instances, when given, are the file's (ReadStepInstances). The references are found on `threads` threads
-// (0: one per core).
+// instances, when given, are the file's (ReadStepInstances), and references, when given too, the ids their scan
+// listed; otherwise the references are found in the text on `threads` threads (0: one per core).
 std::wstring FindBadReferences(const std::string& content, const StepLayout& layout,
-                               const std::vector<StepInstance>* instances = nullptr, unsigned threads = 0);
+                               const std::vector<StepInstance>* instances = nullptr, unsigned threads = 0,
+                               const std::vector<long long>* references = nullptr);
 
 class EntityIndex;
 

@@ -86,12 +86,14 @@ bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, 
     reports.error(refused + problem);
     return false;
   }
-  // The instances are found once; the steps that rewrite the text find them anew.
-  std::vector<StepInstance> instances = ReadStepInstances(content, layout);
-  if (const std::wstring bad = FindBadReferences(content, layout, &instances, threads); !bad.empty()) {
+  // The instances are found once, with their references; the steps that rewrite the text find them anew.
+  std::vector<long long> references;
+  std::vector<StepInstance> instances = ReadStepInstances(content, layout, 0, &references);
+  if (const std::wstring bad = FindBadReferences(content, layout, &instances, threads, &references); !bad.empty()) {
     reports.error(refused + bad);
     return false;
   }
+  references = std::vector<long long>();
   if (const std::wstring fitting = FitSchema(content, layout, schema, &instances); !fitting.empty())
     reports.error(L"\"" + path + L"\" " + fitting);
   std::unordered_map<int, std::string> rewrittenClasses;

@@ -384,6 +384,7 @@ struct InstanceSink {
   std::vector<StepInstance>& list;
   size_t next = 0, limit = 0;
   bool append = true;
+  std::vector<long long>* references = nullptr;  // where the ids referred to go, when wanted
 
   // The instance to fill in; null when the stretch is full.
   StepInstance* take() {
@@ -397,7 +398,7 @@ struct InstanceSink {
 // instance, or at `end`; npos when `out` had no room for an instance.
 size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end, InstanceSink& out) {
   const char* data = text.data();
-  StepCharacterFinder<'\'', '"', '/', '(', ')', ',', ';'> finder(data, end, text.size());
+  StepCharacterFinder<'\'', '"', '/', '(', ')', ',', ';', '#'> finder(data, end, text.size());
   while ((at = skipSpaceAndComments(text, at, end)) < stop) {
     // To the semicolon outside parentheses, strings and comments, counting the commas between arguments.
     // A semicolon ends the instance whatever the depth, since none stands outside a string elsewhere; the
@@ -407,7 +408,9 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
     int lists = 0;
     size_t listEnd = 0;
     bool closed = false;
-    finder.from(at);
+    uint32_t references = 0;
+    // The id's own '#' is passed at once.
+    finder.from(data[at] == '#' ? at + 1 : at);
     size_t i;
     for (;;) {
       i = finder.take();
@@ -423,6 +426,14 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
       } else if (c == ';') {
         closed = depth == 0 && lists == 1 && skipSpaceAndComments(text, listEnd, i) == i;
         break;
+      } else if (c == '#') {
+        // A reference once the arguments began; the id's own '#' comes before them. Its digits hold no stop.
+        if (lists && out.references) {
+          long long id = -1;
+          ReadStepReferenceAt(text, i, id);
+          out.references->push_back(id);
+          ++references;
+        }
       } else {
         const size_t past = SkipStringOrCommentAt(text, i, end);
         if (past == std::string::npos) {
@@ -442,6 +453,7 @@ size_t scanInstances(const std::string& text, size_t at, size_t stop, size_t end
     readHead(text, head);
     head.end = instanceEnd;
     head.closed = closed;
+    head.references = references;
     if (head.id >= 0) {
       size_t first = head.argumentsBegin;
       while (first < head.argumentsEnd && isSpace(data[first])) ++first;
@@ -463,9 +475,10 @@ size_t likelyInstanceStart(const std::string& text, size_t from, size_t end) {
   return end;
 }
 
-// The semicolons in text[begin, end).
-size_t semicolonsIn(const std::string& text, size_t begin, size_t end) {
-  size_t semicolons = 0;
+// How often the character C occurs in text[begin, end).
+template <char C>
+size_t countIn(const std::string& text, size_t begin, size_t end) {
+  size_t found = 0;
   size_t at = begin;
 #if defined(__SSE2__)
   // Counted in 16 byte lanes (a match is -1), summed before a lane can pass 255.
@@ -473,15 +486,17 @@ size_t semicolonsIn(const std::string& text, size_t begin, size_t end) {
     __m128i lanes = _mm_setzero_si128();
     for (int block = 0; block < 255 && end - at >= 16; ++block, at += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(C)));
     }
     const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-    semicolons += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    found += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
 #endif
-  for (; at < end; ++at) semicolons += text[at] == ';';
-  return semicolons;
+  for (; at < end; ++at) found += text[at] == C;
+  return found;
 }
+
+size_t semicolonsIn(const std::string& text, size_t begin, size_t end) { return countIn<';'>(text, begin, end); }
 
 // How many instances start in text[begin, end) at most: each but the last ends in a semicolon there. Counted
 // rather than guessed from the size, so that the list of a small file is no larger than it needs (a heap that
@@ -493,8 +508,10 @@ constexpr size_t kBytesPerScan = 256 * 1024;
 
 }  // namespace
 
-std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepLayout& layout, unsigned threads) {
+std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepLayout& layout, unsigned threads,
+                                            std::vector<long long>* references) {
   const size_t begin = layout.dataBegin, end = layout.dataEnd;
+  if (references) references->clear();
   if (threads == 0) threads = CoreCount();
   const size_t pieces = std::min<size_t>(threads * 4, (end - begin) / kBytesPerScan);
   std::vector<StepInstance> instances;
@@ -516,8 +533,11 @@ std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepL
       first[k + 1] = first[k] + semicolonsIn(text, starts[k], starts[k + 1]) + (k + 1 == count ? 1 : 0);
     instances.resize(first[count]);
     std::vector<size_t> ended(count), found(count);
+    std::vector<std::vector<long long>> referred(references ? count : 0);
     ForEachOnThreads(count, threads, [&](unsigned, size_t k) {
-      InstanceSink sink{instances, first[k], first[k + 1], false};
+      InstanceSink sink{instances, first[k], first[k + 1], false, references ? &referred[k] : nullptr};
+      // Instances refer to a few others each.
+      if (sink.references) sink.references->reserve(2 * (first[k + 1] - first[k]));
       ended[k] = scanInstances(text, starts[k], starts[k + 1], end, sink);
       found[k] = sink.next - first[k];
     });
@@ -534,12 +554,19 @@ std::vector<StepInstance> ReadStepInstances(const std::string& text, const StepL
         kept += found[k];
       }
       instances.resize(kept);
+      if (references) {
+        size_t total = 0;
+        for (const auto& part : referred) total += part.size();
+        references->reserve(total);
+        for (const auto& part : referred) references->insert(references->end(), part.begin(), part.end());
+      }
       return instances;
     }
     instances.clear();
   }
   instances.reserve(instancesAtMost(text, begin, end));
-  InstanceSink sink{instances};
+  InstanceSink sink{instances, 0, 0, true, references};
+  if (references) references->reserve(2 * instances.capacity());
   scanInstances(text, begin, end, end, sink);
   return instances;
 }

@@ -213,6 +213,8 @@ struct StepInstance {
   // False when the instance does not end in a semicolon after its parentheses closed: an unclosed parenthesis
   // or a missing semicolon would take in the instances after it.
   bool closed = true;
+  // The references in its arguments (outside strings and comments) that the scan listed, when it was asked to.
+  uint32_t references = 0;
 };
 
 // An instance as error texts name it: #id=TYPE, or, when its head could not be read, the text before its
@@ -220,9 +222,11 @@ struct StepInstance {
 std::string StepInstanceName(std::string_view text, const StepInstance& instance);
 
 // The instances of a checked file's DATA section, in file order; large files are read on `threads` threads
-// (0: one per core).
+// (0: one per core). references, when given, gets the ids their arguments refer to (-1 for a '#' without an id),
+// those of each instance (StepInstance::references of them) after those of the instances before it: the checks
+// of the references need not pass over the text again.
 std::vector<StepInstance> ReadStepInstances(const std::string& content, const StepLayout& layout,
-                                            unsigned threads = 0);
+                                            unsigned threads = 0, std::vector<long long>* references = nullptr);
 
 // The number of each id's instance in a list of instances: a table when the ids are about as many as the
 // instances, as files number them, a hash map otherwise.
