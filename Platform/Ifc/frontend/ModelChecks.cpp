@@ -125,42 +125,45 @@ struct Walk {
 };
 
 Walk walk(const Graph& graph, const std::vector<uint32_t>& roots) {
-  std::vector<bool> open(graph.size(), false);
-  std::vector<uint32_t> depth(graph.size(), 0);  // the longest chain from the node once it is done; 0 before
+  // The longest chain from each node once it is done, 0 before, kOpen while it is on the path.
+  constexpr uint32_t kOpen = ~0u;
+  std::vector<uint32_t> depth(graph.size(), 0);
   struct Step {
     uint32_t node;
-    size_t at;
+    uint32_t longest;  // of the successors done so far
+    size_t at, end;
   };
   std::vector<Step> path;
   Walk found;
   for (uint32_t root : roots) {
     if (depth[root]) continue;
-    path.push_back({root, graph.offsets[root]});
-    open[root] = true;
+    depth[root] = kOpen;
+    path.push_back({root, 0, graph.offsets[root], graph.offsets[root + 1]});
     while (!path.empty()) {
       Step& step = path.back();
-      if (step.at == graph.offsets[step.node + 1]) {
-        uint32_t longest = 0;
-        for (size_t k = graph.offsets[step.node]; k < graph.offsets[step.node + 1]; ++k)
-          longest = std::max(longest, depth[graph.targets[k]]);
-        depth[step.node] = longest + 1;
-        open[step.node] = false;
-        if (depth[step.node] > kMaxNesting) {
+      if (step.at == step.end) {
+        const uint32_t done = step.longest + 1;
+        depth[step.node] = done;
+        if (done > kMaxNesting) {
           found.tooDeep = step.node;
           return found;
         }
         path.pop_back();
+        if (!path.empty()) path.back().longest = std::max(path.back().longest, done);
         continue;
       }
       const uint32_t successor = graph.targets[step.at++];
-      if (open[successor]) {
+      const uint32_t reached = depth[successor];
+      if (reached == kOpen) {
         found.cycle = successor;
         return found;
       }
-      if (!depth[successor]) {
-        open[successor] = true;
-        path.push_back({successor, graph.offsets[successor]});
+      if (reached) {
+        step.longest = std::max(step.longest, reached);
+        continue;
       }
+      depth[successor] = kOpen;
+      path.push_back({successor, 0, graph.offsets[successor], graph.offsets[successor + 1]});
     }
   }
   return found;
