@@ -1,5 +1,6 @@
 // Mesh export: every mesh of every product, placed in model coordinates, with normals, edge flags and material.
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -70,7 +71,11 @@ class MeshBuilder {
  private:
   static std::vector<std::vector<double>>& rows(Rows& rows, const std::vector<double>& xyz) {
     std::vector<std::vector<double>>& out = rows.resize(xyz.size() / 3);
-    for (size_t i = 0; i < out.size(); ++i) Rows::set(out[i], xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+    const double* from = xyz.data();
+    for (std::vector<double>& row : out) {
+      std::memcpy(row.data(), from, 3 * sizeof(double));
+      from += 3;
+    }
     return out;
   }
 

@@ -9,6 +9,7 @@ namespace IfcFrontEnd {
 // Rows are kept from mesh to mesh so that each is allocated once.
 class Rows {
  public:
+  // count rows, each of three doubles.
   std::vector<std::vector<double>>& resize(size_t count);
   static void set(std::vector<double>& row, double x, double y, double z);
 

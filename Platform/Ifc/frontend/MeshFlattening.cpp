@@ -31,9 +31,11 @@ std::vector<std::vector<double>>& Rows::resize(size_t count) {
     } else {
       rows_.push_back(std::move(spare_.back()));
       spare_.pop_back();
-      rows_.back().resize(3);
     }
   }
+  // The host may have changed the rows it was handed.
+  for (std::vector<double>& row : rows_)
+    if (row.size() != 3) row.resize(3);
   return rows_;
 }
 
