@@ -1,6 +1,5 @@
 // Mesh export: every mesh of every product, placed in model coordinates, with normals, edge flags and material.
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -61,24 +60,14 @@ class MeshBuilder {
  public:
   void exportMesh(const FlatMesh& mesh, const IFCDATA::material& material, int productId,
                   IFCDATA::MeshCallback callback, void* user) {
-    std::vector<std::vector<double>>& vertices = rows(vertices_, mesh.points);
-    std::vector<std::vector<double>>& normals = rows(normals_, mesh.normals);
+    std::vector<std::vector<double>>& vertices = vertices_.assign(mesh.points);
+    std::vector<std::vector<double>>& normals = normals_.assign(mesh.normals);
     faces_.assign(mesh.faces.begin(), mesh.faces.end());
     edgeFlags_ = mesh.edgeFlags;
     callback(static_cast<long>(vertices.size()), vertices, faces_, edgeFlags_, normals, material, productId, user);
   }
 
  private:
-  static std::vector<std::vector<double>>& rows(Rows& rows, const std::vector<double>& xyz) {
-    std::vector<std::vector<double>>& out = rows.resize(xyz.size() / 3);
-    const double* from = xyz.data();
-    for (std::vector<double>& row : out) {
-      std::memcpy(row.data(), from, 3 * sizeof(double));
-      from += 3;
-    }
-    return out;
-  }
-
   Rows vertices_, normals_;
   std::vector<long> faces_;
   std::vector<unsigned char> edgeFlags_;

@@ -12,8 +12,12 @@ class Rows {
   // count rows, each of three doubles.
   std::vector<std::vector<double>>& resize(size_t count);
   static void set(std::vector<double>& row, double x, double y, double z);
+  // A row for each point (or normal) of xyz, its x, y and z one after another.
+  std::vector<std::vector<double>>& assign(const std::vector<double>& xyz);
 
  private:
+  void fit(size_t count);
+
   std::vector<std::vector<double>> rows_, spare_;
 };
 

@@ -1,6 +1,7 @@
 #include "frontend/MeshFlattening.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "frontend/MeshBuilding.h"
 
@@ -20,22 +21,37 @@ size_t positionInFace(const MeshFlattener::Face* face, const MeshFlattener::Edge
 
 }  // namespace
 
+void Rows::fit(size_t count) {
+  // Rows are moved to and from the spares a stretch at a time, as a mesh's count differs from the last one's.
+  if (rows_.size() > count) {
+    spare_.insert(spare_.end(), std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(count)),
+                  std::make_move_iterator(rows_.end()));
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(count), rows_.end());
+  } else if (rows_.size() < count) {
+    const size_t taken = std::min(count - rows_.size(), spare_.size());
+    const auto from = spare_.end() - static_cast<std::ptrdiff_t>(taken);
+    rows_.insert(rows_.end(), std::make_move_iterator(from), std::make_move_iterator(spare_.end()));
+    spare_.erase(from, spare_.end());
+    if (rows_.size() < count) rows_.resize(count, std::vector<double>(3));
+  }
+}
+
 std::vector<std::vector<double>>& Rows::resize(size_t count) {
-  while (rows_.size() > count) {
-    spare_.push_back(std::move(rows_.back()));
-    rows_.pop_back();
-  }
-  while (rows_.size() < count) {
-    if (spare_.empty()) {
-      rows_.emplace_back(3);
-    } else {
-      rows_.push_back(std::move(spare_.back()));
-      spare_.pop_back();
-    }
-  }
+  fit(count);
   // The host may have changed the rows it was handed.
   for (std::vector<double>& row : rows_)
     if (row.size() != 3) row.resize(3);
+  return rows_;
+}
+
+std::vector<std::vector<double>>& Rows::assign(const std::vector<double>& xyz) {
+  fit(xyz.size() / 3);
+  const double* from = xyz.data();
+  for (std::vector<double>& row : rows_) {
+    if (row.size() != 3) row.resize(3);
+    std::memcpy(row.data(), from, 3 * sizeof(double));
+    from += 3;
+  }
   return rows_;
 }
 
