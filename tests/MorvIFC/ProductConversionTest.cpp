@@ -33,6 +33,7 @@
 #include "frontend/EntityCast.h"
 #include "frontend/Extrusions.h"
 #include "frontend/FaceLists.h"
+#include "frontend/HostRows.h"
 #include "frontend/MeshBuilding.h"
 #include "frontend/ModelConverter.h"
 #include "frontend/ProductConversion.h"
@@ -1053,6 +1054,43 @@ TEST(MappedShapes, SharedMeshesFlattenToTheBitsOfMovedCopies) {
     IfcFrontEnd::Unshare(shared);
   }
   EXPECT_EQ(sharedItems, (std::map<int, size_t>{{100, 1}, {200, 1}, {300, 1}, {400, 1}, {501, 1}, {600, 1}, {700, 1}}));
+}
+
+TEST(HostRows, HoldTheNextMeshsPointsWhateverTheHostDidToThem) {
+  // A host is handed the rows of a mesh and may change them, the list and any row in it; the rows of the next mesh
+  // are its points all the same, three doubles each, as the count goes down and up again.
+  IfcFrontEnd::Rows rows;
+  auto pointsOf = [](size_t count, double from) {
+    std::vector<double> xyz(3 * count);
+    for (size_t i = 0; i < xyz.size(); ++i) xyz[i] = from + static_cast<double>(i);
+    return xyz;
+  };
+  auto expectRows = [](const std::vector<std::vector<double>>& handed, const std::vector<double>& xyz) {
+    ASSERT_EQ(handed.size(), xyz.size() / 3);
+    for (size_t i = 0; i < handed.size(); ++i)
+      EXPECT_EQ(handed[i], (std::vector<double>{xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]})) << i;
+  };
+  const struct {
+    size_t count;
+    std::function<void(std::vector<std::vector<double>>&)> host;
+  } meshes[] = {
+      {4, [](auto& handed) { handed[0].clear(); handed[2].assign(7, -1.0); }},
+      {2, [](auto& handed) { handed.pop_back(); }},
+      {5, [](auto& handed) { handed.push_back({1.0}); handed[4].resize(1); }},
+      {3, [](auto& handed) { handed.clear(); }},
+      {6, [](auto&) {}},
+  };
+  double from = 0;
+  for (const auto& mesh : meshes) {
+    SCOPED_TRACE(mesh.count);
+    const std::vector<double> xyz = pointsOf(mesh.count, from += 100);
+    std::vector<std::vector<double>>& handed = rows.assign(xyz);
+    expectRows(handed, xyz);
+    mesh.host(handed);
+  }
+  std::vector<std::vector<double>>& sized = rows.resize(2);
+  ASSERT_EQ(sized.size(), 2u);
+  for (const std::vector<double>& row : sized) EXPECT_EQ(row.size(), 3u);
 }
 
 }  // namespace
