@@ -1135,6 +1135,9 @@ EntityIndex::EntityIndex(const EntityMap& map) : map_(map) {
   for (const auto& entry : map) byId_[static_cast<size_t>(entry.first)] = &entry.second;
 }
 
+EntityIndex::EntityIndex(const EntityMap& map, std::vector<const shared_ptr<BuildingEntity>*> byId)
+    : map_(map), byId_(std::move(byId)) {}
+
 const shared_ptr<BuildingEntity>* EntityIndex::find(long long id) const {
   if (id < 0 || id > INT_MAX) return nullptr;
   if (!byId_.empty()) return static_cast<unsigned long long>(id) < byId_.size() ? byId_[static_cast<size_t>(id)] : nullptr;

@@ -23,6 +23,8 @@ using EntityMap = std::map<int, shared_ptr<BuildingEntity>>;
 class EntityIndex {
  public:
   explicit EntityIndex(const EntityMap& map);
+  // The table given instead of one made from the map: the entity of each id at its place, null for none.
+  EntityIndex(const EntityMap& map, std::vector<const shared_ptr<BuildingEntity>*> byId);
 
   const EntityMap& map() const { return map_; }
   // The entity with the id; null for none.

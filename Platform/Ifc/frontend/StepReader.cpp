@@ -219,29 +219,45 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   });
 
   // Into the map in the order of their ids, which files mostly keep; of two instances with one id the first
-  // counts, and the other is let go. The map takes the entities over; the reading below goes by made.
+  // counts, and the other is let go. The map takes the entities over; the reading below goes by made. When the
+  // ids are about as many as the entities, the table of them by id is filled as they go in, instead of by a
+  // walk down the map afterwards.
   const std::vector<size_t> order = inIdOrder(instances);
   std::vector<BuildingEntity*> made(count, nullptr);
   std::vector<std::string> problems;
   std::vector<std::string> unread, malformed, beyond;
   size_t complex = 0;
+  size_t candidates = 0;
+  long long largest = -1;
   for (size_t i : order) {
-    if (!entities[i]) {
-      if (instances[i].id > INT_MAX) beyond.push_back(StepInstanceName(in, instances[i]));
-      else if (!instances[i].type.empty()) unread.push_back(StepInstanceName(in, instances[i]));
-      else if (isComplex(in, instances[i])) ++complex;
-      else malformed.push_back(StepInstanceName(in, instances[i]));
-      continue;
+    if (entities[i]) {
+      ++candidates;
+      largest = std::max(largest, instances[i].id);
+    } else if (instances[i].id > INT_MAX) {
+      beyond.push_back(StepInstanceName(in, instances[i]));
+    } else if (!instances[i].type.empty()) {
+      unread.push_back(StepInstanceName(in, instances[i]));
+    } else if (isComplex(in, instances[i])) {
+      ++complex;
+    } else {
+      malformed.push_back(StepInstanceName(in, instances[i]));
     }
+  }
+  std::vector<const shared_ptr<BuildingEntity>*> byId;
+  if (map.empty() && candidates && static_cast<unsigned long long>(largest) <= 4 * candidates + 4096)
+    byId.assign(static_cast<size_t>(largest) + 1, nullptr);
+  for (size_t i : order) {
+    if (!entities[i]) continue;
     const size_t before = map.size();
     BuildingEntity* const entity = entities[i].get();
-    map.emplace_hint(map.end(), static_cast<int>(instances[i].id), std::move(entities[i]));
+    const auto at = map.emplace_hint(map.end(), static_cast<int>(instances[i].id), std::move(entities[i]));
     if (map.size() == before) {
       problems.push_back(StepInstanceName(in, instances[i]) +
                          ": the id is given to an earlier instance, this one is not read");
       entities[i].reset();
     } else {
       made[i] = entity;
+      if (!byId.empty()) byId[static_cast<size_t>(instances[i].id)] = &at->second;
     }
   }
   entities.clear();
@@ -277,7 +293,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   std::vector<std::vector<std::string>> lost(runs.size());
   std::vector<std::string> refusals(runs.size());
   std::atomic<size_t> done{0};
-  const EntityIndex index(map);
+  const EntityIndex index = byId.empty() ? EntityIndex(map) : EntityIndex(map, std::move(byId));
   const std::map<int, shared_ptr<BuildingEntity>>& entitiesById = map;
   ForEachOnThreads(runs.size(), threads, [&](unsigned worker, size_t r) {
     DirectReading reading(index, arenas.of(worker));
