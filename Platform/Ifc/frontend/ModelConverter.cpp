@@ -105,24 +105,26 @@ carve::math::Matrix ModelConverter::outputPlacementOf(const ProductShapeData& pr
                              : carve::math::Matrix::SCALE(outputScale_, outputScale_, outputScale_) * placementOf(product);
 }
 
-void ModelConverter::place(ProductShapeData& product, std::vector<SharedMeshes>* shared) {
+carve::math::Matrix ModelConverter::place(ProductShapeData& product, std::vector<SharedMeshes>* shared) {
   // Each product's geometry is its own, but for the mesh sets of mapped items that share their map's: those are
   // moved as they are flattened.
   const carve::math::Matrix placement = outputPlacementOf(product);
-  if (GeomUtils::isMatrixIdentity(placement)) return;
+  if (GeomUtils::isMatrixIdentity(placement)) return placement;
   if (shared && !shared->empty() && Mirrors(placement)) Unshare(*shared);
   thread_local std::vector<Vector> points;
   for (auto& representation : product.m_vec_representations)
     if (representation)
       for (auto& item : representation->m_vec_item_data)
         if (item && !(shared && sharedEntry(*shared, item.get()))) TransformItem(*item, placement, points);
+  return placement;
 }
 
 void ModelConverter::flatten(ProductShapeData& product, MeshFlattener& flattener, const std::vector<SharedMeshes>& shared,
-                             MeshFlattener::MovedCopies* copies) {
+                             MeshFlattener::MovedCopies* copies, const carve::math::Matrix* known) {
   std::optional<carve::math::Matrix> placement;
   if (!shared.empty())
-    if (carve::math::Matrix matrix = outputPlacementOf(product); !GeomUtils::isMatrixIdentity(matrix)) placement = matrix;
+    if (carve::math::Matrix matrix = known ? *known : outputPlacementOf(product); !GeomUtils::isMatrixIdentity(matrix))
+      placement = matrix;
   for (const auto& representation : product.m_vec_representations)
     for (const auto& item : representation ? representation->m_vec_item_data : std::vector<shared_ptr<ItemShapeData>>()) {
       if (!item) continue;
@@ -281,8 +283,8 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
     if (shared) shared->clear();
     reportingFailures(converter, [&] { ConvertProductShape(converter, product, stores, shared); }, product->m_entity_id);
     if (flatten && !changedLater(*product, lengthFactor)) {
-      place(*product, shared);
-      this->flatten(*product, flatteners[worker], *shared, &movedCopies);
+      const carve::math::Matrix placement = place(*product, shared);
+      this->flatten(*product, flatteners[worker], *shared, &movedCopies, &placement);
       shared->clear();
       std::lock_guard<std::mutex> lock(flatLock_);
       finished_.insert(product.get());

@@ -96,10 +96,12 @@ class ModelConverter : public GeometryConverter {
   // The product's placement, scaled to the output's unit.
   carve::math::Matrix outputPlacementOf(const ProductShapeData& product) const;
   // With shared, the product's items listed there are left unmoved (unshared first when the placement mirrors).
-  void place(ProductShapeData& product, std::vector<SharedMeshes>* shared = nullptr);
-  // Flattens the product's items and releases their carve meshes; those listed in shared moved as they flatten.
+  // Answers the placement, outputPlacementOf(product).
+  carve::math::Matrix place(ProductShapeData& product, std::vector<SharedMeshes>* shared = nullptr);
+  // Flattens the product's items and releases their carve meshes; those listed in shared moved as they flatten,
+  // by its placement, known when given (what place answered).
   void flatten(ProductShapeData& product, MeshFlattener& flattener, const std::vector<SharedMeshes>& shared = {},
-               MeshFlattener::MovedCopies* copies = nullptr);
+               MeshFlattener::MovedCopies* copies = nullptr, const carve::math::Matrix* known = nullptr);
   // ids.size() and what, then the first ten ids with their classes; empty for no id.
   std::wstring namedLine(const std::set<int>& ids, const char* what) const;
   // An id with its class as the file names it, "#12=IfcWall".
