@@ -731,12 +731,18 @@ std::wstring takenAsZeroLine(const std::vector<Findings>& findings) {
 
 }  // namespace
 
-std::wstring FindDamage(const BuildingModel& model, unsigned threads, std::wstring* told, bool listsChecked) {
+std::wstring FindDamage(const BuildingModel& model, unsigned threads, std::wstring* told, bool listsChecked,
+                        const std::vector<const shared_ptr<BuildingEntity>*>* inIdOrder) {
   if (told) told->clear();
   std::vector<BuildingEntity*> entities;
   entities.reserve(model.getMapIfcEntities().size());
-  for (const auto& [id, entity] : model.getMapIfcEntities())
-    if (entity) entities.push_back(entity.get());
+  if (inIdOrder) {
+    for (const shared_ptr<BuildingEntity>* entity : *inIdOrder)
+      if (*entity) entities.push_back(entity->get());
+  } else {
+    for (const auto& [id, entity] : model.getMapIfcEntities())
+      if (entity) entities.push_back(entity.get());
+  }
 
   // Runs of entities are checked side by side; the first damage of each kind in id order is told, as a check
   // of one entity after the other would find it.

@@ -1,6 +1,7 @@
 // Input that IFC++ would not survive: damaged files and nesting deeper than its recursion goes.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ void CheckReadReferences(BuildingEntity& entity, const ArgumentReferences& refer
 // text naming the instances of a sound model that lack an attribute IFC++ then takes as zero (a placement's
 // location, a swept disk's radius), empty for none.
 // listsChecked: the lists' entries were checked as the entities were read (CheckReadReferences).
+// inIdOrder, when given, holds the model's entities in the order of its map, which is then not walked.
 std::wstring FindDamage(const BuildingModel& model, unsigned threads = 0, std::wstring* told = nullptr,
-                        bool listsChecked = false);
+                        bool listsChecked = false,
+                        const std::vector<const std::shared_ptr<BuildingEntity>*>* inIdOrder = nullptr);
 
 }  // namespace IfcFrontEnd

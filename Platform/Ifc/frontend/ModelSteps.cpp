@@ -460,14 +460,19 @@ shared_ptr<BuildingModel> NewBuildingModel() {
   return model;
 }
 
-void ResolveReadModel(BuildingModel& model) {
+void ResolveReadModel(BuildingModel& model, const std::vector<const shared_ptr<BuildingEntity>*>* inIdOrder) {
   Classes& classes = Classes::OfThread();
   std::vector<const shared_ptr<BuildingEntity>*> candidates;
-  for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    if (!entity) continue;
+  auto resolve = [&](const shared_ptr<BuildingEntity>& entity) {
+    if (!entity) return;
     const ClassSteps& steps = classes.of(*entity);
     if (steps.step) steps.step(classes, entity);
     if (steps.kinds & (kProject | kGeometricContext)) candidates.push_back(&entity);
+  };
+  if (inIdOrder) {
+    for (const shared_ptr<BuildingEntity>* entity : *inIdOrder) resolve(*entity);
+  } else {
+    for (const auto& [id, entity] : model.getMapIfcEntities()) resolve(entity);
   }
   updateCache(classes, model, candidates);
 }

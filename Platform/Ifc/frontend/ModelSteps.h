@@ -2,6 +2,8 @@
 // model's cache.
 #pragma once
 
+#include <vector>
+
 #include <ifcpp/model/BuildingModel.h>
 
 namespace IfcFrontEnd {
@@ -18,7 +20,9 @@ shared_ptr<BuildingModel> NewBuildingModel();
 // a virtual call per entity through each of its class's bases, with a cast at each, and finds the project by
 // casting every entity: here each class's steps are told once, the classes whose steps set nothing are passed
 // over, and the common ones are set directly; IFC++ itself sets those of the other classes.
-void ResolveReadModel(BuildingModel& model);
+// inIdOrder, when given, holds the model's entities in the order of its map, which is then not walked.
+void ResolveReadModel(BuildingModel& model,
+                      const std::vector<const shared_ptr<BuildingEntity>*>* inIdOrder = nullptr);
 
 // Whether the class of the entity is one ResolveReadModel passes over, as one whose steps set nothing.
 bool PassedOver(const BuildingEntity& entity);

@@ -122,7 +122,9 @@ bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, 
     return false;
   }
   std::wstring takenAsZero;
-  if (const std::wstring damage = FindDamage(*model, threads, &takenAsZero, true); !damage.empty()) {
+  const std::wstring damage = FindDamage(*model, threads, &takenAsZero, true, reader->entityOrder());
+  reader->forgetEntityOrder();
+  if (!damage.empty()) {
     reports.error(refused + damage);
     return false;
   }

@@ -149,7 +149,7 @@ void StepReader::loadModelFromString(std::string& content, shared_ptr<BuildingMo
   try {
     readHeader(content, model);
     readData(content, model);
-    ResolveReadModel(*model);
+    ResolveReadModel(*model, entityOrder());
     // IFC++'s classes are IFC4's: files of other schemas are read into them.
     model->getIfcSchemaVersion().m_IFC_FILE_SCHEMA = L"IFC4";
     model->getIfcSchemaVersion().m_ifc_file_schema_enum = BuildingModel::IFC4;
@@ -244,6 +244,10 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     }
   }
   std::vector<const shared_ptr<BuildingEntity>*> byId;
+  // The order is known once every entity went in, and only into a map that held no others.
+  forgetEntityOrder();
+  const bool fresh = map.empty();
+  if (fresh) entityOrder_.reserve(candidates);
   if (map.empty() && candidates && static_cast<unsigned long long>(largest) <= 4 * candidates + 4096)
     byId.assign(static_cast<size_t>(largest) + 1, nullptr);
   for (size_t i : order) {
@@ -258,8 +262,10 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     } else {
       made[i] = entity;
       if (!byId.empty()) byId[static_cast<size_t>(instances[i].id)] = &at->second;
+      if (fresh) entityOrder_.push_back(&at->second);
     }
   }
+  orderKnown_ = fresh;
   entities.clear();
   entities.shrink_to_fit();
   // The first ten of a list, after a colon.

@@ -42,6 +42,15 @@ class StepReader : public ReaderSTEP {
   // (missing or of the wrong type), named; empty when there is none.
   const std::wstring& refusal() const { return refusal_; }
 
+  // The entities of the last load in the order of their ids, as the model's map holds them, for the steps after
+  // the reading that go over them all; null when the map held others before. forgetEntityOrder lets them go.
+  using EntityOrder = std::vector<const shared_ptr<BuildingEntity>*>;
+  const EntityOrder* entityOrder() const { return orderKnown_ ? &entityOrder_ : nullptr; }
+  void forgetEntityOrder() {
+    entityOrder_ = EntityOrder();
+    orderKnown_ = false;
+  }
+
   // Instances per thread below which another thread costs more than it saves.
   static constexpr size_t kInstancesPerThread = 2000;
 
@@ -50,6 +59,8 @@ class StepReader : public ReaderSTEP {
   size_t dataBegin_ = 0;
   unsigned threads_;
   std::wstring refusal_;
+  EntityOrder entityOrder_;
+  bool orderKnown_ = false;
 };
 
 }  // namespace IfcFrontEnd
