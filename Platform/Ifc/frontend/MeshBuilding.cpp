@@ -116,13 +116,22 @@ class FaceBlock {
   std::byte* edges_;
 };
 
-// The projections along each axis of the faces whose planes face its negative way, which a face's winding is
-// measured in; found once.
-const std::array<Face::project_t, 3> kBackProjections = [] {
-  std::array<Face::project_t, 3> projections;
-  for (int axis = 0; axis < 3; ++axis) projections[axis] = (prototype().*FaceProjections::projector)(false, axis);
+// carve's projections along each axis (and back) of the faces whose planes face its negative way ([0]) and its
+// positive way ([1]), which hang on nothing else; found once. A face's winding is measured in the first.
+struct Projections {
+  std::array<std::array<Face::project_t, 3>, 2> project;
+  std::array<std::array<Face::unproject_t, 3>, 2> unproject;
+};
+const Projections kProjections = [] {
+  Projections projections;
+  for (int positive = 0; positive < 2; ++positive)
+    for (int axis = 0; axis < 3; ++axis) {
+      projections.project[positive][axis] = (prototype().*FaceProjections::projector)(positive, axis);
+      projections.unproject[positive][axis] = (prototype().*FaceProjections::unprojector)(positive, axis);
+    }
   return projections;
 }();
+const std::array<Face::project_t, 3>& kBackProjections = kProjections.project[0];
 
 // Each of those projections as the two coordinates it takes, read off the projection of (0, 1, 2): a winding
 // measured through them needs no call per corner.
@@ -424,13 +433,19 @@ void RefitFace(Face& face, std::vector<Vector>& points) {
   for (size_t k = 0; k < face.n_edges; ++k, edge = edge->next) points.push_back(edge->vert->v);
   if (points.size() < 3) return;
   auto at = [&points](size_t k) -> const Vector& { return points[k]; };
-  Vector centre;
-  face.plane.N = fittedNormal(at, points.size(), &centre);
-  face.plane.d = -dot(face.plane.N, centre);
-  if (turnedOver(at, points.size(), face.plane.N)) face.plane.negate();
+  // Triangles, most faces, fitted with their loops unrolled.
+  auto fit = [&](size_t n) {
+    Vector centre;
+    face.plane.N = fittedNormal(at, n, &centre);
+    face.plane.d = -dot(face.plane.N, centre);
+    if (turnedOver(at, n, face.plane.N)) face.plane.negate();
+  };
+  if (points.size() == 3) fit(3);
+  else fit(points.size());
   const int axis = carve::geom::largestAxis(face.plane.N);
-  face.project = (face.*FaceProjections::projector)(face.plane.N.v[axis] > 0, axis);
-  face.unproject = (face.*FaceProjections::unprojector)(face.plane.N.v[axis] > 0, axis);
+  const bool positive = face.plane.N.v[axis] > 0;
+  face.project = kProjections.project[positive][static_cast<size_t>(axis)];
+  face.unproject = kProjections.unproject[positive][static_cast<size_t>(axis)];
 }
 
 bool Mirrors(const carve::math::Matrix& matrix) {
