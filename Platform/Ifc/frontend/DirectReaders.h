@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <ifcpp/model/BuildingObject.h>
@@ -29,6 +30,8 @@ class EntityIndex {
   const EntityMap& map() const { return map_; }
   // The entity with the id; null for none.
   const shared_ptr<BuildingEntity>* find(long long id) const;
+  // The table of entities by id, taken away (empty when there was none): find then looks in the map.
+  std::vector<const shared_ptr<BuildingEntity>*> takeTable() { return std::exchange(byId_, {}); }
 
  private:
   const EntityMap& map_;

@@ -247,7 +247,6 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   // The order is known once every entity went in, and only into a map that held no others.
   forgetEntityOrder();
   const bool fresh = map.empty();
-  if (fresh) entityOrder_.reserve(candidates);
   if (map.empty() && candidates && static_cast<unsigned long long>(largest) <= 4 * candidates + 4096)
     byId.assign(static_cast<size_t>(largest) + 1, nullptr);
   for (size_t i : order) {
@@ -262,10 +261,8 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     } else {
       made[i] = entity;
       if (!byId.empty()) byId[static_cast<size_t>(instances[i].id)] = &at->second;
-      if (fresh) entityOrder_.push_back(&at->second);
     }
   }
-  orderKnown_ = fresh;
   entities.clear();
   entities.shrink_to_fit();
   // The first ten of a list, after a colon.
@@ -299,7 +296,7 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   std::vector<std::vector<std::string>> lost(runs.size());
   std::vector<std::string> refusals(runs.size());
   std::atomic<size_t> done{0};
-  const EntityIndex index = byId.empty() ? EntityIndex(map) : EntityIndex(map, std::move(byId));
+  EntityIndex index = byId.empty() ? EntityIndex(map) : EntityIndex(map, std::move(byId));
   const std::map<int, shared_ptr<BuildingEntity>>& entitiesById = map;
   ForEachOnThreads(runs.size(), threads, [&](unsigned worker, size_t r) {
     DirectReading reading(index, arenas.of(worker));
@@ -360,6 +357,13 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     const size_t finished = done += runs[r].end - runs[r].begin;
     if (worker == 0) progressValueCallback(static_cast<double>(finished) / static_cast<double>(count), "parse");
   });
+  // The table by id, its gaps closed, holds the entities in the map's order: it is kept for the steps after the
+  // reading, taking no memory beyond its own. Without a table (ids far apart) those steps walk the map.
+  if (fresh) {
+    entityOrder_ = index.takeTable();
+    entityOrder_.erase(std::remove(entityOrder_.begin(), entityOrder_.end(), nullptr), entityOrder_.end());
+    orderKnown_ = !entityOrder_.empty() || map.empty();
+  }
   for (auto& list : errors) problems.insert(problems.end(), list.begin(), list.end());
   // A line for each of the first ten references lost, in file order, and their count.
   size_t lostCount = 0;

@@ -43,7 +43,8 @@ class StepReader : public ReaderSTEP {
   const std::wstring& refusal() const { return refusal_; }
 
   // The entities of the last load in the order of their ids, as the model's map holds them, for the steps after
-  // the reading that go over them all; null when the map held others before. forgetEntityOrder lets them go.
+  // the reading that go over them all; null when the map held others before or the ids lie too far apart for a
+  // table of them. forgetEntityOrder lets them go.
   using EntityOrder = std::vector<const shared_ptr<BuildingEntity>*>;
   const EntityOrder* entityOrder() const { return orderKnown_ ? &entityOrder_ : nullptr; }
   void forgetEntityOrder() {
