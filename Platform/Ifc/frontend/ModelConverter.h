@@ -85,9 +85,9 @@ class ModelConverter : public GeometryConverter {
   void messageCallback(shared_ptr<Message> message) override;
 
   // One thread per core, but at least kProductsPerThread products for each: below that, starting a worker
-  // costs more than it saves.
+  // costs more than it saves (eight workers for a model of 400 products took longer than four).
   static unsigned defaultThreadCount(size_t productCount);
-  static constexpr size_t kProductsPerThread = 64;
+  static constexpr size_t kProductsPerThread = 100;
 
  private:
   bool hasMesh(const ProductShapeData& product) const;

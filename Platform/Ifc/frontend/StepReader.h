@@ -52,8 +52,9 @@ class StepReader : public ReaderSTEP {
     orderKnown_ = false;
   }
 
-  // Instances per thread below which another thread costs more than it saves.
-  static constexpr size_t kInstancesPerThread = 2000;
+  // Instances per thread below which another thread costs more than it saves (starting and joining one costs
+  // tens of microseconds, about what reading two thousand instances does).
+  static constexpr size_t kInstancesPerThread = 4000;
 
  private:
   const std::vector<StepInstance>* instances_ = nullptr;
