@@ -475,9 +475,8 @@ size_t likelyInstanceStart(const std::string& text, size_t from, size_t end) {
   return end;
 }
 
-// How often the character C occurs in text[begin, end).
-template <char C>
-size_t countIn(const std::string& text, size_t begin, size_t end) {
+// How many semicolons text[begin, end) holds.
+size_t semicolonsIn(const std::string& text, size_t begin, size_t end) {
   size_t found = 0;
   size_t at = begin;
 #if defined(__SSE2__)
@@ -486,17 +485,15 @@ size_t countIn(const std::string& text, size_t begin, size_t end) {
     __m128i lanes = _mm_setzero_si128();
     for (int block = 0; block < 255 && end - at >= 16; ++block, at += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(C)));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
     }
     const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
     found += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
 #endif
-  for (; at < end; ++at) found += text[at] == C;
+  for (; at < end; ++at) found += text[at] == ';';
   return found;
 }
-
-size_t semicolonsIn(const std::string& text, size_t begin, size_t end) { return countIn<';'>(text, begin, end); }
 
 // How many instances start in text[begin, end) at most: each but the last ends in a semicolon there. Counted
 // rather than guessed from the size, so that the list of a small file is no larger than it needs (a heap that
