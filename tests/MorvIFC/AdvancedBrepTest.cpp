@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                   7.0 / 6 + 1e-9},
         DrawnCase{"CubeWithCubicVoid", "ifc4/advanced_brep_voids.ifc", {10, 20, 30}, {13, 23, 33}, 0, 26 - 1e-9,
                   26 + 1e-9},
+        // An edge of no length between two vertices on one point, along a rational B-spline resting there,
+        // leaves the loops of the flat rational B-spline top and of a side: the unit cube is built whole.
+        DrawnCase{"EdgeOfNoLengthLeavesItsLoops", "ifc4/advanced_brep_zero_length_edge.ifc", {10, 20, 30},
+                  {11, 21, 31}, 0, 1 - 1e-9, 1 + 1e-9},
         // A prism 3 high on four cubic sides bulging 0.3 out of a 4 by 3 rectangle: its volume lies between that
         // of its polyline caps (3 x 14.625) and the exact one (3 x 14.8).
         DrawnCase{"BSplineSidesBoundAboutTheirSurface", "ifc4/advanced_brep_bspline_sides.ifc", {9.7, 19.7, 30},

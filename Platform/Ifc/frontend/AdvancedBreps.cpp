@@ -101,6 +101,7 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 
@@ -393,7 +394,10 @@ class ShellBuilder {
     const Handle(Geom_Surface) surface = surfaceOf(surfaceFace->m_FaceSurface);
     if (ifcFace.m_Bounds.empty()) refuse("a face without bounds: " + named(&ifcFace));
     std::vector<TopoDS_Wire> wires;
-    for (const auto& bound : ifcFace.m_Bounds) wires.push_back(wireOf(bound));
+    // A bound whose edges all have no length bounds nothing.
+    for (const auto& bound : ifcFace.m_Bounds)
+      if (TopoDS_Wire wire = wireOf(bound); TopoDS_Iterator(wire).More()) wires.push_back(wire);
+    if (wires.empty()) refuse("a face whose bounds have no length: " + named(&ifcFace));
     // Bounds turn counter-clockwise about the face's normal; the face is made on its surface and turned. Some
     // exporters turn the bounds of faces against their surface about the surface's normal instead, which
     // leaves a face of everything but its bound: such bounds are turned back, and the face still follows the
@@ -438,15 +442,18 @@ class ShellBuilder {
     return wire;
   }
 
+  // Vertices on one point are one vertex: exporters give an edge of no length two vertices on the same point,
+  // and the edges beside it one each.
   TopoDS_Vertex vertexOf(const shared_ptr<IfcVertex>& vertex) {
     auto found = vertices_.find(vertex.get());
     if (found != vertices_.end()) return found->second;
     auto point = dynamic_pointer_cast<IfcVertexPoint>(vertex);
     auto geometry = point ? dynamic_pointer_cast<IfcCartesianPoint>(point->m_VertexGeometry) : nullptr;
     if (!geometry) refuse("a vertex that is not a point: " + named(vertex.get()));
-    TopoDS_Vertex made;
-    BRep_Builder().MakeVertex(made, pointOf(geometry), precision_);
-    return vertices_[vertex.get()] = made;
+    const gp_Pnt at = pointOf(geometry);
+    auto [slot, fresh] = verticesAt_.try_emplace({at.X(), at.Y(), at.Z()});
+    if (fresh) BRep_Builder().MakeVertex(slot->second, at, precision_);
+    return vertices_[vertex.get()] = slot->second;
   }
 
   // A vertex is widened to reach its edge's curve when it is near it, as files round their points.
@@ -472,8 +479,11 @@ class ShellBuilder {
       refuse("an oriented edge without edge curve: " + named(&oriented));
     auto found = straightEdges_.find(edge.get());
     if (found != straightEdges_.end()) return found->second;
-    BRepBuilderAPI_MakeEdge straight(vertexOf(edge->m_EdgeStart), vertexOf(edge->m_EdgeEnd));
-    if (!straight.IsDone()) refuse("an edge of no length: " + named(edge.get()));
+    const TopoDS_Vertex start = vertexOf(edge->m_EdgeStart), end = vertexOf(edge->m_EdgeEnd);
+    // An edge of no length leaves its loop, which closes over it.
+    if (start.IsSame(end)) return straightEdges_[edge.get()] = {};
+    BRepBuilderAPI_MakeEdge straight(start, end);
+    if (!straight.IsDone()) refuse("an edge that cannot be made: " + named(edge.get()));
     return straightEdges_[edge.get()] = {straight.Edge()};
   }
 
@@ -507,8 +517,20 @@ class ShellBuilder {
       // The edge is made along its curve, from the vertex it starts at in the curve's direction.
       const TopoDS_Vertex& first = sense ? start : end;
       const TopoDS_Vertex& last = sense ? end : start;
-      const double from = parameterOn(geometry.curve, first, edge);
+      double from = parameterOn(geometry.curve, first, edge);
       double to = parameterOn(geometry.curve, last, edge);
+      const bool closedCurve = !geometry.curve->IsPeriodic() && first.IsSame(last) &&
+                               geometry.curve->Value(geometry.curve->FirstParameter())
+                                       .Distance(geometry.curve->Value(geometry.curve->LastParameter())) <= precision_;
+      if (closedCurve) {
+        // A closed curve from its vertex round to it again.
+        from = geometry.curve->FirstParameter();
+        to = geometry.curve->LastParameter();
+        reach(first, geometry.curve->Value(from), edge);
+      } else if (first.IsSame(last) && !geometry.curve->IsPeriodic()) {
+        // Both ends on one point of an open curve: an edge of no length, which leaves its loop.
+        return edges_[&edge] = {};
+      }
       if (geometry.curve->IsPeriodic()) {
         const double period = geometry.curve->Period();
         if (first.IsSame(last)) to = from + period;
@@ -522,12 +544,13 @@ class ShellBuilder {
       if (!along.IsDone()) refuse("an edge that cannot be made: " + named(&edge));
       made.push_back(sense ? along.Edge() : TopoDS::Edge(along.Edge().Reversed()));
     }
-    if (made.empty()) refuse("an edge of no length: " + named(&edge));
+    if (made.empty() && !start.IsSame(end)) refuse("an edge of no length between two points: " + named(&edge));
     return edges_[&edge] = std::move(made);
   }
 
   double precision_;
   std::unordered_map<const IfcVertex*, TopoDS_Vertex> vertices_;
+  std::map<std::array<double, 3>, TopoDS_Vertex> verticesAt_;
   std::unordered_map<const IfcEdgeCurve*, std::vector<TopoDS_Edge>> edges_;
   std::unordered_map<const IfcEdge*, std::vector<TopoDS_Edge>> straightEdges_;
 };
