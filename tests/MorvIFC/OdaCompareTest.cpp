@@ -43,7 +43,8 @@ void collectPair(int parent, int id, const std::wstring&, const std::wstring&, v
 std::vector<std::string> comparedFiles() {
   std::vector<std::string> files = morvtest::corpusFiles();
   for (const char* fixture : {"ifc4/queries.ifc", "ifc2x3/queries.ifc", "ifc4/walls.ifc", "ifc2x3/box_millimetre.ifc",
-                               "ifc4/surface_curve_sweep_straight.ifc", "ifc4/surface_curve_sweep_arc.ifc"})
+                               "ifc4/surface_curve_sweep_straight.ifc", "ifc4/surface_curve_sweep_arc.ifc",
+                               "ifc2x3/clipping_chains.ifc", "ifc4/advanced_brep_zero_length_edge.ifc"})
     files.push_back(morvtest::dataPath(fixture));
   return files;
 }

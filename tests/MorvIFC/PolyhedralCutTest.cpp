@@ -2,6 +2,7 @@
 // volume, closed meshes, the same bits on a second run; and the cuts they must leave to OpenCASCADE.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -180,7 +181,15 @@ INSTANTIATE_TEST_SUITE_P(
              {plane({0, 0, 5}, {-1, 0, 4}), bounded(1, {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}})}, gable - 0.2},
         Case{"bounded half space not convex", [] { return box({0, -0.1, 0}, {4, 0.1, 6}); },
              [] { return std::vector<shared_ptr<MeshSet>>(); },
-             {bounded(2, {{-1, -1}, {3, -1}, {3, 1}, {1, 1}, {1, 3}, {-1, 3}})}, 4.8 - 0.2 * 2 * 1 - 0.2 * 2 * 2}));
+             {bounded(2, {{-1, -1}, {3, -1}, {3, 1}, {1, 1}, {1, 3}, {-1, 3}})}, 4.8 - 0.2 * 2 * 1 - 0.2 * 2 * 2},
+        // A square frame cut through a plate leaves an island inside the frame's hole, and a hole through the
+        // island: on the plate's top, a hole inside an island inside a hole.
+        Case{"hole in an island inside a hole", [] { return box({0, 0, 0}, {6, 6, 1}); },
+             [] {
+               return std::vector{box({1, 1, -1}, {5, 2, 2}), box({1, 4, -1}, {5, 5, 2}), box({1, 2, -1}, {2, 4, 2}),
+                                  box({4, 2, -1}, {5, 4, 2}), box({2.5, 2.5, -1}, {3.5, 3.5, 2})};
+             },
+             {}, 36 - 12 - 1}));
 
 // The results the polygons must not be trusted with go to OpenCASCADE.
 TEST(PolyhedralCuts, DeclineWhatTheyCannotBeSureOf) {
@@ -192,6 +201,11 @@ TEST(PolyhedralCuts, DeclineWhatTheyCannotBeSureOf) {
   for (size_t f = 1; f < boxFaces.size(); ++f) open.addFace(boxFaces[f].begin(), boxFaces[f].end());
   const shared_ptr<MeshSet> openBox(open.createMesh(carve::input::opts()));
   const auto opening = box({1, -0.2, 1}, {2, 0.2, 2});
+  // A tool whose faces turn inwards stands for everything outside it: the polygons would keep what it holds.
+  std::vector<std::vector<int>> inwards = boxFaces;
+  for (auto& face : inwards) std::reverse(face.begin(), face.end());
+  std::vector<Point> inner;
+  for (int k = 0; k < 8; ++k) inner.push_back({k & 1 ? 2.0 : 1.0, k & 2 ? 0.05 : -0.05, k & 4 ? 2.0 : 1.0});
   struct Refusal {
     const char* name;
     shared_ptr<MeshSet> first;
@@ -205,12 +219,43 @@ TEST(PolyhedralCuts, DeclineWhatTheyCannotBeSureOf) {
       {"an open tool", wall(), {openBox}, CSG::A_MINUS_B},
       {"solids whose boxes meet", twoWalls(2), {opening}, CSG::A_MINUS_B},
       {"everything cut away", box({1, 1, 1}, {2, 2, 2}), {box({0, 0, 0}, {3, 3, 3})}, CSG::A_MINUS_B},
+      {"less left than the shape without its tools", wall(), {solid(inner, inwards)}, CSG::A_MINUS_B},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
     shared_ptr<MeshSet> result = r.first;
     EXPECT_FALSE(IfcFrontEnd::CutPolyhedra(*r.first, r.tools, {}, r.operation, result));
     EXPECT_EQ(result, r.first) << "the result is left as it was";
+  }
+}
+
+// A shape cut again through OpenCASCADE comes back as triangles that all face outwards, also from a mesh that
+// faces inwards (as IFC++ leaves some), whose solid OpenCASCADE keeps reversed.
+TEST(OpenCascadeRecut, TurnsEveryTriangleOutwards) {
+  std::vector<Point> corners;
+  for (int k = 0; k < 8; ++k) corners.push_back({k & 1 ? 4.0 : 0.0, k & 2 ? 0.1 : -0.1, k & 4 ? 6.0 : 0.0});
+  std::vector<std::vector<int>> inwards = boxFaces;
+  for (auto& face : inwards) std::reverse(face.begin(), face.end());
+  for (const auto& faces : {boxFaces, inwards}) {
+    SCOPED_TRACE(faces == boxFaces ? "outwards" : "inwards");
+    const shared_ptr<MeshSet> cut = IfcFrontEnd::CutThroughOpenCascade(
+        {solid(corners, faces)}, {plane({0, 0, 5}, {-1, 0, 4}), plane({4, 0, 1}, {1, 0, -1})});
+    ASSERT_TRUE(cut);
+    // What stays is convex: every triangle faces away from a point inside it.
+    carve::geom::vector<3> inside = carve::geom::VECTOR(0, 0, 0);
+    for (const auto& vertex : cut->vertex_storage) inside += vertex.v / static_cast<double>(cut->vertex_storage.size());
+    size_t triangles = 0;
+    for (const auto* mesh : cut->meshes)
+      for (const auto* face : mesh->faces) {
+        const auto& a = face->edge->vert->v;
+        const auto& b = face->edge->next->vert->v;
+        const auto& c = face->edge->next->next->vert->v;
+        EXPECT_GT(carve::geom::dot(carve::geom::cross(b - a, c - a), (a + b + c) / 3 - inside), 0);
+        ++triangles;
+      }
+    EXPECT_GE(triangles, 2u * 7);
+    // The gable less a wedge 1 by 1 across the wall's thickness at its foot.
+    EXPECT_NEAR(volume(*cut), gable - 0.2 * 0.5 * 1 * 1, 1e-9 * gable);
   }
 }
 

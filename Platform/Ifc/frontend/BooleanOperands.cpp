@@ -260,8 +260,8 @@ HalfSpaceCut asCut(const CutAway& cut) {
           cut.boundaryFrame.z, cut.boundary};
 }
 
+// A boxed half space cuts as its plane does: its enclosure only tells where to look for the other operand.
 std::optional<CutAway> cutAwayBy(const IfcHalfSpaceSolid& halfSpace, double factor) {
-  if (halfSpace.className() == std::string_view("IfcBoxedHalfSpace")) return std::nullopt;
   auto plane = EntityPointerCast<IfcPlane>(halfSpace.m_BaseSurface);
   const auto planeFrame = plane ? frameOf(plane->m_Position, factor) : std::nullopt;
   if (!planeFrame || !halfSpace.m_AgreementFlag) return std::nullopt;

@@ -33,8 +33,8 @@ std::wstring FaceSetOperandsAsBreps(const ModelCensus& census);
 std::wstring RecutUncutClippings(std::map<int, std::shared_ptr<ProductShapeData>>& products, double lengthFactor);
 
 // What the half space cuts away, from its own values (lengths times lengthFactor): beyond its plane, against its
-// agreement flag, and for a polygonal bounded one inside its boundary's prism. Nothing for a boxed half space, one
-// whose base is not a plane or whose values cannot be used.
+// agreement flag, and for a polygonal bounded one inside its boundary's prism; a boxed one as its plane alone.
+// Nothing for one whose base is not a plane or whose values cannot be used.
 std::optional<HalfSpaceCut> HalfSpaceCutOf(const IfcHalfSpaceSolid& halfSpace, double lengthFactor);
 
 // Whether RecutUncutClippings looks at the product: one of its representations is such a chain.
