@@ -124,6 +124,44 @@ INSTANTIATE_TEST_SUITE_P(Table, VariantTypeRule, testing::ValuesIn(kTypeCases));
 
 }  // namespace
 
+// A class id by reference or as an array is cleared as the platform clears it: the referenced id left alone, the
+// array destroyed (the sanitizer run shows a leak); a copy into a VARIANT holding one clears it first.
+TEST(Variant, ClassIdsByReferenceAndInArraysAreClearedAlsoAsCopyDestinations) {
+  CLSID id = GUID_NULL;
+  id.Data1 = 7;
+  auto holding = [&](int kind) {
+    VARIANT v;
+    VariantInit(&v);
+    if (kind == 0) {
+      v.vt = VT_BYREF | VT_CLSID;
+      v.byref = &id;
+    } else {
+      v.vt = VT_ARRAY | VT_CLSID;
+      SAFEARRAYBOUND b{2, 0};
+      v.parray = kind == 1 ? nullptr : SafeArrayCreate(VT_R8, 1, &b);
+    }
+    return v;
+  };
+  const char* kinds[] = {"by reference", "a null array", "an array"};
+  LONG held = 42;
+  VARIANT ref = makeRef(VT_I4, &held);
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kinds[kind]);
+    VARIANT v = holding(kind);
+    EXPECT_EQ(VariantClear(&v), S_OK);
+    EXPECT_EQ(v.vt, VT_EMPTY);
+    VARIANT copied = holding(kind);
+    EXPECT_EQ(VariantCopy(&copied, &ref), S_OK);
+    EXPECT_EQ(copied.vt, VT_BYREF | VT_I4);
+    EXPECT_EQ(copied.plVal, &held);
+    VARIANT dereferenced = holding(kind);
+    EXPECT_EQ(VariantCopyInd(&dereferenced, &ref), S_OK);
+    EXPECT_EQ(dereferenced.vt, VT_I4);
+    EXPECT_EQ(dereferenced.lVal, 42);
+  }
+  EXPECT_EQ(id.Data1, 7u);
+}
+
 TEST(Variant, CopiesOfANullStringAreEmptyStrings) {
   VARIANT s = makeBstr(nullptr);  // a VT_BSTR holding a null BSTR
   VARIANT d;

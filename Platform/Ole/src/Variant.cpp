@@ -73,9 +73,10 @@ using OleDetail::isValidVariantType;
 
 namespace {
 // The life-cycle calls also take what the platform lets a VARIANT carry beyond the automation types: another
-// VARIANT held by value, copied as it is and owning nothing, and a class id, which is cleared but not copied.
+// VARIANT held by value, copied as it is and owning nothing, and a class id, also by reference or as an array,
+// which is cleared but not copied.
 bool isCopyableType(VARTYPE vt) { return isValidVariantType(vt) || vt == VT_VARIANT; }
-bool isClearableType(VARTYPE vt) { return isCopyableType(vt) || vt == VT_CLSID; }
+bool isClearableType(VARTYPE vt) { return isCopyableType(vt) || (vt & ~(VT_ARRAY | VT_BYREF)) == VT_CLSID; }
 
 // A string copy for a VARIANT: a null BSTR becomes an allocated empty one, so that code reading the copy never
 // meets a null.
