@@ -1104,6 +1104,228 @@ TEST_F(Creation, AMeshWithoutAPointForEveryCornerOfItsGridExplodesIntoNothing) {
   EXPECT_EQ(count(), 1);
 }
 
+// ---- regions of polylines, made and taken apart by name as a script does
+
+// A boundary piece a region explodes into: its kind, its ends (either way round) and its bounding box.
+struct BoundaryPiece {
+  const char* objectName;
+  OdGePoint3d a, b;
+  OdGePoint3d low, high;
+};
+
+BoundaryPiece sideOf(const OdGePoint3d& a, const OdGePoint3d& b) {
+  return {"AcDbLine", a, b, OdGePoint3d(std::min(a.x, b.x), std::min(a.y, b.y), 0),
+          OdGePoint3d(std::max(a.x, b.x), std::max(a.y, b.y), 0)};
+}
+
+BoundaryPiece arcOf(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& low, const OdGePoint3d& high) {
+  return {"AcDbArc", a, b, low, high};
+}
+
+struct PolylineRegionCase {
+  const char* label;
+  std::function<std::vector<OdDbEntityPtr>()> curves;
+  double area;  // worked out by hand from the curves
+  std::vector<BoundaryPiece> pieces;
+};
+
+void PrintTo(const PolylineRegionCase& c, std::ostream* os) { *os << c.label; }
+
+OdDbEntityPtr lightweight(std::initializer_list<std::pair<OdGePoint2d, double>> vertices, bool closed) {
+  OdDbPolylinePtr p = OdDbPolyline::createObject();
+  unsigned i = 0;
+  for (const auto& [point, bulge] : vertices) p->addVertexAt(i++, point, bulge);
+  p->setClosed(closed);
+  return p;
+}
+
+// The 3 x 3 square as a closed polyline of vertex objects.
+template <class Polyline, class Vertex>
+OdDbEntityPtr closedSquare() {
+  OdSmartPtr<Polyline> p = Polyline::createObject();
+  for (const OdGePoint3d& at :
+       {OdGePoint3d(0, 0, 0), OdGePoint3d(3, 0, 0), OdGePoint3d(3, 3, 0), OdGePoint3d(0, 3, 0)}) {
+    OdSmartPtr<Vertex> v = Vertex::createObject();
+    v->setPosition(at);
+    p->appendVertex(v);
+  }
+  p->makeClosed();
+  return p;
+}
+
+const std::vector<BoundaryPiece> kSquareSides = {sideOf({0, 0, 0}, {3, 0, 0}), sideOf({3, 0, 0}, {3, 3, 0}),
+                                                 sideOf({3, 3, 0}, {0, 3, 0}), sideOf({0, 3, 0}, {0, 0, 0})};
+
+// A point as a script reads it, "(x, y, z)", from a get by name.
+OdGePoint3d pointByName(const LateBound& object, const wchar_t* member) {
+  Var value;
+  EXPECT_EQ(object.get(member, value.v), S_OK) << "get " << std::string(member, member + wcslen(member));
+  const std::vector<double> xyz = value.v.vt == (VT_ARRAY | VT_R8) ? doublesOf(value.v) : std::vector<double>{};
+  return xyz.size() == 3 ? OdGePoint3d(xyz[0], xyz[1], xyz[2]) : OdGePoint3d(NAN, NAN, NAN);
+}
+
+double numberByName(const LateBound& object, const wchar_t* member) {
+  Var value;
+  EXPECT_EQ(object.get(member, value.v), S_OK);
+  return value.v.vt == VT_R8 ? value.v.dblVal : NAN;
+}
+
+std::string textByName(const LateBound& object, const wchar_t* member) {
+  Var value;
+  EXPECT_EQ(object.get(member, value.v), S_OK);
+  return shown(value.v);
+}
+
+class PolylineRegions : public Creation, public testing::WithParamInterface<PolylineRegionCase> {};
+
+// Mended: closed lightweight and 2D polylines were refused (0x80200005) and a region of a 3D polyline exploded into a
+// spline whose bounding box failed; each segment is now an edge of its own, and comes back as a line or an arc.
+TEST_P(PolylineRegions, AreRegionsOfTheirSegmentsAndExplodeIntoLinesAndArcs) {
+  HostModelerGeometry::recording().on = false;
+  const PolylineRegionCase& c = GetParam();
+  std::vector<CComPtr<IDispatch>> curves;
+  std::vector<AcDbObjectId> ids;
+  for (OdDbEntityPtr& curve : c.curves()) {
+    ids.push_back(append(curve));
+    curve.release();  // closed, so that its wrapper can open it
+  }
+  for (const AcDbObjectId& id : ids) curves.push_back(wrapperOf<IDispatch>(id));
+  const LONG before = count();
+  ASSERT_EQ(before, LONG(curves.size()));
+  std::vector<IDispatch*> list;
+  for (const CComPtr<IDispatch>& curve : curves) list.push_back(curve);
+  LateBound modelSpace{CComQIPtr<IDispatch>(space)};
+  Var made;
+  ASSERT_EQ(modelSpace.call(L"AddRegion", {dispatchArray(list)}, &made.v), S_OK);
+  std::vector<CComPtr<IDispatch>> regions = dispatchesOf(made);
+  ASSERT_EQ(regions.size(), 1u);
+  EXPECT_EQ(count(), before + 1);
+  LateBound region{regions[0]};
+  EXPECT_EQ(textByName(region, L"ObjectName"), "\"AcDbRegion\"");
+#ifdef MORV_HAVE_OCCT_CHECK
+  EXPECT_NEAR(measured(*drawingOf<OdDbRegion>(regions[0])).area, c.area, 1e-9 * c.area);
+#endif
+
+  HRESULT hr = E_FAIL;
+  const std::vector<CComPtr<IDispatch>> pieces = explodedByName(regions[0], hr);
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_EQ(pieces.size(), c.pieces.size());
+  EXPECT_EQ(count(), before + 1 + LONG(pieces.size()));
+  // Each piece matches one expected piece, by kind, ends and bounding box. The area they enclose comes from Green's theorem over the pieces as they
+  // chain: twice the area is the sum of x dy - y dx along them, a chord's term s x e, and an arc's
+  // r^2 * angle + c x (e - s) (angle signed about +Z), kept as its excess over its chord's term.
+  std::vector<bool> matched(c.pieces.size(), false);
+  std::vector<std::pair<OdGePoint3d, OdGePoint3d>> ends;
+  std::vector<double> arcExcess;  // along the piece from its start point
+  auto cross = [](const OdGePoint3d& p, const OdGePoint3d& q) { return p.x * q.y - q.x * p.y; };
+  for (const CComPtr<IDispatch>& piece : pieces) {
+    LateBound late{piece};
+    const std::string kind = textByName(late, L"ObjectName");
+    const OdGePoint3d start = pointByName(late, L"StartPoint"), end = pointByName(late, L"EndPoint");
+    Var low, high;
+    ASSERT_EQ(late.call(L"GetBoundingBox", {makeRef(VT_VARIANT, &low.v), makeRef(VT_VARIANT, &high.v)}), S_OK)
+        << kind;
+    const std::vector<double> lo = doublesOf(low.v), hi = doublesOf(high.v);
+    size_t found = c.pieces.size();
+    for (size_t k = 0; k < c.pieces.size(); ++k) {
+      const BoundaryPiece& want = c.pieces[k];
+      const bool sameEnds = (start.isEqualTo(want.a, OdGeTol(1e-9)) && end.isEqualTo(want.b, OdGeTol(1e-9))) ||
+                            (start.isEqualTo(want.b, OdGeTol(1e-9)) && end.isEqualTo(want.a, OdGeTol(1e-9)));
+      const bool sameBox = near(lo, {want.low.x, want.low.y, want.low.z}) &&
+                           near(hi, {want.high.x, want.high.y, want.high.z});
+      if (!matched[k] && sameEnds && sameBox && kind == std::string("\"") + want.objectName + "\"") found = k;
+    }
+    ASSERT_LT(found, c.pieces.size()) << kind << " from " << start.x << ',' << start.y << " to " << end.x << ','
+                                      << end.y << " in the box " << shown(low.v) << ' ' << shown(high.v);
+    matched[found] = true;
+    const BoundaryPiece& want = c.pieces[found];
+    double excess = 0;
+    if (want.objectName == std::string("AcDbArc")) {
+      const double radius = numberByName(late, L"Radius"), angle = numberByName(late, L"TotalAngle");
+      const OdGePoint3d normal = pointByName(late, L"Normal"), centre = pointByName(late, L"Center");
+      EXPECT_NEAR(std::fabs(normal.z), 1, 1e-12);
+      const double turn = normal.z > 0 ? angle : -angle;
+      excess = radius * radius * turn + (centre.x * (end.y - start.y) - centre.y * (end.x - start.x)) -
+               cross(start, end);
+    }
+    ends.push_back({start, end});
+    arcExcess.push_back(excess);
+  }
+  // Chain the pieces from the first, each taken the way round that continues the chain.
+  double twiceArea = 0;
+  std::vector<bool> used(ends.size(), false);
+  OdGePoint3d at = ends[0].first;
+  for (size_t step = 0; step < ends.size(); ++step) {
+    size_t next = ends.size();
+    bool reversed = false;
+    for (size_t k = 0; k < ends.size() && next == ends.size(); ++k)
+      if (!used[k] && ends[k].first.isEqualTo(at, OdGeTol(1e-9))) next = k;
+      else if (!used[k] && ends[k].second.isEqualTo(at, OdGeTol(1e-9))) next = k, reversed = true;
+    ASSERT_LT(next, ends.size()) << "the pieces do not chain";
+    used[next] = true;
+    const OdGePoint3d from = reversed ? ends[next].second : ends[next].first;
+    const OdGePoint3d to = reversed ? ends[next].first : ends[next].second;
+    twiceArea += cross(from, to) + (reversed ? -arcExcess[next] : arcExcess[next]);
+    at = to;
+  }
+  EXPECT_TRUE(at.isEqualTo(ends[0].first, OdGeTol(1e-9)));
+  EXPECT_NEAR(std::fabs(twiceArea) / 2, c.area, 1e-9 * c.area);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Polylines, PolylineRegions,
+    testing::Values(
+        PolylineRegionCase{"ClosedLightweightSquare",
+                           [] {
+                             return std::vector<OdDbEntityPtr>{
+                                 lightweight({{{0, 0}, 0}, {{3, 0}, 0}, {{3, 3}, 0}, {{0, 3}, 0}}, true)};
+                           },
+                           9, kSquareSides},
+        PolylineRegionCase{"SquareClosedByRepeatingItsFirstVertex",
+                           [] {
+                             return std::vector<OdDbEntityPtr>{lightweight(
+                                 {{{0, 0}, 0}, {{3, 0}, 0}, {{3, 3}, 0}, {{0, 3}, 0}, {{0, 0}, 0}}, false)};
+                           },
+                           9, kSquareSides},
+        PolylineRegionCase{"ClosedSquareWithItsFirstVertexRepeated",
+                           [] {
+                             return std::vector<OdDbEntityPtr>{lightweight(
+                                 {{{0, 0}, 0}, {{3, 0}, 0}, {{3, 3}, 0}, {{0, 3}, 0}, {{0, 0}, 0}}, true)};
+                           },
+                           9, kSquareSides},
+        PolylineRegionCase{"Closed2DPolyline",
+                           [] { return std::vector<OdDbEntityPtr>{closedSquare<OdDb2dPolyline, OdDb2dVertex>()}; },
+                           9, kSquareSides},
+        PolylineRegionCase{"Closed3DPolyline",
+                           [] {
+                             return std::vector<OdDbEntityPtr>{
+                                 closedSquare<OdDb3dPolyline, OdDb3dPolylineVertex>()};
+                           },
+                           9, kSquareSides},
+        PolylineRegionCase{"BulgedCircle",
+                           [] { return std::vector<OdDbEntityPtr>{lightweight({{{0, 0}, 1}, {{2, 0}, 1}}, true)}; },
+                           M_PI,
+                           {arcOf({0, 0, 0}, {2, 0, 0}, {0, -1, 0}, {2, 0, 0}),
+                            arcOf({2, 0, 0}, {0, 0, 0}, {0, 0, 0}, {2, 1, 0})}},
+        PolylineRegionCase{"SquareWithAHalfCircleSide",
+                           [] {
+                             return std::vector<OdDbEntityPtr>{
+                                 lightweight({{{0, 0}, 0}, {{3, 0}, 1}, {{3, 3}, 0}, {{0, 3}, 0}}, true)};
+                           },
+                           9 + M_PI * 1.5 * 1.5 / 2,
+                           {sideOf({0, 0, 0}, {3, 0, 0}), arcOf({3, 0, 0}, {3, 3, 0}, {3, 0, 0}, {4.5, 3, 0}),
+                            sideOf({3, 3, 0}, {0, 3, 0}), sideOf({0, 3, 0}, {0, 0, 0})}},
+        PolylineRegionCase{"ThreeOneSegmentPolylines",
+                           [] {
+                             return std::vector<OdDbEntityPtr>{lightweight({{{0, 0}, 0}, {{4, 0}, 0}}, false),
+                                                               lightweight({{{0, 3}, 0}, {{4, 0}, 0}}, false),
+                                                               lightweight({{{0, 3}, 0}, {{0, 0}, 0}}, false)};
+                           },
+                           6,
+                           {sideOf({0, 0, 0}, {4, 0, 0}), sideOf({4, 0, 0}, {0, 3, 0}),
+                            sideOf({0, 3, 0}, {0, 0, 0})}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 struct RegionCase {
   const char* label;
   std::function<VARIANT(Creation&, IDispatch* circle, IDispatch* line)> list;

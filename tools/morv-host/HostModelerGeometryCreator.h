@@ -92,10 +92,11 @@ public:
       return eOk;
     }
   }
-  // Our choice: the curves' Ge curves chained end to start (either way round, within 1e-6) into closed loops, each
-  // made a planar region by the ACIS library and read from SAT into a new geometry, one per loop in the order the loops
-  // start. 5 for a curve without a Ge curve, a chain that does not close or does not lie in one plane, or no loop
-  // at all; nothing is appended then.
+  // Our choice: the curves' Ge curves, polylines split into their segments (lines and arcs, segments of no length
+  // left out), chained end to start (either way round, within 1e-6) into closed loops, each made a planar region by
+  // the ACIS library and read from SAT into a new geometry, one per loop in the order the loops start. 5 for a curve
+  // without a Ge curve, a chain that does not close or does not lie in one plane, or no loop at all; nothing is
+  // appended then.
   OdResult createFromCurves(const OdArray<OdDbCurve*>& curves, OdArray<OdModelerGeometryPtr>& models) override
   {
     const double tol = 1e-6;
@@ -105,15 +106,25 @@ public:
       OdGePoint3d start, end;
       bool used = false;
     };
-    std::vector<Piece> pieces(curves.size());
-    for (size_t i = 0; i < pieces.size(); ++i)
+    std::vector<Piece> pieces;
+    for (OdDbCurve* entity : curves)
     {
       OdGeCurve3d* curve = nullptr;
-      if (!curves[i] || curves[i]->getOdGeCurve(curve) != eOk || !curve)
+      if (!entity || entity->getOdGeCurve(curve) != eOk || !curve)
         return eInvalidInput;
-      pieces[i].curve.reset(curve);
-      if (!curve->hasStartPoint(pieces[i].start) || !curve->hasEndPoint(pieces[i].end))
+      std::vector<std::unique_ptr<OdGeCurve3d>> segments;
+      if (!segmentsOf(std::unique_ptr<OdGeCurve3d>(curve), segments))
         return eInvalidInput;
+      for (std::unique_ptr<OdGeCurve3d>& segment : segments)
+      {
+        Piece piece;
+        if (!segment->hasStartPoint(piece.start) || !segment->hasEndPoint(piece.end))
+          return eInvalidInput;
+        if (segment->type() == OdGe::kLineSeg3d && piece.start.distanceTo(piece.end) < tol)
+          continue;
+        piece.curve = std::move(segment);
+        pieces.push_back(std::move(piece));
+      }
     }
     OdArray<OdModelerGeometryPtr> made;
     for (Piece& first : pieces)
@@ -156,6 +167,23 @@ public:
     return eOk;
   }
   using MvModelerGeometryCreator::createModeler;
+
+  // The segments of a polyline's curve (a composite or a polyline of points), or the curve itself; false when a
+  // polyline has no segment.
+  static bool segmentsOf(std::unique_ptr<OdGeCurve3d> curve, std::vector<std::unique_ptr<OdGeCurve3d>>& segments)
+  {
+    if (curve->type() != OdGe::kCompositeCrv3d && curve->type() != OdGe::kPolyline3d)
+    {
+      segments.push_back(std::move(curve));
+      return true;
+    }
+    OdGeVoidPointerArray exploded;
+    OdGeIntArray made;
+    const bool split = curve->explode(exploded, made);
+    for (void* piece : exploded)
+      segments.emplace_back(static_cast<OdGeCurve3d*>(piece));
+    return split && !exploded.isEmpty();
+  }
 
   // Registers the host's creator class and puts it in the service dictionary; unregister takes both away again.
   static void registerService()
