@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "AcAxMemberShapes.h"
 #include "AcAxPoint.h"
 #include "AcAxVariant.h"
 #include "AcadApplication.h"
@@ -158,15 +159,15 @@ HRESULT AcAxGetBlockName(const AcDbObjectId& blockId, BSTR* pName)
   if (!pName)
     return E_POINTER;
   return runInCatchChain([&] {
-    *pName = SysAllocString(openBlock(blockId, OdDb::kForRead)->getName().c_str());
-    return *pName ? S_OK : E_OUTOFMEMORY;
+    *pName = AcAxBstr(openBlock(blockId, OdDb::kForRead)->getName());
+    return S_OK;
   });
 }
 
 HRESULT AcAxPutBlockName(const AcDbObjectId& blockId, BSTR name)
 {
   return runInCatchChain([&] {
-    openBlock(blockId, OdDb::kForWrite)->setName(OdString(name ? name : L""));
+    openBlock(blockId, OdDb::kForWrite)->setName(AcAxString(name));
     return S_OK;
   });
 }
@@ -214,7 +215,7 @@ HRESULT AcAxAddCustomObject(const AcDbObjectId& blockId, BSTR className, IDispat
     if (!className)
       return E_INVALIDARG;
     // A client names classes as ObjectName answers them, "AcDb" where the dictionary has "OdDb".
-    OdString name(className);
+    const OdString name = AcAxString(className);
     OdRxObjectPtr entry = odrxClassDictionary()->getAt(name);
     if (entry.isNull() && name.left(4) == OdString(L"AcDb"))
       entry = odrxClassDictionary()->getAt(OdString(L"OdDb") + name.mid(4));
@@ -535,7 +536,7 @@ HRESULT AcAxAddMText(const AcDbObjectId& blockId, AcAxNormalRule normal, const V
       mtext.setNormal(normal(db));
       mtext.setLocation(at);
       mtext.setWidth(width);
-      mtext.setContents(OdString(text ? text : L""));
+      mtext.setContents(AcAxString(text));
       OdDbObjectPtr style = mtext.textStyle().openObject(OdDb::kForRead);
       if (!style.isNull() && !style->isKindOf(OdDbTextStyleTableRecord::desc()))
         throw OdError_NotThatKindOfClass(style->isA(), OdDbTextStyleTableRecord::desc());
@@ -559,10 +560,10 @@ HRESULT AcAxAddAttribute(const AcDbObjectId& blockId, double height, AcAttribute
       definition.setConstant((mode & acAttributeModeConstant) != 0);
       definition.setVerifiable((mode & acAttributeModeVerify) != 0);
       definition.setPreset((mode & acAttributeModePreset) != 0);
-      definition.setPrompt(OdString(prompt));
+      definition.setPrompt(AcAxString(prompt));
       definition.setPosition(AcAxPoint3d(insertionPoint));
-      definition.setTag(OdString(tag));
-      definition.setTextString(OdString(value));
+      definition.setTag(AcAxString(tag));
+      definition.setTextString(AcAxString(value));
     };
     return AcAxAddEntity<OdDbAttributeDefinition>(blockId, ppAttribute, true, shape);
   });

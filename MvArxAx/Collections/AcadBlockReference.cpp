@@ -3,6 +3,7 @@
 #include "AcadBlockReference.h"
 
 #include "AcAxBoundObject.h"
+#include "AcAxMemberShapes.h"
 #include "AcAxPoint.h"
 #include "DbBlockReference.h"
 #include "DbDatabase.h"
@@ -69,7 +70,7 @@ HRESULT AcAxGetBlockRefName(const AcDbObjectId& objId, BSTR* pName)
   return runInCatchChain([&] {
     OdDbBlockReferencePtr reference = openReference(objId, OdDb::kForRead);
     OdDbBlockTableRecordPtr block = reference->blockTableRecord().safeOpenObject();
-    *pName = SysAllocString(block->getName().c_str());
+    *pName = AcAxBstr(block->getName());
     return S_OK;
   });
 }
@@ -85,7 +86,7 @@ HRESULT AcAxPutBlockRefName(const AcDbObjectId& objId, BSTR name)
     {
       OdDbSymbolTablePtr blocks = db->getBlockTableId().safeOpenObject();
       if (name)
-        blockId = blocks->getAt(OdString(name));
+        blockId = blocks->getAt(AcAxString(name));
     }
     if (blockId.isNull())
       throw OdError(eKeyNotFound);
@@ -144,10 +145,7 @@ HRESULT AcAxGetXrefPath(const AcDbObjectId& objId, BSTR* pPath)
     return E_POINTER;
   return runInCatchChain([&]() -> HRESULT {
     OdDbBlockTableRecordPtr block = openReference(objId, OdDb::kForRead)->blockTableRecord().safeOpenObject();
-    BSTR path = SysAllocString(block->isFromExternalReference() ? block->pathName().c_str() : L"");
-    if (!path)
-      return E_OUTOFMEMORY;
-    *pPath = path;
+    *pPath = AcAxBstr(block->isFromExternalReference() ? block->pathName() : OdString());
     return S_OK;
   });
 }
@@ -158,7 +156,7 @@ HRESULT AcAxPutXrefPath(const AcDbObjectId& objId, BSTR path)
     OdDbBlockTableRecordPtr block =
         openReference(objId, OdDb::kForRead)->blockTableRecord().safeOpenObject(OdDb::kForWrite);
     if (block->isFromExternalReference())
-      block->setPathName(OdString(path ? path : L""));
+      block->setPathName(AcAxString(path));
     return S_OK;
   });
 }

@@ -34,18 +34,19 @@ enum class AcAxLock
 };
 
 // Automation values of drawing values: a VARIANT_BOOL of a bool, a new BSTR of a string (E_OUTOFMEMORY thrown when
-// it cannot be made), and the string a BSTR stands for (a null BSTR is the empty string).
+// it cannot be made), and the string a BSTR stands for (a null BSTR is the empty string). Strings go whole, as long
+// as their lengths say: a NUL inside does not end them.
 inline VARIANT_BOOL AcAxBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 inline BSTR AcAxBstr(const OdString& text)
 {
-  BSTR made = SysAllocString(text.c_str());
+  BSTR made = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.getLength()));
   if (!made)
     throw E_OUTOFMEMORY;
   return made;
 }
 
-inline OdString AcAxString(BSTR text) { return OdString(text ? text : L""); }
+inline OdString AcAxString(BSTR text) { return OdString(text, static_cast<int>(SysStringLen(text))); }
 
 // A number a put gives to a drawing object: a real that is not finite is refused here for every bound put at once,
 // with the drawing library's answer to bad input (OdError(eInvalidInput), through the catch chain), whether or not

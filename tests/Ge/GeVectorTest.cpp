@@ -63,6 +63,51 @@ TEST(GeVector3d, NormalizingTheZeroVectorLeavesItAndFlagsIt)
   EXPECT_TRUE(near3(w, OdGeVector3d(0.6, 0, 0.8)));
 }
 
+// Lengths whose squares would overflow or underflow a double: 3-4-5 triangles from 1e-200 to 1e300, exact to the
+// last bits, and unit vectors of them.
+struct LengthCase
+{
+  const char* name;
+  double scale;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+
+class GeVectorLength : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(GeVectorLength, IsExactAndNormalisesWhateverTheScale)
+{
+  const double s = GetParam().scale;
+  const OdGeVector3d v(3 * s, 4 * s, 0), w(0, 3 * s, -4 * s);
+  EXPECT_DOUBLE_EQ(5 * s, v.length());
+  EXPECT_DOUBLE_EQ(5 * s, w.length());
+  EXPECT_DOUBLE_EQ(5 * s, OdGeVector2d(-3 * s, 4 * s).length());
+  EXPECT_DOUBLE_EQ(5 * s, OdGePoint3d::kOrigin.distanceTo(OdGePoint3d(3 * s, 0, 4 * s)));
+  EXPECT_DOUBLE_EQ(5 * s, OdGePoint2d::kOrigin.distanceTo(OdGePoint2d(3 * s, 4 * s)));
+  if (5 * s > OdGeContext::gTol.equalVector())
+  {
+    EXPECT_TRUE(near3(v.normal(), OdGeVector3d(0.6, 0.8, 0)));
+    EXPECT_TRUE(near3(OdGeVector3d(0, 0, 2 * s).normal(), OdGeVector3d::kZAxis));
+    EXPECT_FALSE(v.isZeroLength());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GeVectorLength,
+                         ::testing::Values(LengthCase{"unit", 1}, LengthCase{"tiny", 1e-200},
+                                           LengthCase{"belowSquareUnderflow", 1e-160}, LengthCase{"aboveSquareOverflow", 1e160},
+                                           LengthCase{"huge", 1e200}, LengthCase{"nearTheLargestDouble", 3e307}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GeVector3d, LengthsOfUnboundedAndUndefinedVectorsStaySo)
+{
+  EXPECT_EQ(HUGE_VAL, OdGeVector3d(1, -HUGE_VAL, 0).length());
+  EXPECT_TRUE(std::isnan(OdGeVector3d(1, NAN, 1e200).length()));
+  EXPECT_EQ(0.0, OdGeVector3d::kIdentity.length());
+  // Components at the largest double: the length overflows only because it is larger than any double.
+  EXPECT_EQ(HUGE_VAL, OdGeVector3d(1.7e308, 1.7e308, 0).length());
+  EXPECT_DOUBLE_EQ(1.7e308, OdGeVector3d(0, -1.7e308, 0).length());
+}
+
 TEST(GeVector3d, PerpVectorFollowsTheArbitraryAxisRule)
 {
   // Far from the z axis: Z x v; near it: Y x v.

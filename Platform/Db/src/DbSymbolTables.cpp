@@ -46,10 +46,11 @@ void OdDbLayerTableRecord::setColor(const OdCmColor& color)
 
 namespace
 {
+// A NUL cannot stand in a name: whatever reads the name as a C string would end it there.
 bool validName(const OdString& name)
 {
   static const wchar_t forbidden[] = L"<>/\\\":;?|,=`";
-  if (name.isEmpty())
+  if (name.isEmpty() || name.find(L'\0') >= 0)
     return false;
   for (int i = 0; i < name.getLength(); ++i)
     for (const wchar_t* f = forbidden; *f; ++f)
@@ -191,8 +192,9 @@ OdRxClass* OdDbLinetypeTable::recordClass() const { return OdDbLinetypeTableReco
 
 std::wstring OdDbSymbolTable::nameKey(const OdString& name)
 {
+  // The whole name: one with a NUL inside finds no record whose name ends there.
   OdString key(name);
-  return std::wstring(key.makeLower().c_str());
+  return key.makeLower().str();
 }
 
 OdDbObjectId OdDbSymbolTable::findName(const OdString& name, bool getErasedRecord, const OdDbObjectId& except) const

@@ -3,6 +3,8 @@
 #include "Ge/GeMatrix3d.h"
 #include "Ge/GeMatrix2d.h"
 #include <cmath>
+#include <limits>
+#include <type_traits>
 
 OdGeTol OdGeContext::gTol(1.e-10);
 
@@ -25,6 +27,23 @@ namespace
   {
     const double len = v.length();
     return len > tol.equalVector() ? v / len : v;
+  }
+  // The length from the sum of squares where that sum is a normal number; otherwise (squares that overflow above
+  // about 1.3e154 or underflow below 1e-154) from the components scaled by the largest, as hypot does.
+  template <class V> double lengthOf(const V& v)
+  {
+    const double squares = v.lengthSqrd();
+    if (squares >= std::numeric_limits<double>::min() && squares <= std::numeric_limits<double>::max())
+      return std::sqrt(squares);
+    if (std::isnan(squares))
+      return squares;
+    constexpr unsigned dimensions = std::is_same<V, OdGeVector2d>::value ? 2 : 3;
+    double largest = 0.0;
+    for (unsigned i = 0; i < dimensions; ++i)
+      largest = std::fmax(largest, std::fabs(v[i]));
+    if (largest == 0.0 || std::isinf(largest))
+      return largest;
+    return largest * std::sqrt((v / largest).lengthSqrd());
   }
   template <class V> bool parallel(const V& a, const V& b, const OdGeTol& tol);
   template <> bool parallel(const OdGeVector2d& a, const OdGeVector2d& b, const OdGeTol& tol)
@@ -91,7 +110,7 @@ OdGeVector2d& OdGeVector2d::normalize(const OdGeTol& tol, OdGe::ErrorCondition& 
   flag = isZeroLength(tol) ? OdGe::k0This : OdGe::kOk;
   return normalize(tol);
 }
-double OdGeVector2d::length() const { return std::sqrt(lengthSqrd()); }
+double OdGeVector2d::length() const { return lengthOf(*this); }
 bool OdGeVector2d::isUnitLength(const OdGeTol& tol) const { return std::fabs(length() - 1.0) <= tol.equalVector(); }
 bool OdGeVector2d::isZeroLength(const OdGeTol& tol) const { return length() <= tol.equalVector(); }
 bool OdGeVector2d::isParallelTo(const OdGeVector2d& v, const OdGeTol& tol) const { return parallel(*this, v, tol); }
@@ -174,7 +193,7 @@ OdGeVector3d& OdGeVector3d::normalize(const OdGeTol& tol, OdGe::ErrorCondition& 
   flag = isZeroLength(tol) ? OdGe::k0This : OdGe::kOk;
   return normalize(tol);
 }
-double OdGeVector3d::length() const { return std::sqrt(lengthSqrd()); }
+double OdGeVector3d::length() const { return lengthOf(*this); }
 
 double OdGeVector3d::normalizeGetLength(double tol)
 {

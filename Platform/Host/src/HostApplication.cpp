@@ -49,7 +49,7 @@ HRESULT answerText(const std::wstring& text, BSTR* out)
 {
   if (!out)
     return E_POINTER;
-  *out = SysAllocString(text.c_str());
+  *out = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -75,7 +75,7 @@ HRESULT putText(const OdString& text, BSTR* out)
 {
   if (!out)
     return E_POINTER;
-  *out = SysAllocString(text.c_str());
+  *out = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.getLength()));
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 

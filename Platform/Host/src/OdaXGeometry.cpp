@@ -20,7 +20,9 @@ constexpr long long kMostArrayCopies = 100000;
 
 HRESULT transformInPlace(const OdDbObjectId& id, const OdGeMatrix3d& transform)
 {
-  transformEntityBy(*openEntity(id, OdDb::kForWrite), transform);
+  OdDbEntityPtr entity = openEntity(id, OdDb::kForWrite);
+  checkFiniteImage(*entity, transform);
+  transformEntityBy(*entity, transform);
   return S_OK;
 }
 

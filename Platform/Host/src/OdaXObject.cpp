@@ -397,8 +397,8 @@ HRESULT OdOxGetTrueColor(OdDbObjectId id, MORV_AUTOMATION::IAcadAcCmColor** ppCo
     const OdCmColor color = openEntity(id, OdDb::kForRead)->color();
     MORV_AUTOMATION::IAcadAcCmColor* hostColor = MORV_AUTOMATION::newColor();
     check(hostColor != nullptr, E_OUTOFMEMORY);
-    BSTR colorName = SysAllocString(color.colorName().c_str());
-    BSTR bookName = SysAllocString(color.bookName().c_str());
+    BSTR colorName = SysAllocStringLen(color.colorName().c_str(), static_cast<UINT>(color.colorName().getLength()));
+    BSTR bookName = SysAllocStringLen(color.bookName().c_str(), static_cast<UINT>(color.bookName().getLength()));
     HRESULT hr = colorName && bookName ? hostColor->put_EntityColor(static_cast<LONG>(color.color())) : E_OUTOFMEMORY;
     if (SUCCEEDED(hr))
       hr = hostColor->SetNames(colorName, bookName);

@@ -7,7 +7,9 @@
 
 #include "AcAxOleLinkManager.h"
 #include "ComApi.h"
+#include "DbBlockReference.h"
 #include "DbBlockTable.h"
+#include "DbCurve.h"
 
 namespace
 {
@@ -47,6 +49,14 @@ double elementAt(SAFEARRAY* array, const LONG* indices)
   return value;
 }
 
+// A matrix made from an angle, a distance or a factor that is not finite.
+void checkFiniteMatrix(const OdGeMatrix3d& transform)
+{
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      OdaXDetail::check(std::isfinite(transform.entry[r][c]), E_INVALIDARG);
+}
+
 // Owns a SAFEARRAY until it is handed to a VARIANT.
 struct ArrayHolder
 {
@@ -70,6 +80,7 @@ OdDbObjectId appendCopy(const OdDbObjectId& id, const OdGeMatrix3d& transform, O
   OdDbEntityPtr copy;
   {
     OdDbEntityPtr entity = OdaXDetail::openEntity(id, OdDb::kForRead);
+    OdaXDetail::checkFiniteImage(*entity, transform);
     copy = OdDbEntity::cast(entity->clone().get());
     if (copy.isNull())
       throw OdError(eNotApplicable);
@@ -145,7 +156,7 @@ OdDbEntityPtr openEntity(const OdDbObjectId& id, OdDb::OpenMode mode)
 
 BSTR newText(const OdString& text)
 {
-  BSTR copy = SysAllocString(text.c_str());
+  BSTR copy = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.getLength()));
   check(copy != nullptr, E_OUTOFMEMORY);
   return copy;
 }
@@ -181,12 +192,38 @@ OdGeMatrix3d matrixOf(const VARIANT& var)
 
 void transformEntityBy(OdDbEntity& entity, const OdGeMatrix3d& transform)
 {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      check(std::isfinite(transform.entry[r][c]), E_INVALIDARG);
+  checkFiniteMatrix(transform);
   const OdResult res = entity.transformBy(transform);
   if (res != eOk)
     throw OdError(res);
+}
+
+void checkFiniteImage(const OdDbEntity& entity, const OdGeMatrix3d& transform)
+{
+  checkFiniteMatrix(transform);
+  std::vector<OdGePoint3d> points;
+  OdGeExtents3d box;
+  OdGePoint3d start;
+  if (entity.getGeomExtents(box) == eOk)
+  {
+    for (int corner = 0; corner < 8; ++corner)
+      points.emplace_back((corner & 1 ? box.maxPoint() : box.minPoint()).x,
+                          (corner & 2 ? box.maxPoint() : box.minPoint()).y,
+                          (corner & 4 ? box.maxPoint() : box.minPoint()).z);
+  }
+  else if (const auto* curve = dynamic_cast<const OdDbCurve*>(&entity))
+  {
+    if (curve->getStartPoint(start) == eOk)
+      points.push_back(start);
+  }
+  else if (const auto* reference = dynamic_cast<const OdDbBlockReference*>(&entity))
+    points.push_back(reference->position());
+  for (const OdGePoint3d& point : points)
+  {
+    const OdGePoint3d image = transform * point;
+    if (!std::isfinite(image.x) || !std::isfinite(image.y) || !std::isfinite(image.z))
+      throw OdError(eInvalidInput);
+  }
 }
 
 void putPoints(VARIANT* out, const OdGePoint3d* points, size_t count)

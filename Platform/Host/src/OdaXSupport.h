@@ -47,8 +47,8 @@ OdDbObjectPtr openObject(const OdDbObjectId& id, OdDb::OpenMode mode);
 // OdError(eNotThatKindOfClass) for an object that is no entity.
 OdDbEntityPtr openEntity(const OdDbObjectId& id, OdDb::OpenMode mode);
 
-// A null BSTR reads as the empty string.
-inline OdString textOf(BSTR text) { return OdString(text ? text : L""); }
+// The whole string, as long as the BSTR says (a NUL inside does not end it); a null BSTR reads as the empty string.
+inline OdString textOf(BSTR text) { return OdString(text, static_cast<int>(SysStringLen(text))); }
 BSTR newText(const OdString& text);
 
 // The array a VARIANT carries (a reference to a VARIANT or to an array is followed once), of the number of
@@ -66,6 +66,11 @@ OdGeMatrix3d matrixOf(const VARIANT& var);
 // an angle, a distance or a factor that is not) is refused with E_INVALIDARG before the entity is touched; the
 // entity's own refusal is thrown as OdError.
 void transformEntityBy(OdDbEntity& entity, const OdGeMatrix3d& transform);
+// Refuses (OdError(eInvalidInput)) a transformation of the entity whose result a double cannot hold, a move by
+// 1.5e308 twice: the corners of its box, or where it has none the start of a curve or the place of a reference,
+// must stay finite. Called before anything is changed or copied; a matrix that is not finite is refused first, as
+// above.
+void checkFiniteImage(const OdDbEntity& entity, const OdGeMatrix3d& transform);
 // A new VT_ARRAY | VT_R8 of the points' coordinates, three per point.
 void putPoints(VARIANT* out, const OdGePoint3d* points, size_t count);
 
