@@ -229,6 +229,54 @@ TEST(PolyhedralCuts, DeclineWhatTheyCannotBeSureOf) {
   }
 }
 
+// The top of a 4 x 0.2 x 3 wall whose front edge an earlier cut left as a chamfer 3e-8 wide, or with its corners
+// 2e-8 off the sides' (open): the slivers and gaps some clippings leave, far below any feature of a building.
+shared_ptr<MeshSet> slivered(bool open) {
+  const double d = 3e-8;
+  std::vector<Point> points{{0, -0.1, 0}, {4, -0.1, 0}, {4, 0.1, 0}, {0, 0.1, 0}, {0, -0.1, 3 - d}, {4, -0.1, 3 - d},
+                            {4, 0.1, 3}, {0, 0.1, 3}, {0, -0.1 + d, 3}, {4, -0.1 + d, 3}};
+  std::vector<std::vector<int>> faces{{0, 3, 2, 1}, {0, 1, 5, 4}, {1, 2, 6, 9, 5}, {2, 3, 7, 6},
+                                      {3, 0, 4, 8, 7}, {8, 9, 6, 7}, {4, 5, 9, 8}};
+  if (open) {
+    // The top's own corners, a little beside those of the sides.
+    for (int k : {6, 7, 8, 9}) points.push_back({points[k][0] + (k % 2 ? 2e-8 : -2e-8), points[k][1], points[k][2]});
+    faces[5] = {12, 13, 10, 11};
+  }
+  return solid(points, faces);
+}
+
+TEST(HealedMeshes, LoseTheirSliversAndGapsAndKeepTheirVolume) {
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open" : "chamfered");
+    const shared_ptr<MeshSet> given = slivered(open);
+    const shared_ptr<MeshSet> healed = IfcFrontEnd::HealedMeshSet(*given);
+    ASSERT_TRUE(healed);
+    ASSERT_EQ(healed->meshes.size(), 1u);
+    EXPECT_TRUE(healed->meshes.front()->isClosed());
+    EXPECT_NEAR(volume(*healed), 2.4, 1e-6);
+    // A box again: six faces of two triangles, nothing left of the chamfer.
+    EXPECT_EQ(healed->meshes.front()->faces.size(), 12u);
+    EXPECT_TRUE(IfcFrontEnd::MeshSetDescription(*healed) == IfcFrontEnd::MeshSetDescription(*IfcFrontEnd::HealedMeshSet(*given)));
+  }
+  // Points too far apart to be one are not made one.
+  EXPECT_FALSE(IfcFrontEnd::HealedMeshSet(*solid({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.01, 0, 0}},
+                                                 {{0, 2, 1}, {4, 1, 3}, {0, 3, 2}, {1, 2, 3}})));
+}
+
+// A shape an earlier cut left open, and one whose sliver defeats both cuts, are healed and cut: an opening and
+// the gable's slope (a cut away on the chamfer's top is 0.2 x 0.5 x 2 / 2).
+TEST(HealedMeshes, AreCutWhereTheShapesAsGivenAreNot) {
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open" : "chamfered");
+    shared_ptr<MeshSet> shape = slivered(open), result;
+    EXPECT_TRUE(IfcFrontEnd::ComputeBoolean(shape, {box({1, -0.2, 1}, {2, 0.2, 2})}, {plane({2, 0, 3}, {-1, 0, 4})},
+                                            CSG::A_MINUS_B, result));
+    ASSERT_TRUE(result);
+    for (const auto* mesh : result->meshes) EXPECT_TRUE(mesh->isClosed());
+    EXPECT_NEAR(volume(*result), 2.4 - 0.2 - 0.2 * 0.5 * 2 / 2, 1e-6);
+  }
+}
+
 // A shape cut again through OpenCASCADE comes back as triangles that all face outwards, also from a mesh that
 // faces inwards (as IFC++ leaves some), whose solid OpenCASCADE keeps reversed.
 TEST(OpenCascadeRecut, TurnsEveryTriangleOutwards) {

@@ -672,7 +672,45 @@ std::shared_ptr<MeshSet> meshOf(const std::vector<Polygon>& pieces, const Planes
   return meshes;
 }
 
+// The box of a mesh set's points: its centre, to work near the origin, and the length of its diagonal.
+std::pair<Vec3, double> centreAndSizeOf(const MeshSet& meshes) {
+  double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+  for (const auto& vertex : meshes.vertex_storage)
+    for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], vertex.v[k]), high[k] = std::max(high[k], vertex.v[k]);
+  return {Vec3{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2},
+          std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2])};
+}
+
 }  // namespace
+
+std::shared_ptr<MeshSet> HealedMeshSet(const MeshSet& meshes) {
+  if (meshes.meshes.empty()) return nullptr;
+  const auto [centre, extent] = centreAndSizeOf(meshes);
+  const Vec3 shift = centre;
+  const double size = extent;
+  if (!(size > 0) || !std::isfinite(size)) return nullptr;
+  const double tolerance = 1e-6 * size;
+  try {
+    Planes planes(tolerance, size);
+    std::vector<Polygon> pieces;
+    double before = 0;
+    for (const auto* mesh : meshes.meshes) {
+      std::vector<Polygon> polygons = polygonsOf(*mesh, shift, planes, tolerance);
+      before += measuresOf(polygons, planes).first;
+      pieces.insert(pieces.end(), std::make_move_iterator(polygons.begin()), std::make_move_iterator(polygons.end()));
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Polygon& a, const Polygon& b) { return a.points < b.points; });
+    const double area = measuresOf(pieces, planes).second;
+    std::shared_ptr<MeshSet> made = meshOf(pieces, planes, tolerance, shift);
+    double after = 0;
+    for (const auto* mesh : made->meshes) after += mesh->volume();
+    // Points moved by up to the tolerance move the faces by no more.
+    if (!(before > 0) || std::abs(after - before) > tolerance * area) return nullptr;
+    return made;
+  } catch (const Declined&) {
+    return nullptr;
+  }
+}
 
 bool CutPolyhedra(const MeshSet& first, const std::vector<std::shared_ptr<MeshSet>>& tools,
                   const std::vector<HalfSpaceCut>& halfSpaces, carve::csg::CSG::OP operation,
@@ -691,11 +729,9 @@ bool CutPolyhedra(const MeshSet& first, const std::vector<std::shared_ptr<MeshSe
   if (faces > 2000) return false;
   try {
     // Worked near the origin: the first operand's box centred on it.
-    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
-    for (const auto& vertex : first.vertex_storage)
-      for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], vertex.v[k]), high[k] = std::max(high[k], vertex.v[k]);
-    const Vec3 shift{(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
-    const double size = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+    const auto box = centreAndSizeOf(first);
+    const Vec3 shift = box.first;
+    const double size = box.second;
     if (!(size > 0) || !std::isfinite(size)) return false;
     const double tolerance = 1e-9 * size;
 

@@ -22,4 +22,10 @@ bool CutPolyhedra(const carve::mesh::MeshSet<3>& first, const std::vector<std::s
                   const std::vector<HalfSpaceCut>& halfSpaces, carve::csg::CSG::OP operation,
                   std::shared_ptr<carve::mesh::MeshSet<3>>& result);
 
+// The closed meshes rebuilt as CutPolyhedra builds its results, with points within a millionth of their size
+// made one: faces left without area (the slivers some cuts leave, a few hundred-millionths of the shape wide)
+// are dropped, points lying on a side are put into it and faces of one plane joined. Null when they do not close
+// so, or enclose another volume than they did.
+std::shared_ptr<carve::mesh::MeshSet<3>> HealedMeshSet(const carve::mesh::MeshSet<3>& meshes);
+
 }  // namespace IfcFrontEnd

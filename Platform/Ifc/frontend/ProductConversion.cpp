@@ -133,6 +133,14 @@ bool apart(const carve::geom::aabb<3>& a, const carve::geom::aabb<3>& b) {
   return false;
 }
 
+// The meshes as they are when valid and closed, otherwise healed (HealedMeshSet) when that makes them so; null
+// when neither.
+shared_ptr<MeshSet> solidOf(const shared_ptr<MeshSet>& meshes) {
+  if (validAndClosed(meshes)) return meshes;
+  shared_ptr<MeshSet> healed = meshes && !meshes->meshes.empty() ? HealedMeshSet(*meshes) : nullptr;
+  return healed && validAndClosed(healed) ? healed : nullptr;
+}
+
 }  // namespace
 
 bool ComputeBoolean(shared_ptr<MeshSet>& op1, const std::vector<shared_ptr<MeshSet>>& tools,
@@ -140,13 +148,16 @@ bool ComputeBoolean(shared_ptr<MeshSet>& op1, const std::vector<shared_ptr<MeshS
                     shared_ptr<MeshSet>& result) {
   result = op1;
   if (!op1) return true;
-  if (!validAndClosed(op1)) return false;
+  // A shape an earlier cut left open, or with slivers, is still a solid once healed.
+  const shared_ptr<MeshSet> shape = solidOf(op1);
+  if (!shape) return false;
   std::vector<shared_ptr<MeshSet>> closed;
   bool whole = true;
-  const carve::geom::aabb<3> box = op1->getAABB();
-  for (const shared_ptr<MeshSet>& tool : tools) {
-    if (!tool) continue;
-    if (!validAndClosed(tool)) {
+  const carve::geom::aabb<3> box = shape->getAABB();
+  for (const shared_ptr<MeshSet>& given : tools) {
+    if (!given) continue;
+    const shared_ptr<MeshSet> tool = solidOf(given);
+    if (!tool) {
       whole = false;
       continue;
     }
@@ -154,12 +165,20 @@ bool ComputeBoolean(shared_ptr<MeshSet>& op1, const std::vector<shared_ptr<MeshS
     if (operation == carve::csg::CSG::A_MINUS_B && apart(box, tool->getAABB())) continue;
     closed.push_back(tool);
   }
+  result = shape;
   if (closed.empty() && halfSpaces.empty()) return whole;
-  shared_ptr<MeshSet> made;
   // The common cuts are made on the polygons; OpenCASCADE makes those the polygons decline.
-  if (!(CutsOnPolygons() && CutPolyhedra(*op1, closed, halfSpaces, operation, made)) &&
-      !BooleanThroughOpenCascade(*op1, closed, halfSpaces, operation, made))
-    return false;
+  auto cut = [&](const MeshSet& from, shared_ptr<MeshSet>& made) {
+    return (CutsOnPolygons() && CutPolyhedra(from, closed, halfSpaces, operation, made)) ||
+           BooleanThroughOpenCascade(from, closed, halfSpaces, operation, made);
+  };
+  shared_ptr<MeshSet> made;
+  if (!cut(*shape, made)) {
+    // Slivers an earlier cut left (faces a few hundred-millionths of the shape wide) defeat both: welded away,
+    // the shape is cut again.
+    const shared_ptr<MeshSet> healed = HealedMeshSet(*shape);
+    if (!healed || !validAndClosed(healed) || !cut(*healed, made)) return false;
+  }
   result = std::move(made);
   return whole;
 }

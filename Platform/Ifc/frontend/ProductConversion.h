@@ -168,9 +168,10 @@ struct ConversionStores {
 
 // result = op1 `operation` (every mesh set of tools, and what every half space cuts away), through OpenCASCADE
 // on the closed meshes, the same to the last bit for equal operands. Meshes of op1 and the tools turned inside
-// out are turned back. False when the Boolean could not be made (an operand not closed, OpenCASCADE failing):
-// result is then op1, as it was. No tool, or for A_MINUS_B none whose box meets op1's, leaves op1 as it is; a
-// result of nothing is null.
+// out are turned back; operands an earlier cut left open, and shapes whose slivers defeat the cut, are healed
+// (HealedMeshSet) and taken so. False when the Boolean could not be made (an operand not closed even so,
+// OpenCASCADE failing): result is then op1, healed where that closed it. No tool, or for A_MINUS_B none whose
+// box meets op1's, leaves op1 as it is; a result of nothing is null.
 bool ComputeBoolean(shared_ptr<carve::mesh::MeshSet<3>>& op1, const std::vector<shared_ptr<carve::mesh::MeshSet<3>>>& tools,
                     const std::vector<HalfSpaceCut>& halfSpaces, carve::csg::CSG::OP operation,
                     shared_ptr<carve::mesh::MeshSet<3>>& result);
