@@ -44,6 +44,10 @@ function(morv_platform name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
 endfunction()
 
+# How CTest runs a test program: through test-env.sh, told whether the program is built with the sanitizers (which
+# decides how its memory is bounded), for every test that names the program as its command.
+set(MORV_TEST_RUNNER "env;MORV_SANITIZED=${MORV_SANITIZE};sh;${PROJECT_SOURCE_DIR}/cmake/test-env.sh;${PROJECT_SOURCE_DIR}")
+
 # A GoogleTest program registered with CTest in shards of about 15 tests, each shard one process: starting a
 # sanitized program that maps the whole platform costs more CPU than most of its tests, so a process per test
 # made the suite several times slower. Test data folders come through test-env.sh, which keeps a corpus folder
@@ -54,8 +58,7 @@ function(morv_test name)
   set(sources ${arg_UNPARSED_ARGUMENTS})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "sh;${PROJECT_SOURCE_DIR}/cmake/test-env.sh;${PROJECT_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${MORV_TEST_RUNNER}")
   set(count 0)
   foreach(source ${sources})
     get_filename_component(path ${source} ABSOLUTE)

@@ -161,15 +161,16 @@ TEST(AcisGeometry, NurbsCurvesAndSurfacesSurviveSatAndSab)
 
 TEST(AcisGeometry, SplineDataOfAnotherKindIsKeptButNotEvaluated)
 {
+  // (Exact spline data that cannot be read is refused where it is read: the bad number cases.)
   const char* sat = "700 0 1 0 \n0  0  0 \n1 1e-06 1e-10 \n"
                     "intcurve-curve $-1 -1 $-1 forward { surfintcur nubs 3 open 2 0 3 1 3 } I I #\n"
-                    "intcurve-curve $-1 -1 $-1 forward { exactcur nubs 3 open 2 0 3 1 3 1 2 } I I #\n"
+                    "intcurve-curve $-1 -1 $-1 forward { exactcur nullbs } I I #\n"
                     "End-of-ACIS-data\n";
   auto f = readAll(sat);
   ASSERT_TRUE(f);
   ACIS::NurbsCurveData d;
   EXPECT_FALSE(static_cast<ACIS::IntCurve*>(f->entities()[0])->nurbs(d));
-  EXPECT_FALSE(static_cast<ACIS::IntCurve*>(f->entities()[1])->nurbs(d));  // points missing
+  EXPECT_FALSE(static_cast<ACIS::IntCurve*>(f->entities()[1])->nurbs(d));  // a form without a spline
   EXPECT_FALSE(static_cast<ACIS::IntCurve*>(f->entities()[1])->getGeCurve());
   auto back = readAll(writeAll(*f, 0x020002BC));
   ASSERT_TRUE(back);

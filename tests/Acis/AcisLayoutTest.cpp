@@ -47,22 +47,6 @@ std::string placeOfTarget(const LayoutCase& c)
   return "line " + std::to_string(line) + ", " + type + " record";
 }
 
-std::string refusal(const std::string& text)
-{
-  RecordingAuditInfo info;
-  try
-  {
-    readAll(text, &info);
-  }
-  catch (const ACIS::ABException& e)
-  {
-    EXPECT_EQ(e.getErrorCode(), 11);
-    return info.reports.empty() ? std::string("(no report)")
-                                : std::string(info.reports[0].text[1].begin(), info.reports[0].text[1].end());
-  }
-  return std::string();
-}
-
 class AcisLayout : public testing::TestWithParam<LayoutCase>
 {
 };
@@ -90,7 +74,7 @@ TEST_P(AcisLayout, RefusesOneFieldTooManyOrTooFewNamingTheRecord)
   for (const char* record : {c.tooMany, c.tooFew})
   {
     SCOPED_TRACE(record);
-    const std::string message = refusal(withRecord(c, record));
+    const std::string message = refusalOf(withRecord(c, record));
     EXPECT_NE(message.find(place), std::string::npos) << message;
   }
 }
@@ -122,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "cone-surface $-1 0 0 0 0 0 1 1 0 0 1 0 1 #",
                    "cone-surface $-1 0 0 0 0 0 1 1 0 0 1 I I 0 1 #",
                    "cone-surface $-1 0 0 0 0 0 1 1 0 0 1 0 #", 105},
-        // 1.06: an end marker; ranges on curves and surfaces, the cone's u scale but no sense word.
+        // 1.06: an end marker; ranges on curves and surfaces, the cone's u scale (where the data has one) but no
+        // sense word.
         LayoutCase{"v106", "106 0 1 0 \n",
                    "body $-1 $1 $-1 $-1 #\n"
                    "lump $-1 $-1 $2 $0 #\n"
@@ -134,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "End-of-ACIS-data\n",
                    "cone-surface $-1 0 0 0 0 0 1 1 0 0 1 I I 0 1 1 I I I I #",
                    "cone-surface $-1 0 0 0 0 0 1 1 0 0 1 I I 0 1 1 0 I I I I #",
-                   "cone-surface $-1 0 0 0 0 0 1 1 0 0 1 I I 0 1 I I I I #", 106},
+                   "cone-surface $-1 0 0 0 0 0 1 1 0 0 1 I I 0 1 1 I I I #", 106},
         // 6.0: header lines, logical words, edge parameters and convexity as "len text", wires of shells.
         LayoutCase{"v600", kHead600,
                    "body $-1 $1 $-1 $-1 #\n"

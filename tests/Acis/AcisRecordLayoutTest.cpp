@@ -1,6 +1,6 @@
 // The layout of every record type the library knows, one record standing alone per version where layouts differ
-// (1.06, 6.0, 7.0, 21.0): it reads into its class with the values written, and writes back as it was, in SAT byte
-// for byte and through SAB unchanged.
+// (1.06, 6.0, 7.0, 21.0), and records of the versions around them (1.0 to 1.05, 2.0, 26.0 to 33.0): it reads into
+// its class with the values written, and writes back as it was, in SAT byte for byte and through SAB unchanged.
 #include "AcisGeometry.h"
 #include "AcisTestSupport.h"
 #include "AcisTopology.h"
@@ -153,6 +153,12 @@ TEST_P(AcisRecordLayout, ReadsIntoItsClassAndWritesBackAsWritten)
 }
 
 const RecordCase kRecords[] = {
+    // 1.0 to 1.05: no parameter ranges; the cone's u scale where the data has one (1.03 writers put it, 1.05 data
+    // may end the record).
+    {"body100", 100, "body $-1 $-1 $-1 $-1 #", is<ACIS::Body>()},
+    {"cone103", 103, "cone-surface $-1 0 -0.41 1.296 0 0 1 0.126 0 0 1 0 1 0 #", cone(0, 1, 0, false)},
+    {"point105", 105, "point $-1 1 2 3 #", pointAt(1, 2, 3)},
+    {"cone105WithoutScale", 105, "cone-surface $-1 0 0 0 0 0 1 2 0 0 1 0.6 -0.8 #", cone(0.6, -0.8, 2, false)},
     // 1.06: no history id, logicals as 0 and 1 (range ends as I and F), edges without parameters, shells without
     // wires.
     {"body106", 106, "body $-1 $-1 $-1 $-1 #", is<ACIS::Body>()},
@@ -196,6 +202,10 @@ const RecordCase kRecords[] = {
     {"cone600", 600, "cone-surface $-1 0 0 0 0 0 1 2 0 0 1 I I 0.6 -0.8 2 I I I I #", cone(0.6, -0.8, 2, false)},
     {"cone600SenseWord", 600, "cone-surface $-1 0 0 0 0 0 1 2 0 0 1 I I 0.6 -0.8 2 reversed I I I I #",
      cone(0.6, -0.8, 2, true)},
+    // 2.0 as an ACIS 4.0 writer put it: no u scale, the sense word after the cosine (the scale is the major radius).
+    {"cone200WithoutScale", 200,
+     "cone-surface $-1 274.375 163.731 106.589 0 0 -1 -8.98 -8.98 0 1 I I 0 -1 forward I I I I #",
+     cone(0, -1, std::hypot(8.98, 8.98), false)},
     {"sphere600", 600, "sphere-surface $-1 0 0 0 -3 1 0 0 0 0 1 forward_v I I I I #", sphere(-3)},
     {"torus600", 600, "torus-surface $-1 0 0 0 0 0 1 5 -1 1 0 0 forward_v I I I I #", torus(5, -1)},
     // 7.0: the history id, and on geometry and topology a pointer after it; strings as "@len text"; the cone's
@@ -240,6 +250,11 @@ const RecordCase kRecords[] = {
      cone(0.6, -0.8, 2, false)},
     {"sphere2100", 2100, "sphere-surface $-1 -1 -1 $-1 0 0 0 -3 1 0 0 0 0 1 forward_v I I I I #", sphere(-3)},
     {"torus2100", 2100, "torus-surface $-1 -1 -1 $-1 0 0 0 0 0 1 5 -1 1 0 0 forward_v I I I I #", torus(5, -1)},
+    // 26.0, 31.0 and 33.0: the layout of 21.0.
+    {"body2600", 2600, "body $-1 -1 -1 $-1 $-1 $-1 $-1 F #", is<ACIS::Body>()},
+    {"edge3100", 3100, "edge $-1 -1 -1 $-1 $-1 0 $-1 1 $-1 $-1 reversed @7 unknown F #", edge(0, 1, true)},
+    {"cone3300", 3300, "cone-surface $-1 -1 -1 $-1 0 0 0 0 0 1 2 0 0 1 I I 0.6 -0.8 2 forward I I I I #",
+     cone(0.6, -0.8, 2, false)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Records, AcisRecordLayout, testing::ValuesIn(kRecords),

@@ -72,7 +72,14 @@ TEST(AcisStream, SatNumbersReadAsTheNearestDouble)
   for (const char* text : numbers)
   {
     SCOPED_TRACE(text);
-    auto f = readAll(replaced(kSmallSat, "0 0 0 0 0 1 1 0 0", std::string(text) + " 0 0 0 0 1 1 0 0"));
+    const std::string sat = replaced(kSmallSat, "0 0 0 0 0 1 1 0 0", std::string(text) + " 0 0 0 0 1 1 0 0");
+    // A coordinate past 1e12 is no coordinate a model can mean: refused, whatever its form.
+    if (std::fabs(std::strtod(text, nullptr)) > 1e12)
+    {
+      EXPECT_THROW(readAll(sat), ACIS::ABException);
+      continue;
+    }
+    auto f = readAll(sat);
     ASSERT_TRUE(f);
     auto* plane = dynamic_cast<ACIS::PlaneSurface*>(f->GetBody()->GetLump()->GetShell()->GetFace()->GetSurface());
     ASSERT_TRUE(plane);
@@ -109,8 +116,17 @@ TEST(AcisStream, LongMantissasReadAsTheNearestDouble)
     numbers.push_back(text);
   }
   std::string sat = replaced(kSmallSat, "End-of-ACIS-data\n", "");
+  // Coordinates past 1e12 are refused: those numbers are read in records of another kind only.
+  std::vector<std::string> coordinates;
   for (const std::string& n : numbers)
-    sat += "plane-surface $-1 -1 $-1 " + n + " 0 0 0 0 1 1 0 0 forward_v I I I I #\ntest_numbers " + n + " #\n";
+  {
+    if (std::fabs(std::strtod(n.c_str(), nullptr)) <= 1e12)
+    {
+      coordinates.push_back(n);
+      sat += "plane-surface $-1 -1 $-1 " + n + " 0 0 0 0 1 1 0 0 forward_v I I I I #\n";
+    }
+    sat += "test_numbers " + n + " #\n";
+  }
   sat += "End-of-ACIS-data\n";
   auto f = readAll(sat);
   ASSERT_TRUE(f);
@@ -127,14 +143,21 @@ TEST(AcisStream, LongMantissasReadAsTheNearestDouble)
         into->push_back(line.substr(lead.size(), line.find(' ', lead.size()) - lead.size()));
   }
   // The plane of the small body comes first.
-  ASSERT_EQ(planes.size(), numbers.size() + 1);
+  ASSERT_EQ(planes.size(), coordinates.size() + 1);
+  ASSERT_GT(coordinates.size(), numbers.size() / 2);
   ASSERT_EQ(kept.size(), numbers.size());
+  for (size_t i = 0; i < coordinates.size(); ++i)
+  {
+    SCOPED_TRACE(coordinates[i]);
+    const double expected = std::strtod(coordinates[i].c_str(), nullptr);
+    const double root = std::strtod(planes[i + 1].c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&root, &expected, sizeof expected), 0) << planes[i + 1];
+  }
   for (size_t i = 0; i < numbers.size(); ++i)
   {
     SCOPED_TRACE(numbers[i]);
     const double expected = std::strtod(numbers[i].c_str(), nullptr);
-    const double root = std::strtod(planes[i + 1].c_str(), nullptr), field = std::strtod(kept[i].c_str(), nullptr);
-    EXPECT_EQ(std::memcmp(&root, &expected, sizeof expected), 0) << planes[i + 1];
+    const double field = std::strtod(kept[i].c_str(), nullptr);
     EXPECT_EQ(std::memcmp(&field, &expected, sizeof expected), 0) << kept[i];
   }
 }
@@ -155,10 +178,15 @@ TEST(AcisStream, SatNumbersAreWrittenInTheirShortestForm)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.read);
-    auto f = readAll(replaced(kSmallSat, "0 0 0 0 0 1 1 0 0", std::string(c.read) + " 0 0 0 0 1 1 0 0"));
+    // In a record of another kind as well: a coordinate past 1e12 is refused.
+    const bool coordinate = std::fabs(std::strtod(c.read, nullptr)) <= 1e12;
+    auto f = readAll(replaced(kSmallSat, coordinate ? "0 0 0 0 0 1 1 0 0" : "End-of-ACIS-data",
+                              coordinate ? std::string(c.read) + " 0 0 0 0 1 1 0 0"
+                                         : "test_numbers " + std::string(c.read) + " #\nEnd-of-ACIS-data"));
     ASSERT_TRUE(f);
     std::string sat = writeAll(*f, 0x010002BC);
-    EXPECT_NE(sat.find("plane-surface $-1 -1 $-1 " + std::string(c.written) + " 0 0 0 0 1 1 0 0 forward_v"),
+    EXPECT_NE(sat.find(coordinate ? "plane-surface $-1 -1 $-1 " + std::string(c.written) + " 0 0 0 0 1 1 0 0 forward_v"
+                                  : "test_numbers " + std::string(c.written) + " #"),
               std::string::npos)
         << sat;
   }
@@ -414,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "data ends"},
         BrokenCase{"noEndMarker", replaced(kSmallSat, "End-of-ACIS-data\n", ""), "end marker"},
         BrokenCase{"wrongVersion", replaced(kSmallSat, "700 0 1 0", "99 0 1 0"), "unsupported ACIS version"},
-        BrokenCase{"futureVersion", replaced(kSmallSat, "700 0 1 0", "5000 0 1 0"), "unsupported ACIS version"},
+        BrokenCase{"versionPastAll", replaced(kSmallSat, "700 0 1 0", "100000 0 1 0"), "unsupported ACIS version"},
         BrokenCase{"dangling", replaced(kSmallSat, "$-1 $4 forward", "$-1 $40 forward"), "beyond the last record"},
         BrokenCase{"wrongType", replaced(kSmallSat, "$-1 $4 forward", "$-1 $1 forward"), "where a surface"},
         BrokenCase{"lumpAsWire", replaced(kSmallSat, "body $-1 -1 $-1 $1 $-1 $-1", "body $-1 -1 $-1 $1 $1 $-1"),

@@ -153,6 +153,26 @@ inline std::vector<std::unique_ptr<ACIS::File>> readEachBody(const std::string& 
   return out;
 }
 
+// The text the library reported for data it refused (raising code 11); empty when it read the data, and a text
+// saying so where it answered false, raised another code or reported nothing.
+inline std::string refusalOf(const std::string& bytes)
+{
+  RecordingAuditInfo info;
+  try
+  {
+    if (!readAll(bytes, &info))
+      return "not ACIS data";
+  }
+  catch (const ACIS::ABException& e)
+  {
+    if (e.getErrorCode() != 11)
+      return "raised code " + std::to_string(e.getErrorCode());
+    return info.reports.empty() ? std::string("refused without a report")
+                                : std::string(info.reports[0].text[1].begin(), info.reports[0].text[1].end());
+  }
+  return std::string();
+}
+
 inline std::string writeAll(const ACIS::File& f, int word)
 {
   OdMemoryStreamPtr s = OdMemoryStream::createNew(2048);

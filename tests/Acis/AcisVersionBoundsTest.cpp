@@ -22,8 +22,9 @@ std::unique_ptr<ACIS::File> makeBody(bool frustum)
 
 TEST(AcisVersionBounds, BodiesRoundTripOnBothSidesOfEveryLayoutChange)
 {
-  // 105 is the oldest form; the layout changes at 106, 200, 700, 1000 and 20800 (after 2199, the last before it).
-  const int versions[] = {105, 106, 199, 200, 699, 700, 999, 1000, 2199, 20800};
+  // 100 is the oldest form; the layout changes at 106, 200, 700, 1000, 2200 (a header line where the data has one) and
+  // 20800; 3300 is the newest known.
+  const int versions[] = {100, 105, 106, 199, 200, 699, 700, 999, 1000, 2199, 2200, 3300, 20800};
   for (bool frustum : {false, true})
     for (int form : {1, 2})
       for (int version : versions)
@@ -35,10 +36,7 @@ TEST(AcisVersionBounds, BodiesRoundTripOnBothSidesOfEveryLayoutChange)
         const std::unique_ptr<ACIS::File> back = readAll(written);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->GetVersion(), version);
-        if (version > 105 || !frustum)  // 1.05 has no room for the cone's u scale
-        {
-          EXPECT_TRUE(back->isEqualTo(body.get()));
-        }
+        EXPECT_TRUE(back->isEqualTo(body.get()));
         EXPECT_EQ(writeAll(*back, ACIS::makeTypeAndVersion(form, version)), written);
       }
 }

@@ -316,6 +316,23 @@ TEST(BrepRenderer, LongFacetEdgesAreSplitAndTheMeshStaysClosed)
   EXPECT_NEAR(24.0, mesh.volume(), 1e-9);
 }
 
+TEST(BrepRenderer, LongFacetEdgesAreCutNoFinerThanTheBodysSizeJustifies)
+{
+  // A bar 1e12 long with the default limit of 1e5: cut to the limit asked, its long faces would take 4^16 times their
+  // triangles (the cutting used to run out of memory); cut no finer than a 64th of its size, six rounds do.
+  const double length = 1e12;
+  Renderer r([&](ACIS::File& f) { f.CreateBox(length, 1, 1); });
+  r.module.maxFacetEdgeLength = 1e5;
+  r.renderer.setTessellationParams(&r.module);
+  OdGiCaptureDraw draw;
+  ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
+  Mesh mesh(draw);
+  EXPECT_TRUE(mesh.closed());
+  EXPECT_NEAR(length, mesh.volume(), length * 1e-9);
+  EXPECT_LE(mesh.longestEdge(), std::sqrt(length * length + 2) / 64 * (1 + 1e-12));
+  EXPECT_LT(mesh.triangles.size(), 4u * 4096u * 4u);
+}
+
 TEST(BrepRenderer, TheDeflectionComesFromTheRecordElseTheLazyDeviation)
 {
   auto triangles = [](Renderer& r, double drawDeviation) {

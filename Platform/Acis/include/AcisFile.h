@@ -197,6 +197,10 @@ private:
   OdInt64 m_flags = 0;
   std::string m_product;
   std::string m_date;
+  // The logical and string after the unit line of the later versions, written back where the version has them.
+  bool m_hasHeaderTag = false;
+  bool m_headerTagFlag = false;
+  std::string m_headerTag;
 };
 
 } // namespace ACIS

@@ -157,6 +157,8 @@ public:
   bool approximation(NurbsCurveData& out) const;
   // Replaces the definition by an exact NURBS curve.
   void setNurbs(const NurbsCurveData& data);
+  // Why exact spline data ("exactcur") of a known form cannot be read; empty where it can, or is of another form.
+  std::string exactDataProblem() const;
 
 protected:
   void readData(io::Reader& r) override;
@@ -238,6 +240,9 @@ public:
   double sine = 0.0;
   double cosine = 1.0;
   double uScale = 1.0;
+  // Read from data that has no u scale (some writers before 7.0): written back without one there. The scale is then
+  // the major radius, as later versions write it.
+  bool uScaleAbsent = false;
   // The u sense word; the surface's sense is the cosine's sign.
   bool reversedU = false;
   // Read from data of a version before the word's, where some writers put it: written back there.
@@ -295,6 +300,8 @@ public:
   bool reversed = false;
   bool nurbs(NurbsSurfaceData& out) const;
   void setNurbs(const NurbsSurfaceData& data);
+  // Why exact spline data ("exactsur") of a known form cannot be read; empty where it can, or is of another form.
+  std::string exactDataProblem() const;
 
 protected:
   void readData(io::Reader& r) override;

@@ -5,6 +5,7 @@
 #include "AcisGeometry.h"
 #include "AcisTopology.h"
 
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -39,7 +40,7 @@ bool readRange(Reader& r, ParamRange& range)
   {
     range.bounded[i] = !r.readLogical("F", "I");
     if (range.bounded[i])
-      range.value[i] = r.readDouble();
+      range.value[i] = r.readMeasure();
   }
   return true;
 }
@@ -484,10 +485,10 @@ void Edge::read(Reader& r)
   const bool params = !early || r.peekNumber();
   m_bParamsEarly = early && params;
   if (params)
-    m_startParam = r.readDouble();
+    m_startParam = r.readMeasure();
   r.readPtr(m_pEnd);
   if (params)
-    m_endParam = r.readDouble();
+    m_endParam = r.readMeasure();
   m_bHasParams = params;
   r.readPtr(m_pCoedge);
   r.readPtr(m_pCurve);
@@ -585,9 +586,9 @@ void Transform::read(Reader& r)
 {
   Entity::read(r);
   for (auto& row : affine)
-    r.readTriple(row);
-  r.readTriple(translation);
-  scale = r.readDouble();
+    r.readMeasures(row);
+  r.readMeasures(translation);
+  scale = r.readMeasure();
   rotate = r.readLogical("no_rotate", "rotate");
   reflect = r.readLogical("no_reflect", "reflect");
   shear = r.readLogical("no_shear", "shear");
@@ -612,7 +613,7 @@ void Transform::write(Writer& w) const
 void Point::read(Reader& r)
 {
   Entity::read(r);
-  r.readTriple(pos);
+  r.readMeasures(pos);
   readTail(r);
 }
 
@@ -647,8 +648,8 @@ void Curve::writeData(Writer&) const {}
 
 void StraightCurve::readData(Reader& r)
 {
-  r.readTriple(root);
-  r.readTriple(dir);
+  r.readMeasures(root);
+  r.readMeasures(dir);
 }
 
 void StraightCurve::writeData(Writer& w) const
@@ -659,10 +660,10 @@ void StraightCurve::writeData(Writer& w) const
 
 void EllipseCurve::readData(Reader& r)
 {
-  r.readTriple(centre);
-  r.readTriple(normal);
-  r.readTriple(major);
-  ratio = r.readDouble();
+  r.readMeasures(centre);
+  r.readMeasures(normal);
+  r.readMeasures(major);
+  ratio = r.readMeasure();
 }
 
 void EllipseCurve::writeData(Writer& w) const
@@ -692,6 +693,10 @@ void IntCurve::readData(Reader& r)
 {
   reversed = r.readLogical("forward", "reversed");
   readSubtypeInto(r, m_data);
+  // Exact splines are read through when drawn: data that cannot be is refused here, where its record is known.
+  const std::string problem = exactDataProblem();
+  if (!problem.empty())
+    r.fail("exact spline data: " + problem);
 }
 
 void IntCurve::writeData(Writer& w) const
@@ -746,9 +751,9 @@ void Surface::writeData(Writer&) const {}
 
 void PlaneSurface::readData(Reader& r)
 {
-  r.readTriple(root);
-  r.readTriple(normal);
-  r.readTriple(uDir);
+  r.readMeasures(root);
+  r.readMeasures(normal);
+  r.readMeasures(uDir);
 }
 
 void PlaneSurface::writeData(Writer& w) const
@@ -760,16 +765,18 @@ void PlaneSurface::writeData(Writer& w) const
 
 void ConeSurface::readData(Reader& r)
 {
-  r.readTriple(centre);
-  r.readTriple(normal);
-  r.readTriple(major);
-  ratio = r.readDouble();
+  r.readMeasures(centre);
+  r.readMeasures(normal);
+  r.readMeasures(major);
+  ratio = r.readMeasure();
   if (r.version() >= io::kParamRanges)
     ellipseRange.present = readRange(r, ellipseRange);
-  sine = r.readDouble();
-  cosine = r.readDouble();
-  if (r.version() >= io::kParamRanges)
-    uScale = r.readDouble();
+  sine = r.readMeasure();
+  cosine = r.readMeasure();
+  // Before 7.0 the data tells whether the u scale follows: 1.03 and 1.06 writers put it, some 2.0 writers go on
+  // with the sense word, and 1.05 data may end the record.
+  uScaleAbsent = r.version() < io::kConeSense && !r.peekNumber();
+  uScale = uScaleAbsent ? std::sqrt(major[0] * major[0] + major[1] * major[1] + major[2] * major[2]) : r.readMeasure();
   // Some writers put the sense word in data before the version that has it: the word itself tells.
   if (r.version() >= io::kConeSense)
     reversedU = r.readLogical("forward", "reversed");
@@ -787,7 +794,7 @@ void ConeSurface::writeData(Writer& w) const
     writeRange(w, ellipseRange);
   w.writeDouble(sine);
   w.writeDouble(cosine);
-  if (w.version() >= io::kParamRanges)
+  if (w.version() >= io::kConeSense || !uScaleAbsent)
     w.writeDouble(uScale);
   if (w.version() >= io::kConeSense)
     w.writeLogical(reversedU, "forward", "reversed");
@@ -797,12 +804,12 @@ void ConeSurface::writeData(Writer& w) const
 
 void SphereSurface::readData(Reader& r)
 {
-  r.readTriple(centre);
-  radius = r.readDouble();
+  r.readMeasures(centre);
+  radius = r.readMeasure();
   if (r.version() >= io::kEdgeParams && r.peekNumber())
   {
-    r.readTriple(uDir);
-    r.readTriple(pole);
+    r.readMeasures(uDir);
+    r.readMeasures(pole);
   }
 }
 
@@ -819,12 +826,12 @@ void SphereSurface::writeData(Writer& w) const
 
 void TorusSurface::readData(Reader& r)
 {
-  r.readTriple(centre);
-  r.readTriple(normal);
-  majorRadius = r.readDouble();
-  minorRadius = r.readDouble();
+  r.readMeasures(centre);
+  r.readMeasures(normal);
+  majorRadius = r.readMeasure();
+  minorRadius = r.readMeasure();
   if (r.version() >= io::kEdgeParams && r.peekNumber())
-    r.readTriple(uDir);
+    r.readMeasures(uDir);
 }
 
 void TorusSurface::writeData(Writer& w) const
@@ -841,6 +848,9 @@ void SplineSurface::readData(Reader& r)
 {
   reversed = r.readLogical("forward", "reversed");
   readSubtypeInto(r, m_data);
+  const std::string problem = exactDataProblem();
+  if (!problem.empty())
+    r.fail("exact spline data: " + problem);
 }
 
 void SplineSurface::writeData(Writer& w) const

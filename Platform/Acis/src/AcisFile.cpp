@@ -849,23 +849,6 @@ bool readRest(OdStreamBuf* s, StreamData& data, OdUInt64& start)
   return true;
 }
 
-void applyHeader(File& f, const io::Header& h, bool sab, std::string& product, std::string& date, int& version,
-                 int& form, double& mm, double& resabs, double& resnor, OdInt64& flags)
-{
-  version = h.version;
-  form = sab ? kAcisFormSab : kAcisFormSat;
-  if (h.hasUnits)
-  {
-    mm = h.mmPerUnit;
-    resabs = h.resabs;
-    resnor = h.resnor;
-  }
-  flags = h.flags;
-  product = h.product;
-  date = h.date;
-  (void)f;
-}
-
 // About what the entities read take per byte of data: sizes the arena's blocks.
 constexpr size_t kEntityBytesPerDataByte = 2;
 
@@ -875,6 +858,30 @@ bool isSab(const StreamData& data)
                                std::memcmp(data.data(), "ASM BinaryFile", 14) == 0);
 }
 } // namespace
+
+void FileImpl::applyHeader(File& f, const io::Header& h, bool sab, ABAuditInfo* pAuditInfo)
+{
+  f.m_version = h.version;
+  f.m_form = sab ? kAcisFormSab : kAcisFormSat;
+  if (h.hasUnits)
+  {
+    f.m_mmPerUnit = h.mmPerUnit;
+    f.m_resabs = h.resabs;
+    f.m_resnor = h.resnor;
+  }
+  f.m_flags = h.flags;
+  f.m_product = h.product;
+  f.m_date = h.date;
+  f.m_hasHeaderTag = h.hasTag;
+  f.m_headerTagFlag = h.tagFlag;
+  f.m_headerTag = h.tagText;
+  if (io::isNewerThanKnown(h.version))
+    reportAuditError(pAuditInfo, nullptr, OdString("ACIS data"),
+                     OdString(("version " + std::to_string(h.version) + " is newer than the newest known, " +
+                               std::to_string(io::kNewestKnown) + ": read with its layout")
+                                  .c_str()),
+                     OdString("Warning"), OdString(""));
+}
 
 bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, ABAuditInfo* pAuditInfo, bool bLast)
 {
@@ -925,8 +932,7 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, ABAuditInfo* pAud
       if (blocks == 0)
       {
         first = h;
-        applyHeader(*this, h, isSab(data), m_product, m_date, m_version, m_form, m_mmPerUnit, m_resabs, m_resnor,
-                    m_flags);
+        FileImpl::applyHeader(*this, h, isSab(data), pAuditInfo);
       }
       ++blocks;
       r->atEndOfInput();
@@ -1074,8 +1080,7 @@ bool File::In(OdStreamBuf* pStream, int* pVersion, bool bFlag, OdArray<File*>& f
         if (!readFirstBlock(*f, again, droppedAgain, usedAgain) || f->m_entities.size() != count)
           throw FormatError("the data read differently the second time");
       }
-      applyHeader(*f, h, isSab(data), f->m_product, f->m_date, f->m_version, f->m_form, f->m_mmPerUnit, f->m_resabs,
-                  f->m_resnor, f->m_flags);
+      FileImpl::applyHeader(*f, h, isSab(data), i == 0 ? pAuditInfo : nullptr);
       for (size_t k = 0; k < count; ++k)
         if (!keep[i][k])
           f->m_entities[k]->markDeleted();
@@ -1114,13 +1119,14 @@ void File::Out(OdStreamBuf* pStream, int typeAndVersion, bool bFlag, ABAuditInfo
   int version = typeAndVersion & 0xFFFFFF;
   if (form == kAcisFormOwn)
     form = m_form;
+  // Data read at a version past the newest known is written as that one, whose layout it was read with.
   if (version == 0)
-    version = m_version;
+    version = io::isNewerThanKnown(m_version) ? int(io::kNewestKnown) : m_version;
   try
   {
     if (form != kAcisFormSat && form != kAcisFormSab)
       throw FormatError("unknown form " + std::to_string(form));
-    if (!io::isKnownVersion(version))
+    if (!io::isKnownVersion(version) || io::isNewerThanKnown(version))
       throw FormatError("version " + std::to_string(version) + " cannot be written");
     const FileImpl::WriteList list = FileImpl::entitiesToWrite(*this, version);
     io::Header h;
@@ -1143,6 +1149,9 @@ void File::Out(OdStreamBuf* pStream, int typeAndVersion, bool bFlag, ABAuditInfo
     h.mmPerUnit = m_mmPerUnit;
     h.resabs = m_resabs;
     h.resnor = m_resnor;
+    h.hasTag = m_hasHeaderTag;
+    h.tagFlag = m_headerTagFlag;
+    h.tagText = m_headerTag;
     std::unique_ptr<io::Writer> w(form == kAcisFormSab ? io::newSabWriter(version, &FileImpl::indexOf, this)
                                                        : io::newSatWriter(version, &FileImpl::indexOf, this));
     FileImpl::writeBlock(*w, list, h);

@@ -88,6 +88,9 @@ public:
   // New entities in dst copying the given ones; pointers among them follow the copies, others become null.
   static std::vector<Entity*> cloneEntities(const std::vector<Entity*>& src, File& dst);
   static void reportFailure(ABAuditInfo* info, const std::string& message);
+  // The file takes the header's version, form, units and the rest; a version newer than the newest known is reported
+  // as a warning.
+  static void applyHeader(File& f, const io::Header& h, bool sab, ABAuditInfo* pAuditInfo);
 
   // Rewrites an entity's fields through its own writer and reader with every pointer mapped
   // (to null where the map answers null).

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace ACIS
@@ -15,8 +16,12 @@ namespace io
 
 bool isKnownVersion(int version)
 {
-  // ACIS numbered its save formats 105 to about 2100, then jumped to 20800 for R20 and later.
-  return (version >= kMinVersion && version <= 2199) || (version >= kAsmHeader && version <= kMaxVersion);
+  return version >= kOldestVersion && version <= kMaxVersion;
+}
+
+bool isNewerThanKnown(int version)
+{
+  return version >= kNewestKnown + 100 && version < kAsmHeader;
 }
 
 size_t countByte(const void* data, size_t size, unsigned char byte)
@@ -460,6 +465,13 @@ bool Reader::beginEntityRecordOfForm(std::string_view& typeName, bool& skipped)
 void Reader::failIntRange() const
 {
   fail("integer out of range");
+}
+
+void Reader::failMeasure(double v) const
+{
+  char text[96];
+  std::snprintf(text, sizeof text, "%g is out of the range of coordinates and lengths (%g)", v, kLargestMeasure);
+  fail(text);
 }
 
 size_t Reader::checkedCount(int64_t n, size_t minBytesEach) const

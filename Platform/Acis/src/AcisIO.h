@@ -4,6 +4,7 @@
 #include "AcisEntity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -27,11 +28,12 @@ public:
 };
 
 // The one table of layout changes by save version: a field is read and written from the version named here on.
-// Checked against real data of 1.05, 1.06, 6.0, 7.0 and 21.0 (save version 1900); where data of the versions
-// between was not at hand, the version is the first one the change is known to be in.
+// Checked against real data of 1.05, 1.06, 6.0, 7.0 and 21.0 (save version 1900) and against records of 1.03, 2.0,
+// 26.0 and 31.0 files; where data of the versions between was not at hand, the version is the first one the change
+// is known to be in. Save versions are the release's digits (712: 7.1.2) up to the ASM numbering, from 20800 on.
 enum : int
 {
-  kMinVersion = 105,
+  kOldestVersion = 100,     // ACIS 1.0
   kEndMarker = 106,         // records run to "End-of-ACIS-data" (1.05 counts them in the header)
   kParamRanges = 106,       // parameter ranges of curves and surfaces ("I" or "F value"); the cone's u scale
   kLogicalWords = 200,      // logicals as words (1.06 writes 0 and 1, range ends excepted); header lines 2 and 3
@@ -41,11 +43,20 @@ enum : int
   kConeSense = 700,         // the cone's u sense word ("forward"/"reversed")
   kPatternIndex = 1000,     // an integer before that pointer
   kBoxes = 1000,            // cached bounding boxes of topology
+  kHeaderTag = 2200,        // a logical and a string after the unit line, where the data has them (26.0, 31.0)
+  kNewestKnown = 3300,      // the newest release whose layout is known; later ones (to 20799) read as this one
   kAsmHeader = 20800,       // asmheader record and "End-of-ASM-data"
   kMaxVersion = 99999
 };
 
+// Versions that are read and written: 1.0 on, those past the newest known with its layout.
 bool isKnownVersion(int version);
+
+// The largest coordinate, length or parameter of geometry taken: far past what double precision resolves at any
+// tolerance a writer gives (a model ten digits across), and small enough that its squares and sums stay finite.
+constexpr double kLargestMeasure = 1e12;
+// A version past the newest whose layout is known (read and written as that one, with a warning on reading).
+bool isNewerThanKnown(int version);
 
 // Zero bytes that follow the data given to a reader: text is scanned up to a zero.
 constexpr size_t kDataPadding = 8;
@@ -383,6 +394,10 @@ bool logicalWordValue(const std::string& word, bool& value);
 struct Header
 {
   int version = 700;
+  // The logical and string after the unit line of the later versions, kept as read.
+  bool hasTag = false;
+  bool tagFlag = false;
+  std::string tagText;
   int64_t recordCount = 0;
   int64_t bodyCount = 0;
   int64_t flags = 0;
@@ -582,6 +597,22 @@ public:
   virtual bool peekWord(const char*, const char*) { return false; }
   virtual int readEnum(const char* const* words, int count) = 0;
   virtual void readTriple(double v[3]) = 0;
+  // The numbers of geometry: refused where not finite or larger than kLargestMeasure, naming the record.
+  double readMeasure()
+  {
+    const double v = readDouble();
+    if (!(std::fabs(v) <= kLargestMeasure))
+      failMeasure(v);
+    return v;
+  }
+  void readMeasures(double v[3])
+  {
+    readTriple(v);
+    for (int i = 0; i < 3; ++i)
+      if (!(std::fabs(v[i]) <= kLargestMeasure))
+        failMeasure(v[i]);
+  }
+  [[noreturn]] void failMeasure(double v) const;
   virtual Token readToken() = 0;
   void endRecord()
   {

@@ -32,7 +32,7 @@ void readKnots(TokenReader& r, int degree, size_t count, std::vector<double>& fu
   full.clear();
   for (size_t i = 0; i < count; ++i)
   {
-    double k = r.readDouble();
+    double k = r.readMeasure();
     int64_t mult = r.readInteger();
     if (mult < 1 || mult > degree + 1)
       r.fail("invalid knot multiplicity");
@@ -81,10 +81,10 @@ void readPoints(TokenReader& r, size_t count, int dim, bool rational, std::vecto
   for (size_t i = 0; i < count; ++i)
   {
     for (int d = 0; d < dim; ++d)
-      points.push_back(r.readDouble());
+      points.push_back(r.readMeasure());
     if (rational)
     {
-      double w = r.readDouble();
+      double w = r.readMeasure();
       if (!(w > 0))
         r.fail("weight not positive");
       weights.push_back(w);
@@ -121,7 +121,10 @@ std::string toSplineKind(TokenReader& r, const char* subtype)
   return std::string();
 }
 
-bool decodeCurve(const TokenList& tokens, int version, const char* subtype, int dim, NurbsCurveData& out)
+// The spline's data; false with the reason in why (when given) where the data is not a spline of this kind or is
+// broken (why empty for another kind).
+bool decodeCurve(const TokenList& tokens, int version, const char* subtype, int dim, NurbsCurveData& out,
+                 std::string* why = nullptr)
 {
   try
   {
@@ -134,24 +137,85 @@ bool decodeCurve(const TokenList& tokens, int version, const char* subtype, int 
     out.rational = kind == "nurbs";
     out.degree = r.readInt();
     if (out.degree < 1 || out.degree > 64)
-      return false;
+      r.fail("degree out of range");
     int closure = closureOf(r.readWord());
     if (closure < 0)
-      return false;
+      r.fail("unknown closure");
     out.closed = closure >= 1;
     out.periodic = closure == 2;
     size_t count = r.checkedCount(r.readInteger(), 2);
     readKnots(r, out.degree, count, out.knots);
     if (out.knots.size() < size_t(2 * out.degree + 2))
-      return false;
+      r.fail("fewer knots than the degree needs");
     size_t points = out.knots.size() - size_t(out.degree) - 1;
     readPoints(r, r.checkedCount(int64_t(points), 1), dim, out.rational, out.points, out.weights);
     return true;
   }
-  catch (const FormatError&)
+  catch (const FormatError& e)
   {
+    if (why)
+      *why = e.what();
     return false;
   }
+}
+
+bool decodeSurface(const TokenList& tokens, NurbsSurfaceData& out, std::string* why = nullptr)
+{
+  try
+  {
+    TokenReader r(tokens, io::kMaxVersion);
+    std::string kind = toSplineKind(r, "exactsur");
+    if (kind != "nubs" && kind != "nurbs")
+      return false;
+    out = NurbsSurfaceData();
+    out.rational = kind == "nurbs";
+    for (int d = 0; d < 2; ++d)
+    {
+      out.degree[d] = r.readInt();
+      if (out.degree[d] < 1 || out.degree[d] > 64)
+        r.fail("degree out of range");
+    }
+    // Words up to the knot counts: rationality, closures, singularities.
+    int closures = 0, singular = 0;
+    while (r.peek() == Kind::Word)
+    {
+      std::string w = r.readWord();
+      int c = closureOf(w);
+      if (c >= 0 && closures < 2)
+        out.closure[closures++] = c;
+      else if (w == "none" || w.find("sing") != std::string::npos || w.find("pole") != std::string::npos)
+      {
+        if (singular < 2)
+          out.singularity[singular++] = w == "none" ? 0 : 3;
+      }
+    }
+    size_t counts[2];
+    for (size_t& c : counts)
+      c = r.checkedCount(r.readInteger(), 2);
+    for (int d = 0; d < 2; ++d)
+    {
+      readKnots(r, out.degree[d], counts[d], out.knots[d]);
+      if (out.knots[d].size() < size_t(2 * out.degree[d] + 2))
+        r.fail("fewer knots than the degree needs");
+      out.count[d] = int(out.knots[d].size()) - out.degree[d] - 1;
+    }
+    size_t total = size_t(out.count[0]) * size_t(out.count[1]);
+    readPoints(r, r.checkedCount(int64_t(total), 1), 3, out.rational, out.points, out.weights);
+    return true;
+  }
+  catch (const FormatError& e)
+  {
+    if (why)
+      *why = e.what();
+    return false;
+  }
+}
+
+// The first word of subtype data, where it has one.
+bool subtypeNamed(const SubtypeData& data, const char* name)
+{
+  const TokenList tokens = data.tokens->list.unpack();
+  return tokens.size() >= 2 && tokens[0].kind == Kind::SubBegin && tokens[1].kind == Kind::Word && tokens[1].s == name;
 }
 
 void encodeCurve(PackedTokens& out, const NurbsCurveData& data, const char* subtype)
@@ -178,6 +242,16 @@ bool IntCurve::approximation(NurbsCurveData& out) const
   return decodeCurve(m_data.tokens->list.unpack(), io::kMaxVersion, nullptr, 3, out);
 }
 
+std::string IntCurve::exactDataProblem() const
+{
+  std::string why;
+  NurbsCurveData data;
+  if (subtypeNamed(m_data, "exactcur") &&
+      !decodeCurve(m_data.tokens->list.unpack(), io::kMaxVersion, "exactcur", 3, data, &why))
+    return why;
+  return std::string();
+}
+
 void IntCurve::setNurbs(const NurbsCurveData& data)
 {
   PackedTokens out;
@@ -187,53 +261,16 @@ void IntCurve::setNurbs(const NurbsCurveData& data)
 
 bool SplineSurface::nurbs(NurbsSurfaceData& out) const
 {
-  try
-  {
-    const TokenList tokens = m_data.tokens->list.unpack();
-    TokenReader r(tokens, io::kMaxVersion);
-    std::string kind = toSplineKind(r, "exactsur");
-    if (kind != "nubs" && kind != "nurbs")
-      return false;
-    out = NurbsSurfaceData();
-    out.rational = kind == "nurbs";
-    for (int d = 0; d < 2; ++d)
-    {
-      out.degree[d] = r.readInt();
-      if (out.degree[d] < 1 || out.degree[d] > 64)
-        return false;
-    }
-    // Words up to the knot counts: rationality, closures, singularities.
-    int closures = 0, singular = 0;
-    while (r.peek() == Kind::Word)
-    {
-      std::string w = r.readWord();
-      int c = closureOf(w);
-      if (c >= 0 && closures < 2)
-        out.closure[closures++] = c;
-      else if (w == "none" || w.find("sing") != std::string::npos || w.find("pole") != std::string::npos)
-      {
-        if (singular < 2)
-          out.singularity[singular++] = w == "none" ? 0 : 3;
-      }
-    }
-    size_t counts[2];
-    for (size_t& c : counts)
-      c = r.checkedCount(r.readInteger(), 2);
-    for (int d = 0; d < 2; ++d)
-    {
-      readKnots(r, out.degree[d], counts[d], out.knots[d]);
-      if (out.knots[d].size() < size_t(2 * out.degree[d] + 2))
-        return false;
-      out.count[d] = int(out.knots[d].size()) - out.degree[d] - 1;
-    }
-    size_t total = size_t(out.count[0]) * size_t(out.count[1]);
-    readPoints(r, r.checkedCount(int64_t(total), 1), 3, out.rational, out.points, out.weights);
-    return true;
-  }
-  catch (const FormatError&)
-  {
-    return false;
-  }
+  return decodeSurface(m_data.tokens->list.unpack(), out);
+}
+
+std::string SplineSurface::exactDataProblem() const
+{
+  std::string why;
+  NurbsSurfaceData data;
+  if (subtypeNamed(m_data, "exactsur") && !decodeSurface(m_data.tokens->list.unpack(), data, &why))
+    return why;
+  return std::string();
 }
 
 void SplineSurface::setNurbs(const NurbsSurfaceData& data)

@@ -107,9 +107,17 @@ private:
     need(8);
     uint64_t bits = uint64_t(le32(m_p)) | uint64_t(le32(m_p + 4)) << 32;
     m_p += 8;
+    // Infinities and NaNs are no ACIS numbers: no writer could write them back as text.
+    if ((bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull)
+      failNotFinite();
     double d;
     std::memcpy(&d, &bits, 8);
     return d;
+  }
+  [[noreturn, gnu::noinline]] void failNotFinite()
+  {
+    m_p -= 8;
+    fail("number not finite");
   }
   unsigned char tag()
   {
@@ -206,6 +214,8 @@ double SabReader::readDoubleOfForm()
     uint32_t bits = uint32_t(raw(4));
     float f;
     std::memcpy(&f, &bits, 4);
+    if (!std::isfinite(f))
+      fail("number not finite");
     return f;
   }
   case kChar: return int8_t(raw(1));
@@ -412,6 +422,15 @@ bool SabReader::readHeader(Header& h)
   h.resabs = readDoubleOfForm();
   h.resnor = readDoubleOfForm();
   h.hasUnits = true;
+  // The later versions may follow with a logical and a string, as in their text form: no record starts so.
+  h.hasTag = false;
+  if (size_t(m_end - m_p) >= 2 && (*m_p == kTrue || *m_p == kFalse) &&
+      (m_p[1] == kString1 || m_p[1] == kString2 || m_p[1] == kString4))
+  {
+    h.hasTag = true;
+    h.tagFlag = tag() == kTrue;
+    h.tagText = readString();
+  }
   return true;
 }
 
@@ -586,6 +605,11 @@ void SabWriter::writeHeader(const Header& h)
   writeDouble(h.mmPerUnit);
   writeDouble(h.resabs);
   writeDouble(h.resnor);
+  if (h.hasTag && m_version >= kHeaderTag)
+  {
+    put(char(h.tagFlag ? kTrue : kFalse));
+    writeString(h.tagText);
+  }
 }
 
 void SabWriter::beginRecord(std::string_view typeName, int64_t)

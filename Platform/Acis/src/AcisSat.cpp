@@ -913,6 +913,16 @@ bool SatReader::readHeader(Header& h)
     h.resabs = readDouble();
     h.resnor = readDouble();
     h.hasUnits = true;
+    // The later versions may follow with a logical and a string: no record starts so.
+    h.hasTag = false;
+    skipSpace();
+    if (m_version >= kAtStrings && (*m_text == 'T' || *m_text == 'F') && isSpace(m_text[1]) &&
+        *pastSpaces(m_text + 1) == '@')
+    {
+      h.hasTag = true;
+      h.tagFlag = readLogical("F", "T");
+      h.tagText = readString();
+    }
   }
   return true;
 }
@@ -1135,6 +1145,12 @@ void SatWriter::writeHeader(const Header& h)
   put(' ');
   appendDouble(h.resnor);
   put(" \n");
+  if (h.hasTag && m_version >= kHeaderTag)
+  {
+    put(h.tagFlag ? "T @" : "F @");
+    appendCounted(h.tagText);
+    put('\n');
+  }
 }
 
 } // namespace

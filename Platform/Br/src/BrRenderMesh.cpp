@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -124,6 +125,21 @@ void splitLongEdges(BrFaceMesh& face, double limit)
     if (!cut)
       return;
   }
+}
+
+// The length past which facet edges are cut: the one asked for, but no less than a 64th of the body's size, so that
+// the rounds of cutting (and the triangles they make, at most 4^6 of each) stay bounded however far apart the body's
+// points lie; every face of the body cuts at the same length, so a shared edge is cut alike on both sides.
+double longEdgeLimit(const TopoDS_Shape& shape, double asked)
+{
+  if (!(asked > 0.0))
+    return 0.0;
+  Bnd_Box box;
+  BRepBndLib::Add(shape, box);
+  if (box.IsVoid())
+    return asked;
+  const double size = std::sqrt(box.SquareExtent());
+  return std::isfinite(size) ? std::max(asked, size / 64) : std::numeric_limits<double>::infinity();
 }
 
 OdGiMapper mapperOf(const OdGeMatrix3d& transform, OdUInt8 projection, OdUInt8 tiling, OdUInt8 autoTransform)
@@ -362,6 +378,7 @@ std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep& brep, const BrMeshSe
     OdArray<OdIBrFace*> faces;
     file->brFaces(faces);
     cache->faces.resize(faces.size());
+    const double edgeLimit = longEdgeLimit(shape, settings.maxEdgeLength);
     for (unsigned i = 0; i < faces.size(); ++i)
     {
       OdIBrFace* f = faces[i];
@@ -381,7 +398,7 @@ std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep& brep, const BrMeshSe
         continue;
       const TopoDS_Face& F = TopoDS::Face(found->second);
       meshFace(F, face);
-      splitLongEdges(face, settings.maxEdgeLength);
+      splitLongEdges(face, edgeLimit);
       source->faces.push_back({F, face.marker, face.hasColor, face.color});
     }
     OdArray<OdIBrEdge*> edges;
