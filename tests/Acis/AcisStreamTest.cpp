@@ -222,6 +222,37 @@ TEST(AcisStream, EveryCorpusFileRoundTripsThroughSatAndSab)
   }
 }
 
+// A host keeps the bodies it reads and lets some go in any order: the storage of each read (cut from shared slabs)
+// stays its own while it lives, whatever the others do.
+TEST(AcisStream, BodiesKeptAndDroppedInAnyOrderKeepTheirData)
+{
+  // A read larger than the first slab of a process, as a process's first read may be (run alone, this test's is).
+  const std::string note = "note $-1 -1 @600000 " + std::string(600000, 'n') + " #";
+  std::unique_ptr<ACIS::File> large = readAll(replaced(kSmallSat, "End-of-ACIS-data", note + "\nEnd-of-ACIS-data"));
+  ASSERT_TRUE(large);
+  EXPECT_NE(writeAll(*large, 0x010002BC).find("\n" + note + "\n"), std::string::npos);
+  ACIS::File box, cone;
+  box.CreateBox(1, 2, 3);
+  cone.CreateFrustum(2, 1.5, 1.5, 0.5);
+  const ACIS::File* sources[] = {&box, &cone};
+  const std::string texts[] = {writeAll(box, 0x010002BC), writeAll(cone, 0x020002BC)};
+  std::vector<std::pair<int, std::unique_ptr<ACIS::File>>> kept;
+  for (int round = 0; round < 2; ++round)
+  {
+    for (int i = 0; i < 24; ++i)
+      kept.emplace_back(i % 2, readAll(texts[i % 2]));
+    // Every third body let go, from the end, then the rest checked.
+    for (size_t i = kept.size(); i-- > 0;)
+      if (i % 3 == size_t(round))
+        kept.erase(kept.begin() + std::ptrdiff_t(i));
+    for (const auto& k : kept)
+    {
+      ASSERT_TRUE(k.second);
+      EXPECT_TRUE(k.second->isEqualTo(sources[k.first]));
+    }
+  }
+}
+
 TEST(AcisStream, WordZeroWritesTheFormAndVersionAsRead)
 {
   auto f = readAll(kSmallSat);

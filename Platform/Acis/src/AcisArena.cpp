@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -73,11 +74,28 @@ constexpr size_t kSmallestClass = size_t(1) << 10;
 constexpr int kClasses = 12;  // 1 kB ... 1 MB, then from 2 MB on
 constexpr size_t kPoolBytes = size_t(64) << 20;
 
+// Blocks below a huge page are cut from slabs: a host keeps the bodies it reads, so every read takes memory new to
+// the process, and on a virtual machine the first touch of each small page costs more than the reading that fills
+// it. The slabs are huge pages, which the system is asked to back by one, but for the first: a process that reads one
+// small file does not clear a whole huge page for it.
+constexpr size_t kSlab = kOdHugePageSize;
+constexpr size_t kFirstSlab = size_t(256) << 10;
+
+struct Slab
+{
+  size_t size;
+  size_t live;  // the blocks cut from it that the system has not had back
+};
+
 struct BlockPool
 {
   std::mutex lock;
   std::vector<std::pair<size_t, void*>> blocks[kClasses];  // size, block
   size_t bytes = 0;
+  char* slab = nullptr;  // the slab blocks are cut from now
+  size_t slabSize = 0;
+  size_t slabUsed = 0;
+  std::map<uintptr_t, Slab> slabs;  // by start
 };
 
 // Never destroyed: what it holds at exit goes with the process.
@@ -103,6 +121,101 @@ size_t pooledSize(size_t bytes, int& sizeClass)
     ++sizeClass;
   }
   return size;
+}
+
+// The slab a block was cut from; null for a block of its own.
+Slab* slabOf(BlockPool& pool, const void* block, uintptr_t& start)
+{
+  const uintptr_t at = uintptr_t(block);
+  auto it = pool.slabs.upper_bound(at);
+  if (it == pool.slabs.begin())
+    return nullptr;
+  --it;
+  if (at >= it->first + it->second.size)
+    return nullptr;
+  start = it->first;
+  return &it->second;
+}
+
+void freeSlab(BlockPool& pool, uintptr_t start)
+{
+  auto it = pool.slabs.find(start);
+  const size_t size = it->second.size;
+  pool.slabs.erase(it);
+  odrxFreeLarge(reinterpret_cast<void*>(start), size);
+}
+
+// What is left of the slab goes to the pool in blocks of its classes, while the pool has room.
+void spareRestOfSlab(BlockPool& pool)
+{
+  uintptr_t start = 0;
+  Slab* slab = slabOf(pool, pool.slab, start);
+  size_t left = pool.slabSize - pool.slabUsed;
+  for (size_t size = kSlab / 2; size >= kSmallestClass && left >= kSmallestClass; size /= 2)
+  {
+    if (left < size)
+      continue;
+    if (pool.bytes + size > kPoolBytes)
+      break;
+    int sizeClass = 0;
+    pooledSize(size, sizeClass);
+    pool.blocks[sizeClass].emplace_back(size, pool.slab + pool.slabUsed);
+    poison(pool.slab + pool.slabUsed, size);
+    ++slab->live;
+    pool.bytes += size;
+    pool.slabUsed += size;
+    left -= size;
+  }
+  // A slab all of whose blocks went back to the system while blocks were cut from it goes with them.
+  if (slab->live == 0)
+    freeSlab(pool, start);
+}
+
+// A block of a size class below a huge page, cut from the slab (a new one when it has no room left); under the lock.
+void* cutFromSlab(BlockPool& pool, size_t size)
+{
+  if (!pool.slab || pool.slabSize - pool.slabUsed < size)
+  {
+    if (pool.slab)
+      spareRestOfSlab(pool);
+    pool.slab = nullptr;
+    // The first slab is small, unless the block asked for is larger.
+    size_t granted = 0;
+    char* slab =
+        static_cast<char*>(odrxAllocLarge(pool.slabs.empty() && size <= kFirstSlab ? kFirstSlab : kSlab, granted));
+    try
+    {
+      pool.slabs.emplace(uintptr_t(slab), Slab{granted, 0});
+    }
+    catch (...)
+    {
+      odrxFreeLarge(slab, granted);
+      throw;
+    }
+    pool.slab = slab;
+    pool.slabSize = granted;
+    pool.slabUsed = 0;
+  }
+  char* block = pool.slab + pool.slabUsed;
+  pool.slabUsed += size;
+  uintptr_t start = 0;
+  ++slabOf(pool, block, start)->live;
+  return block;
+}
+
+// A block that the pool has no room for: one cut from a slab goes back to the system with the slab's last block.
+void returnBlock(BlockPool& pool, void* block, size_t granted)
+{
+  uintptr_t start = 0;
+  Slab* slab = slabOf(pool, block, start);
+  if (!slab)
+  {
+    odrxFreeLarge(block, granted);
+    return;
+  }
+  poison(block, granted);
+  if (--slab->live == 0 && start != uintptr_t(pool.slab))
+    freeSlab(pool, start);
 }
 
 void dropFromBlock(EntityBlock* b, size_t n)
@@ -213,6 +326,11 @@ void* EntityArena::takeBlock(size_t bytes, size_t& granted)
         unpoison(block, granted);
         return block;
       }
+    if (size < kSlab)
+    {
+      granted = size;
+      return cutFromSlab(pool, size);
+    }
   }
   return odrxAllocLarge(size, granted);
 }
@@ -238,6 +356,11 @@ void EntityArena::giveBlock(void* block, size_t granted) noexcept
       catch (const std::bad_alloc&)
       {
       }
+    }
+    if (granted < kSlab)
+    {
+      returnBlock(pool, block, granted);
+      return;
     }
   }
   odrxFreeLarge(block, granted);
