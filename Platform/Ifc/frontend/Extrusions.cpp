@@ -11,6 +11,7 @@
 #include "frontend/MeshBuilding.h"
 #include "frontend/NotedItems.h"
 
+#include <cmath>
 #include <string_view>
 
 namespace IfcFrontEnd {
@@ -156,6 +157,9 @@ void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcE
       else if (direction.size() > 1)
         extrusion = carve::geom::VECTOR(direction[0]->m_value * depth, direction[1]->m_value * depth, 0);
     }
+    // The depth is measured along the direction, whatever length the file gives it (IFC++ scaled the depth by it).
+    const double length = extrusion.length() / std::abs(depth);
+    if (length > 0 && std::isfinite(length) && std::abs(length - 1) > 1e-12) extrusion = extrusion / length;
     shared_ptr<IfcProfileDef> area = solid->m_SweptArea;
     shared_ptr<ProfileConverter> profile = solids.m_profile_cache->getProfileConverter(area);
     profile->simplifyPaths();

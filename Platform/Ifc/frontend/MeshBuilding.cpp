@@ -575,10 +575,40 @@ shared_ptr<MeshSet> MakeMeshSet(const carve::input::PolyhedronData& data) {
   return block.own(new MeshSet(storage, meshes));
 }
 
+namespace {
+
+// A closed mesh the file winds inwards (its loops turning against the outward normals: face sets and faceted
+// breps of some exporters) is turned outwards, but one inside another's box, a void, is kept as it faces.
+void turnOutwards(MeshSet& meshes) {
+  for (carve::mesh::Mesh<3>* mesh : meshes.meshes) {
+    // Told by the volume: carve's orientation at one vertex is not always found.
+    if (!(mesh->volume() < 0)) continue;
+    const carve::geom::aabb<3> box = mesh->getAABB();
+    bool inside = false;
+    for (const carve::mesh::Mesh<3>* other : meshes.meshes) {
+      if (other == mesh) continue;
+      const carve::geom::aabb<3> around = other->getAABB();
+      bool within = true;
+      for (int k = 0; k < 3; ++k)
+        within = within && std::abs(box.pos[k] - around.pos[k]) + box.extent[k] <= around.extent[k];
+      inside = inside || within;
+    }
+    if (inside) continue;
+    mesh->invert();
+    if (mesh->isNegative()) {
+      mesh->recalc();
+      mesh->calcOrientation();
+    }
+  }
+}
+
+}  // namespace
+
 void AddClosedPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data) {
   if (data.getVertexCount() < 3) return;
   shared_ptr<MeshSet> meshes = MakeMeshSet(data);
   if (meshes->isClosed()) {
+    turnOutwards(*meshes);
     item.m_meshsets.push_back(meshes);
     return;
   }
@@ -594,7 +624,12 @@ void AddOpenPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& 
 void AddOpenOrClosedPolyhedron(ItemShapeData& item, const carve::input::PolyhedronData& data) {
   if (data.getVertexCount() < 3) return;
   shared_ptr<MeshSet> meshes = MakeMeshSet(data);
-  (meshes->isClosed() ? item.m_meshsets : item.m_meshsets_open).push_back(meshes);
+  if (!meshes->isClosed()) {
+    item.m_meshsets_open.push_back(meshes);
+    return;
+  }
+  turnOutwards(*meshes);
+  item.m_meshsets.push_back(meshes);
 }
 
 }  // namespace IfcFrontEnd

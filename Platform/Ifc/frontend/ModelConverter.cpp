@@ -381,8 +381,9 @@ std::vector<std::wstring> ModelConverter::partsLeftOut() const {
                          " only):"},
         {&sweptAsIfcpp_, " surface curve swept solid(s) have a directrix or reference surface of a kind not read"
                          " here (read: polylines, circles, ellipses, trimmed curves and composite curves on planes and"
-                         " cylindrical surfaces) or could not be swept, and were left to IFC++, which turns the"
-                         " profile by the plane of the directrix's points:"}})
+                         " cylindrical surfaces) or could not be swept (fixed reference swept solids counted with"
+                         " them), and were left to IFC++, which turns the profile by the plane of the directrix's"
+                         " points:"}})
     if (std::wstring line = namedLine(*ids, what); !line.empty()) lines.push_back(std::move(line));
   return lines;
 }

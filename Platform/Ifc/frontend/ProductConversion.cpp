@@ -460,6 +460,14 @@ void convertSurfaceCurveSweep(SolidModelConverter& solids, const shared_ptr<IfcS
   solids.convertIfcSolidModel(solid, into);
 }
 
+void convertFixedReferenceSweep(SolidModelConverter& solids, const shared_ptr<IfcFixedReferenceSweptAreaSolid>& solid,
+                                const shared_ptr<ItemShapeData>& into, ConversionStores& stores) {
+  std::string why;
+  if (SweepFixedReferenceSolid(solids, solid, into, why)) return;
+  stores.sweptAsIfcpp.add(solid->m_entity_id);
+  solids.convertIfcSolidModel(solid, into);
+}
+
 // What SolidModelConverter::convertIfcBooleanOperand does, Boolean results and extrusions converted here. An operand without a
 // shape is noted: the Boolean goes on without it.
 void convertBooleanOperand(SolidModelConverter& solids, const shared_ptr<IfcBooleanOperand>& operand,
@@ -470,6 +478,8 @@ void convertBooleanOperand(SolidModelConverter& solids, const shared_ptr<IfcBool
     ConvertExtrudedAreaSolid(solids, extruded, into, &stores.incompleteProfiles);
   else if (auto swept = EntityPointerCast<IfcSurfaceCurveSweptAreaSolid>(operand))
     convertSurfaceCurveSweep(solids, swept, into, stores);
+  else if (auto fixed = EntityPointerCast<IfcFixedReferenceSweptAreaSolid>(operand))
+    convertFixedReferenceSweep(solids, fixed, into, stores);
   else solids.convertIfcBooleanOperand(operand, into, other);
   noteIfShapeless(stores.shapeless, EntityCast<const BuildingEntity>(operand.get()), *into);
 }
@@ -552,7 +562,7 @@ void convertFaceSet(RepresentationConverter& converter, const shared_ptr<IfcTess
 void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<IfcGeometricRepresentationItem>& item,
                           const shared_ptr<ItemShapeData>& into, ConversionStores& stores) {
   // What an item is, told once per class and thread.
-  enum Kind { other, boolean, brep, surfaces, shells, extrusion, surfaceSweep, faceSet, curve };
+  enum Kind { other, boolean, brep, surfaces, shells, extrusion, surfaceSweep, fixedSweep, faceSet, curve };
   thread_local std::unordered_map<const char*, Kind> kinds;
   auto [slot, fresh] = kinds.try_emplace(item->className(), other);
   if (fresh) {
@@ -562,6 +572,7 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
     else if (dynamic_cast<IfcShellBasedSurfaceModel*>(item.get())) slot->second = shells;
     else if (dynamic_cast<IfcExtrudedAreaSolid*>(item.get())) slot->second = extrusion;
     else if (dynamic_cast<IfcSurfaceCurveSweptAreaSolid*>(item.get())) slot->second = surfaceSweep;
+    else if (dynamic_cast<IfcFixedReferenceSweptAreaSolid*>(item.get())) slot->second = fixedSweep;
     else if (dynamic_cast<IfcTessellatedFaceSet*>(item.get())) slot->second = faceSet;
     else if (dynamic_cast<IfcCurve*>(item.get())) slot->second = curve;
   }
@@ -606,6 +617,10 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
     case surfaceSweep:
       convertSurfaceCurveSweep(*converter.getSolidConverter(), std::static_pointer_cast<IfcSurfaceCurveSweptAreaSolid>(item),
                                into, stores);
+      break;
+    case fixedSweep:
+      convertFixedReferenceSweep(*converter.getSolidConverter(),
+                                 std::static_pointer_cast<IfcFixedReferenceSweptAreaSolid>(item), into, stores);
       break;
     case curve: {
       std::vector<vec3> points, segmentStarts;

@@ -400,18 +400,19 @@ std::vector<Station> stations(const Path& path, GeometrySettings& settings) {
   return out;
 }
 
-}  // namespace
-
-bool SweepSurfaceCurveSolid(SolidModelConverter& solids, const shared_ptr<IfcSurfaceCurveSweptAreaSolid>& solid,
-                            const shared_ptr<ItemShapeData>& into, std::string& why) {
+// Sweeps the solid's area along the directrix from start to end, the profile's x-axis at each point of it along
+// what reference(point, direction, why) gives there, made normal to the tangent; along: why for a tangent along it.
+template <typename Reference>
+bool sweepAlong(SolidModelConverter& solids, Reader& reader, const shared_ptr<IfcSweptAreaSolid>& solid,
+                const IfcCurve* directrix, const IfcParameterValue* start, const IfcParameterValue* end,
+                Reference&& reference, const char* along, const shared_ptr<ItemShapeData>& into, std::string& why) {
   if (!solid->m_SweptArea) {
     why = "no swept area";
     return false;
   }
-  Reader reader(solids);
   Path path;
-  if (!reader.curve(solid->m_Directrix.get(), path, why)) return false;
-  if (!trimPath(path, solid->m_StartParam.get(), solid->m_EndParam.get(), why)) return false;
+  if (!reader.curve(directrix, path, why)) return false;
+  if (!trimPath(path, start, end, why)) return false;
   const std::vector<Station> places = stations(path, *solids.m_geom_settings);
 
   shared_ptr<ProfileConverter> profile = solids.m_profile_cache->getProfileConverter(solid->m_SweptArea);
@@ -432,10 +433,10 @@ bool SweepSurfaceCurveSolid(SolidModelConverter& solids, const shared_ptr<IfcSur
   polyhedron.points.reserve(count * places.size());
   for (const Station& place : places) {
     vec3 normal;
-    if (!reader.normal(solid->m_ReferenceSurface.get(), place.point, normal, why)) return false;
+    if (!reference(place.point, normal, why)) return false;
     vec3 x = normal - place.in * carve::geom::dot(normal, place.in);
     if (x.length() < 1e-9) {
-      why = "a directrix that runs along its reference surface's normal";
+      why = along;
       return false;
     }
     x.normalize();
@@ -507,6 +508,35 @@ bool SweepSurfaceCurveSolid(SolidModelConverter& solids, const shared_ptr<IfcSur
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool SweepSurfaceCurveSolid(SolidModelConverter& solids, const shared_ptr<IfcSurfaceCurveSweptAreaSolid>& solid,
+                            const shared_ptr<ItemShapeData>& into, std::string& why) {
+  Reader reader(solids);
+  const IfcSurface* surface = solid->m_ReferenceSurface.get();
+  return sweepAlong(
+      solids, reader, solid, solid->m_Directrix.get(), solid->m_StartParam.get(), solid->m_EndParam.get(),
+      [&](const vec3& p, vec3& n, std::string& reason) { return reader.normal(surface, p, n, reason); },
+      "a directrix that runs along its reference surface's normal", into, why);
+}
+
+bool SweepFixedReferenceSolid(SolidModelConverter& solids, const shared_ptr<IfcFixedReferenceSweptAreaSolid>& solid,
+                              const shared_ptr<ItemShapeData>& into, std::string& why) {
+  Reader reader(solids);
+  vec3 fixed;
+  if (!Reader::direction(solid->m_FixedReference, fixed)) {
+    why = "no fixed reference";
+    return false;
+  }
+  return sweepAlong(
+      solids, reader, solid, solid->m_Directrix.get(), solid->m_StartParam.get(), solid->m_EndParam.get(),
+      [&](const vec3&, vec3& n, std::string&) {
+        n = fixed;
+        return true;
+      },
+      "a directrix that runs along its fixed reference", into, why);
 }
 
 }  // namespace IfcFrontEnd

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include <ifcpp/IFC4/include/IfcFixedReferenceSweptAreaSolid.h>
 #include <ifcpp/IFC4/include/IfcSurfaceCurveSweptAreaSolid.h>
 #include <ifcpp/geometry/Carve/GeometryConverter.h>
 
@@ -16,5 +17,10 @@ namespace IfcFrontEnd {
 // be swept (a tangent along the surface's normal, no profile), why saying what.
 bool SweepSurfaceCurveSolid(SolidModelConverter& solids, const shared_ptr<IfcSurfaceCurveSweptAreaSolid>& solid,
                             const shared_ptr<ItemShapeData>& into, std::string& why);
+
+// The same for a fixed reference swept solid: its profile's x-axis along the fixed reference made normal to the
+// directrix's tangent, which IFC++ does not take (a straight directrix gave it no plane, and points of no value).
+bool SweepFixedReferenceSolid(SolidModelConverter& solids, const shared_ptr<IfcFixedReferenceSweptAreaSolid>& solid,
+                              const shared_ptr<ItemShapeData>& into, std::string& why);
 
 }  // namespace IfcFrontEnd
