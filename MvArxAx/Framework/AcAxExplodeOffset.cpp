@@ -1,6 +1,7 @@
 // Explode and Offset: the drawing library makes the new entities, this makes and hands out their wrappers.
 #include "AcAxExplodeOffset.h"
 
+#include <cmath>
 #include <vector>
 
 #include "AcAxBoundObject.h"
@@ -24,6 +25,8 @@ HRESULT dispatchOf(Lookup lookup, CComPtr<IDispatch>& out)
     return E_FAIL;
   return unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&out.p));
 }
+
+bool finite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 OdDbBlockTableRecordPtr openOwnerBlock(const OdDbObjectId& ownerId)
 {
@@ -70,6 +73,14 @@ HRESULT AcAxOffset(const AcDbObjectId& objId, double distance, VARIANT* pOffsetC
     OdRxObjectPtrArray offsets;
     if (curve->getOffsetCurves(distance, offsets) != eOk)
       return E_FAIL;
+    // An offset a double cannot hold (one of a curve far out, by 1e308) is refused as one that cannot be made.
+    for (const OdRxObjectPtr& offset : offsets)
+    {
+      auto* entity = dynamic_cast<OdDbEntity*>(offset.get());
+      OdGeExtents3d box;
+      if (entity && entity->getGeomExtents(box) == eOk && !(finite(box.minPoint()) && finite(box.maxPoint())))
+        return E_FAIL;
+    }
     OdDbBlockTableRecordPtr owner = openOwnerBlock(curve->ownerId());
     IDispatch* application = AcadGetIDispatch(false);
     std::vector<CComPtr<IDispatch>> wrappers;

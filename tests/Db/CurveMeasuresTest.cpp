@@ -233,6 +233,55 @@ TEST(SplineOffset, EllipsesAndPlanarSplinesGiveASplineAtTheDistance) {
   EXPECT_TRUE(none.empty());
 }
 
+// The box of a spline touches the curve, not its control points: a cubic Bezier (0,0) (1,2) (2,-2) (3,0) has
+// y = 6t(1-t)(1-2t), extreme at t = (3 -+ sqrt 3)/6 where y = +-sqrt(3)/3; the rational quadratic full circle of
+// nine control points (weights 1 and sqrt(2)/2) of radius 2 about (1, 1, 4) has the box of the circle.
+TEST(SplineExtents, TouchTheCurveWhereItsCoordinatesTurn) {
+  struct Case {
+    const char* label;
+    OdGeNurbCurve3d curve;
+    OdGePoint3d low, high;
+  };
+  auto knotsOf = [](std::initializer_list<double> values) {
+    OdGeKnotVector knots;
+    for (double k : values) knots.append(k);
+    return knots;
+  };
+  auto pointsOf = [](std::initializer_list<OdGePoint3d> values) {
+    OdGePoint3dArray points;
+    for (const OdGePoint3d& p : values) points.append(p);
+    return points;
+  };
+  OdGePoint3dArray ring;
+  OdGeDoubleArray weights;
+  const double corner[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+  for (int i = 0; i < 9; ++i) {
+    ring.append(OdGePoint3d(1 + 2 * corner[i][0], 1 + 2 * corner[i][1], 4));
+    weights.append(i % 2 ? std::sqrt(0.5) : 1.0);
+  }
+  const double turn = std::sqrt(3.0) / 3;
+  const Case cases[] = {
+      {"cubic Bezier",
+       OdGeNurbCurve3d(3, knotsOf({0, 0, 0, 0, 1, 1, 1, 1}),
+                       pointsOf({{0, 0, 0}, {1, 2, 0}, {2, -2, 0}, {3, 0, 0}})),
+       {0, -turn, 0}, {3, turn, 0}},
+      {"full circle", OdGeNurbCurve3d(2, knotsOf({0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4}), ring, weights),
+       {-1, -1, 4}, {3, 3, 4}},
+      {"straight", OdGeNurbCurve3d(1, knotsOf({0, 0, 1, 2, 2}), pointsOf({{0, 0, 0}, {2, 1, 0}, {-1, 5, 3}})),
+       {-1, 0, 0}, {2, 5, 3}},
+  };
+  for (const Case& c : cases) {
+    OdDbSplinePtr spline = OdDbSpline::createObject();
+    spline->dataObject()->m_curve = c.curve;
+    OdGeExtents3d box;
+    ASSERT_EQ(spline->getGeomExtents(box), eOk) << c.label;
+    EXPECT_TRUE(box.minPoint().isEqualTo(c.low, OdGeTol(1e-12))) << c.label << ": " << box.minPoint().y;
+    EXPECT_TRUE(box.maxPoint().isEqualTo(c.high, OdGeTol(1e-12))) << c.label << ": " << box.maxPoint().y;
+  }
+  OdGeExtents3d none;
+  EXPECT_EQ(OdDbSpline::createObject()->getGeomExtents(none), eInvalidExtents);
+}
+
 TEST(Polyline2d, AreaLengthAndOffsetFollowItsVertices) {
   OdDb2dPolylinePtr p = OdDb2dPolyline::createObject();
   for (const OdGePoint3d& at : {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0)}) {

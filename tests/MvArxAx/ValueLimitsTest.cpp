@@ -14,6 +14,7 @@
 #include "DbMText.h"
 #include "DbPoint.h"
 #include "DbPolyline.h"
+#include "DbSpline.h"
 #include "DbText.h"
 
 namespace {
@@ -84,6 +85,18 @@ OdDbEntityPtr makePolyline(const OdDbObjectId&) {
   p->addVertexAt(1, OdGePoint2d(2, 0), 1);
   p->addVertexAt(2, OdGePoint2d(2, 2));
   return p;
+}
+
+// A cubic through the data object, as the host makes splines.
+OdDbEntityPtr makeSpline(const OdDbObjectId&) {
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  OdGePoint3dArray points;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(2, -2, 0), OdGePoint3d(3, 0, 1)})
+    points.append(p);
+  OdGeKnotVector knots;
+  for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
+  spline->dataObject()->m_curve = OdGeNurbCurve3d(3, knots, points);
+  return spline;
 }
 
 OdDbEntityPtr makePoint(const OdDbObjectId&) {
@@ -228,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                         OverflowEntity{"Circle", makeCircle}, OverflowEntity{"Ellipse", makeEllipse},
                         OverflowEntity{"LightweightPolyline", makePolyline}, OverflowEntity{"Point", makePoint},
                         OverflowEntity{"Text", makeText}, OverflowEntity{"MText", makeMText},
-                        OverflowEntity{"Face", makeFace}, OverflowEntity{"BlockReference", makeReference})),
+                        OverflowEntity{"Face", makeFace}, OverflowEntity{"Spline", makeSpline},
+                        OverflowEntity{"BlockReference", makeReference})),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).label) + std::get<1>(info.param).label;
     });
@@ -249,6 +263,23 @@ TEST_F(Limits, ARefusedMoveLeavesTheLinesEndsAndLengthAsTheyWere) {
             "failed " + std::to_string(kInvalidInput));
   EXPECT_EQ(count(), "1");
   EXPECT_EQ(read(late, L"StartPoint"), "(1.5e+308, 0, 0)");
+}
+
+TEST_F(Limits, AnOffsetPastTheLargestDoubleIsRefusedAndAppendsNothing) {
+  LateBound line = wrapped(makeLine(blockId));
+  Var far;
+  ASSERT_EQ(line.call(L"Offset", {makeR8(1.5e308)}, &far.v), S_OK);
+  ASSERT_EQ(far.v.vt, VT_ARRAY | VT_DISPATCH);
+  LONG first = 0;
+  CComPtr<IDispatch> offset;
+  ASSERT_EQ(SafeArrayGetElement(far.v.parray, &first, &offset.p), S_OK);
+  LateBound farLine{offset};
+  const std::string placed = box(farLine);
+  EXPECT_EQ(count(), "2");
+  EXPECT_EQ(called(farLine, L"Offset", {makeR8(1.5e308)}), "failed " + std::to_string(E_FAIL));
+  EXPECT_EQ(called(line, L"Offset", {makeR8(NAN)}), "failed " + std::to_string(E_FAIL));
+  EXPECT_EQ(box(farLine), placed);
+  EXPECT_EQ(count(), "2");
 }
 
 // ---- strings with a NUL inside

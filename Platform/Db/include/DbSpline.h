@@ -38,6 +38,8 @@ public:
   OdResult transformBy(const OdGeMatrix3d& xform) override;
   // The curve and settings of the data object, with the entity's properties.
   void copyFrom(const OdRxObject* pSource) override;
+  // The box that touches the curve; eInvalidExtents for a spline without data or control points.
+  OdResult getGeomExtents(OdGeExtents3d& extents) const override;
   // A copy of the NURBS curve; eDegenerateGeometry for a spline without data or control points.
   OdResult getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol& tol = OdGeContext::gTol) const override;
   // One spline within 1e-6 of the true offset in the spline's plane, seen from the side of +z (or else +y, +x);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <vector>
 
 DB_CONS_DEFINE_MEMBERS(OdDbSpline, OdDbCurve)
 DB_CONS_DEFINE_MEMBERS(OdDbHelix, OdDbSpline)
@@ -254,6 +255,60 @@ void OdDbHelix::makeCurve()
       return;
     }
   }
+}
+
+OdResult OdDbSpline::getGeomExtents(OdGeExtents3d& extents) const
+{
+  assertReadEnabled();
+  if (!m_pData || m_pData->m_curve.numControlPoints() == 0)
+    return eInvalidExtents;
+  const OdGeNurbCurve3d& curve = m_pData->m_curve;
+  // The box touches the curve: a coordinate is extreme at the span ends or where its derivative changes sign, which
+  // sixteen samples a knot span find and bisection narrows down.
+  const double from = curve.startParam(), to = curve.endParam();
+  OdGeDoubleArray knots;
+  curve.knots().getDistinctKnots(knots);
+  std::vector<double> breaks{from};
+  for (double knot : knots)
+    if (knot > from && knot < to)
+      breaks.push_back(knot);
+  breaks.push_back(to);
+  const auto derivative = [&](double t) {
+    OdGeVector3dArray d;
+    curve.evalPoint(t, 1, d);
+    return d[0];
+  };
+  const int kSamples = 16;
+  extents = OdGeExtents3d();
+  extents.addPoint(curve.evalPoint(from));
+  for (size_t span = 0; span + 1 < breaks.size(); ++span)
+  {
+    double t0 = breaks[span];
+    OdGeVector3d d0 = derivative(t0);
+    for (int i = 1; i <= kSamples; ++i)
+    {
+      const double t1 =
+          i == kSamples ? breaks[span + 1] : breaks[span] + (breaks[span + 1] - breaks[span]) * i / kSamples;
+      const OdGeVector3d d1 = derivative(t1);
+      extents.addPoint(curve.evalPoint(t1));
+      for (int axis = 0; axis < 3; ++axis)
+        if ((d0[axis] < 0.0) != (d1[axis] < 0.0))
+        {
+          double lo = t0, hi = t1;
+          for (int k = 0; k < 64 && lo < hi; ++k)
+          {
+            const double mid = 0.5 * (lo + hi);
+            if (mid <= lo || mid >= hi)
+              break;
+            ((derivative(mid)[axis] < 0.0) == (d0[axis] < 0.0) ? lo : hi) = mid;
+          }
+          extents.addPoint(curve.evalPoint(0.5 * (lo + hi)));
+        }
+      t0 = t1;
+      d0 = d1;
+    }
+  }
+  return eOk;
 }
 
 OdResult OdDbSpline::getOdGeCurve(OdGeCurve3d*& pGeCurve, const OdGeTol&) const
