@@ -202,6 +202,9 @@ bool measureOpening(const IfcFeatureElementSubtraction* feature, IFCDATA::openin
   opening.width = maxX - minX;
   opening.elevation = lyingFlat ? openingFrame.origin[2] : minZ;
   opening.height = lyingFlat ? yDim : maxZ - minZ;
+  // Sizes that overflowed as the frames were composed are none the host can take.
+  for (double value : {opening.offset, opening.width, opening.elevation, opening.height})
+    if (!std::isfinite(value)) return false;
   opening.position = {0.0, 0.0};
   opening.fillingKind = -1;
   opening.fillingTypeName.clear();

@@ -149,6 +149,10 @@ bool GetWallOpenings(const MyServices& services, int id, std::vector<IFCDATA::op
       OdGePoint3d position(record.position.x, record.position.y, 0.0);
       position.transformBy(placement);
       record.position = {position.x, position.y};
+      // A record with a number that overflowed as the placements were composed is none the host can take.
+      for (double value : {record.offset, record.elevation, record.width, record.height, record.position.x,
+                           record.position.y})
+        if (!std::isfinite(value)) return false;
       openings.push_back(record);
       break;
     }

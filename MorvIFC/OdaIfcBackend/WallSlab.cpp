@@ -1,6 +1,7 @@
 // Wall, slab and name queries of the backend on the IFC SDK: a wall's axis, thickness and height, a slab's
 // outline, depth and slope, type and entity names, read instance by instance through the SDAI model.
 #include <cmath>
+#include <initializer_list>
 #include <map>
 
 #include "Ge/GeLine3d.h"
@@ -10,6 +11,24 @@
 namespace ODAIFC {
 
 namespace {
+
+// Every number of a record handed to the host is finite: placements far out can overflow as they are composed.
+bool finite(std::initializer_list<double> values) {
+  for (double value : values)
+    if (!std::isfinite(value)) return false;
+  return true;
+}
+
+bool finite(const IFCDATA::SWallData& data) {
+  return finite({data.height, data.baseElevation, data.thickness, data.start.x, data.start.y, data.end.x, data.end.y});
+}
+
+bool finite(const IFCDATA::SSlabData& data) {
+  for (const IFCDATA::point2d& p : data.outline)
+    if (!finite({p.x, p.y})) return false;
+  return finite({data.slopeAxisStart.x, data.slopeAxisStart.y, data.slopeAxisEnd.x, data.slopeAxisEnd.y,
+                 data.elevation, data.depth, data.slopeAngle});
+}
 
 std::wstring wide(const OdAnsiString& text) {
   const OdString converted(text);
@@ -279,7 +298,7 @@ bool GetWallData(const MyServices& services, int id, IFCDATA::SWallData& data) {
   OdArray<OdDAIObjectId> representations;
   if (!GetRepresentationItems(representations, entry.id)) return false;
   for (const OdDAIObjectId& representation : representations)
-    if (ReadWallProfile(representation, entry.id, data)) return true;
+    if (ReadWallProfile(representation, entry.id, data)) return finite(data);
   return false;
 }
 
@@ -321,7 +340,7 @@ bool GetSlabData(const MyServices& services, int id, IFCDATA::SSlabData& data) {
   OdArray<OdDAIObjectId> representations;
   if (!GetRepresentationItems(representations, entry.id)) return false;
   for (const OdDAIObjectId& representation : representations)
-    if (ReadSlabProfile(representation, entry.id, data)) return true;
+    if (ReadSlabProfile(representation, entry.id, data)) return finite(data);
   return false;
 }
 

@@ -29,11 +29,7 @@ void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
 
 void failed(const char* what) { ADD_FAILURE() << what; }
 
-class DamagedFiles : public ::testing::TestWithParam<DamagedFile> {
- protected:
-  void SetUp() override { IFC::Init(); }
-  void TearDown() override { IFC::Uninit(); }
-};
+using DamagedFiles = morvtest::IfcStartedTest<DamagedFile>;
 
 TEST_P(DamagedFiles, AreRefusedWithTheirReasonOrLoadAndAnswerEveryQuery) {
   const std::string path = morvtest::dataPath(GetParam().file);
@@ -143,30 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
                     L"directrix)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What a load through one backend keeps: the products drawn and the objects of the tree, by id.
-struct Kept {
-  bool loaded = false;
-  std::wstring error;
-  std::set<int> drawn, tree;
-};
-
-Kept load(IFC::Context::Type backend, const std::wstring& path) {
-  Kept kept;
-  auto context = IFC::Context::CreateContext(backend);
-  int units = 0;
-  kept.loaded = context->LoadIFC(path.c_str(), units);
-  context->GetError(kept.error);
-  if (!kept.loaded) return kept;
-  context->ExportIFC([](long, std::vector<std::vector<double>>&, std::vector<long>&, std::vector<unsigned char>&,
-                        std::vector<std::vector<double>>&, const IFCDATA::material&, int id,
-                        void* user) { static_cast<std::set<int>*>(user)->insert(id); },
-                     &kept.drawn);
-  context->ExportHierarchy([](int, int id, const std::wstring&, const std::wstring&,
-                              void* user) { static_cast<std::set<int>*>(user)->insert(id); },
-                           &kept.tree);
-  return kept;
-}
-
 struct DamagedReference {
   const char* name;
   std::vector<std::pair<std::string, std::string>> changes;
@@ -179,16 +151,7 @@ struct DamagedReference {
 
 void PrintTo(const DamagedReference& c, std::ostream* os) { *os << c.name; }
 
-class DamagedReferences : public ::testing::TestWithParam<DamagedReference> {
- protected:
-  void SetUp() override { IFC::Init(); }
-  void TearDown() override { IFC::Uninit(); }
-};
-
-std::set<int> without(std::set<int> ids, const std::set<int>& lost) {
-  for (int id : lost) ids.erase(id);
-  return ids;
-}
+using DamagedReferences = morvtest::IfcStartedTest<DamagedReference>;
 
 // A reference to a missing instance or one of the wrong type turns the file away by name where the model cannot
 // do without it; otherwise the file loads through either backend with everything else it holds, and the error
@@ -200,16 +163,16 @@ TEST_P(DamagedReferences, AreRefusedByNameOrLoseOnlyWhatTheyNamed) {
   const std::wstring path = morvtest::fileVariant(source, std::string("damaged_") + c.name, c.changes);
   for (IFC::Context::Type backend : {IFC::Context::IfcPlusPlus, IFC::Context::OdaIfc}) {
     SCOPED_TRACE(backend == IFC::Context::IfcPlusPlus ? "IFC++" : "IFC SDK");
-    const Kept sound = load(backend, morvtest::wide(source));
+    const ifcexercise::Kept sound = ifcexercise::keptBy(backend, morvtest::wide(source));
     ASSERT_TRUE(sound.loaded);
-    const Kept damaged = load(backend, path);
+    const ifcexercise::Kept damaged = ifcexercise::keptBy(backend, path);
     EXPECT_EQ(damaged.loaded, !c.refused);
     if (backend == IFC::Context::IfcPlusPlus) {
       EXPECT_NE(damaged.error.find(c.named), std::wstring::npos) << std::string(damaged.error.begin(), damaged.error.end());
     }
     if (!damaged.loaded) continue;
-    EXPECT_EQ(damaged.drawn, without(sound.drawn, c.undrawn));
-    EXPECT_EQ(damaged.tree, without(sound.tree, c.untreed));
+    EXPECT_EQ(damaged.drawn, morvtest::without(sound.drawn, c.undrawn));
+    EXPECT_EQ(damaged.tree, morvtest::without(sound.tree, c.untreed));
   }
 }
 
@@ -248,6 +211,11 @@ INSTANTIATE_TEST_SUITE_P(
                          L"#898=IfcRelContainedInSpatialStructure: attribute RelatedElements refers to #99995, which the "
                          L"file does not have; the list keeps its other members",
                          {}, {441}},
+        // References that name no id at all, at the list's start, middle and end, are left out as missing ones.
+        DamagedReference{"ContainedElementsNamingNoId",
+                         {{"(#142,#383,#441,#499,#557),#98)", "(#0,#-5,#142,#383,#x,#441,#499,#557,#-1),#98)"}}, false,
+                         L"#898=IfcRelContainedInSpatialStructure: attribute RelatedElements refers to #-5, which names "
+                         L"no instance; the list keeps its other members"},
         DamagedReference{"WrongTypedContainedElement", {{"(#142,#383,#441,#499,#557),#98)", "(#142,#383,#6,#499,#557),#98)"}},
                          false,
                          L"#898=IfcRelContainedInSpatialStructure: attribute RelatedElements refers to "

@@ -1,9 +1,14 @@
 // An IFC load through IFC::Context and everything the host may ask after it, for the fuzz targets and for the
 // inputs they found: whatever loads is exported (meshes, hierarchy) and every product and instance id is
-// queried. A load must succeed or fail with an error text; what is handed to the host must be well formed.
+// queried. A load must succeed or fail with an error text; what is handed to the host must be well formed, and
+// no number of it, nor any text that reads as one, may be other than finite.
 #pragma once
 
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cwctype>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +29,21 @@ struct Outcome {
 
 namespace detail {
 
+inline bool finite(std::initializer_list<double> values) {
+  for (double value : values)
+    if (!std::isfinite(value)) return false;
+  return true;
+}
+
+// A text that reads as a number that is not finite, as printing one writes it: nan, -inf, INF, nan(0x1) ...
+inline bool readsNotFinite(const std::wstring& text) {
+  std::string word;
+  for (wchar_t c : text)
+    if (!std::iswspace(static_cast<wint_t>(c))) word += static_cast<char>(std::tolower(static_cast<int>(c & 0x7F)));
+  if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.erase(0, 1);
+  return word == "nan" || word == "inf" || word == "infinity" || word.rfind("nan(", 0) == 0;
+}
+
 struct Seen {
   Fail fail;
   std::set<int> ids;
@@ -36,8 +56,10 @@ inline void onMesh(long vertexCount, std::vector<std::vector<double>>& vertices,
   auto& seen = *static_cast<Seen*>(user);
   ++seen.meshes;
   if (vertexCount < 0 || static_cast<size_t>(vertexCount) != vertices.size()) return seen.fail("mesh: vertex count");
-  for (const auto& v : vertices)
+  for (const auto& v : vertices) {
     if (v.size() != 3) return seen.fail("mesh: a vertex of other than three coordinates");
+    if (!finite({v[0], v[1], v[2]})) return seen.fail("mesh: a vertex that is not finite");
+  }
   size_t faceCount = 0, edgeCount = 0;
   for (size_t i = 0; i < faces.size(); i += static_cast<size_t>(faces[i]) + 1) {
     if (faces[i] < 0 || static_cast<size_t>(faces[i]) >= faces.size() - i) return seen.fail("mesh: a face runs past the list");
@@ -50,8 +72,11 @@ inline void onMesh(long vertexCount, std::vector<std::vector<double>>& vertices,
   }
   if (edges.size() != edgeCount) return seen.fail("mesh: edge flags do not match the faces' edges");
   if (normals.size() != faceCount) return seen.fail("mesh: normals do not match the faces");
-  for (const auto& n : normals)
+  for (const auto& n : normals) {
     if (n.size() != 3) return seen.fail("mesh: a normal of other than three coordinates");
+    if (!finite({n[0], n[1], n[2]})) return seen.fail("mesh: a normal that is not finite");
+  }
+  if (!finite({material.r, material.g, material.b})) return seen.fail("mesh: a colour that is not finite");
   if (!(material.a >= 0.0 && material.a <= 1.0)) return seen.fail("mesh: opacity outside 0 to 1");
   seen.ids.insert(productId);
 }
@@ -73,22 +98,39 @@ inline void instanceIds(const std::string& text, std::set<int>& ids) {
   }
 }
 
-inline void query(IFC::Context& context, int id) {
+inline void query(IFC::Context& context, int id, Fail fail) {
   IFC::PropertyGroups groups;
   context.GetProductProperties(id, groups);
+  for (const auto& [group, entries] : groups)
+    for (const auto& [key, value] : entries)
+      if (readsNotFinite(value)) fail("properties: a value that is not finite");
   IFCDATA::point2d start{}, end{};
   double depth = 0;
-  context.GetWallStraightPoints(id, start, end, depth);
+  if (context.GetWallStraightPoints(id, start, end, depth) && !finite({start.x, start.y, end.x, end.y, depth}))
+    fail("wall straight points: a number that is not finite");
   bool axis = false, box = false;
-  context.GetSlabBase(id, axis, box, depth);
+  depth = 0;
+  if (context.GetSlabBase(id, axis, box, depth) && !finite({depth})) fail("slab base: a depth that is not finite");
   IFCDATA::SWallData wall{};
-  context.GetWallData(id, wall);
+  if (context.GetWallData(id, wall) && !finite({wall.height, wall.baseElevation, wall.thickness, wall.start.x,
+                                                 wall.start.y, wall.end.x, wall.end.y}))
+    fail("wall data: a number that is not finite");
   std::wstring name;
   context.GetProductTypeName(id, name);
   IFCDATA::SSlabData slab{};
-  context.GetSlabData(id, slab);
+  if (context.GetSlabData(id, slab)) {
+    bool outlineFinite = true;
+    for (const IFCDATA::point2d& p : slab.outline) outlineFinite = outlineFinite && finite({p.x, p.y});
+    if (!outlineFinite || !finite({slab.slopeAxisStart.x, slab.slopeAxisStart.y, slab.slopeAxisEnd.x,
+                                   slab.slopeAxisEnd.y, slab.elevation, slab.depth, slab.slopeAngle}))
+      fail("slab data: a number that is not finite");
+  }
   std::vector<IFCDATA::opening2d> openings;
   context.GetWallOpenings(id, openings);
+  for (const IFCDATA::opening2d& opening : openings)
+    if (!finite({opening.offset, opening.elevation, opening.width, opening.height, opening.position.x,
+                 opening.position.y}))
+      fail("wall openings: a number that is not finite");
   context.GetWallRepresentationType(id);
   context.GetEntityTypeName(id, name);
 }
@@ -119,9 +161,33 @@ inline Outcome exerciseLoad(IFC::Context::Type backend, const std::wstring& path
   context->ExportHierarchy(&detail::onObject, &seen);
   detail::instanceIds(text, seen.ids);
   for (int id : {-1, 0, 1, 0x7fffffff}) seen.ids.insert(id);
-  for (int id : seen.ids) detail::query(*context, id);
+  for (int id : seen.ids) detail::query(*context, id, fail);
   outcome.meshes = seen.meshes;
   return outcome;
+}
+
+// What a load through one backend keeps: the products drawn and the objects of the tree, by id.
+struct Kept {
+  bool loaded = false;
+  std::wstring error;
+  std::set<int> drawn, tree;
+};
+
+inline Kept keptBy(IFC::Context::Type backend, const std::wstring& path) {
+  Kept kept;
+  auto context = IFC::Context::CreateContext(backend);
+  int units = 0;
+  kept.loaded = context->LoadIFC(path.c_str(), units);
+  context->GetError(kept.error);
+  if (!kept.loaded) return kept;
+  context->ExportIFC([](long, std::vector<std::vector<double>>&, std::vector<long>&, std::vector<unsigned char>&,
+                        std::vector<std::vector<double>>&, const IFCDATA::material&, int id,
+                        void* user) { static_cast<std::set<int>*>(user)->insert(id); },
+                     &kept.drawn);
+  context->ExportHierarchy([](int, int id, const std::wstring&, const std::wstring&,
+                              void* user) { static_cast<std::set<int>*>(user)->insert(id); },
+                           &kept.tree);
+  return kept;
 }
 
 }  // namespace ifcexercise

@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Context/IfcContext.h"
 #include "IfcData/IfcData.h"
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
 
@@ -204,6 +206,20 @@ struct Solid {
     return sum;
   }
 };
+
+// A parameterised test with the IFC SDK started around each case, as the backend on it needs.
+template <typename Param>
+class IfcStartedTest : public ::testing::TestWithParam<Param> {
+ protected:
+  void SetUp() override { IFC::Init(); }
+  void TearDown() override { IFC::Uninit(); }
+};
+
+// The ids less those lost.
+inline std::set<int> without(std::set<int> ids, const std::set<int>& lost) {
+  for (int id : lost) ids.erase(id);
+  return ids;
+}
 
 // A context of the IFC++ backend, freed with the test.
 struct Handle {

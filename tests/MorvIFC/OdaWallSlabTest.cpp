@@ -291,9 +291,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A thickness that is no number leaves the query's 0.
         WallVariantCase{"text_thickness", {{"IFCLENGTHMEASURE(0.25),$);", "IFCLABEL('thick'),$);"}}, 100, true, U, 0,
                         {0, 0}, {5, 0}},
-        // A rectangle without a direction ends the query; the depth is written before the profile is read.
+        // A rectangle without a direction gives the solid points that are not finite: the wall is left out, and
+        // the query answers without writing.
         WallVariantCase{"zero_rectangle_direction", {{"#208=IFCAXIS2PLACEMENT2D(#110,#24);", "#208=IFCAXIS2PLACEMENT2D(#110,#29);" + kZeroDirection2d}},
-                        200, false, 3, U, {U, U}, {U, U}},
+                        200, false, U, U, {U, U}, {U, U}},
         // A placement whose Axis has no length keeps its location and x axis.
         WallVariantCase{"zero_placement_axis", {{"#203=IFCAXIS2PLACEMENT3D(#204,$,$);", "#203=IFCAXIS2PLACEMENT3D(#204,#29,$);" + kZeroDirection3d}},
                         200, true, 3, 0.3, {15, 0}, {10, 0}},
@@ -343,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"#863=IFCPOLYLOOP((#855,#858,#857,#856));", "#863=IFCPOLYLOOP((#855,#859,#858,#857,#856));\n#859=IFCCARTESIANPOINT((0.,1.5,0.2));"}},
                         830, false, 0, U, true},
         SlabVariantCase{"zero_rectangle_direction", {{"#805=IFCAXIS2PLACEMENT2D(#26,#24);", "#805=IFCAXIS2PLACEMENT2D(#26,#29);" + kZeroDirection2d}},
-                        800, false, 0, 0.25, false},
+                        800, false, 0, U, false},
         // IFC++ reads enumerations without regard to case: the file's .roof. is ROOF to the query.
         SlabVariantCase{"lower_case_roof", {{"$,$,.ROOF.);", "$,$,.roof.);"}}, 810, false, 0, U, true},
         SlabVariantCase{"floor", {{"$,$,.ROOF.);", "$,$,.FLOOR.);"}}, 810, false, 0, U, false}));

@@ -49,6 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"ShiftedFifthPage", "\\PE\\\\S\\P", L"\u0430", ""},
         StringCase{"Utf8Bytes", "caf\xc3\xa9 \xe2\x82\xac", L"caf\u00e9 \u20ac", ""},
         StringCase{"Latin1Byte", "caf\xe9", L"caf\u00e9", ""},
+        // Overlong forms (of '/' here) are no UTF-8: their bytes are characters of ISO 8859-1.
+        StringCase{"OverlongUtf8", "a\xe0\x80\xaf\xf0\x80\x80\xaf", L"a\u00e0\u0080\u00af\u00f0\u0080\u0080\u00af", ""},
         StringCase{"ShortTwoByteRun", "a\\X2\\00E\\X0\\b", L"ab", "\\X2\\00E\\X0\\"},
         StringCase{"TwoByteRunWithoutEnd", "a\\X2\\00E9", L"a", "\\X2\\00E9"},
         StringCase{"LoneSurrogate", "\\X2\\D83D\\X0\\x", L"x", "\\X2\\D83D\\X0\\"},

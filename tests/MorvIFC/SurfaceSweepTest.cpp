@@ -96,6 +96,7 @@ TEST(SurfaceCurveSweep, NotSweptHereIsSweptAsIfcPlusPlusSweepsItAndNamed) {
     const char* to;
     const char* named;
     bool drawn;  // by IFC++, which leaves out a solid on a surface it does not read
+    bool notFinite = false;  // IFC++ sweeps it into points that are not finite: its product is left out, named
   };
   for (const Variant& v : {
            Variant{"trimmed_polyline", "#83=IFCPOLYLINE((#22,#84,#85));",
@@ -103,7 +104,7 @@ TEST(SurfaceCurveSweep, NotSweptHereIsSweptAsIfcPlusPlusSweepsItAndNamed) {
                    "#86=IFCPOLYLINE((#22,#84,#85));",
                    "#82=", true},
            Variant{"sphere", "#100=IFCPLANE(#21);", "#100=IFCSPHERICALSURFACE(#21,1.);", "#62=", false},
-           Variant{"start_after_end", "#65,0.2,0.8,#100", "#65,0.8,0.2,#100", "#62=", true},
+           Variant{"start_after_end", "#65,0.2,0.8,#100", "#65,0.8,0.2,#100", "#62=", true, true},
            Variant{"along_normal", "#84=IFCCARTESIANPOINT((2.,0.,0.));", "#84=IFCCARTESIANPOINT((0.,0.,2.));", "#82=", true},
        }) {
     SCOPED_TRACE(v.name);
@@ -116,7 +117,8 @@ TEST(SurfaceCurveSweep, NotSweptHereIsSweptAsIfcPlusPlusSweepsItAndNamed) {
     ASSERT_NE(line, std::string::npos) << text;
     EXPECT_NE(text.find(std::string(v.named) + "IfcSurfaceCurveSweptAreaSolid", line), std::string::npos) << text;
     const morvtest::Meshes meshes = handle.meshes();
-    EXPECT_EQ(meshes.ofProduct(50).empty(), !v.drawn) << text;
+    EXPECT_EQ(meshes.ofProduct(50).empty(), !v.drawn || v.notFinite) << text;
+    EXPECT_EQ(text.find("are left out: #50=IfcBuildingElementProxy") != std::string::npos, v.notFinite) << text;
     EXPECT_EQ(meshes.ofProduct(70).empty(), !v.drawn);
   }
 }

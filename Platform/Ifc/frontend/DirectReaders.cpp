@@ -4,6 +4,7 @@
 #include "frontend/DirectReaders.h"
 
 #include "frontend/EntityArena.h"
+#include "frontend/ReadValues.h"
 #include "frontend/StepFile.h"
 #include "frontend/StepStrings.h"
 
@@ -629,6 +630,14 @@ bool logicalValue(std::string_view inner, Reading& reading, shared_ptr<IfcValue>
   return true;
 }
 
+// A count is a NUMBER, kept with its fraction.
+bool countValue(std::string_view inner, Reading&, shared_ptr<IfcValue>& target) {
+  double value = 0;
+  if (!real(inner, value)) return false;
+  target = MakeCountMeasure(value);
+  return true;
+}
+
 template <typename Base>
 struct Typed {
   std::string_view name;
@@ -646,6 +655,7 @@ constexpr Typed<IfcValue> kTypedValues[] = {
     {"IFCPLANEANGLEMEASURE", &realValue<IfcPlaneAngleMeasure>},
     {"IFCREAL", &realValue<IfcReal>},
     {"IFCINTEGER", &integerValue},
+    {"IFCCOUNTMEASURE", &countValue},
     {"IFCBOOLEAN", &booleanValue},
     {"IFCLOGICAL", &logicalValue},
     {"IFCRATIOMEASURE", &realValue<IfcRatioMeasure>},

@@ -149,7 +149,7 @@ void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcE
     }
     const double lengthFactor = solids.m_point_converter->getUnitConverter()->getLengthInMeterFactor();
     const double depth = solid->m_Depth->m_value * lengthFactor;
-    vec3 extrusion;
+    vec3 extrusion = carve::geom::VECTOR(0.0, 0.0, 0.0);
     const std::vector<shared_ptr<IfcReal>>& direction = solid->m_ExtrudedDirection->m_DirectionRatios;
     if (GeomUtils::allPointersValid(direction)) {
       if (direction.size() > 2)
@@ -157,6 +157,8 @@ void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcE
       else if (direction.size() > 1)
         extrusion = carve::geom::VECTOR(direction[0]->m_value * depth, direction[1]->m_value * depth, 0);
     }
+    // No depth makes no solid, as no width of the profile makes none: IFC++ would hand over a flat one.
+    if (extrusion.length2() == 0.0) return;
     // The depth is measured along the direction, whatever length the file gives it (IFC++ scaled the depth by it).
     const double length = extrusion.length() / std::abs(depth);
     if (length > 0 && std::isfinite(length) && std::abs(length - 1) > 1e-12) extrusion = extrusion / length;

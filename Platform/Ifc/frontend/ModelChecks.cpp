@@ -469,6 +469,44 @@ Graph listedGraph(const std::vector<StepInstance>& instances, const StepInstance
 
 }  // namespace
 
+std::vector<long long> DependentsOf(const std::string& content, const std::vector<StepInstance>& instances,
+                                    const std::vector<long long>& ids, unsigned threads) {
+  if (ids.empty()) return {};
+  const StepInstanceNumbers numbers(instances);
+  const Graph graph = referenceGraph(content, instances, numbers, threads);
+  // The graph turned round: who refers to each instance.
+  Graph referrers;
+  std::vector<size_t> counts(graph.size() + 1, 0);
+  for (uint32_t target : graph.targets) ++counts[target + 1];
+  for (size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
+  referrers.offsets = counts;
+  referrers.targets.resize(graph.targets.size());
+  for (uint32_t node = 0; node < graph.size(); ++node)
+    for (size_t k = graph.offsets[node]; k < graph.offsets[node + 1]; ++k)
+      referrers.targets[counts[graph.targets[k]]++] = node;
+  std::vector<bool> reached(graph.size(), false);
+  std::vector<uint32_t> open;
+  for (long long id : ids)
+    if (const uint32_t node = numbers(id); node != StepInstanceNumbers::kNone && !reached[node]) {
+      reached[node] = true;
+      open.push_back(node);
+    }
+  while (!open.empty()) {
+    const uint32_t node = open.back();
+    open.pop_back();
+    for (size_t k = referrers.offsets[node]; k < referrers.offsets[node + 1]; ++k)
+      if (const uint32_t referrer = referrers.targets[k]; !reached[referrer]) {
+        reached[referrer] = true;
+        open.push_back(referrer);
+      }
+  }
+  std::vector<long long> dependents;
+  for (uint32_t node = 0; node < graph.size(); ++node)
+    if (reached[node]) dependents.push_back(instances[node].id);
+  std::sort(dependents.begin(), dependents.end());
+  return dependents;
+}
+
 std::wstring FindBadReferences(const std::string& content, const StepLayout& layout,
                                const std::vector<StepInstance>* given, unsigned threads,
                                const std::vector<long long>* references) {
@@ -601,9 +639,10 @@ ArgumentReferences TakeOutMissingReferences(std::vector<std::string>& arguments,
     const std::string_view whole = TrimStepSpace(argument);
     if (whole.front() == '#') {
       const long long id = StepReferenceId(whole);
-      // Text IFC++ makes nothing of is left to it, which says so.
-      if (id < 0) continue;
-      if (entities.find(id)) {
+      if (id < 0) {
+        found.missing.push_back({k, -1, true, std::string(whole)});
+        argument = "$";
+      } else if (entities.find(id)) {
         found.present.push_back({k, id, true});
       } else {
         found.missing.push_back({k, id, true});
@@ -626,13 +665,17 @@ ArgumentReferences TakeOutMissingReferences(std::vector<std::string>& arguments,
         continue;
       }
       long long id = -1;
-      const size_t end = ReadStepReferenceAt(argument, i, id);
+      size_t end = ReadStepReferenceAt(argument, i, id);
       if (id >= 0 && entities.find(id)) {
         found.present.push_back({k, id, false});
-      } else if (id >= 0) {
-        found.missing.push_back({k, id, false});
-        std::fill(argument.begin() + static_cast<std::ptrdiff_t>(i), argument.begin() + static_cast<std::ptrdiff_t>(end), ' ');
+        i = end;
+        continue;
       }
+      // A member that names no id (#-5, #x) is left out as one that names a missing one: IFC++ would drop the
+      // whole list for it.
+      if (id < 0) end = std::min(argument.find_first_of(",()", i + 1), argument.size());
+      found.missing.push_back({k, id, false, id < 0 ? argument.substr(i, end - i) : std::string()});
+      std::fill(argument.begin() + static_cast<std::ptrdiff_t>(i), argument.begin() + static_cast<std::ptrdiff_t>(end), ' ');
       i = end;
     }
     if (found.missing.size() != missingBefore) argument = WithoutBlankMembers(argument);
@@ -696,8 +739,9 @@ void CheckReadReferences(BuildingEntity& entity, const ArgumentReferences& refer
     const auto& [reference, target] = lost[i];
     const std::string_view name = AttributeNameAt(entity, reference->argument);
     const std::string attribute = name.empty() ? "#" + std::to_string(reference->argument + 1) : std::string(name);
-    const std::string what = target ? named(*target) + ", which is of the wrong type" : "#" + std::to_string(reference->id) +
-                                                                                          ", which the file does not have";
+    const std::string what = target                 ? named(*target) + ", which is of the wrong type"
+                             : reference->id < 0 ? reference->written + ", which names no instance"
+                                                 : "#" + std::to_string(reference->id) + ", which the file does not have";
     const bool leftEmpty = emptied[i] && !dropEmpty;
     if (essential(entity, attribute) || leftEmpty) {
       if (refusal.empty())

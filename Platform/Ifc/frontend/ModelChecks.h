@@ -22,16 +22,23 @@ std::wstring FindBadReferences(const std::string& content, const StepLayout& lay
                                const std::vector<StepInstance>* instances = nullptr, unsigned threads = 0,
                                const std::vector<long long>* references = nullptr);
 
+// The ids of the instances that refer to one of `ids`, directly or through others, and of those themselves,
+// sorted; the references are found in the text on `threads` threads (0: one per core).
+std::vector<long long> DependentsOf(const std::string& content, const std::vector<StepInstance>& instances,
+                                    const std::vector<long long>& ids, unsigned threads = 0);
+
 class EntityIndex;
 
 // The references of one instance's arguments, split as IFC++ splits them, against the entities read.
 struct ArgumentReferences {
   struct Reference {
     size_t argument;
-    long long id;
+    long long id;  // -1: not an id (#-5, #x)
     bool single;  // the whole argument, not a member of a list
+    std::string written = {};  // as the file writes a reference that is not an id
   };
-  // References to ids the file lacks, taken out of the arguments: a single one unset, a member of a list left out.
+  // References to ids the file lacks or that name no id, taken out of the arguments: a single one unset, a member
+  // of a list left out.
   std::vector<Reference> missing;
   // References to entities the file has.
   std::vector<Reference> present;

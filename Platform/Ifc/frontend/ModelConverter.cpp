@@ -7,6 +7,7 @@
 // state, the tag epoch of carve::tagable, is advanced only by carve's old polyhedron API, which this
 // conversion does not reach (a test checks that the epoch stays put).
 #include "frontend/ModelConverter.h"
+#include "frontend/ReadValues.h"
 
 #include "frontend/BooleanOperands.h"
 #include "frontend/EntityCast.h"
@@ -125,6 +126,9 @@ void ModelConverter::flatten(ProductShapeData& product, MeshFlattener& flattener
   if (!shared.empty())
     if (carve::math::Matrix matrix = known ? *known : outputPlacementOf(product); !GeomUtils::isMatrixIdentity(matrix))
       placement = matrix;
+  // A product whose meshes leave a double's range once placed, or lie too far for a length in one, is left out.
+  const double farthest = kFarthestPlaced * outputScale_;
+  bool within = true;
   for (const auto& representation : product.m_vec_representations)
     for (const auto& item : representation ? representation->m_vec_item_data : std::vector<shared_ptr<ItemShapeData>>()) {
       if (!item) continue;
@@ -137,9 +141,16 @@ void ModelConverter::flatten(ProductShapeData& product, MeshFlattener& flattener
           for (const auto& meshes : *sets) copies->release(meshes.get());
       std::vector<shared_ptr<carve::mesh::MeshSet<3>>>().swap(item->m_meshsets);
       std::vector<shared_ptr<carve::mesh::MeshSet<3>>>().swap(item->m_meshsets_open);
+      within = within && PlacedWithin(flat, farthest);
       std::lock_guard<std::mutex> lock(flatLock_);
       flat_[item.get()] = std::move(flat);
     }
+  if (within) return;
+  std::lock_guard<std::mutex> lock(flatLock_);
+  for (const auto& representation : product.m_vec_representations)
+    for (const auto& item : representation ? representation->m_vec_item_data : std::vector<shared_ptr<ItemShapeData>>())
+      if (item) flat_[item.get()] = FlatItem();
+  farAway_.insert(product.m_entity_id);
 }
 
 void ModelConverter::placeGeometryOnce(unsigned threadCount) {
@@ -223,6 +234,7 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   voidsLeftOut_.clear();
   sweptAsIfcpp_.clear();
   uncut_.clear();
+  farAway_.clear();
   finished_.clear();
   flat_.clear();
   m_representation_converter->clearCache();

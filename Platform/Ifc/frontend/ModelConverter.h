@@ -79,6 +79,10 @@ class ModelConverter : public GeometryConverter {
   // ten, each as the product and the operand it keeps; empty when there is none.
   std::wstring uncutShapes() const;
 
+  // The products whose meshes left a double's range once placed, or lay farther than kFarthestPlaced from the
+  // origin: their meshes are left out.
+  const std::set<int>& farAway() const { return farAway_; }
+
   // Every message of the load's conversion comes here, from the workers too; errors are counted per thread, so
   // that a conversion can tell whether it reported one.
   using GeometryConverter::messageCallback;
@@ -120,6 +124,7 @@ class ModelConverter : public GeometryConverter {
   std::set<int> voidsLeftOut_;
   std::set<int> sweptAsIfcpp_;
   std::set<std::pair<int, int>> uncut_;
+  std::set<int> farAway_;
 };
 
 }  // namespace IfcFrontEnd

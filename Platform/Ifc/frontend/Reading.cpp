@@ -1,7 +1,9 @@
 // Reading an IFC file with IFC++ and composing its geometry.
 #include "frontend/Reading.h"
 
+#include <algorithm>
 #include <clocale>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "frontend/ModelCensus.h"
 #include "frontend/ModelConverter.h"
 #include "frontend/ModelSteps.h"
+#include "frontend/ReadValues.h"
 #include "frontend/SchemaFitting.h"
 #include "frontend/StepFile.h"
 #include "frontend/StepReader.h"
@@ -112,6 +115,8 @@ bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, 
     reader->loadModelFromString(content, converter->getBuildingModel());
     reader->setInstances(nullptr, 0);
   }
+  // What depends on a number that is not finite, found while the text is at hand.
+  const std::vector<long long> damaged = DependentsOf(content, instances, reader->damaged(), threads);
   content.clear();
   content.shrink_to_fit();
   instances.clear();
@@ -131,6 +136,19 @@ bool ReadIfcModel(const std::wstring& path, unsigned threads, Reports& reports, 
   if (!model->getIfcProject()) {
     reports.error(refused + L"the file has no IfcProject");
     return false;
+  }
+  if (!damaged.empty()) {
+    const int project = model->getIfcProject()->m_entity_id;
+    if (std::binary_search(damaged.begin(), damaged.end(), project)) {
+      reports.error(refused + L"the file is damaged: the project depends on an instance with a number that is not "
+                              L"finite, #" + std::to_wstring(reader->damaged().front()) + L" the first");
+      return false;
+    }
+    const std::set<int> ids(damaged.begin(), damaged.end());
+    if (const std::wstring leftOut = LeaveOutProducts(
+            *model, ids, "depend on a number that is not finite and are left out, without placement or shape");
+        !leftOut.empty())
+      reports.error(L"\"" + path + L"\": " + leftOut);
   }
   if (!takenAsZero.empty()) reports.error(L"\"" + path + L"\": " + takenAsZero);
   read.path = path;
@@ -162,6 +180,12 @@ void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports) {
   if (const std::wstring uncut = converter.uncutShapes(); !uncut.empty()) error(uncut);
   if (const std::wstring shapeless = converter.shapelessItems(); !shapeless.empty()) error(shapeless);
   for (const std::wstring& leftOut : converter.partsLeftOut()) error(leftOut);
+  // Those left out are not counted again as undrawn.
+  if (const std::wstring far = LeaveOutProducts(model, converter.farAway(),
+                                                "have points that are not finite, or farther than 1e12 m from the "
+                                                "origin once placed, and are left out");
+      !far.empty())
+    error(far);
   if (const std::wstring undrawn = converter.undrawnProducts(); !undrawn.empty()) error(undrawn);
 }
 

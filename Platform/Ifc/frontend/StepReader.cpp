@@ -20,6 +20,7 @@
 #include "frontend/EntityArena.h"
 #include "frontend/ModelChecks.h"
 #include "frontend/ModelSteps.h"
+#include "frontend/ReadValues.h"
 #include "frontend/StepStrings.h"
 #include "frontend/Parallel.h"
 
@@ -295,6 +296,8 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
   // The references each run lost, and the first whose loss leaves the model unusable.
   std::vector<std::vector<std::string>> lost(runs.size());
   std::vector<std::string> refusals(runs.size());
+  // The instances with a number that is not finite.
+  std::vector<std::vector<long long>> damaged(runs.size());
   std::atomic<size_t> done{0};
   EntityIndex index = byId.empty() ? EntityIndex(map) : EntityIndex(map, std::move(byId));
   const std::map<int, shared_ptr<BuildingEntity>>& entitiesById = map;
@@ -305,10 +308,25 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     std::vector<std::wstring> arguments;
     // Each class's kind, looked up once: its name is one string for all its entities.
     std::unordered_map<const char*, const DirectKind*> classKinds;
+    // The fewest attributes of the last class met: files write instances of one class in runs.
+    const char* lastClass = nullptr;
+    size_t least = 0;
     for (size_t i = runs[r].begin; i < runs[r].end; ++i) {
       if (!made[i]) continue;
       const StepInstance& instance = instances[i];
       BuildingEntity& entity = *made[i];
+      // IFC++ unsets what an IFC2X3 instance does not give, as the schemas' counts differ; fewer than every
+      // schema gives is damage, and the product that loses its place and shape to it is named.
+      if (!ifc4) {
+        if (entity.className() != lastClass) {
+          lastClass = entity.className();
+          least = LeastAttributeCount(entity);
+        }
+        if (instance.argumentCount < least)
+          errors[r].push_back(named(instance, entity) + ": it has " + std::to_string(instance.argumentCount) +
+                              " attribute(s), fewer than the " + std::to_string(least) +
+                              " its kind has in every schema; those missing are unset");
+      }
       const std::string_view listed(in.data() + instance.argumentsBegin, instance.argumentsEnd - instance.argumentsBegin);
       const DirectKind* kind = kinds[i];
       if (!kind) {
@@ -322,13 +340,16 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
       arguments.clear();
       DecodedArguments strings;
       ArgumentReferences references;
+      std::string nonFinite;
       bool read = false;
       try {
         tokenizeEntityArguments(text, split);
         references = TakeOutMissingReferences(split, index);
+        nonFinite = TakeOutNonFiniteNumbers(split);
         strings = DecodeStepArguments(split, arguments);
         fitArguments(entity, ifc4, arguments);
         entity.readStepArguments(arguments, entitiesById);
+        KeepCountFractions(entity, split);
         read = true;
       } catch (const std::bad_alloc&) {
         throw;
@@ -345,6 +366,11 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
         errors[r].push_back(named(instance, entity) + ": " + e.what());
       } catch (...) {
         errors[r].push_back(named(instance, entity) + ": unknown error");
+      }
+      if (!nonFinite.empty()) {
+        errors[r].push_back(named(instance, entity) + ": the number " + nonFinite + " is not finite; it is read as 0 or "
+                            "left unset, and what depends on the instance is left out");
+        damaged[r].push_back(instance.id);
       }
       if (strings.quotes) UndoubleQuotes(entity);
       if (!strings.malformed.empty())
@@ -365,6 +391,8 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
     orderKnown_ = !entityOrder_.empty() || map.empty();
   }
   for (auto& list : errors) problems.insert(problems.end(), list.begin(), list.end());
+  damaged_.clear();
+  for (const auto& ids : damaged) damaged_.insert(damaged_.end(), ids.begin(), ids.end());
   // A line for each of the first ten references lost, in file order, and their count.
   size_t lostCount = 0;
   for (const auto& list : lost)

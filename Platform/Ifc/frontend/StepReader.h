@@ -42,6 +42,9 @@ class StepReader : public ReaderSTEP {
   // (missing or of the wrong type), named; empty when there is none.
   const std::wstring& refusal() const { return refusal_; }
 
+  // The ids of the last load's instances that held a number that is not finite, in file order.
+  const std::vector<long long>& damaged() const { return damaged_; }
+
   // The entities of the last load in the order of their ids, as the model's map holds them, for the steps after
   // the reading that go over them all; null when the map held others before or the ids lie too far apart for a
   // table of them. forgetEntityOrder lets them go.
@@ -61,6 +64,7 @@ class StepReader : public ReaderSTEP {
   size_t dataBegin_ = 0;
   unsigned threads_;
   std::wstring refusal_;
+  std::vector<long long> damaged_;
   EntityOrder entityOrder_;
   bool orderKnown_ = false;
 };

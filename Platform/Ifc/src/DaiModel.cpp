@@ -16,6 +16,7 @@
 #include "IfcFaultHooks.h"
 #include "IfcppSchema.h"
 #include "RxObjectImpl.h"
+#include "frontend/ReadValues.h"
 
 ODRX_PLATFORM_NO_CONS_DEFINE_MEMBERS(OdDAI::ApplicationInstance, OdGiDrawable)
 ODRX_PLATFORM_NO_CONS_DEFINE_MEMBERS(OdDAI::Model, OdRxObject)
@@ -93,6 +94,8 @@ OdRxValue toValue(const shared_ptr<BuildingObject>& object, const OdDAI::Model* 
     for (const auto& member : list->m_vec) members.push_back(toValue(member, model));
     return OdRxValue::fromAggr(std::make_shared<OdDAI::Aggr>(std::move(members)));
   }
+  // A count with a fraction, which IFC++'s class would read as an int.
+  if (const double* number = IfcFrontEnd::CountNumberOf(*object)) return OdRxValue::fromReal(*number, "ifccountmeasure");
   const char* className = object->className();
   auto reader = valueReaders().find(className);
   if (reader != valueReaders().end()) return reader->second(*object, OdAnsiString(lowerCase(className)), model);
