@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "Context/IfcContext.h"
@@ -63,6 +64,29 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"FirstOfTwoNamed", "\\Q\\\\X\\ZZ", L"", "\\Q\\"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Started {
+  Started() { IFC::Init(); }
+  ~Started() { IFC::Uninit(); }
+};
+
+// A context of the backend with the file loaded; null when it did not load.
+std::shared_ptr<IFC::Context> loaded(IFC::Context::Type backend, const std::wstring& path) {
+  std::shared_ptr<IFC::Context> context = IFC::Context::CreateContext(backend);
+  int units = 0;
+  return context->LoadIFC(path.c_str(), units) ? context : nullptr;
+}
+
+// The names of the objects of the tree, by id.
+std::map<int, std::wstring> namesInTree(IFC::Context& context) {
+  std::map<int, std::wstring> names;
+  context.ExportHierarchy(
+      [](int, int id, const std::wstring&, const std::wstring& name, void* user) {
+        (*static_cast<std::map<int, std::wstring>*>(user))[id] = name;
+      },
+      &names);
+  return names;
+}
+
 // The texts of a file whose names and properties use the directives, through both backends: the tree, the
 // property groups and the error text.
 TEST(StepStrings, ReachTheTreeAndThePropertiesDecodedThroughBothBackends) {
@@ -73,21 +97,12 @@ TEST(StepStrings, ReachTheTreeAndThePropertiesDecodedThroughBothBackends) {
        {"'Level 1'", "'Niveau \\X4\\0001F3E0\\X0\\ \\PB\\\\S\\9'"},
        {"'Level 2'", "'Level \\X2\\00E\\X0\\2'"},
        {"'Pset_WallCommon'", "'Pset\\\\Wall'"}});
-  struct Started {
-    Started() { IFC::Init(); }
-    ~Started() { IFC::Uninit(); }
-  } started;
+  const Started started;
   for (IFC::Context::Type backend : {IFC::Context::IfcPlusPlus, IFC::Context::OdaIfc}) {
     SCOPED_TRACE(backend == IFC::Context::IfcPlusPlus ? "IFC++" : "IFC SDK");
-    auto context = IFC::Context::CreateContext(backend);
-    int units = 0;
-    ASSERT_TRUE(context->LoadIFC(path.c_str(), units));
-    std::map<int, std::wstring> names;
-    context->ExportHierarchy(
-        [](int, int id, const std::wstring&, const std::wstring& name, void* user) {
-          (*static_cast<std::map<int, std::wstring>*>(user))[id] = name;
-        },
-        &names);
+    const std::shared_ptr<IFC::Context> context = loaded(backend, path);
+    ASSERT_TRUE(context);
+    std::map<int, std::wstring> names = namesInTree(*context);
     EXPECT_EQ(names[100], L"It's a wall");
     EXPECT_EQ(names[34], L"Niveau \U0001F3E0 \u0161");
     EXPECT_EQ(names[36], L"Level 2");
@@ -108,6 +123,31 @@ TEST(StepStrings, ReachTheTreeAndThePropertiesDecodedThroughBothBackends) {
       ASSERT_TRUE(groups.count(L"Pset\\Wall"));
       EXPECT_EQ(groups.at(L"Pset\\Wall").count(property), 1u);
     }
+  }
+}
+
+// Strings longer than the reader decodes in one piece, where it reads the entity itself (a wall's name) and where
+// IFC++ reads it (a property whose unit is missing): whole, decoded, in both backends.
+TEST(StepStrings, LongOnesReachTheTreeAndThePropertiesWhole) {
+  const std::string body = "It''s " + std::string(70000, 'x') + "\\X2\\00E9\\X0\\";
+  const std::wstring text = L"It's " + std::wstring(70000, L'x') + L"\u00e9";
+  const std::wstring path = morvtest::fixtureVariant(
+      "ifc2x3/values.ifc", "long_strings",
+      {{"'Wall 1'", "'" + body + "'"},
+       {"IFCPROPERTYSINGLEVALUE('Area',$,IFCAREAMEASURE(15.9),$)",
+        "IFCPROPERTYSINGLEVALUE('Area',$,IFCTEXT('" + body + "'),#99999)"}});
+  const Started started;
+  for (IFC::Context::Type backend : {IFC::Context::IfcPlusPlus, IFC::Context::OdaIfc}) {
+    SCOPED_TRACE(backend == IFC::Context::IfcPlusPlus ? "IFC++" : "IFC SDK");
+    const std::shared_ptr<IFC::Context> context = loaded(backend, path);
+    ASSERT_TRUE(context);
+    std::map<int, std::wstring> names = namesInTree(*context);
+    EXPECT_TRUE(names[100] == text) << names[100].size();
+    IFC::PropertyGroups groups;
+    context->GetProductProperties(100, groups);
+    const std::wstring& value = backend == IFC::Context::IfcPlusPlus ? groups[L"Area"][L"NominalValue"]
+                                                                      : groups[L"Pset_Values"][L"Area"];
+    EXPECT_TRUE(value == text) << value.size();
   }
 }
 

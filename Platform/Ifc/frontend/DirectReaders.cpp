@@ -390,6 +390,10 @@ bool plainString(std::string_view text, std::wstring& value) {
   // overwritten); long strings are widened in place.
   constexpr size_t kBuffered = 256;
   wchar_t buffer[kBuffered];
+  if (size > kBuffered) {
+    value.reserve(size);
+    AdviseLargePages(value.data(), value.capacity() * sizeof(wchar_t));
+  }
   wchar_t* const out = size <= kBuffered ? buffer : (value.resize(size), value.data());
   // Mostly printable ASCII without quotes or escapes, 16 characters of which are told and widened at once.
   size_t plain = 0;

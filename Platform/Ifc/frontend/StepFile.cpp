@@ -3,11 +3,13 @@
 
 #include "frontend/Parallel.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -224,6 +226,16 @@ std::string PathToUtf8(const std::wstring& path) {
   return out;
 }
 
+void AdviseLargePages(const void* data, size_t bytes) {
+  constexpr uintptr_t kPage = 4096;
+  constexpr size_t kWorthIt = size_t(8) << 20;
+  if (bytes < kWorthIt) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kPage - 1);
+  // Only advice: a system without large pages refuses it, and nothing changes.
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 bool ReadFileContent(const std::wstring& path, std::string& content, std::wstring& error) {
   const std::wstring quoted = L"\"" + path + L"\"";
   if (path.empty()) {
@@ -251,6 +263,7 @@ bool ReadFileContent(const std::wstring& path, std::string& content, std::wstrin
   }
   content.clear();
   content.reserve(static_cast<size_t>(info.st_size));
+  AdviseLargePages(content.data(), content.capacity());
   char buffer[1 << 16];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);

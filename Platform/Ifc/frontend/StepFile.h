@@ -22,6 +22,10 @@ std::string PathToUtf8(const std::wstring& path);
 // Reads the whole file; false with a readable reason when it is missing, a folder, unreadable or empty.
 bool ReadFileContent(const std::wstring& path, std::string& content, std::wstring& error);
 
+// Asks the system to back a large buffer about to be written with large pages: the first touch of each small page
+// costs more than writing it, and a file's text or one long string of it is hundreds of megabytes at most.
+void AdviseLargePages(const void* data, size_t bytes);
+
 // Where the parts of a checked file lie: the schema name between its quotes, the body of the DATA section
 // (from just after "DATA;" to its "ENDSEC;").
 struct StepLayout {

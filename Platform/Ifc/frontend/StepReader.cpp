@@ -335,7 +335,12 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
         kind = known->second;
       }
       if (kind && kind->read(entity, listed, instance.argumentCount, !ifc4, reading)) continue;
-      text.assign(in, instance.argumentsBegin - 1, instance.argumentsEnd - instance.argumentsBegin + 2);
+      // A long string is decoded once, straight from the file's text, and moved into the entity after the read.
+      const std::string_view whole(in.data() + instance.argumentsBegin - 1,
+                                   instance.argumentsEnd - instance.argumentsBegin + 2);
+      LongStrings longStrings;
+      if (whole.size() > kLongString) longStrings = TakeOutLongStrings(whole, text);
+      else text.assign(whole);
       split.clear();
       arguments.clear();
       DecodedArguments strings;
@@ -373,6 +378,10 @@ void StepReader::readData(std::string& in, const BuildingModel::SchemaVersion& v
         damaged[r].push_back(instance.id);
       }
       if (strings.quotes) UndoubleQuotes(entity);
+      if (read && !longStrings.texts.empty() && PutBackLongStrings(entity, longStrings))
+        errors[r].push_back(named(instance, entity) + ": a string longer than " + std::to_string(kLongString) +
+                            " characters stands where IFC++ reads no text, and is left out");
+      if (strings.malformed.empty()) strings.malformed = longStrings.malformed;
       if (!strings.malformed.empty())
         errors[r].push_back(named(instance, entity) + ": a string holds the malformed directive " + strings.malformed +
                             ", which is left out");

@@ -1,8 +1,11 @@
 // The strings of a STEP file decoded, as ISO 10303-21 encodes them.
 #include "frontend/StepStrings.h"
 
+#include "frontend/StepFile.h"
+
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <utility>
@@ -234,31 +237,92 @@ constexpr std::wstring* (*kTexts[])(BuildingObject&) = {
     &textOf<IfcTextFontName>, &textOf<IfcTextTransformation>,
 };
 
-void undouble(BuildingObject& value) {
+// The text objects of a value and of the lists in it.
+template <typename Visit>
+void forEachText(BuildingObject& value, Visit& visit) {
   if (auto* list = dynamic_cast<AttributeObjectVector*>(&value)) {
     for (const auto& member : list->m_vec)
-      if (member) undouble(*member);
+      if (member) forEachText(*member, visit);
     return;
   }
   for (auto text : kTexts)
     if (std::wstring* string = text(value)) {
-      size_t kept = 0;
-      for (size_t i = 0; i < string->size(); ++i, ++kept) {
-        (*string)[kept] = (*string)[i];
-        if ((*string)[i] == L'\'' && i + 1 < string->size() && (*string)[i + 1] == L'\'') ++i;
-      }
-      string->resize(kept);
+      visit(*string);
       return;
     }
 }
 
-}  // namespace
-
-void UndoubleQuotes(BuildingEntity& entity) {
+// The same for every attribute of the entity.
+template <typename Visit>
+void forEachTextOf(BuildingEntity& entity, Visit&& visit) {
   std::vector<std::pair<std::string, shared_ptr<BuildingObject>>> attributes;
   entity.getAttributes(attributes);
   for (const auto& [name, value] : attributes)
-    if (value) undouble(*value);
+    if (value) forEachText(*value, visit);
+}
+
+// A marker of the long string of its number: characters no file's text holds.
+constexpr char kMarker = '\x01';
+
+std::string markerOf(size_t number) { return std::string(1, kMarker) + std::to_string(number) + kMarker; }
+
+}  // namespace
+
+LongStrings TakeOutLongStrings(std::string_view text, std::string& rest) {
+  LongStrings found;
+  rest.clear();
+  size_t copied = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != '\'' && text[i] != '"') {
+      ++i;
+      continue;
+    }
+    const size_t past = SkipStringOrCommentAt(text, i, text.size());
+    if (past == std::string::npos) break;
+    if (text[i] != '\'' || past - i <= kLongString) {
+      i = std::max(past, i + 1);
+      continue;
+    }
+    // The body between the quotes, decoded into a text of its own size at most.
+    std::wstring& decoded = found.texts.emplace_back();
+    const std::string_view body = text.substr(i + 1, past - i - 2);
+    decoded.reserve(body.size());
+    AdviseLargePages(decoded.data(), decoded.capacity() * sizeof(wchar_t));
+    std::string malformed;
+    if (!DecodeStepString(body, decoded, &malformed) && found.malformed.empty()) found.malformed = malformed;
+    rest.append(text, copied, i - copied);
+    rest += '\'' + markerOf(found.texts.size() - 1) + '\'';
+    copied = i = past;
+  }
+  rest.append(text, copied, std::string::npos);
+  return found;
+}
+
+size_t PutBackLongStrings(BuildingEntity& entity, LongStrings& strings) {
+  size_t missing = strings.texts.size();
+  forEachTextOf(entity, [&](std::wstring& string) {
+    if (string.size() < 3 || string.front() != kMarker || string.back() != kMarker) return;
+    size_t number = 0;
+    for (size_t k = 1; k + 1 < string.size(); ++k) {
+      if (string[k] < L'0' || string[k] > L'9') return;
+      number = 10 * number + static_cast<size_t>(string[k] - L'0');
+    }
+    if (number >= strings.texts.size()) return;
+    string = std::move(strings.texts[number]);
+    --missing;
+  });
+  return missing;
+}
+
+void UndoubleQuotes(BuildingEntity& entity) {
+  forEachTextOf(entity, [](std::wstring& string) {
+    size_t kept = 0;
+    for (size_t i = 0; i < string.size(); ++i, ++kept) {
+      string[kept] = string[i];
+      if (string[i] == L'\'' && i + 1 < string.size() && string[i + 1] == L'\'') ++i;
+    }
+    string.resize(kept);
+  });
 }
 
 }  // namespace IfcFrontEnd

@@ -2,6 +2,7 @@
 // page \P?\ sets, and bytes written as UTF-8 without directives.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,5 +30,23 @@ DecodedArguments DecodeStepArguments(const std::vector<std::string>& arguments, 
 // Makes the doubled quotes of the entity's string values single, after IFC++ read the arguments
 // DecodeStepArguments gave it.
 void UndoubleQuotes(BuildingEntity& entity);
+
+// Strings longer than this are decoded once, out of an instance's arguments, and moved into the entity IFC++ made
+// of them: IFC++'s reading copies a string several times over, at four bytes a character.
+constexpr size_t kLongString = size_t(1) << 16;
+
+// The long strings of an instance's arguments, decoded.
+struct LongStrings {
+  std::vector<std::wstring> texts;
+  std::string malformed;  // the first malformed directive, as the file wrote it; empty for none
+};
+
+// The strings longer than kLongString of an instance's text, decoded; rest is the text with a short marker in
+// each one's place.
+LongStrings TakeOutLongStrings(std::string_view text, std::string& rest);
+
+// Moves the long strings into the entity IFC++ read from the arguments, in place of their markers; the number of
+// markers not found (a string where IFC++ reads no text).
+size_t PutBackLongStrings(BuildingEntity& entity, LongStrings& strings);
 
 }  // namespace IfcFrontEnd
