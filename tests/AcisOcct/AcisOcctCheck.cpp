@@ -254,6 +254,14 @@ struct Converter
       while (t1 <= t0 + 1e-12)
         t1 += period;
     }
+    // The vertices' tolerances cover their gaps to the curve's ends (healed files leave some).
+    for (const auto& end : {std::make_pair(a, t0), std::make_pair(b, t1)})
+    {
+      const TopoDS_Vertex v = vertex(end.first);
+      const double gap = BRep_Tool::Pnt(v).Distance(c->Value(end.second));
+      if (gap > BRep_Tool::Tolerance(v))
+        BRep_Builder().UpdateVertex(v, gap * 1.001);
+    }
     BRepBuilderAPI_MakeEdge me(c, vertex(a), vertex(b), t0, t1);
     if (!me.IsDone())
       throw std::runtime_error("edge not made");
@@ -383,8 +391,9 @@ struct Converter
     }
     TopoDS_Face tf;
     // On a closed surface a loop alone bounds two areas, both finite: the face is the one to the loop's left, as
-    // the file says. Only a plane's loops may be turned to bound the finite side.
-    const bool planar = s->DynamicType() == STANDARD_TYPE(Geom_Plane);
+    // the file says. Only a plane's single loop may be turned to bound the finite side: of several, the first may be
+    // a hole, which turned would bound the area its outer loop then takes away.
+    const bool planar = s->DynamicType() == STANDARD_TYPE(Geom_Plane) && wires.size() == 1;
     if (wires.empty())
       return BRepBuilderAPI_MakeFace(s, 1e-7).Face();  // the whole surface, seams and poles included
     {
@@ -505,24 +514,45 @@ OcctCheck checkWithOcct(const ACIS::File& file)
     out.converted = true;
     if (faces == 0)
       throw std::runtime_error("no faces");
-    sewing.Perform();
-    TopoDS_Shape shape = sewing.SewedShape();
+    TopoDS_Shape shape;
     std::vector<TopoDS_Shell> shellShapes;
-    for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next())
-      shellShapes.push_back(TopoDS::Shell(ex.Current()));
-    // Sewing leaves a face that shares no edge (a sphere, a void of one face) outside any shell.
-    for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next())
+    bool allClosed = false;
+    auto sew = [&](BRepBuilderAPI_Sewing& sewing) {
+      sewing.Perform();
+      shape = sewing.SewedShape();
+      shellShapes.clear();
+      for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next())
+        shellShapes.push_back(TopoDS::Shell(ex.Current()));
+      // Sewing leaves a face that shares no edge (a sphere, a void of one face) outside any shell.
+      for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next())
+      {
+        TopoDS_Shell shell;
+        BRep_Builder bb;
+        bb.MakeShell(shell);
+        bb.Add(shell, ex.Current());
+        shellShapes.push_back(shell);
+      }
+      // Only closed shells bound a solid (voids included); a sheet is checked as it is.
+      allClosed = !shellShapes.empty();
+      for (const TopoDS_Shell& shell : shellShapes)
+        allClosed = allClosed && BRep_Tool::IsClosed(shell);
+    };
+    sew(sewing);
+    // Healed files of other producers leave gaps (to a ten-thousandth of their size) between faces that should meet:
+    // sewn again within a thousandth of the size, they close.
+    if (!allClosed)
     {
-      TopoDS_Shell shell;
-      BRep_Builder bb;
-      bb.MakeShell(shell);
-      bb.Add(shell, ex.Current());
-      shellShapes.push_back(shell);
+      Bnd_Box extent;
+      for (const TopoDS_Face& f : faceShapes)
+        BRepBndLib::Add(f, extent);
+      if (!extent.IsVoid())
+      {
+        BRepBuilderAPI_Sewing wider(std::sqrt(extent.SquareExtent()) * 1e-3);
+        for (const TopoDS_Face& f : faceShapes)
+          wider.Add(f);
+        sew(wider);
+      }
     }
-    // Only closed shells bound a solid (voids included); a sheet is checked as it is.
-    bool allClosed = !shellShapes.empty();
-    for (const TopoDS_Shell& shell : shellShapes)
-      allClosed = allClosed && BRep_Tool::IsClosed(shell);
     if (allClosed)
     {
       BRepBuilderAPI_MakeSolid ms;
@@ -581,6 +611,7 @@ OcctCheck checkWithOcct(const ACIS::File& file)
     for (const TopoDS_Face& f : faceShapes)
     {
       out.faceAreas.push_back(measureOf(f, kArea));
+      out.facesVolume += measureOf(f, kVolume);
     }
     for (const ACIS::Edge* e : edgeOrder)
     {

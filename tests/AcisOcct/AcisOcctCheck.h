@@ -18,6 +18,9 @@ struct OcctCheck
   bool valid = false;      // the shape passed OpenCASCADE's checker
   bool solid = false;      // the faces closed into a solid
   double volume = 0;
+  // The volume the faces bound by the divergence theorem, each face on its own: of bodies whose faces do not sew into
+  // a solid (gaps of healed files) as well.
+  double facesVolume = 0;
   double area = 0;
   double centre[3] = {0, 0, 0};  // of the volume, in the body's placement (solids only)
   // Faces in the order of their sub-entity indices (lumps, shells, faces), edges in the order the faces' loops

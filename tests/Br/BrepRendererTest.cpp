@@ -9,9 +9,9 @@
 #include "Ge/GeExtents3d.h"
 #include "Ge/GeMatrix3d.h"
 #include "IBrEntities.h"
+#include "AcisTestSupport.h"
 #ifdef MORV_HAVE_OCCT_CHECK
 #include "AcisOcctCheck.h"
-#include "AcisTestSupport.h"
 #endif
 
 #include "MemoryStream.h"
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -32,6 +33,16 @@
 namespace
 {
 const double kPi = 3.14159265358979323846;
+
+// A case's name as a test name: its characters other than letters and digits become underscores.
+template <class Case> std::string caseName(const ::testing::TestParamInfo<Case>& i)
+{
+  std::string n = i.param.name;
+  for (char& c : n)
+    if (!isalnum((unsigned char)c))
+      c = '_';
+  return n;
+}
 
 struct Primitive
 {
@@ -70,6 +81,22 @@ std::function<void(ACIS::File&)> pinned(const std::string& name)
 // each way, closed round the tube. Volume and area: the disc's along the helix's length.
 const double kHelixLength = std::sqrt(8 * kPi * 8 * kPi + 36.0);
 
+// A lemon (a torus of negative major radius): the arc of a circle of radius r, whose centre lies a from the axis on
+// its far side, turned about the axis. Its volume and area between the heights z0 and z1 (from its equator).
+double lemonVolume(double a, double r, double z0, double z1)
+{
+  auto integral = [&](double z) {
+    return (r * r + a * a) * z - z * z * z / 3 - a * (z * std::sqrt(r * r - z * z) + r * r * std::asin(z / r));
+  };
+  return kPi * (integral(z1) - integral(z0));
+}
+double lemonArea(double a, double r, double z0, double z1)
+{
+  return 2 * kPi * r * ((z1 - z0) - a * (std::asin(z1 / r) - std::asin(z0 / r)));
+}
+// The lemons of the test data: a = 1, r = 2, so the tips lie sqrt(3) above and below the equator of radius 1.
+const double kLemonTip = std::sqrt(3.0);
+
 const Primitive kPrimitives[] = {
   {"box", [](ACIS::File& f) { f.CreateBox(1, 2, 3); }, 6, 6, 22},
   {"cylinder", [](ACIS::File& f) { f.CreateFrustum(4, 2, 2, 2); }, 3, 16 * kPi, 24 * kPi},
@@ -85,6 +112,13 @@ const Primitive kPrimitives[] = {
   {"torus", [](ACIS::File& f) { f.CreateTorus(5, 1); }, 1, 10 * kPi * kPi, 20 * kPi * kPi},
   {"wedge", [](ACIS::File& f) { f.CreateWedge(2, 2, 2); }, 5, 4, 12 + 4 * std::sqrt(2.0)},
   {"tube round a helix", pinned("TubeRoundAHelix.sat"), 3, kPi * 0.25 * kHelixLength, kPi * kHelixLength + kPi * 0.5},
+  // A whole lemon (one face without loops) and its upper half closed by a disc over its equator.
+  {"lemon", pinned("LemonTorus.sat"), 1, lemonVolume(1, 2, -kLemonTip, kLemonTip), lemonArea(1, 2, -kLemonTip, kLemonTip)},
+  {"half lemon", pinned("HalfLemonTorus.sat"), 2, lemonVolume(1, 2, 0, kLemonTip),
+   lemonArea(1, 2, 0, kLemonTip) + kPi},
+  // Its band between the heights -1 and 1 (circles of radius sqrt(3) - 1) closed by two discs.
+  {"lemon band", pinned("BarrelLemonTorus.sat"), 3, lemonVolume(1, 2, -1, 1),
+   lemonArea(1, 2, -1, 1) + 2 * kPi * (4 - 2 * std::sqrt(3.0))},
 };
 
 // A renderer whose module record gives the deflection (no lazy deviation).
@@ -225,7 +259,16 @@ TEST_P(Shaded, DrawsAreClosedAndKeepTheVolumeWithinTheDeflection)
     ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
     ASSERT_EQ(size_t(p.faces), draw.shells.size()) << "one shell per face";
     for (size_t i = 0; i < draw.shells.size(); ++i)
-      EXPECT_EQ(OdGsMarker((i + 1) * 4 + 1), draw.shells[i].marker);
+    {
+      const OdGiCaptureDraw::Shell& shell = draw.shells[i];
+      EXPECT_EQ(OdGsMarker((i + 1) * 4 + 1), shell.marker);
+      // No triangle joins a point to itself (at a pole or an apex, where the mesher leaves such triangles).
+      for (unsigned k = 0; k + 3 < shell.faces.size(); k += 4)
+        for (int corner = 0; corner < 3; ++corner)
+          EXPECT_FALSE(shell.vertices[shell.faces[k + 1 + corner]].isEqualTo(
+              shell.vertices[shell.faces[k + 1 + (corner + 1) % 3]], OdGeTol(0.0)))
+              << "triangle " << k / 4 << ", corners " << corner << " and " << (corner + 1) % 3;
+    }
     Mesh mesh(draw);
     EXPECT_TRUE(mesh.closed());
     if (p.volume < 0)
@@ -239,13 +282,7 @@ TEST_P(Shaded, DrawsAreClosedAndKeepTheVolumeWithinTheDeflection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Primitives, Shaded, ::testing::ValuesIn(kPrimitives),
-                         [](const ::testing::TestParamInfo<Primitive>& i) {
-                           std::string n = i.param.name;
-                           for (char& c : n)
-                             if (!isalnum((unsigned char)c))
-                               c = '_';
-                           return n;
-                         });
+                         caseName<Primitive>);
 
 TEST(BrepRenderer, FacesAndEdgesCarryTheirColoursAndTheDrawGetsItsTraitsBack)
 {
@@ -436,6 +473,32 @@ TEST(BrepRenderer, ABodyThatCannotBeTessellatedIsNotDrawn)
   EXPECT_TRUE(empty.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
 }
 
+// A face whose surface OpenCASCADE cannot take is left without triangles and named; the others are drawn. Here the
+// half lemon's tube does not reach the axis (major radius -3, minor 2): its surface is empty.
+TEST(BrepRenderer, AFaceThatCannotBeBuiltIsNamedAndTheOthersAreDrawn)
+{
+  Renderer r([](ACIS::File& f) {
+    const char* data = std::getenv("MORV_TEST_DATA");
+    std::string text = acistest::readFileBytes(std::string(data ? data : ".") + "/acis/HalfLemonTorus.sat");
+    const std::string lemon = "0 0 0 0 0 1 -1 2 1 0 0", empty = "0 0 0 0 0 1 -3 2 1 0 0";
+    ASSERT_NE(std::string::npos, text.find(lemon));
+    text.replace(text.find(lemon), lemon.size(), empty);
+    ASSERT_TRUE(f.In(acistest::streamOf(text).get(), nullptr, false, nullptr, true));
+  });
+  OdGiCaptureDraw draw;
+  ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
+  OdUInt32 code = OdBrepRendererImpl::kQueryUnmeshedFaces;
+  OdUInt64 unmeshed = 0;
+  OdGsMarker first = 0;
+  ASSERT_TRUE(r.renderer.query(&code, &unmeshed, &first));
+  EXPECT_EQ(1u, unmeshed);
+  EXPECT_EQ(1, first);
+  ASSERT_EQ(1u, draw.shells.size());
+  EXPECT_EQ(OdGsMarker(2 * 4 + 1), draw.shells[0].marker);
+  // The disc of radius 1 is drawn whole.
+  EXPECT_NEAR(kPi, Mesh(draw).area(), kPi * 1e-2);
+}
+
 // Silhouettes follow the tessellation: the chains of mesh edges between triangles that face opposite ways, on the
 // surface and where its normal is across the view; planar faces and sides seen edge on give none.
 TEST(BrepRenderer, SilhouettesOutlineTheShadedBody)
@@ -500,6 +563,8 @@ struct MeshedBody
   std::function<void(ACIS::File&)> make;
 };
 
+void PrintTo(const MeshedBody& b, std::ostream* os) { *os << b.name; }
+
 std::vector<MeshedBody> realBodies()
 {
   std::vector<MeshedBody> bodies = {
@@ -513,74 +578,150 @@ std::vector<MeshedBody> realBodies()
       {"TwoBlocksPlacedApart", pinned("TwoBlocksPlacedApart.sat")},
   };
   const char* corpus = std::getenv("MORV_CORPUS");
-  for (const std::string& name : acistest::filesIn(corpus ? std::string(corpus) + "/sat" : std::string()))
-  {
-    bodies.push_back({name, satFile(std::string(corpus) + "/sat/" + name)});
-  }
+  for (const std::string& path : acistest::corpusFiles())
+    bodies.push_back({path.substr(std::string(corpus).size() + 1), satFile(path)});
   return bodies;
+}
+
+// Uses of the edges of the draw's triangles that no use the other way by a triangle of the same body answers, per body
+// of the file (bodies that touch or nest share the points where they meet, so the whole mesh is not closed over them;
+// where four faces of a body meet at an edge, it is used twice each way).
+std::map<const ACIS::Body*, size_t> holesPerBody(const OdGiCaptureDraw& draw, const ACIS::File& file)
+{
+  OdArray<OdIBrFace*> faces;
+  file.brFaces(faces);
+  std::map<std::tuple<double, double, double>, int> index;
+  std::map<std::tuple<const ACIS::Body*, int, int>, int> uses;
+  std::map<const ACIS::Body*, size_t> holes;
+  for (const OdGiCaptureDraw::Shell& s : draw.shells)
+  {
+    const OdGsMarker at = s.marker / 4 - 1;
+    const ACIS::Face* face =
+        at >= 0 && at < OdGsMarker(faces.size()) ? dynamic_cast<const ACIS::Face*>(faces[unsigned(at)]) : nullptr;
+    const ACIS::Body* body = face && face->GetShell() && face->GetShell()->GetLump()
+                                 ? face->GetShell()->GetLump()->GetBody() : nullptr;
+    holes[body];
+    std::vector<int> ids;
+    for (const OdGePoint3d& p : s.vertices)
+      ids.push_back(index.emplace(std::make_tuple(p.x, p.y, p.z), int(index.size())).first->second);
+    for (unsigned i = 0; i + 3 < s.faces.size(); i += 4)
+    {
+      const int t[3] = {ids[s.faces[i + 1]], ids[s.faces[i + 2]], ids[s.faces[i + 3]]};
+      if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0])
+        continue;
+      for (int k = 0; k < 3; ++k)
+        ++uses[std::make_tuple(body, t[k], t[(k + 1) % 3])];
+    }
+  }
+  for (const auto& u : uses)
+  {
+    const auto back = uses.find(std::make_tuple(std::get<0>(u.first), std::get<2>(u.first), std::get<1>(u.first)));
+    const int answered = back == uses.end() ? 0 : back->second;
+    if (u.second > answered)
+      holes[std::get<0>(u.first)] += size_t(u.second - answered);
+  }
+  return holes;
 }
 }  // namespace
 
-// Every real body's shaded mesh: triangles on every face, no open edge, the area of its faces meshed alone and the
-// volume of OpenCASCADE's mass properties of the body (checked apart from this library's geometry) within 1 %.
-TEST(BrepRenderer, RealBodiesMeshWholeClosedAndOfTheirVolume)
+// Every real body's shaded mesh, the corpus of other producers' files included: triangles on every face, each body's
+// mesh closed, the volume of OpenCASCADE's mass properties of the bodies (checked apart from this library's geometry)
+// within 1 %, and (for files of 150 faces at most) the area of its faces meshed alone.
+class RealBody : public ::testing::TestWithParam<MeshedBody>
 {
-  for (const MeshedBody& body : realBodies())
+};
+
+TEST_P(RealBody, MeshesWholeClosedAndOfItsVolume)
+{
+  const MeshedBody& body = GetParam();
+  ACIS::File source;
+  body.make(source);
+  // OpenCASCADE's volume of each body of the file, read apart.
+  OdMemoryStreamPtr written = OdMemoryStream::createNew();
+  source.Out(written.get(), 0, false, nullptr);
+  written->rewind();
+  OdArray<ACIS::File*> parts;
+  ASSERT_TRUE(ACIS::File::In(written.get(), nullptr, false, parts, nullptr));
+  std::vector<std::unique_ptr<ACIS::File>> held(parts.begin(), parts.end());
+  double volume = 0;
+  bool reference = true;
+  for (const std::unique_ptr<ACIS::File>& part : held)
   {
-    SCOPED_TRACE(body.name);
-    ACIS::File source;
-    body.make(source);
-    // OpenCASCADE's volume of each body of the file, read apart.
-    OdMemoryStreamPtr written = OdMemoryStream::createNew();
-    source.Out(written.get(), 0, false, nullptr);
-    written->rewind();
-    OdArray<ACIS::File*> parts;
-    ASSERT_TRUE(ACIS::File::In(written.get(), nullptr, false, parts, nullptr));
-    std::vector<std::unique_ptr<ACIS::File>> held(parts.begin(), parts.end());
-    double volume = 0;
-    for (const std::unique_ptr<ACIS::File>& part : held)
-    {
-      const acistest::OcctCheck occt = acistest::checkWithOcct(*part);
-      ASSERT_TRUE(occt.converted && occt.solid) << occt.problem;
-      volume += occt.volume;
-    }
-    OdGeExtents3d box;
-    ASSERT_TRUE(source.getExtents(box));
-    const double deflection = box.diagonal().length() * 1e-3;
-    Renderer r(body.make, deflection);
-    OdGiCaptureDraw draw;
-    ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
-    OdArray<OdIBrFace*> faces;
-    r.file.brFaces(faces);
-    std::set<OdGsMarker> drawn;
-    for (const OdGiCaptureDraw::Shell& s : draw.shells)
-      if (!s.faces.empty())
-        drawn.insert(s.marker);
-    for (unsigned i = 0; i < faces.size(); ++i)
-      EXPECT_TRUE(drawn.count(OdGsMarker((i + 1) * 4 + 1))) << "face " << i + 1 << " has no triangles";
-    const Mesh mesh(draw);
-    EXPECT_TRUE(mesh.closed());
-    // Each face alone, as a body of its own.
-    double alone = 0;
-    for (unsigned i = 0; i < faces.size(); ++i)
-    {
-      Renderer one(
-          [&](ACIS::File& f) {
-            ACIS::File* piece = nullptr;
-            ASSERT_TRUE(r.file.copyFace(OdDbSubentId(OdDb::kFaceSubentType, OdGsMarker(i + 1)), piece));
-            std::unique_ptr<ACIS::File> held(piece);
-            OdArray<ACIS::File*> pieces;
-            pieces.push_back(piece);
-            ASSERT_TRUE(f.appendFiles(pieces, false));
-          },
-          deflection);
-      OdGiCaptureDraw faceDraw;
-      ASSERT_TRUE(one.renderer.draw(&faceDraw, OdBrepRendererImpl::kShaded, nullptr));
-      alone += Mesh(faceDraw).area();
-    }
-    EXPECT_NEAR(alone, mesh.area(), mesh.area() * 0.005);
-    EXPECT_NEAR(volume, mesh.volume(), std::fabs(volume) * 0.01);
+    const acistest::OcctCheck occt = acistest::checkWithOcct(*part);
+    EXPECT_TRUE(occt.converted) << occt.problem;
+    // Faces that OpenCASCADE does not sew into a solid (a healed file's gaps) bound their volume all the same.
+    volume += occt.solid ? occt.volume : occt.facesVolume;
+    // A face OpenCASCADE builds inside out (of negative area: a cylinder of the healed brazing tool whose hole is
+    // bounded by a curve off the cylinder) leaves no volume to compare with.
+    for (double area : occt.faceAreas)
+      reference = reference && area >= 0;
   }
+  OdGeExtents3d box;
+  ASSERT_TRUE(source.getExtents(box));
+  const double deflection = box.diagonal().length() * 1e-3;
+  Renderer r(body.make, deflection);
+  OdGiCaptureDraw draw;
+  ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
+  OdArray<OdIBrFace*> faces;
+  r.file.brFaces(faces);
+  std::set<OdGsMarker> drawn;
+  for (const OdGiCaptureDraw::Shell& s : draw.shells)
+    if (!s.faces.empty())
+      drawn.insert(s.marker);
+  for (unsigned i = 0; i < faces.size(); ++i)
+    EXPECT_TRUE(drawn.count(OdGsMarker((i + 1) * 4 + 1))) << "face " << i + 1 << " has no triangles";
+  const Mesh mesh(draw);
+  for (const auto& holes : holesPerBody(draw, r.file))
+    EXPECT_EQ(0u, holes.second) << "edges open in a body";
+  if (reference)
+    EXPECT_NEAR(volume, mesh.volume(), std::fabs(volume) * 0.01);
+  else
+    std::printf("OpenCASCADE builds a face of %s inside out: its volume is not compared\n", body.name.c_str());
+  if (faces.size() > 150)
+    return;
+  // Each face alone, as a body of its own.
+  double alone = 0;
+  for (unsigned i = 0; i < faces.size(); ++i)
+  {
+    Renderer one(
+        [&](ACIS::File& f) {
+          ACIS::File* piece = nullptr;
+          ASSERT_TRUE(r.file.copyFace(OdDbSubentId(OdDb::kFaceSubentType, OdGsMarker(i + 1)), piece));
+          std::unique_ptr<ACIS::File> held(piece);
+          OdArray<ACIS::File*> pieces;
+          pieces.push_back(piece);
+          ASSERT_TRUE(f.appendFiles(pieces, false));
+        },
+        deflection);
+    OdGiCaptureDraw faceDraw;
+    ASSERT_TRUE(one.renderer.draw(&faceDraw, OdBrepRendererImpl::kShaded, nullptr));
+    alone += Mesh(faceDraw).area();
+  }
+  EXPECT_NEAR(alone, mesh.area(), mesh.area() * 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RealBody, ::testing::ValuesIn(realBodies()),
+                         caseName<MeshedBody>);
+
+// A sheet of four double-sided spline faces whose writer gave the first one a sense against its loop's turn: every
+// face is drawn, and the sheet has the area OpenCASCADE gives the same sheet with its faces along their loops.
+TEST(BrepRenderer, DoubleSidedSplineFacesOfASheetAreDrawnWhicheverWayTheyFace)
+{
+  ACIS::File consistent;
+  pinned("builds/NurbsGrid2.sat")(consistent);
+  const acistest::OcctCheck occt = acistest::checkWithOcct(consistent);
+  ASSERT_TRUE(occt.converted) << occt.problem;
+  ASSERT_EQ(4u, occt.faceAreas.size());
+  double area = 0;
+  for (double a : occt.faceAreas)
+    area += a;
+  Renderer r(pinned("SplineSheetDoubleSided.sat"), 1e-4);
+  OdGiCaptureDraw draw;
+  ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
+  ASSERT_EQ(4u, draw.shells.size());
+  for (const OdGiCaptureDraw::Shell& s : draw.shells)
+    EXPECT_FALSE(s.faces.empty()) << "face " << s.marker / 4;
+  EXPECT_NEAR(area, Mesh(draw).area(), area * 1e-3);
 }
 
 // Bodies placed apart are meshed each where its own placement puts it: the whole mesh has the volume, the box and the

@@ -125,6 +125,8 @@ namespace OdBrepRendererTestHooks
     double lastLazyDeviation = 0.0;
     int transforms = 0;
     int tessellations = 0;
+    // Tessellations whose faces the classic mesher meshed again, the first having left one without triangles.
+    int classicTessellations = 0;
     int silhouetteDraws = 0;
   };
   const Record& record();

@@ -21,7 +21,10 @@
 #include <BRep_Tool.hxx>
 #include <ElCLib.hxx>
 #include <TopExp.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <Geom2d_Line.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
@@ -179,6 +182,113 @@ bool turnSphereToLoop(Handle(Geom_Surface)& surface, const BrOcc::LoopUses& loop
   surface = new Geom_SphericalSurface(frame, sphere->Radius());
   return true;
 }
+
+// A face on a surface of revolution whose arc ends on the axis (an apple or a lemon), with a loop that goes once round
+// the axis: healing adds the seam and the pole of a sphere, not of such a surface, and leaves the face without area.
+// The seam (the meridian through the loop's first vertex) and the pole go in here, toward the end of the arc that
+// gives the face its area.
+TopoDS_Face closeAtPole(const TopoDS_Face& face, double tol)
+{
+  TopLoc_Location loc;
+  Handle(Geom_Surface) s = BRep_Tool::Surface(face, loc);
+  if (s.IsNull() || !s->IsKind(STANDARD_TYPE(Geom_SurfaceOfRevolution)))
+    return face;
+  auto area = [](const TopoDS_Face& f) {
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(f, props);
+    return props.Mass();
+  };
+  if (area(face) > 0)
+    return face;
+  // Loops as the surface sees them; the face's own turn goes on at the end.
+  const TopoDS_Face forward = TopoDS::Face(face.Oriented(TopAbs_FORWARD));
+  double u1, u2, v1, v2;
+  s->Bounds(u1, u2, v1, v2);
+  const double period = u2 - u1;
+  std::vector<TopoDS_Edge> loop;  // the loop that goes round, as the face runs along it
+  std::vector<TopoDS_Shape> others;
+  double run = 0, u0 = 0, vStart = 0;
+  TopoDS_Vertex start;
+  for (TopoDS_Iterator it(forward); it.More(); it.Next())
+  {
+    if (it.Value().ShapeType() != TopAbs_WIRE)
+      continue;
+    double du = 0, firstU = 0, firstV = 0;
+    TopoDS_Vertex first;
+    std::vector<TopoDS_Edge> edges;
+    for (BRepTools_WireExplorer ex(TopoDS::Wire(it.Value()), forward); ex.More(); ex.Next())
+    {
+      double f, l;
+      Handle(Geom2d_Curve) pc = BRep_Tool::CurveOnSurface(ex.Current(), forward, f, l);
+      if (pc.IsNull())
+        return face;
+      gp_Pnt2d a = pc->Value(f), b = pc->Value(l);
+      if (ex.Current().Orientation() == TopAbs_REVERSED)
+        std::swap(a, b);
+      if (edges.empty())
+      {
+        firstU = a.X();
+        firstV = a.Y();
+        first = ex.CurrentVertex();
+      }
+      du += b.X() - a.X();
+      edges.push_back(ex.Current());
+    }
+    if (loop.empty() && !edges.empty() && std::fabs(std::fabs(du) - period) < 1e-6 * period)
+    {
+      loop = edges;
+      run = du;
+      u0 = firstU;
+      vStart = firstV;
+      start = first;
+    }
+    else
+      others.push_back(it.Value());
+  }
+  if (loop.empty() || start.IsNull())
+    return face;
+  BRep_Builder bb;
+  const double uEnd = u0 + run;
+  for (double vPole : {v2, v1})
+  {
+    TopoDS_Face F;
+    bb.MakeFace(F, s, loc, tol);
+    const bool up = vPole > vStart;
+    TopoDS_Vertex P;
+    bb.MakeVertex(P, s->Value(u0, vPole).Transformed(loc.Transformation()), tol);
+    // The seam runs up the arc's parameter; the face goes along it at the loop's end and back at its start.
+    TopoDS_Edge seam;
+    bb.MakeEdge(seam, s->UIso(u0), loc, tol);
+    bb.Add(seam, (up ? start : P).Oriented(TopAbs_FORWARD));
+    bb.Add(seam, (up ? P : start).Oriented(TopAbs_REVERSED));
+    Handle(Geom2d_Curve) atEnd = new Geom2d_Line(gp_Pnt2d(uEnd, 0), gp_Dir2d(0, 1));
+    Handle(Geom2d_Curve) atStart = new Geom2d_Line(gp_Pnt2d(u0, 0), gp_Dir2d(0, 1));
+    bb.UpdateEdge(seam, up ? atEnd : atStart, up ? atStart : atEnd, F, tol);
+    bb.Range(seam, std::min(vStart, vPole), std::max(vStart, vPole));
+    TopoDS_Edge pole;
+    bb.MakeEdge(pole);
+    bb.Add(pole, P.Oriented(TopAbs_FORWARD));
+    bb.Add(pole, P.Oriented(TopAbs_REVERSED));
+    bb.Degenerated(pole, Standard_True);
+    bb.UpdateEdge(pole, new Geom2d_Line(gp_Pnt2d(uEnd, vPole), gp_Dir2d(u0 > uEnd ? 1 : -1, 0)), F, tol);
+    bb.Range(pole, F, 0, std::fabs(run));
+    TopoDS_Wire W;
+    bb.MakeWire(W);
+    for (const TopoDS_Edge& e : loop)
+      bb.Add(W, e);
+    bb.Add(W, seam.Oriented(up ? TopAbs_FORWARD : TopAbs_REVERSED));
+    bb.Add(W, pole);
+    bb.Add(W, seam.Oriented(up ? TopAbs_REVERSED : TopAbs_FORWARD));
+    W.Closed(true);
+    bb.Add(F, W);
+    for (const TopoDS_Shape& w : others)
+      bb.Add(F, w);
+    F.Orientation(face.Orientation());
+    if (area(F) > 0)
+      return F;
+  }
+  return face;
+}
 }  // namespace
 
 TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std::vector<LoopUses>& loops,
@@ -226,7 +336,8 @@ TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std
   }
   // The face on the surface (turned: the given parameter curves are in the parameters it had), healed through
   // the context.
-  auto build = [&](const Handle(Geom_Surface)& surf, bool turned, const Handle(ShapeBuild_ReShape)& ctx) {
+  auto build = [&](const Handle(Geom_Surface)& surf, bool turned, const Handle(ShapeBuild_ReShape)& ctx,
+                   bool loopsTurned = false) {
     TopoDS_Face F;
     bb.MakeFace(F, surf, tol);
     for (const LoopUses& loop : bounds)
@@ -236,7 +347,7 @@ TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std
       for (const CoedgeUse& use : loop)
         bb.Add(W, use.reversed ? TopoDS_Shape(use.edge.Reversed()) : TopoDS_Shape(use.edge));
       W.Closed(true);
-      bb.Add(F, flip ? TopoDS_Shape(W.Reversed()) : TopoDS_Shape(W));
+      bb.Add(F, flip != loopsTurned ? TopoDS_Shape(W.Reversed()) : TopoDS_Shape(W));
     }
     // Internal edges go in once the face is whole, with parameter curves of their own: healing reads each wire as
     // a boundary.
@@ -304,21 +415,31 @@ TopoDS_Face BrOcc::makeFace(const OdGeSurface& surface, bool reversed, const std
     fix->Perform();
     // The context may hold a later form of the healed face, which is the one the shape gets.
     if (inside.empty())
-      return fix->Face();
+      return closeAtPole(fix->Face(), tol);
     const TopoDS_Shape healed = ctx->Value(fix->Face());
-    return addInside(healed.ShapeType() == TopAbs_FACE ? TopoDS::Face(healed) : fix->Face());
+    return addInside(closeAtPole(healed.ShapeType() == TopAbs_FACE ? TopoDS::Face(healed) : fix->Face(), tol));
+  };
+  // The area of the face built as it is, apart from the shape.
+  auto trialArea = [&]() {
+    Handle(ShapeBuild_ReShape) trial = new ShapeBuild_ReShape;
+    GProp_GProps props;
+    BRepGProp::SurfaceProperties(trial->Value(build(s, false, trial)), props);
+    return props.Mass();
   };
   // Healing takes a face on a sphere that holds both of its poles for the other side of its loops, which gives it a
   // negative area: such a face goes onto the sphere turned to its first loop.
   if (s->IsKind(STANDARD_TYPE(Geom_SphericalSurface)) && !bounds.empty())
   {
-    Handle(ShapeBuild_ReShape) trial = new ShapeBuild_ReShape;
-    GProp_GProps props;
-    BRepGProp::SurfaceProperties(trial->Value(build(s, false, trial)), props);
     Handle(Geom_Surface) turned = s;
-    if (props.Mass() < 0 && turnSphereToLoop(turned, bounds.front(), tol))
+    if (trialArea() < 0 && turnSphereToLoop(turned, bounds.front(), tol))
       return build(turned, true, context);
   }
+  // A face on a surface closed in neither direction is the part its loops enclose. Writers that take a face of a
+  // sheet (double-sided) for both of its sides give some such faces a sense against their loops' turn, which would
+  // leave them the surface outside their loops, nothing of a bounded spline: the loops are taken the other way.
+  if (!bounds.empty() && !s->IsUClosed() && !s->IsVClosed() && !s->IsKind(STANDARD_TYPE(Geom_Plane)) &&
+      trialArea() <= 0)
+    return build(s, false, context, true);
   return build(s, false, context);
 }
 
@@ -614,7 +735,7 @@ private:
 };
 }  // namespace
 
-TopoDS_Shape BrOcc::brepToOcc(const OdBrBrep& brep, Map* map, double tol)
+TopoDS_Shape BrOcc::brepToOcc(const OdBrBrep& brep, Map* map, double tol, bool skipFaces)
 {
   const OdIBrFile* file = OdBrImplAccess::file(brep);
   if (!file)
@@ -635,9 +756,28 @@ TopoDS_Shape BrOcc::brepToOcc(const OdBrBrep& brep, Map* map, double tol)
     std::vector<std::pair<const OdIBrFace*, TopoDS_Face>> made;
     for (const OdIBrFace* f : faces)
     {
-      made.emplace_back(f, conv.face(f));
-      bb.Add(result, made.back().second);
+      TopoDS_Face F;
+      try
+      {
+        F = conv.face(f);
+      }
+      catch (const OdError&)
+      {
+        if (!skipFaces)
+          throw;
+        continue;
+      }
+      catch (const Standard_Failure&)
+      {
+        if (!skipFaces)
+          throw;
+        continue;
+      }
+      made.emplace_back(f, F);
+      bb.Add(result, F);
     }
+    if (made.empty() && !faces.isEmpty())
+      throw OdError(eInvalidInput);
     OdArray<OdIBrEdge*> edges;
     file->brEdges(edges);
     for (const OdIBrEdge* e : edges)

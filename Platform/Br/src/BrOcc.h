@@ -63,6 +63,7 @@ namespace BrOcc
 
   // The bodies of the view as a compound of their faces (sharing their edges) and free edges, placed by the
   // view's transformation. Throws OdError(eInvalidInput) for a view without data and for a face or edge without
-  // geometry OpenCASCADE can take.
-  TopoDS_Shape brepToOcc(const OdBrBrep& brep, Map* map = nullptr, double tol = 1e-7);
+  // geometry OpenCASCADE can take; with skipFaces, a face OpenCASCADE cannot take is left out (of the map too) and
+  // only a view of no face it can take throws.
+  TopoDS_Shape brepToOcc(const OdBrBrep& brep, Map* map = nullptr, double tol = 1e-7, bool skipFaces = false);
 }

@@ -324,8 +324,9 @@ bool meshWith(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters
 // without triangles gets the classic mesher.
 // The classic mesher starts again from nothing: faces kept from the first run would keep the points that run gave
 // their edges, and the faces meshed anew would get others along the same edges, leaving the mesh open there.
-static bool meshShape(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters)
+static bool meshShape(const TopoDS_Shape& shape, const IMeshTools_Parameters& parameters, bool& classicRun)
 {
+  classicRun = false;
   auto unmeshed = [&shape]() {
     int n = 0;
     for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
@@ -342,7 +343,7 @@ static bool meshShape(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
   BRepTools::Clean(shape);
   const bool classic = meshWith(shape, parameters, false);
   if (classic && unmeshed() <= left)
-    return true;
+    return classicRun = true;
   // The classic mesher left more faces without triangles than the first: the first one's mesh again.
   BRepTools::Clean(shape);
   return meshWith(shape, parameters, true);
@@ -356,7 +357,8 @@ std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep& brep, const BrMeshSe
   try
   {
     BrOcc::Map map;
-    const TopoDS_Shape shape = BrOcc::brepToOcc(brep, &map);
+    // A face OpenCASCADE cannot take is left without triangles, to be named, and the others are drawn.
+    const TopoDS_Shape shape = BrOcc::brepToOcc(brep, &map, 1e-7, true);
     double deflection = settings.deflection;
     if (deflection <= 0.0)
     {
@@ -369,11 +371,13 @@ std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep& brep, const BrMeshSe
     mesh.Angle = settings.angle;
     mesh.Relative = Standard_False;
     mesh.InParallel = Standard_False;
-    if (!meshShape(shape, mesh))
+    bool classic = false;
+    if (!meshShape(shape, mesh, classic))
       return nullptr;
 
     std::unique_ptr<BrRenderCache> cache(new BrRenderCache);
     cache->settings = settings;
+    cache->classic = classic;
     auto source = std::make_shared<BrIsolineSource>();
     OdArray<OdIBrFace*> faces;
     file->brFaces(faces);

@@ -65,6 +65,8 @@ struct BrRenderCache
   std::shared_ptr<BrIsolineSource> isolineSource;
   // Moves applied to the cache since it was made.
   OdGeMatrix3d placement;
+  // The faces were meshed again by the classic mesher (the first left one without triangles).
+  bool classic = false;
 
   OdGeExtents3d extents() const;
   void transformBy(const OdGeMatrix3d& xform);

@@ -286,6 +286,8 @@ BrRenderCache* OdBrepRendererImpl::tessellationFor(OdGiCommonDraw* pDraw, const 
   {
     ++rec.tessellations;
     m_pCache = brTessellate(m_brep, settings);
+    if (m_pCache && m_pCache->classic)
+      ++rec.classicTessellations;
     m_unmeshed.clear();
     if (m_pCache)
       for (const BrFaceMesh& face : m_pCache->faces)

@@ -50,6 +50,7 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
@@ -686,14 +687,33 @@ Handle(Geom_Surface) GeOcc::surfaceToOcc(const OdGeSurface& surface, SurfaceMap*
     {
       const OdGeTorus& t = static_cast<const OdGeTorus&>(surface);
       gp_Pnt c = P(t.center());
-      double R = t.majorRadius(), r = t.minorRadius();
+      const double R = t.majorRadius(), r = std::fabs(t.minorRadius());
+      // A lemon of a tube that does not reach the axis is empty.
+      if (R <= -r)
+        return nullptr;
       gp_Vec z = gp_Vec(c, P(t.evalPoint(OdGePoint2d(kPi / 2, 0)))) - gp_Vec(c, P(t.evalPoint(OdGePoint2d(-kPi / 2, 0))));
       gp_Vec rx(c, P(t.evalPoint(OdGePoint2d(0, 0)))), ry(c, P(t.evalPoint(OdGePoint2d(0, kPi / 2))));
       gp_Ax3 ax(c, gp_Dir(z), gp_Dir(rx));
-      if (gp_Dir(rx).Crossed(gp_Dir(ry)).Dot(gp_Dir(z)) < 0.0)
-        ax.YReverse();
-      result = new Geom_ToroidalSurface(ax, R, std::fabs(r));
-      setMap(&local, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0);
+      const bool mirrored = gp_Dir(rx).Crossed(gp_Dir(ry)).Dot(gp_Dir(z)) < 0.0;
+      if (R >= r)
+      {
+        if (mirrored)
+          ax.YReverse();
+        result = new Geom_ToroidalSurface(ax, R, r);
+        setMap(&local, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0);
+        break;
+      }
+      // A tube that crosses the axis: the surface is the part of it on the near side of the axis, an apple (the
+      // outer part, R > 0) or a lemon (the inner part, R < 0), which the tube's arc there sweeps about the axis.
+      const double half = std::acos(-R / r);
+      // The tube's circle runs from the axis's far side (its parameter pi - u), so that the arc's parameters lie
+      // within one turn: the circle at u = 0 is the surface's at pi.
+      const gp_Dir x = ax.XDirection(), axis = ax.Direction();
+      Handle(Geom_Circle) tube =
+          new Geom_Circle(gp_Ax2(c.Translated(gp_Vec(x) * R), x.Crossed(axis).Reversed(), x.Reversed()), r);
+      result = new Geom_SurfaceOfRevolution(new Geom_TrimmedCurve(tube, kPi - half, kPi + half), gp_Ax1(c, axis));
+      // Turned about the axis by v (against it when the torus is mirrored), along the arc by pi - u.
+      setMap(&local, 0.0, mirrored ? -1.0 : 1.0, -1.0, 0.0, 0.0, kPi);
       break;
     }
     case OdGe::kEllipCylinder:
