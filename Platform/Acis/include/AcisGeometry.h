@@ -50,6 +50,7 @@ struct NurbsCurveData
   std::vector<double> knots;     // full vector: one more knot at each end than ACIS stores
   std::vector<double> points;    // dim values per control point
   std::vector<double> weights;   // empty unless rational
+  double fitTolerance = 0;       // how far the spline may stray from the curve it stands for (0: exact)
   int numPoints() const { return dim ? int(points.size() / size_t(dim)) : 0; }
 };
 

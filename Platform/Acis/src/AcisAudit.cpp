@@ -27,7 +27,9 @@ private:
     m_fixed += fixed;
     if (m_info)
     {
-      reportAuditError(m_info, e, OdString(e ? e->fullTypeName().c_str() : "ACIS data"), OdString(what),
+      // An entity the fix drops is named by its type alone: it is erased when the audit ends.
+      const Entity* named = fixed && m_orphans.count(e) ? nullptr : e;
+      reportAuditError(m_info, named, OdString(e ? e->fullTypeName().c_str() : "ACIS data"), OdString(what),
                        OdString("Invalid"), OdString(fixed ? "Fixed" : "Not fixed"));
       m_info->addErrorsFound(1);
       if (fixed)
@@ -41,6 +43,7 @@ private:
   void checkEdge(Edge* e);
   void checkVertex(Vertex* v);
   void checkAttribs(Entity* e);
+  void dropOrphans(const std::vector<Edge*>& orphans);
 
   File& m_file;
   ABAuditInfo* m_info;
@@ -50,7 +53,15 @@ private:
   size_t m_limit = 0;
   std::unordered_map<const Edge*, std::vector<Coedge*>> m_coedgesOfEdge;
   std::unordered_map<const Vertex*, std::vector<Edge*>> m_edgesOfVertex;
+  std::unordered_set<const Entity*> m_orphans;
+  bool m_dropped = false;
 };
+
+// Kinds of entity that exist only for those that use them: dropped with the last of their users.
+bool servesItsUsers(const Entity* e)
+{
+  return e->isKind(Vertex::kKind) || e->isKind(Point::kKind) || e->isKind(Curve::kKind) || e->isKind(PCurve::kKind);
+}
 
 Vertex* startOf(const Coedge* c)
 {
@@ -166,6 +177,8 @@ void Auditor::checkVertex(Vertex* v)
 {
   const std::vector<Edge*>& edges = m_edgesOfVertex[v];
   Edge* e = v->GetEdge();
+  if (e && e->isDeleted())
+    e = nullptr;
   if (!e || (e->GetStart() != v && e->GetEnd() != v))
   {
     Edge* use = edges.empty() ? nullptr : edges.front();
@@ -173,6 +186,72 @@ void Auditor::checkVertex(Vertex* v)
   }
   if (!v->GetPoint())
     problem(v, "vertex without point", false);
+}
+
+// Edges that no coedge uses (left behind by some writers) go, with the curves, vertices, points and attributes that
+// nothing else uses; a vertex that stays and pointed at one of them points at an edge it keeps.
+void Auditor::dropOrphans(const std::vector<Edge*>& orphans)
+{
+  std::unordered_set<Entity*> dropped;
+  std::vector<Entity*> ptrs;
+  auto drop = [&](Entity* e) {
+    if (!dropped.insert(e).second)
+      return;
+    e->markDeleted();
+    size_t n = 0;
+    for (Attrib* a = e->GetAttrib(); a && n <= m_limit; a = a->GetNext(), ++n)
+      if (dropped.insert(a).second)
+        a->markDeleted();
+  };
+  for (Edge* e : orphans)
+    drop(e);
+  // What the dropped entities use goes when nothing that stays uses it, round by round (a vertex, then its point).
+  for (size_t round = 0; round < 4; ++round)
+  {
+    std::unordered_set<Entity*> candidates;
+    for (Entity* d : dropped)
+    {
+      ptrs.clear();
+      FileImpl::pointersOf(d, ptrs);
+      for (Entity* p : ptrs)
+        if (p && !dropped.count(p) && inFile(p) && servesItsUsers(p))
+          candidates.insert(p);
+    }
+    if (candidates.empty())
+      break;
+    std::unordered_set<Entity*> used;
+    for (Entity* e : m_file.entities())
+    {
+      if (e->isDeleted() || dropped.count(e))
+        continue;
+      // A candidate's own attributes do not keep it.
+      const Attrib* a = kind_cast<Attrib>(e);
+      ptrs.clear();
+      FileImpl::pointersOf(e, ptrs);
+      for (Entity* p : ptrs)
+        if (p && p != e && candidates.count(p) && !(a && a->GetOwner() == p))
+          used.insert(p);
+    }
+    bool any = false;
+    for (Entity* c : candidates)
+      if (!used.count(c))
+      {
+        drop(c);
+        any = true;
+      }
+    if (!any)
+      break;
+  }
+  for (Edge* e : orphans)
+    for (Vertex* v : {e->GetStart(), e->GetEnd()})
+      if (v && !v->isDeleted() && v->GetEdge() == e)
+        for (Edge* other : m_edgesOfVertex[v])
+          if (!other->isDeleted())
+          {
+            v->SetEdge(other);
+            break;
+          }
+  m_dropped = true;
 }
 
 bool Auditor::run()
@@ -194,6 +273,39 @@ bool Auditor::run()
           m_edgesOfVertex[v].push_back(ed);
     }
   }
+  // Edges that no coedge uses and nothing else names but their own attributes and vertices.
+  std::vector<Edge*> orphans;
+  std::unordered_set<const Entity*> unused;
+  for (Entity* e : m_file.entities())
+    if (Edge* ed = kind_cast<Edge>(e))
+      if (!ed->isDeleted() && m_coedgesOfEdge.find(ed) == m_coedgesOfEdge.end())
+        unused.insert(ed);
+  if (!unused.empty())
+  {
+    std::vector<Entity*> ptrs;
+    std::unordered_set<const Entity*> named;
+    for (Entity* e : m_file.entities())
+    {
+      if (e->isDeleted() || e->isKind(Vertex::kKind))
+        continue;
+      const Attrib* a = kind_cast<Attrib>(e);
+      ptrs.clear();
+      FileImpl::pointersOf(e, ptrs);
+      for (Entity* p : ptrs)
+        if (p != e && unused.count(p) && !(a && a->GetOwner() == p))
+          named.insert(p);
+    }
+    for (Entity* e : m_file.entities())
+      if (unused.count(e) && !named.count(e))
+        orphans.push_back(static_cast<Edge*>(e));
+  }
+  for (Edge* ed : orphans)
+  {
+    m_orphans.insert(ed);
+    problem(ed, "edge that no coedge uses", true, [] {});
+  }
+  if (m_fix && !orphans.empty())
+    dropOrphans(orphans);
   for (Entity* e : m_file.entities())
   {
     if (e->isDeleted())
@@ -235,10 +347,19 @@ bool Auditor::run()
     else if (Coedge* c = dynamic_cast<Coedge*>(e))
       checkCoedge(c);
     else if (Edge* ed = dynamic_cast<Edge*>(e))
-      checkEdge(ed);
+    {
+      if (!m_orphans.count(ed))
+        checkEdge(ed);
+    }
     else if (Vertex* v = dynamic_cast<Vertex*>(e))
       checkVertex(v);
   }
+  std::vector<FileImpl::GeometryGap> gaps;
+  FileImpl::findGeometryGaps(m_file, gaps);
+  for (const FileImpl::GeometryGap& gap : gaps)
+    problem(gap.entity, gap.what.c_str(), false);
+  if (m_dropped)
+    m_file.EraseDeletedEntities();
   if (m_info && m_found > m_fixed)
     m_info->setDiscard(true);
   return m_found == m_fixed;

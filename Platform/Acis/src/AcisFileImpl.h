@@ -85,6 +85,18 @@ public:
   static void checkCycles(const File& f);
 
   static void completeEdgeParams(File& f);
+  // The absolute resolution the data was written with (its header's); the fields past what the library reads of an
+  // entity's type (null when there are none).
+  static double resabs(const File& f) { return f.m_resabs; }
+  static const io::PackedTokens* tailOf(const Entity* e);
+  // Where the audit finds geometry that does not meet its topology: a vertex off the curve of an edge it bounds, an
+  // edge off the surface of a face it bounds, each beyond the tolerance the data gives it.
+  struct GeometryGap
+  {
+    const Entity* entity;
+    std::string what;
+  };
+  static void findGeometryGaps(const File& f, std::vector<GeometryGap>& gaps);
   // New entities in dst copying the given ones; pointers among them follow the copies, others become null.
   static std::vector<Entity*> cloneEntities(const std::vector<Entity*>& src, File& dst);
   static void reportFailure(ABAuditInfo* info, const std::string& message);

@@ -149,6 +149,8 @@ bool decodeCurve(const TokenList& tokens, int version, const char* subtype, int 
       r.fail("fewer knots than the degree needs");
     size_t points = out.knots.size() - size_t(out.degree) - 1;
     readPoints(r, r.checkedCount(int64_t(points), 1), dim, out.rational, out.points, out.weights);
+    if (r.peekNumber())
+      out.fitTolerance = std::fabs(r.readDouble());
     return true;
   }
   catch (const FormatError& e)
