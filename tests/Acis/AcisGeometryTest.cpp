@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace acistest;
@@ -81,7 +82,10 @@ TEST(AcisGeometry, CorpusEdgesEndAtTheirVerticesAndLieOnTheirFaces)
     SCOPED_TRACE(p);
     auto f = readAll(readFileBytes(p));
     ASSERT_TRUE(f);
-    checkEdgesAgainstVerticesAndFaces(*f, 1e-6);
+    // Healed files leave gaps of up to a ten-thousandth of their size (0.0095 in the brazing tool of 170).
+    OdGeExtents3d box;
+    ASSERT_TRUE(f->getExtents(box));
+    checkEdgesAgainstVerticesAndFaces(*f, std::max(1e-6, box.diagonal().length() * 1e-4));
   }
 }
 

@@ -46,22 +46,23 @@ inline std::string corpusDir()
   return c ? std::string(c) + "/sat" : std::string();
 }
 
-// The corpus SAT files, sorted; empty when the corpus is absent.
+// The folders of SAT files of the corpus: its own and those of other producers (corpus/more), where present.
+inline std::vector<std::string> corpusDirs()
+{
+  const char* c = std::getenv("MORV_CORPUS");
+  if (!c)
+    return {};
+  return {std::string(c) + "/sat", std::string(c) + "/more/sat"};
+}
+
+// The corpus SAT files of every folder, sorted by folder and name; empty when the corpus is absent.
 inline std::vector<std::string> corpusFiles()
 {
   std::vector<std::string> files;
-  std::string dir = corpusDir();
-  if (DIR* d = dir.empty() ? nullptr : opendir(dir.c_str()))
-  {
-    while (dirent* e = readdir(d))
-    {
-      std::string n = e->d_name;
+  for (const std::string& dir : corpusDirs())
+    for (const std::string& n : filesIn(dir))
       if (n.size() > 4 && n.substr(n.size() - 4) == ".sat")
         files.push_back(dir + "/" + n);
-    }
-    closedir(d);
-  }
-  std::sort(files.begin(), files.end());
   return files;
 }
 

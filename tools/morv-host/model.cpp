@@ -172,21 +172,6 @@ struct Mesh {
     });
     return s;
   }
-  // Edges of the faces used other than once each way: none for a closed mesh.
-  size_t openEdges() const {
-    std::map<std::pair<OdInt32, OdInt32>, int> uses;
-    for (unsigned i = 0; i < faces.size(); i += faces[i] + 1)
-      for (int k = 1; k <= faces[i]; ++k) {
-        const OdInt32 a = faces[i + k], b = faces[i + (k % faces[i]) + 1];
-        if (a != b) ++uses[std::make_pair(a, b)];
-      }
-    size_t open = 0;
-    for (const auto& u : uses) {
-      const auto back = uses.find(std::make_pair(u.first.second, u.first.first));
-      if (u.second != 1 || back == uses.end() || back->second != 1) ++open;
-    }
-    return open;
-  }
   // One material per colour and material of the faces, written beside the OBJ as its MTL file.
   bool writeObj(const std::string& path) const {
     const std::string mtlPath = path.substr(0, path.rfind('.')) + ".mtl";
@@ -320,7 +305,56 @@ OdResult silhouettesOp(Run& run) {
   return drawn ? eOk : eInvalidInput;
 }
 
-// The mesh with its faces' colours and materials, and whether it closes.
+// Where the shaded mesh of each body does not close. Bodies of one file that touch or nest share the points of their
+// meeting edges, so the mesh is looked at body by body: a hole is an edge of a body's triangle that no other triangle
+// of that body uses the other way; an overlap is an edge that more than one triangle uses the same way (bodies
+// meeting there, or faces of one body lying over each other).
+struct Closure {
+  size_t bodies = 0, holes = 0, overlaps = 0;
+};
+
+Closure closureOf(OdModelerGeometry& g) {
+  Closure out;
+  OdGiCaptureDraw draw;
+  const ACIS::Body* body = g.body();
+  if (!body || !body->file() || !g.worldDraw(&draw, OdBrepRendererImpl::kShaded)) return out;
+  OdArray<OdIBrFace*> faces;
+  body->file()->brFaces(faces);
+  std::map<const ACIS::Body*, size_t> bodyIds;
+  std::map<std::tuple<double, double, double>, OdInt32> points;
+  std::map<std::tuple<size_t, OdInt32, OdInt32>, int> uses;  // per body, edge of a triangle as it runs
+  std::map<std::pair<OdInt32, OdInt32>, int> overall;
+  for (const OdGiCaptureDraw::Shell& s : draw.shells) {
+    // The marker names the face (index x 4 + 1), the face its body.
+    const OdGsMarker index = s.marker / 4;
+    const ACIS::Face* face = index >= 1 && index <= OdGsMarker(faces.size())
+                                 ? dynamic_cast<const ACIS::Face*>(faces[unsigned(index - 1)]) : nullptr;
+    const ACIS::Body* owner = face && face->GetShell() && face->GetShell()->GetLump()
+                                  ? face->GetShell()->GetLump()->GetBody() : nullptr;
+    const size_t bodyId = bodyIds.emplace(owner, bodyIds.size()).first->second;
+    std::vector<OdInt32> ids;
+    for (const OdGePoint3d& p : s.vertices)
+      ids.push_back(points.emplace(std::make_tuple(p.x, p.y, p.z), OdInt32(points.size())).first->second);
+    for (unsigned i = 0; i + 3 < s.faces.size(); i += s.faces[i] + 1) {
+      if (s.faces[i] != 3) continue;
+      const OdInt32 t[3] = {ids[s.faces[i + 1]], ids[s.faces[i + 2]], ids[s.faces[i + 3]]};
+      if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0]) continue;
+      for (int k = 0; k < 3; ++k) {
+        ++uses[std::make_tuple(bodyId, t[k], t[(k + 1) % 3])];
+        ++overall[std::make_pair(t[k], t[(k + 1) % 3])];
+      }
+    }
+  }
+  out.bodies = bodyIds.size();
+  for (const auto& u : uses)
+    if (!uses.count(std::make_tuple(std::get<0>(u.first), std::get<2>(u.first), std::get<1>(u.first))))
+      out.holes += size_t(u.second);
+  for (const auto& u : overall)
+    if (u.second > 1) ++out.overlaps;
+  return out;
+}
+
+// The mesh with its faces' colours and materials, and whether each body's mesh closes.
 OdResult meshOp(Run& run) {
   const Mesh mesh(*run.geometry);
   if (mesh.res != eOk) return mesh.res;
@@ -330,8 +364,11 @@ OdResult meshOp(Run& run) {
   for (const OdCmEntityColor& c : mesh.colors) colors.insert(c.color());
   std::set<OdDbStub*> materials(mesh.materials.begin(), mesh.materials.end());
   materials.erase(nullptr);
-  std::printf("faces:   %zu (%zu triangle(s)), %zu colour(s), %zu material(s), %zu open edge(s)\n",
-              mesh.faceCount(), triangles, colors.size(), materials.size(), mesh.openEdges());
+  const Closure closure = closureOf(*run.geometry);
+  std::printf("faces:   %zu (%zu triangle(s)), %zu colour(s), %zu material(s), %zu hole(s) in %zu body(ies), "
+              "%zu overlap(s)\n",
+              mesh.faceCount(), triangles, colors.size(), materials.size(), closure.holes, closure.bodies,
+              closure.overlaps);
   // Faces the renderer could not mesh are named, not left out without a word.
   OdUInt32 query = OdBrepRendererImpl::kQueryUnmeshedFaces;
   OdUInt64 unmeshed = 0;
