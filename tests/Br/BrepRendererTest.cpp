@@ -241,6 +241,18 @@ struct Mesh
   }
 };
 
+// No triangle of the draw joins a point to itself (at a pole or an apex, where the mesher leaves such triangles).
+void expectNoTriangleJoinsAPointToItself(const OdGiCaptureDraw& draw)
+{
+  for (const OdGiCaptureDraw::Shell& shell : draw.shells)
+    for (unsigned k = 0; k + 3 < shell.faces.size(); k += 4)
+      for (int corner = 0; corner < 3; ++corner)
+        EXPECT_FALSE(shell.vertices[shell.faces[k + 1 + corner]].isEqualTo(
+            shell.vertices[shell.faces[k + 1 + (corner + 1) % 3]], OdGeTol(0.0)))
+            << "face " << shell.marker / 4 << ", triangle " << k / 4 << ", corners " << corner << " and "
+            << (corner + 1) % 3;
+}
+
 class Shaded : public ::testing::TestWithParam<Primitive>
 {
 protected:
@@ -259,16 +271,8 @@ TEST_P(Shaded, DrawsAreClosedAndKeepTheVolumeWithinTheDeflection)
     ASSERT_TRUE(r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
     ASSERT_EQ(size_t(p.faces), draw.shells.size()) << "one shell per face";
     for (size_t i = 0; i < draw.shells.size(); ++i)
-    {
-      const OdGiCaptureDraw::Shell& shell = draw.shells[i];
-      EXPECT_EQ(OdGsMarker((i + 1) * 4 + 1), shell.marker);
-      // No triangle joins a point to itself (at a pole or an apex, where the mesher leaves such triangles).
-      for (unsigned k = 0; k + 3 < shell.faces.size(); k += 4)
-        for (int corner = 0; corner < 3; ++corner)
-          EXPECT_FALSE(shell.vertices[shell.faces[k + 1 + corner]].isEqualTo(
-              shell.vertices[shell.faces[k + 1 + (corner + 1) % 3]], OdGeTol(0.0)))
-              << "triangle " << k / 4 << ", corners " << corner << " and " << (corner + 1) % 3;
-    }
+      EXPECT_EQ(OdGsMarker((i + 1) * 4 + 1), draw.shells[i].marker);
+    expectNoTriangleJoinsAPointToItself(draw);
     Mesh mesh(draw);
     EXPECT_TRUE(mesh.closed());
     if (p.volume < 0)
@@ -473,6 +477,76 @@ TEST(BrepRenderer, ABodyThatCannotBeTessellatedIsNotDrawn)
   EXPECT_TRUE(empty.draw(&draw, OdBrepRendererImpl::kShaded, nullptr));
 }
 
+// Where the first mesher leaves a face without triangles, the classic mesher meshes the whole body again from nothing:
+// whichever face was left, every face comes out as the classic mesher alone makes it, and the faces share their
+// edges' points, so the mesh closes. Across the seam of the tube round a helix (turned about x) the classic mesher
+// leaves triangles whose last corner lies on the first: they are dropped like the others that join a point to itself.
+TEST(BrepRenderer, TheClassicMesherMeshesTheBodyAgainFromNothing)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(ACIS::File&)> make;
+    double deflection;
+    double volume;  // negative: none known
+    // The classic mesher leaves the tube's mesh open along its seam (its triangles there join a point to itself,
+    // which is what it is here for).
+    bool closes = true;
+  };
+  const Case cases[] = {
+      {"cylinder", [](ACIS::File& f) { f.CreateFrustum(4, 2, 2, 2); }, 1e-3, 16 * kPi},
+      {"cylinder less a rod", pinned("CylinderLessRod.sat"), 1e-3, -1},
+      {"tube round a helix turned",
+       [](ACIS::File& f) {
+         pinned("TubeRoundAHelix.sat")(f);
+         f.transformBy(OdGeMatrix3d::rotation(1.3, OdGeVector3d::kXAxis));
+       },
+       1e-1, -1, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<OdGiCaptureDraw::Shell> first;
+    for (int bare = 1;; ++bare)
+    {
+      SCOPED_TRACE(bare);
+      Renderer r(c.make, c.deflection);
+      OdArray<OdIBrFace*> faces;
+      r.file.brFaces(faces);
+      if (bare > int(faces.size()))
+        break;
+      OdBrepRendererTestHooks::setFirstMesherLeavesFace(bare);
+      OdGiCaptureDraw draw;
+      const bool drawn = r.renderer.draw(&draw, OdBrepRendererImpl::kShaded, nullptr);
+      OdBrepRendererTestHooks::setFirstMesherLeavesFace(0);
+      ASSERT_TRUE(drawn);
+      EXPECT_EQ(1, OdBrepRendererTestHooks::record().classicTessellations);
+      ASSERT_EQ(faces.size(), draw.shells.size());
+      expectNoTriangleJoinsAPointToItself(draw);
+      for (size_t i = 0; i < draw.shells.size(); ++i)
+      {
+        const OdGiCaptureDraw::Shell& s = draw.shells[i];
+        EXPECT_FALSE(s.faces.empty()) << "face " << i + 1;
+        if (bare == 1)
+          continue;
+        EXPECT_TRUE(s.vertices == first[i].vertices && s.faces == first[i].faces)
+            << "face " << i + 1 << " meshed otherwise than with face 1 left";
+      }
+      const Mesh mesh(draw);
+      if (c.closes)
+      {
+        EXPECT_TRUE(mesh.closed());
+      }
+      if (c.volume > 0)
+      {
+        EXPECT_NEAR(c.volume, mesh.volume(), mesh.area() * 1e-3);
+      }
+      if (bare == 1)
+        first = draw.shells;
+    }
+  }
+}
+
 // A face whose surface OpenCASCADE cannot take is left without triangles and named; the others are drawn. Here the
 // half lemon's tube does not reach the axis (major radius -3, minor 2): its surface is empty.
 TEST(BrepRenderer, AFaceThatCannotBeBuiltIsNamedAndTheOthersAreDrawn)
@@ -670,6 +744,7 @@ TEST_P(RealBody, MeshesWholeClosedAndOfItsVolume)
       drawn.insert(s.marker);
   for (unsigned i = 0; i < faces.size(); ++i)
     EXPECT_TRUE(drawn.count(OdGsMarker((i + 1) * 4 + 1))) << "face " << i + 1 << " has no triangles";
+  expectNoTriangleJoinsAPointToItself(draw);
   const Mesh mesh(draw);
   for (const auto& holes : holesPerBody(draw, r.file))
     EXPECT_EQ(0u, holes.second) << "edges open in a body";

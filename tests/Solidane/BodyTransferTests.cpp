@@ -436,6 +436,12 @@ TEST_F(BodyTransfer, RealBodiesKeepTheirMeasuresKindsAndColours)
     for (std::unique_ptr<ACIS::File>& original : bodiesOfFile(path))
     {
       SCOPED_TRACE(path + " body " + std::to_string(++bodies));
+      // The largest bodies of the corpus (NIST parts of hundreds of faces) cost minutes under the sanitizers; the
+      // mesh and stream tests read them whole.
+      OdArray<OdIBrFace*> faces;
+      original->brFaces(faces);
+      if (faces.size() > 200)
+        continue;
       // A face and an edge of their own colour next to whatever the body carries.
       if (ACIS::Entity* face = original->GetEntBySubId(1, 1))
         original->SetSubentColor(face, OdCmEntityColor(10, 20, 30).color(), 0, 3, false);

@@ -137,4 +137,7 @@ namespace OdBrepRendererTestHooks
   void setCacheCallsThrow(bool bThrow);
   // Every draw answers false, drawing nothing, while set.
   void setDrawsFail(bool bFail);
+  // The first mesher's run leaves the face of the index (from 1, 0 none) without triangles while set, as it leaves
+  // some faces, so that the classic mesher takes over.
+  void setFirstMesherLeavesFace(int index);
 }

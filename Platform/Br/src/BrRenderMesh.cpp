@@ -28,6 +28,7 @@
 #include <BRepMesh_NURBSRangeSplitter.hxx>
 #include <BRepTools.hxx>
 #include <BRepTopAdaptor_FClass2d.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_TangentialDeflection.hxx>
@@ -337,6 +338,13 @@ static bool meshShape(const TopoDS_Shape& shape, const IMeshTools_Parameters& pa
     return n;
   };
   const bool first = meshWith(shape, parameters, true);
+  if (const int bare = brFirstMesherLeavesFace())
+  {
+    int n = 0;
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next())
+      if (++n == bare)
+        BRep_Builder().UpdateFace(TopoDS::Face(f.Current()), Handle(Poly_Triangulation)());
+  }
   const int left = unmeshed();
   if (first && left == 0)
     return true;

@@ -76,6 +76,8 @@ struct BrRenderCache
 // near the point given).
 BrMeshSettings brMeshSettings(const TessellationParams& params, double lazyDeviation, const OdGiCommonDraw* pDraw,
                               const OdGePoint3d& near);
+// The renderer's test hook: the face of the index (from 1, 0 none) that the first mesher's run leaves without triangles.
+int brFirstMesherLeavesFace();
 // The tessellation of the body; null when it cannot be tessellated.
 std::unique_ptr<BrRenderCache> brTessellate(const OdBrBrep& brep, const BrMeshSettings& settings);
 // The silhouette of each face's triangles seen along the view direction (body coordinates): the chains of mesh

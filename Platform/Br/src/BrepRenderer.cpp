@@ -16,6 +16,7 @@ struct HookState
   int failCreations = 0;
   bool cacheCallsThrow = false;
   bool drawsFail = false;
+  int firstMesherLeavesFace = 0;
 };
 
 HookState& hooks()
@@ -113,6 +114,16 @@ void OdBrepRendererTestHooks::setCacheCallsThrow(bool bThrow)
 void OdBrepRendererTestHooks::setDrawsFail(bool bFail)
 {
   hooks().drawsFail = bFail;
+}
+
+void OdBrepRendererTestHooks::setFirstMesherLeavesFace(int index)
+{
+  hooks().firstMesherLeavesFace = index;
+}
+
+int brFirstMesherLeavesFace()
+{
+  return hooks().firstMesherLeavesFace;
 }
 
 void* OdBrepRendererImpl::operator new(size_t size)
