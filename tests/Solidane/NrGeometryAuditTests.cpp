@@ -36,6 +36,25 @@ void partnerOnAnotherEdge(ACIS::File& f)
   c->SetPartner(c->GetNext());
 }
 
+// An edge record between two corners of the box that no coedge uses, on a line of its own, as a Cubit writer leaves
+// them.
+void edgeThatNoCoedgeUses(ACIS::File& f)
+{
+  const ACIS::Edge* used = firstFace(f)->GetLoop()->GetStart()->GetEdge();
+  ACIS::StraightCurve* line = f.add(new ACIS::StraightCurve);
+  const double* a = used->GetStart()->GetPoint()->pos;
+  const double* b = used->GetEnd()->GetPoint()->pos;
+  for (int k = 0; k < 3; ++k)
+  {
+    line->root[k] = a[k];
+    line->dir[k] = b[k] - a[k];
+  }
+  ACIS::Edge* e = f.add(new ACIS::Edge);
+  e->SetVertices(used->GetStart(), used->GetEnd());
+  e->SetCurve(line);
+  e->setParams(0, 1);
+}
+
 struct AuditCase
 {
   const char* name;
@@ -102,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Modeling Operation Error: cannot restore from acis file|coedge partner lies on another "
                   "edge|Invalid| Object discarded ",
                   true},
+        // What nothing uses is dropped, and the solid stays.
+        AuditCase{"UnusedEdgeDropped", edgeThatNoCoedgeUses, true, 1, 1, " | Object restored | ",
+                  "|edge that no coedge uses|Invalid| Object restored ", false},
         AuditCase{"BeyondRepairButNotAllowedToFix", partnerOnAnotherEdge, false, 1, 0,
                   " CannotRestoreFromAcisFile| Object discarded | Remove ",
                   "Modeling Operation Error: cannot restore from acis file|coedge partner lies on another "
