@@ -21,6 +21,7 @@
 #include <ifcpp/IFC4/include/IfcBooleanResult.h>
 #include <ifcpp/IFC4/include/IfcClosedShell.h>
 #include <ifcpp/IFC4/include/IfcComplexProperty.h>
+#include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcElement.h>
 #include <ifcpp/IFC4/include/IfcFacetedBrep.h>
 #include <ifcpp/IFC4/include/IfcHalfSpaceSolid.h>
@@ -28,6 +29,7 @@
 #include <ifcpp/IFC4/include/IfcMappedItem.h>
 #include <ifcpp/IFC4/include/IfcPropertyEnumeratedValue.h>
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
+#include <ifcpp/IFC4/include/IfcReal.h>
 
 #include "IfcTestSupport.h"
 #include "frontend/EntityCast.h"
@@ -539,6 +541,14 @@ TEST(Extrusions, ComeOutAsIfcPlusPlusMakesThem) {
       if (!solid) continue;
       ++solids;
       SCOPED_TRACE(id);
+      // IFC++ scales the depth by the direction's length, ours does not (the house has (0, -0.707107, 0.707107)):
+      // both are given the direction normalised, which ours then takes as it stands.
+      if (solid->m_ExtrudedDirection && GeomUtils::allPointersValid(solid->m_ExtrudedDirection->m_DirectionRatios)) {
+        double length2 = 0;
+        for (const auto& ratio : solid->m_ExtrudedDirection->m_DirectionRatios) length2 += ratio->m_value * ratio->m_value;
+        if (length2 > 0 && std::isfinite(length2))
+          for (const auto& ratio : solid->m_ExtrudedDirection->m_DirectionRatios) ratio->m_value /= std::sqrt(length2);
+      }
       auto theirs = std::make_shared<ItemShapeData>(), ours = std::make_shared<ItemShapeData>();
       messages.clear();
       std::string theirError, ourError;
