@@ -8,6 +8,8 @@
 #include "DbBlockReference.h"
 #include "DbDatabase.h"
 
+#include <cmath>
+
 namespace
 {
 OdDbBlockReferencePtr openReference(const AcDbObjectId& id, OdDb::OpenMode mode)
@@ -34,15 +36,46 @@ void carryAttributes(const OdDbBlockReference& reference, const OdGeMatrix3d& ch
   }
 }
 
+bool isFinite(const OdGePoint3d& p)
+{
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// Whether the block transform and the box of what it places hold finite numbers only: each value alone can be
+// finite while their product, a scaling far out by a far place, is not.
+bool placesFinitely(const OdDbBlockReference& reference)
+{
+  const OdGeMatrix3d transform = reference.blockTransform();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (!std::isfinite(transform.entry[r][c]))
+        return false;
+  OdGeExtents3d box;
+  return reference.getGeomExtents(box) != eOk || (isFinite(box.minPoint()) && isFinite(box.maxPoint()));
+}
+
 // A change of the reference that moves its attributes with the block transform. The change throws when the
-// reference refuses the value, before anything changed.
+// reference refuses the value, before anything changed; one that would place the block past the largest double is
+// taken back and refused.
 template <class Change>
 HRESULT changeCarryingAttributes(const AcDbObjectId& id, Change change)
 {
   return runInCatchChain([&] {
     OdDbBlockReferencePtr reference = openReference(id, OdDb::kForWrite);
     const OdGeMatrix3d before = reference->blockTransform();
+    const OdGeVector3d normal = reference->normal();
+    const double rotation = reference->rotation();
+    const OdGeScale3d scale = reference->scaleFactors();
+    const OdGePoint3d position = reference->position();
     change(*reference);
+    if (!placesFinitely(*reference))
+    {
+      reference->setNormal(normal);
+      reference->setRotation(rotation);
+      reference->setScaleFactors(scale);
+      reference->setPosition(position);
+      throw OdError(eInvalidInput);
+    }
     carryAttributes(*reference, reference->blockTransform() * before.inverse());
     return S_OK;
   });

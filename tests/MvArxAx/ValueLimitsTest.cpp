@@ -282,6 +282,54 @@ TEST_F(Limits, AnOffsetPastTheLargestDoubleIsRefusedAndAppendsNothing) {
   EXPECT_EQ(count(), "2");
 }
 
+// ---- insertion data of block references
+
+struct InsertionCase {
+  const char* label;
+  const wchar_t* first;  // put first, which leaves the reference whole
+  std::function<VARIANT()> firstValue;
+  const wchar_t* second;  // put then, which would carry block "B"'s line past the largest double
+  std::function<VARIANT()> secondValue;
+};
+
+void PrintTo(const InsertionCase& c, std::ostream* os) { *os << c.label; }
+
+class InsertionData : public Limits, public testing::WithParamInterface<InsertionCase> {};
+
+// Mended: insertion data that placed the block's contents past the largest double were taken with S_OK, and the
+// reference's box then held infinity. The second put is refused and nothing of the reference changes.
+TEST_P(InsertionData, ThatWouldLeaveTheReferenceInfiniteIsRefusedAndChangesNothing) {
+  const InsertionCase& c = GetParam();
+  OdDbBlockReferencePtr reference = OdDbBlockReference::createObject();
+  reference->setBlockTableRecord(blockId);
+  LateBound late = wrapped(std::move(reference));
+  ASSERT_EQ(late.put(c.first, c.firstValue()), S_OK);
+  const std::string placed = box(late);
+  ASSERT_NE(placed.rfind("failed", 0), 0u) << placed;
+  ASSERT_EQ(placed.find("inf"), std::string::npos) << placed;
+  std::vector<std::string> before;
+  for (const wchar_t* member : {L"InsertionPoint", L"XScaleFactor", L"YScaleFactor", L"ZScaleFactor", L"Normal", L"Rotation"})
+    before.push_back(read(late, member));
+  EXPECT_EQ(late.put(c.second, c.secondValue()), kInvalidInput);
+  std::vector<std::string> after;
+  for (const wchar_t* member : {L"InsertionPoint", L"XScaleFactor", L"YScaleFactor", L"ZScaleFactor", L"Normal", L"Rotation"})
+    after.push_back(read(late, member));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(box(late), placed);
+  EXPECT_EQ(count(), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Puts, InsertionData,
+    testing::Values(
+        InsertionCase{"ScaleThenPoint", L"XScaleFactor", [] { return makeR8(1.7e308); }, L"InsertionPoint",
+                      [] { return doubles({1.7e308, 0, 0}); }},
+        InsertionCase{"PointThenScale", L"InsertionPoint", [] { return doubles({1.7e308, 0, 0}); }, L"XScaleFactor",
+                      [] { return makeR8(1.7e308); }},
+        InsertionCase{"PointThenMirror", L"InsertionPoint", [] { return doubles({-1.7e308, 0, 0}); }, L"XScaleFactor",
+                      [] { return makeR8(-1.7e308); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // ---- strings with a NUL inside
 
 // The BSTR of the characters, as long as they are (NULs inside included).
