@@ -107,6 +107,25 @@ INSTANTIATE_TEST_SUITE_P(
                     false, eAcisFileError, false, kCannotRestore}),
     [](const testing::TestParamInfo<RestoreCase>& i) { return std::string(i.param.name); });
 
+// Data of a version newer than the library knows restores with the library's warning as the audit info's last
+// message, so that the host hears of it; the body is written back as the newest version known.
+TEST(NrGeometryRestore, DataNewerThanTheLibraryKnowsRestoresWithItsWarning)
+{
+  NrGeometryObject geometry;
+  RecordingAuditInfo info;
+  geometry.setAuditInfo(&info);
+  std::string sat = boxSat(0x01000000 | 3300);
+  ASSERT_EQ(sat.rfind("3300 ", 0), 0u);
+  sat.replace(0, 4, "3400");
+  int version = 0;
+  ASSERT_EQ(geometry.in(streamOf(sat), &version, true), eOk);
+  EXPECT_EQ(version, 3400);
+  EXPECT_EQ(lastMessage(info), "ACIS data|version 3400 is newer than the newest known, 3300: read with its layout|Warning|");
+  OdMemoryStreamPtr out = OdMemoryStream::createNew();
+  ASSERT_EQ(geometry.out(out, 0x01000000, true), eOk);
+  EXPECT_EQ(bytesOf(out).rfind("3300 ", 0), 0u);
+}
+
 TEST(NrGeometryRestore, AFailedReadWithoutAuditInfoReportsNothingAndAnswers206)
 {
   NrGeometryObject geometry;

@@ -28,8 +28,9 @@ inline std::string resultText(OdResult result) {
   return std::to_string(static_cast<int>(result)) + " (" + narrow(OdError::codeText(result)) + ")";
 }
 
-// Lends a geometry an audit info for one restore, so that a failed restore's text (the record and line the ACIS
-// library names) can be shown.
+// Lends a geometry an audit info for one restore, so that what the ACIS library said can be shown: the record and
+// line of a failed restore, or what a read that went through left aside or took on trust (a version newer than the
+// library knows).
 // The geometries of the solid-modeler library (whose type information the host does not link) are of its
 // geometry class: the checks of dynamic types stay out of these calls.
 class RestoreText {
@@ -43,7 +44,7 @@ class RestoreText {
   }
   RestoreText(const RestoreText&) = delete;
   RestoreText& operator=(const RestoreText&) = delete;
-  // ": TEXT" after a failed restore that left one, else nothing.
+  // ": TEXT" after a restore that left one, else nothing.
   std::string suffix() {
     const std::string text = narrow(m_info.getLastInfo().strValue);
     return text.empty() ? std::string() : ": " + text;

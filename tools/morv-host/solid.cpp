@@ -373,13 +373,24 @@ int runSolid(const Options& options) {
 
   if (!options.out.empty()) {
     // The body restored above stays with the geometry; a geometry whose body lives only on the host borrows it.
+    // It is written at its own version: as read, or the newest the library knows for data of a later one, which it
+    // read with that layout. The version written is read back from what was written.
     OdMemoryStreamPtr output = OdMemoryStream::createNew();
-    const int word = (form << 24) | (version & 0xFFFFFF);
-    const OdResult written = solid->callOut(output, word, true);
+    const OdResult written = solid->callOut(output, form << 24, true);
+    int writtenVersion = 0;
+    if (written == eOk && output->length() != 0) {
+      output->rewind();
+      try {
+        ACIS::File again;
+        if (!again.In(output, &writtenVersion, true, nullptr, true)) writtenVersion = 0;
+      } catch (const ACIS::ABException&) {
+        writtenVersion = 0;
+      }
+    }
     std::printf("write:   %s as %s version %d: %s, %llu bytes, body borrowed from the host %d time(s)\n",
-                options.out.c_str(), form == 2 ? "SAB" : "SAT", version, resultText(written).c_str(),
+                options.out.c_str(), form == 2 ? "SAB" : "SAT", writtenVersion, resultText(written).c_str(),
                 static_cast<unsigned long long>(output->length()), solid->getStreamDataCalls);
-    if (written != eOk || output->length() == 0) return 1;
+    if (written != eOk || output->length() == 0 || writtenVersion == 0) return 1;
     if (!writeWhole("solid", options.out, output)) return 1;
   }
   if (!options.splitFolder.empty() && split(data, options.file, options.splitFolder) != 0) status = 1;

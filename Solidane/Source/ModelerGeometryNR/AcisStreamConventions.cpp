@@ -26,4 +26,17 @@ void reportAcisFailure(OdAuditInfo* pInfo, const ABAuditInfoImpl& acisInfo, cons
   info.strDefaultValue = action;
   pInfo->setLastInfo(info);
 }
+
+void reportAcisNotice(OdAuditInfo* pInfo, const ABAuditInfoImpl& acisInfo)
+{
+  if (!pInfo || acisInfo.m_errors.isEmpty() || !acisInfo.m_errors[0].m_pTexts)
+    return;
+  const OdString* texts = acisInfo.m_errors[0].m_pTexts->m_text;
+  OdAuditInfo::MsgInfo info = pInfo->getLastInfo();
+  info.strName = texts[0];
+  info.strValue = texts[1];
+  info.strValidation = texts[2];
+  info.strDefaultValue = texts[3];
+  pInfo->setLastInfo(info);
+}
 } // namespace AcisStream

@@ -42,6 +42,11 @@ extern const OdChar* const kCannotSave;     // "Modeling Operation Error: cannot
 // first reported text, "Invalid", the action. The message's flag is kept. Nothing without info.
 void reportAcisFailure(OdAuditInfo* pInfo, const ABAuditInfoImpl& acisInfo, const OdString& message,
                        const OdString& action);
+
+// Puts what the ACIS library said of a read that went through (data of a version newer than it knows, history it
+// dropped) into the audit object's last message, its four texts as the library gave them, so that the host hears
+// of it. The message's flag is kept. Nothing without info or when the library said nothing.
+void reportAcisNotice(OdAuditInfo* pInfo, const ABAuditInfoImpl& acisInfo);
 } // namespace AcisStream
 
 #endif

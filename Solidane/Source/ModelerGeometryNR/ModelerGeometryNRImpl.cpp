@@ -119,6 +119,7 @@ OdResult OdModelerGeometryNRImpl::restore(OdStreamBuf* pStream, int* pTypeVer, b
     if (m_pSourceFile)
       file->referencedEntities().clear();
     m_pAcisFile = file.release();
+    AcisStream::reportAcisNotice(m_pAuditInfo, auditRecord);
     return eOk;
   }
   catch (const ACIS::ABException& e)
