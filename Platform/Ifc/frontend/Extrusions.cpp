@@ -11,6 +11,7 @@
 #include "frontend/MeshBuilding.h"
 #include "frontend/NotedItems.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -121,6 +122,81 @@ bool loopsComplete(const IfcProfileDef& profile, const std::vector<std::vector<v
   return loops.size() == 1 + static_cast<const IfcArbitraryProfileDefWithVoids&>(profile).m_InnerCurves.size();
 }
 
+// Where a point lies against a loop: 1 inside, -1 outside, 0 on it (within tolerance).
+int sideOf(const vec2& point, const std::vector<vec2>& loop, double tolerance) {
+  bool in = false;
+  for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    const vec2 &a = loop[j], &b = loop[i];
+    const vec2 along = b - a, to = point - a;
+    const double length2 = along.x * along.x + along.y * along.y;
+    const double t = length2 > 0 ? std::clamp((to.x * along.x + to.y * along.y) / length2, 0.0, 1.0) : 0.0;
+    if (std::hypot(to.x - t * along.x, to.y - t * along.y) <= tolerance) return 0;
+    if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + (point.y - a.y) / (b.y - a.y) * along.x) in = !in;
+  }
+  return in ? 1 : -1;
+}
+
+struct LoopBox {
+  double area;  // unsigned
+  vec2 low, high;
+};
+
+// Whether loop a lies inside loop b: none of its points outside, and one inside (or, all on b, its centre).
+bool liesInside(const std::vector<vec2>& a, const LoopBox& boxA, const std::vector<vec2>& b, const LoopBox& boxB,
+                double tolerance) {
+  if (boxA.area >= boxB.area) return false;
+  if (boxA.low.x < boxB.low.x - tolerance || boxA.low.y < boxB.low.y - tolerance ||
+      boxA.high.x > boxB.high.x + tolerance || boxA.high.y > boxB.high.y + tolerance)
+    return false;
+  bool inside = false;
+  vec2 centre = carve::geom::VECTOR(0.0, 0.0);
+  for (const vec2& point : a) {
+    const int side = sideOf(point, b, tolerance);
+    if (side < 0) return false;
+    inside = inside || side > 0;
+    centre = centre + point / static_cast<double>(a.size());
+  }
+  return inside || sideOf(centre, b, tolerance) > 0;
+}
+
+// The profile's loops as regions, each an outline followed by the holes straight inside it: a profile made of
+// several (a composite one, or one whose outline the file lists after a hole) is swept region by region, where
+// IFC++ would take every loop after the first for a hole of the first. Loops in no other are outlines, loops in
+// an outline its holes, loops in a hole islands, and so on; the order of the file is kept within each rank.
+std::vector<std::vector<std::vector<vec2>>> regionsOf(const std::vector<std::vector<vec2>>& loops) {
+  std::vector<std::vector<std::vector<vec2>>> regions;
+  std::vector<LoopBox> boxes;
+  double size = 0;
+  for (const std::vector<vec2>& loop : loops) {
+    if (loop.size() < 3) return {loops};  // a curve, swept as IFC++ sweeps it
+    LoopBox box{std::abs(carve::geom2d::signedArea(loop)), loop[0], loop[0]};
+    for (const vec2& point : loop) {
+      box.low = carve::geom::VECTOR(std::min(box.low.x, point.x), std::min(box.low.y, point.y));
+      box.high = carve::geom::VECTOR(std::max(box.high.x, point.x), std::max(box.high.y, point.y));
+    }
+    size = std::max({size, box.high.x - box.low.x, box.high.y - box.low.y});
+    boxes.push_back(box);
+  }
+  const double tolerance = 1e-9 * size;
+  const size_t n = loops.size();
+  std::vector<std::vector<bool>> within(n, std::vector<bool>(n, false));
+  std::vector<size_t> depth(n, 0);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j)
+      if (i != j && liesInside(loops[i], boxes[i], loops[j], boxes[j], tolerance)) within[i][j] = true, ++depth[i];
+  std::vector<size_t> regionOf(n, n);
+  for (size_t i = 0; i < n; ++i)
+    if (depth[i] % 2 == 0) regionOf[i] = regions.size(), regions.push_back({loops[i]});
+  for (size_t i = 0; i < n; ++i) {
+    if (depth[i] % 2 == 0) continue;
+    size_t owner = n;  // the least outline around the hole
+    for (size_t j = 0; j < n; ++j)
+      if (within[i][j] && depth[j] + 1 == depth[i] && (owner == n || boxes[j].area < boxes[owner].area)) owner = j;
+    if (owner < n) regions[regionOf[owner]].push_back(loops[i]);
+  }
+  return regions;
+}
+
 }  // namespace
 
 void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcExtrudedAreaSolid>& solid,
@@ -168,7 +244,9 @@ void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcE
     const std::vector<std::vector<vec2>>& paths = profile->getCoordinates();
     if (incomplete && !loopsComplete(*area, paths)) incomplete->add(area->m_entity_id);
     if (paths.empty()) return;
-    extrude(*solids.m_sweeper, paths, extrusion, solid.get(), *item);
+    if (paths.size() == 1) return extrude(*solids.m_sweeper, paths, extrusion, solid.get(), *item);
+    for (const std::vector<std::vector<vec2>>& region : regionsOf(paths))
+      extrude(*solids.m_sweeper, region, extrusion, solid.get(), *item);
   }();
 
   into->addItemData(item);

@@ -9,6 +9,8 @@
 #include <ifcpp/IFC4/include/IfcCartesianPointList3D.h>
 #include <ifcpp/IFC4/include/IfcEdge.h>
 #include <ifcpp/IFC4/include/IfcEdgeLoop.h>
+#include <ifcpp/IFC4/include/IfcFaceOuterBound.h>
+#include <ifcpp/IFC4/include/IfcLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcIndexedPolygonalFaceWithVoids.h>
 #include <ifcpp/IFC4/include/IfcOrientedEdge.h>
 #include <ifcpp/IFC4/include/IfcPolyLoop.h>
@@ -18,6 +20,7 @@
 #include <ifcpp/IFC4/include/IfcVertexPoint.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -227,6 +230,45 @@ void convertEdgeLoop(const CurveConverter& curves, const IfcEdgeLoop& edges, Loo
   curves.convertIfcLoop(loop, points);
 }
 
+// The area a poly loop encloses, from its points as the file gives them (zero where one is unreadable).
+double areaOf(const IfcPolyLoop& loop) {
+  std::vector<std::array<double, 3>> corners;
+  for (const shared_ptr<IfcCartesianPoint>& point : loop.m_Polygon) {
+    std::array<double, 3> corner{0, 0, 0};
+    const auto& coordinates = point ? point->m_Coordinates : std::vector<shared_ptr<IfcLengthMeasure>>();
+    if (coordinates.size() < 2) return 0;
+    for (size_t k = 0; k < coordinates.size() && k < 3; ++k) {
+      if (!coordinates[k]) return 0;
+      corner[k] = coordinates[k]->m_value;
+    }
+    corners.push_back(corner);
+  }
+  double normal[3] = {0, 0, 0};
+  for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+    const auto &a = corners[j], &b = corners[i];
+    normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+    normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+    normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+  }
+  return std::hypot(normal[0], normal[1], normal[2]) / 2;
+}
+
+// Which of a face's bounds is its outer one: the one the file marks as such, else the one enclosing the largest
+// area (a face need not mark it, nor list it first).
+size_t outerBoundOf(const std::vector<shared_ptr<IfcFaceBound>>& bounds) {
+  for (size_t at = 0; at < bounds.size(); ++at)
+    if (dynamic_cast<const IfcFaceOuterBound*>(bounds[at].get())) return at;
+  size_t largest = 0;
+  double most = -1;
+  for (size_t at = 0; at < bounds.size(); ++at) {
+    auto loop = bounds[at] ? dynamic_cast<const IfcPolyLoop*>(bounds[at]->m_Bound.get()) : nullptr;
+    if (!loop) continue;
+    const double area = areaOf(*loop);
+    if (area > most) most = area, largest = at;
+  }
+  return largest;
+}
+
 }  // namespace
 
 void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcFace>>& faces,
@@ -238,19 +280,22 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
   for (const shared_ptr<IfcFace>& face : faces) {
     if (!face) continue;
     const std::vector<shared_ptr<IfcFaceBound>>& faceBounds = face->m_Bounds;
-    size_t count = 0;
     reported = face.get();
-    bool lost = faceBounds.empty();
-    for (auto bound = faceBounds.begin(); bound != faceBounds.end(); ++bound) {
-      if (!*bound) continue;
-      const shared_ptr<IfcLoop>& loop = (*bound)->m_Bound;
+    // The outer bound is triangulated first, the others as its holes, in whatever order the file lists them.
+    const size_t outerAt = faceBounds.size() > 1 ? outerBoundOf(faceBounds) : 0;
+    size_t count = 0, outer = std::string::npos;
+    bool lost = faceBounds.empty(), outerLost = false;
+    for (size_t at = 0; at < faceBounds.size(); ++at) {
+      const shared_ptr<IfcFaceBound>& bound = faceBounds[at];
+      if (!bound) continue;
+      const shared_ptr<IfcLoop>& loop = bound->m_Bound;
       if (!loop) {
         lost = true;
-        if (bound == faceBounds.begin()) break;
+        if ((outerLost = at == outerAt)) break;
         continue;
       }
       if (count == bounds.size()) bounds.emplace_back();
-      Loop3& points3d = bounds[count++];
+      Loop3& points3d = bounds[count];
       points3d.clear();
       converter.m_curve_converter->convertIfcLoop(loop, points3d);
       if (points3d.size() < 3)
@@ -258,11 +303,17 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
           convertEdgeLoop(*converter.m_curve_converter, *edges, points3d);
       if (points3d.size() < 3) {
         lost = true;
-        if (bound == faceBounds.begin()) break;
+        if ((outerLost = at == outerAt)) break;
         continue;
       }
-      if ((*bound)->m_Orientation && !(*bound)->m_Orientation->m_value) std::reverse(points3d.begin(), points3d.end());
+      if (bound->m_Orientation && !bound->m_Orientation->m_value) std::reverse(points3d.begin(), points3d.end());
+      if (at == outerAt) outer = count;
+      ++count;
     }
+    if (outerLost) count = 0;
+    else if (outer != std::string::npos && outer > 0)
+      std::rotate(bounds.begin(), bounds.begin() + static_cast<std::ptrdiff_t>(outer),
+                  bounds.begin() + static_cast<std::ptrdiff_t>(outer + 1));
     if (lost && leftOut) leftOut->add(face->m_entity_id);
     triangulateFace(*converter.m_sweeper, bounds.data(), count, reported, points, *cache.m_poly_data);
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -218,16 +219,62 @@ struct Changes {
   std::map<std::string, size_t> standIns, leftOut, trimmed, padded, normalIndices;
 };
 
-// A triangulated face set whose fifth attribute is a list of lists: the NormalIndex of the first IFC4 release,
-// where the addendum IFC++ follows has the flat point index PnIndex.
+// The values of a parenthesised list; false when the text is no such list.
+bool listValues(std::string_view text, std::vector<std::string_view>& values) {
+  text = TrimStepSpace(text);
+  if (text.size() < 2 || text.front() != '(' || text.back() != ')') return false;
+  values = SplitStepValues(text.substr(1, text.size() - 2));
+  return true;
+}
+
+// The positive integers of a flat list; false when one is anything else.
+bool indicesOf(std::string_view text, std::vector<long long>& indices) {
+  std::vector<std::string_view> values;
+  if (!listValues(text, values)) return false;
+  indices.clear();
+  for (std::string_view value : values) {
+    value = TrimStepSpace(value);
+    long long index = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), index);
+    if (error != std::errc() || end != value.data() + value.size() || index < 1) return false;
+    indices.push_back(index);
+  }
+  return true;
+}
+
+// A flat fifth attribute that reads as the first release's normal index written flat, not as a point index: the
+// set has normals, the list holds three of them for each triangle, and taken for a point index it would leave a
+// triangle without three corners (an index beyond the list, or two corners on one point).
+bool flatNormalIndex(const std::vector<std::string_view>& arguments) {
+  std::vector<std::string_view> normals, triangles;
+  std::vector<long long> flat, corners;
+  if (!listValues(arguments[1], normals) || !listValues(arguments[3], triangles) || !indicesOf(arguments[4], flat))
+    return false;
+  if (flat.size() != 3 * triangles.size()) return false;
+  for (long long index : flat)
+    if (static_cast<size_t>(index) > normals.size()) return false;
+  for (std::string_view triangle : triangles) {
+    if (!indicesOf(triangle, corners) || corners.size() != 3) return false;
+    for (long long& corner : corners) {
+      if (static_cast<size_t>(corner) > flat.size()) return true;
+      corner = flat[static_cast<size_t>(corner) - 1];
+    }
+    if (corners[0] == corners[1] || corners[1] == corners[2] || corners[0] == corners[2]) return true;
+  }
+  return false;
+}
+
+// A triangulated face set whose fifth attribute is the NormalIndex of the first IFC4 release, where the addendum
+// IFC++ follows has the flat point index PnIndex: a list of lists, or a flat list that only makes sense as normals.
 bool holdsNormalIndex(std::string_view type, std::string_view argumentText) {
   if (type != "IFCTRIANGULATEDFACESET") return false;
   const auto arguments = SplitStepValues(argumentText);
   if (arguments.size() != 5) return false;
   std::string_view fifth = TrimStepSpace(arguments[4]);
   if (fifth.empty() || fifth.front() != '(') return false;
-  fifth = TrimStepSpace(fifth.substr(1));
-  return !fifth.empty() && fifth.front() == '(';
+  const std::string_view first = TrimStepSpace(fifth.substr(1));
+  if (!first.empty() && first.front() == '(') return true;
+  return flatNormalIndex(arguments);
 }
 
 std::wstring summary(const Changes& changes, bool later) {
