@@ -152,6 +152,11 @@ TEST(CompositeProfiles, ExtrudeEveryProfileWithItsCapsAndHoles) {
     ASSERT_GE(n, 8u);
     expectClosedWithVolume(meshes, 300, (2 * 1 + n * std::sin(2 * M_PI / n) / 2) * 2, 1e-9);
     expectClosedWithVolume(meshes, 400, 4 * 4 - 2 * 2 + 1 * 1, 1e-12);
+    expectClosedWithVolume(meshes, 500, 2 * 1 + 4 * 4 - 2 * 2, 1e-12);
+    // The derived rectangle turned a quarter about the profile's origin and moved 3 along -x: 1 wide, 2 long.
+    const auto [low, high] = Solid(meshes, 500).box();
+    EXPECT_NEAR(low[0], 70 - 3.5, 1e-12);
+    EXPECT_NEAR(high[1], 20 + 4, 1e-12);
   }
 }
 
