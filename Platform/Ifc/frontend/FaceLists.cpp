@@ -377,4 +377,16 @@ void NoteUnusableIndexedFaces(const IfcTessellatedFaceSet& faceSet, NotedItems& 
   }
 }
 
+size_t PolygonalFaceIndices(const IfcPolygonalFaceSet& faceSet) {
+  size_t count = 0;
+  ClassSieve<IfcIndexedPolygonalFaceWithVoids> withVoidsOf;
+  for (const shared_ptr<IfcIndexedPolygonalFace>& face : faceSet.m_Faces) {
+    if (!face) continue;
+    count += face->m_CoordIndex.size() + 1;
+    if (auto withVoids = withVoidsOf(face.get()))
+      for (const Indices& hole : withVoids->m_InnerCoordIndices) count += hole.size() + 2;
+  }
+  return count;
+}
+
 }  // namespace IfcFrontEnd

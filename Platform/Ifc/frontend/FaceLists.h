@@ -7,6 +7,7 @@
 
 #include <ifcpp/geometry/Carve/FaceConverter.h>
 
+class IfcPolygonalFaceSet;
 class IfcTessellatedFaceSet;
 
 namespace IfcFrontEnd {
@@ -26,6 +27,10 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
 // of its holes: a face of fewer than three indices, or with an index (through the point index map when there is
 // one) outside the point list. A polygonal face is named by itself, a triangle by its set.
 void NoteUnusableIndexedFaces(const IfcTessellatedFaceSet& faceSet, NotedItems& leftOut);
+
+// How many numbers TessellatedItemConverter's face list of the set takes at most: per face its corner count and
+// corners, and per hole its corners and the two that join it to the face.
+size_t PolygonalFaceIndices(const IfcPolygonalFaceSet& faceSet);
 
 // PolyInputCache3D::addPoint's numbering of points: a point whose coordinates round to those of one added before
 // gets that one's number, others are added to the cache's polyhedron. Found through a hash table; a point with a

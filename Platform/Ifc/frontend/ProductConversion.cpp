@@ -552,10 +552,16 @@ void convertFaceSet(RepresentationConverter& converter, const shared_ptr<IfcTess
   auto data = std::make_shared<carve::input::PolyhedronData>();
   if (!(faceSets.*FaceSetSteps::copyPoints)(faceSet->m_Coordinates, data)) return;
   const size_t coordinates = faceSet->m_Coordinates->m_CoordList.size();
-  if (auto polygonal = dynamic_pointer_cast<IfcPolygonalFaceSet>(faceSet))
+  // carve's addFace reserves room for the one face it adds, so that every face moves all the faces before it:
+  // room for all of them is made first.
+  if (auto polygonal = dynamic_pointer_cast<IfcPolygonalFaceSet>(faceSet)) {
+    data->faceIndices.reserve(PolygonalFaceIndices(*polygonal));
     (faceSets.*FaceSetSteps::polygonal)(polygonal, coordinates, data);
-  if (auto triangulated = dynamic_pointer_cast<IfcTriangulatedFaceSet>(faceSet))
+  }
+  if (auto triangulated = dynamic_pointer_cast<IfcTriangulatedFaceSet>(faceSet)) {
+    data->faceIndices.reserve(4 * triangulated->m_CoordIndex.size());
     (faceSets.*FaceSetSteps::triangulated)(triangulated, coordinates, data);
+  }
   AddOpenOrClosedPolyhedron(*into, *data);
 }
 

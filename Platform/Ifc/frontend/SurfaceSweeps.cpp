@@ -486,6 +486,8 @@ bool sweepAlong(SolidModelConverter& solids, Reader& reader, const shared_ptr<If
   for (const auto& t : triangles)
     volume += carve::geom::dot(polyhedron.points[t[0]],
                                carve::geom::cross(polyhedron.points[t[1]], polyhedron.points[t[2]]));
+  // carve's addFace reserves room for the one face it adds: room for all is made first.
+  polyhedron.faceIndices.reserve(polyhedron.faceIndices.size() + 4 * triangles.size());
   for (auto& t : triangles) {
     if (volume < 0) std::swap(t[1], t[2]);
     polyhedron.addFace(t.begin(), t.end());
