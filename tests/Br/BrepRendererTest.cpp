@@ -657,34 +657,57 @@ std::vector<MeshedBody> realBodies()
   return bodies;
 }
 
-// Uses of the edges of the draw's triangles that no use the other way by a triangle of the same body answers, per body
-// of the file (bodies that touch or nest share the points where they meet, so the whole mesh is not closed over them;
-// where four faces of a body meet at an edge, it is used twice each way).
-std::map<const ACIS::Body*, size_t> holesPerBody(const OdGiCaptureDraw& draw, const ACIS::File& file)
+// Each body of the draw's file, in the order of the file's records: the uses of the edges of its triangles that no
+// use the other way by a triangle of the same body answers (bodies that touch or nest share the points where they
+// meet, so the whole mesh is not closed over them; where four faces of a body meet at an edge, it is used twice each
+// way), and the volume its triangles enclose.
+struct BodyMesh
 {
+  const ACIS::Body* body = nullptr;
+  size_t holes = 0;
+  double volume = 0;
+};
+
+std::vector<BodyMesh> meshPerBody(const OdGiCaptureDraw& draw, const ACIS::File& file)
+{
+  std::vector<BodyMesh> out;
+  std::map<const ACIS::Body*, size_t> at;
+  for (ACIS::Entity* e : file.entities())
+    if (const ACIS::Body* b = dynamic_cast<const ACIS::Body*>(e))
+    {
+      at.emplace(b, out.size());
+      out.push_back({b, 0, 0});
+    }
   OdArray<OdIBrFace*> faces;
   file.brFaces(faces);
   std::map<std::tuple<double, double, double>, int> index;
-  std::map<std::tuple<const ACIS::Body*, int, int>, int> uses;
-  std::map<const ACIS::Body*, size_t> holes;
+  std::map<std::tuple<size_t, int, int>, int> uses;
   for (const OdGiCaptureDraw::Shell& s : draw.shells)
   {
-    const OdGsMarker at = s.marker / 4 - 1;
+    const OdGsMarker i = s.marker / 4 - 1;
     const ACIS::Face* face =
-        at >= 0 && at < OdGsMarker(faces.size()) ? dynamic_cast<const ACIS::Face*>(faces[unsigned(at)]) : nullptr;
+        i >= 0 && i < OdGsMarker(faces.size()) ? dynamic_cast<const ACIS::Face*>(faces[unsigned(i)]) : nullptr;
     const ACIS::Body* body = face && face->GetShell() && face->GetShell()->GetLump()
                                  ? face->GetShell()->GetLump()->GetBody() : nullptr;
-    holes[body];
+    const auto found = at.find(body);
+    EXPECT_NE(found, at.end()) << "a face of marker " << s.marker << " in no body of the file";
+    if (found == at.end())
+      continue;
+    BodyMesh& mesh = out[found->second];
     std::vector<int> ids;
     for (const OdGePoint3d& p : s.vertices)
       ids.push_back(index.emplace(std::make_tuple(p.x, p.y, p.z), int(index.size())).first->second);
-    for (unsigned i = 0; i + 3 < s.faces.size(); i += 4)
+    for (unsigned k = 0; k + 3 < s.faces.size(); k += 4)
     {
-      const int t[3] = {ids[s.faces[i + 1]], ids[s.faces[i + 2]], ids[s.faces[i + 3]]};
+      const OdGePoint3d& a = s.vertices[s.faces[k + 1]];
+      const OdGePoint3d& b = s.vertices[s.faces[k + 2]];
+      const OdGePoint3d& c = s.vertices[s.faces[k + 3]];
+      mesh.volume += a.asVector().dotProduct(b.asVector().crossProduct(c.asVector())) / 6;
+      const int t[3] = {ids[s.faces[k + 1]], ids[s.faces[k + 2]], ids[s.faces[k + 3]]};
       if (t[0] == t[1] || t[1] == t[2] || t[2] == t[0])
         continue;
-      for (int k = 0; k < 3; ++k)
-        ++uses[std::make_tuple(body, t[k], t[(k + 1) % 3])];
+      for (int j = 0; j < 3; ++j)
+        ++uses[std::make_tuple(found->second, t[j], t[(j + 1) % 3])];
     }
   }
   for (const auto& u : uses)
@@ -692,15 +715,16 @@ std::map<const ACIS::Body*, size_t> holesPerBody(const OdGiCaptureDraw& draw, co
     const auto back = uses.find(std::make_tuple(std::get<0>(u.first), std::get<2>(u.first), std::get<1>(u.first)));
     const int answered = back == uses.end() ? 0 : back->second;
     if (u.second > answered)
-      holes[std::get<0>(u.first)] += size_t(u.second - answered);
+      out[std::get<0>(u.first)].holes += size_t(u.second - answered);
   }
-  return holes;
+  return out;
 }
 }  // namespace
 
-// Every real body's shaded mesh, the corpus of other producers' files included: triangles on every face, each body's
-// mesh closed, the volume of OpenCASCADE's mass properties of the bodies (checked apart from this library's geometry)
-// within 1 %, and (for files of 150 faces at most) the area of its faces meshed alone.
+// Every real body's shaded mesh, the corpus of other producers' files included: triangles on every face and each body
+// closed in the mesh of the whole file; and each body read alone and meshed at its own size closed and of the volume
+// of OpenCASCADE's mass properties of that body (checked apart from this library's geometry) within 1 %; and (for
+// files of 150 faces at most) the area of the file's faces meshed alone.
 class RealBody : public ::testing::TestWithParam<MeshedBody>
 {
 };
@@ -710,26 +734,13 @@ TEST_P(RealBody, MeshesWholeClosedAndOfItsVolume)
   const MeshedBody& body = GetParam();
   ACIS::File source;
   body.make(source);
-  // OpenCASCADE's volume of each body of the file, read apart.
+  // Each body of the file read apart, in the order of the file's records.
   OdMemoryStreamPtr written = OdMemoryStream::createNew();
   source.Out(written.get(), 0, false, nullptr);
   written->rewind();
   OdArray<ACIS::File*> parts;
   ASSERT_TRUE(ACIS::File::In(written.get(), nullptr, false, parts, nullptr));
   std::vector<std::unique_ptr<ACIS::File>> held(parts.begin(), parts.end());
-  double volume = 0;
-  bool reference = true;
-  for (const std::unique_ptr<ACIS::File>& part : held)
-  {
-    const acistest::OcctCheck occt = acistest::checkWithOcct(*part);
-    EXPECT_TRUE(occt.converted) << occt.problem;
-    // Faces that OpenCASCADE does not sew into a solid (a healed file's gaps) bound their volume all the same.
-    volume += occt.solid ? occt.volume : occt.facesVolume;
-    // A face OpenCASCADE builds inside out (of negative area: a cylinder of the healed brazing tool whose hole is
-    // bounded by a curve off the cylinder) leaves no volume to compare with.
-    for (double area : occt.faceAreas)
-      reference = reference && area >= 0;
-  }
   OdGeExtents3d box;
   ASSERT_TRUE(source.getExtents(box));
   const double deflection = box.diagonal().length() * 1e-3;
@@ -746,12 +757,46 @@ TEST_P(RealBody, MeshesWholeClosedAndOfItsVolume)
     EXPECT_TRUE(drawn.count(OdGsMarker((i + 1) * 4 + 1))) << "face " << i + 1 << " has no triangles";
   expectNoTriangleJoinsAPointToItself(draw);
   const Mesh mesh(draw);
-  for (const auto& holes : holesPerBody(draw, r.file))
-    EXPECT_EQ(0u, holes.second) << "edges open in a body";
-  if (reference)
-    EXPECT_NEAR(volume, mesh.volume(), std::fabs(volume) * 0.01);
-  else
-    std::printf("OpenCASCADE builds a face of %s inside out: its volume is not compared\n", body.name.c_str());
+  const std::vector<BodyMesh> meshes = meshPerBody(draw, r.file);
+  ASSERT_EQ(held.size(), meshes.size());
+  for (size_t i = 0; i < held.size(); ++i)
+  {
+    SCOPED_TRACE("body " + std::to_string(i + 1));
+    EXPECT_EQ(0u, meshes[i].holes) << "edges open in the body, in the mesh of the file";
+    const acistest::OcctCheck occt = acistest::checkWithOcct(*held[i]);
+    EXPECT_TRUE(occt.converted) << occt.problem;
+    // Faces that OpenCASCADE does not sew into a solid (a healed file's gaps) bound their volume all the same.
+    const double volume = occt.solid ? occt.volume : occt.facesVolume;
+    // A face OpenCASCADE builds inside out (of negative area: a cylinder of the healed brazing tool whose hole is
+    // bounded by a curve off the cylinder) leaves no volume to compare with.
+    bool reference = true;
+    for (double area : occt.faceAreas)
+      reference = reference && area >= 0;
+    // Meshed alone, at a deflection of its own size, and fine enough that the mesh, within it of every point of the
+    // surface, bounds a volume within half a percent of the body's (a thin body, a small one of a large file).
+    OdGeExtents3d own;
+    ASSERT_TRUE(held[i]->getExtents(own));
+    double ownDeflection = own.diagonal().length() * 1e-3;
+    if (occt.area > 0 && std::fabs(volume) > 0)
+      ownDeflection = std::min(ownDeflection, 0.005 * std::fabs(volume) / occt.area);
+    Renderer alone(
+        [&](ACIS::File& f) {
+          OdArray<ACIS::File*> one;
+          one.push_back(held[i].get());
+          ASSERT_TRUE(f.appendFiles(one, false));
+        },
+        ownDeflection);
+    OdGiCaptureDraw aloneDraw;
+    ASSERT_TRUE(alone.renderer.draw(&aloneDraw, OdBrepRendererImpl::kShaded, nullptr));
+    const std::vector<BodyMesh> single = meshPerBody(aloneDraw, alone.file);
+    ASSERT_EQ(1u, single.size());
+    EXPECT_EQ(0u, single[0].holes) << "edges open in the body meshed alone";
+    if (reference)
+      EXPECT_NEAR(volume, single[0].volume, std::fabs(volume) * 0.01);
+    else
+      std::printf("OpenCASCADE builds a face of body %zu of %s inside out: its volume is not compared\n", i + 1,
+                  body.name.c_str());
+  }
   if (faces.size() > 150)
     return;
   // Each face alone, as a body of its own.
