@@ -101,3 +101,36 @@ TEST(MdResultCheck, ABodyOfTheResultKeepsItsVolume)
   EXPECT_FALSE(mdBodyKeepsVolume(hollow, *whole));
   EXPECT_TRUE(mdBodyKeepsVolume(nothing(), *whole));
 }
+
+namespace
+{
+TopoDS_Shape compound(std::initializer_list<TopoDS_Shape> shapes)
+{
+  TopoDS_Compound c;
+  BRep_Builder().MakeCompound(c);
+  for (const TopoDS_Shape& s : shapes)
+    BRep_Builder().Add(c, s);
+  return c;
+}
+}  // namespace
+
+// Solids of one body may touch or lie in another's void; solids that overlap are no body, and a Boolean of such an
+// operand counts their shared part twice: its parts do not add up.
+TEST(MdResultCheck, SolidsThatOverlapAreNoBody)
+{
+  const TopoDS_Shape hollow = BRepAlgoAPI_Cut(box(0, 0, 0, 4, 4, 4), box(1, 1, 1, 2, 2, 2)).Shape();
+  EXPECT_EQ("", mdOverlappingSolids(compound({box(0, 0, 0, 1, 1, 1), box(1, 0, 0, 1, 1, 1)})));
+  EXPECT_EQ("", mdOverlappingSolids(compound({hollow, box(1, 1, 1, 2, 2, 2)})));
+  EXPECT_EQ("its solids 1 and 2 of 2 overlap",
+            mdOverlappingSolids(compound({box(0, 0, 0, 2, 2, 2), box(1, 1, 1, 2, 2, 2)})));
+  // One inside the other, away from its boundary.
+  EXPECT_EQ("its solids 2 and 1 of 2 overlap", mdOverlappingSolids(compound({box(0, 0, 0, 4, 4, 4), box(1, 1, 1, 1, 1, 1)})));
+
+  const TopoDS_Shape cutter = box(1.5, -1, -1, 5, 5, 5);
+  MdCheckedBoolean sound(compound({hollow, box(1, 1, 1, 2, 2, 2)}), cutter);
+  EXPECT_EQ("", sound.fault({0, 1, 2}));
+  EXPECT_NEAR(1.5 * 16, mdVolume(sound.part(1)->Shape()), 1e-9);
+  MdCheckedBoolean overlapping(compound({box(0, 0, 0, 4, 4, 4), box(1, 1, 1, 2, 2, 2)}), cutter);
+  EXPECT_NE(std::string::npos, overlapping.fault({1, 2}).find("do not add up to the first operand"))
+    << overlapping.fault({1, 2});
+}

@@ -39,6 +39,7 @@
 #include "GiDummyGeometry.h"
 #include "GiPrimitiveData.h"
 #include "RxObjectImpl.h"
+#include "MdRefusal.h"
 #include "MdTopology.h"
 #include "HostModelerGeometryCreator.h"
 #include "ModelerGeometryNR/ModelerGeometryImpl.h"
@@ -986,6 +987,7 @@ int runModel(const Options& options, const Operation& op) {
   const OdResult res = op.run(run);
   label(op.name);
   std::printf("%s\n", resultText(res).c_str());
+  if (res != eOk && !mdLastRefusal().empty()) std::printf("refused: %s\n", mdLastRefusal().c_str());
   if (run.geometry.isNull()) return 1;
   const int status = report(*run.geometry, options, run.objWritten, run.outWritten);
   return res == eOk ? std::max(status, run.status) : 1;

@@ -346,6 +346,7 @@ bool OdMdBoolean::run()
   MdTestHooks::record("boolean", values);
   // Which inputs the operator owns (1) and which it was only lent (0).
   MdTestHooks::record("booleanInputs", {m_owned[0] ? 1.0 : 0.0, m_owned[1] ? 1.0 : 0.0});
+  mdClearRefusal();
   if (MdTestHooks::startRun("boolean", m_error, m_result))
     return m_error == 0;
   if (!m_inputs[0] || !m_inputs[1])
@@ -361,6 +362,7 @@ bool OdMdBoolean::run()
   }
   // A result body that does not hold what OpenCASCADE made is no result.
   auto lost = [&] {
+    mdRefuse("the Boolean is refused: its result lost a part of its volume on its way back from OpenCASCADE");
     m_result.reset();
     m_error = 7;
     return false;
@@ -374,28 +376,32 @@ bool OdMdBoolean::run()
     TopoDS_Shape b = mdBodyToOcc(*m_inputs[1], mdHasAttributes(*m_inputs[1]) ? &map1 : nullptr, tol);
     a = sheetsAsFaces(a);
     b = sheetsAsFaces(b);
-    std::unique_ptr<BRepAlgoAPI_BooleanOperation> op;
-    switch (s.m_type)
+    // Solids of an operand that overlap count the shared part twice: no Boolean of it adds up.
+    for (const TopoDS_Shape* operand : {&a, &b})
     {
-    case 0:
-      op.reset(new BRepAlgoAPI_Fuse(a, b));
-      break;
-    case 1:
-      op.reset(new BRepAlgoAPI_Cut(a, b));
-      break;
-    default:
-      op.reset(new BRepAlgoAPI_Common(a, b));
-      break;
+      const std::string overlap = mdOverlappingSolids(*operand);
+      if (!overlap.empty())
+      {
+        mdRefuse(std::string("the Boolean is refused: the ") + (operand == &a ? "first" : "second") +
+                 " operand is no body: " + overlap);
+        m_error = 7;
+        return false;
+      }
     }
-    if (!op->IsDone() || op->HasErrors())
+    const int type = s.m_type == 0 || s.m_type == 1 ? s.m_type : 2;
+    MdCheckedBoolean parts(a, b);
+    BRepAlgoAPI_BooleanOperation* op = parts.part(type);
+    if (!op)
     {
       m_error = 7;
       return false;
     }
-    // A result that the operands' boundaries contradict (an operand handed back, or nothing, where the solids
-    // overlap) is a failure, not an answer.
-    if (!mdBooleanResultFits(a, b, s.m_type, op->Shape()))
+    // A result that the operands contradict (an operand handed back, or nothing, where the solids overlap; parts
+    // that do not add up to the operands) is a failure, not an answer.
+    const std::string why = parts.fault({type});
+    if (!why.empty())
     {
+      mdRefuse("the Boolean is refused: " + why);
       m_error = 7;
       return false;
     }

@@ -3,8 +3,13 @@
 #include "MdResultCheck.h"
 
 #include "MdOcc.h"
+#include "MdRefusal.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepAdaptor_Surface.hxx>
@@ -22,11 +27,47 @@
 #include <TopoDS_Compound.hxx>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace
 {
+thread_local std::string tLastRefusal;
+
+bool hasSolid(const TopoDS_Shape& s)
+{
+  return TopExp_Explorer(s, TopAbs_SOLID).More();
+}
+
+std::string number(double value)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+double diagonalOf(const TopoDS_Shape& s)
+{
+  Bnd_Box box;
+  BRepBndLib::Add(s, box);
+  return box.IsVoid() ? 0 : std::sqrt(box.SquareExtent());
+}
+
+// How far apart elements of the shape may lie and still meet: its largest tolerance or the fuzzy value, at least a
+// ten-millionth of its size and at most a thousandth.
+double apartOf(const TopoDS_Shape& s, double fuzzy)
+{
+  const double size = diagonalOf(s);
+  double apart = fuzzy;
+  for (TopAbs_ShapeEnum kind : {TopAbs_VERTEX, TopAbs_EDGE, TopAbs_FACE})
+    if (TopExp_Explorer(s, kind).More())
+      apart = std::max(apart, BRep_Tool::MaxTolerance(s, kind));
+  return std::min(std::max(apart, 1e-7 * size), 1e-3 * size);
+}
+
+const char* const kOperationNames[3] = {"union", "difference", "common"};
+
 // Samples of a boundary: enough to meet every part of a real body, few enough to classify quickly.
 const size_t kSampleLimit = 240;
 
@@ -42,6 +83,35 @@ std::vector<gp_Pnt> boundarySamples(const TopoDS_Shape& shape)
   for (size_t k = 0; k < kSampleLimit; ++k)
     spread.push_back(all[k * all.size() / kSampleLimit]);
   return spread;
+}
+
+// Samples of the boundary of a body's solids that lie on no other of its solids: where two solids touch (a solid in
+// another's void) the face they share bounds neither side of the body.
+std::vector<gp_Pnt> bodyBoundarySamples(const TopoDS_Shape& shape, double margin)
+{
+  std::vector<TopoDS_Shape> solids;
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next())
+    solids.push_back(ex.Current());
+  if (solids.size() < 2)
+    return boundarySamples(shape);
+  std::vector<Bnd_Box> boxes(solids.size());
+  for (size_t k = 0; k < solids.size(); ++k)
+  {
+    BRepBndLib::Add(solids[k], boxes[k]);
+    boxes[k].Enlarge(margin);
+  }
+  std::vector<gp_Pnt> out;
+  for (size_t k = 0; k < solids.size(); ++k)
+    for (const gp_Pnt& p : boundarySamples(solids[k]))
+    {
+      bool shared = false;
+      for (size_t m = 0; m < solids.size() && !shared; ++m)
+        shared = m != k && !boxes[m].IsOut(p) &&
+                 BRepClass3d_SolidClassifier(solids[m], p, margin).State() != TopAbs_OUT;
+      if (!shared)
+        out.push_back(p);
+    }
+  return out;
 }
 
 // The shape's elements of one kind, alone in a compound.
@@ -150,6 +220,171 @@ double mdVolume(const TopoDS_Shape& shape)
   return props.Mass();
 }
 
+double mdArea(const TopoDS_Shape& shape)
+{
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
+}
+
+double mdVolumeTolerance(double volume, double area, double apart)
+{
+  return 1e-4 * std::abs(volume) + std::abs(area) * apart;
+}
+
+void mdRefuse(const std::string& why)
+{
+  tLastRefusal = why;
+}
+
+void mdClearRefusal()
+{
+  tLastRefusal.clear();
+}
+
+const std::string& mdLastRefusal()
+{
+  return tLastRefusal;
+}
+
+std::string mdOverlappingSolids(const TopoDS_Shape& shape)
+{
+  std::vector<TopoDS_Shape> solids;
+  std::vector<Bnd_Box> boxes;
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next())
+  {
+    solids.push_back(ex.Current());
+    boxes.emplace_back();
+    BRepBndLib::Add(ex.Current(), boxes.back());
+  }
+  if (solids.size() < 2)
+    return std::string();
+  std::vector<std::vector<gp_Pnt>> samples(solids.size());
+  for (size_t i = 0; i < solids.size(); ++i)
+    samples[i] = boundarySamples(solids[i]);
+  const double margin = 1e-4 * diagonalOf(shape);
+  for (size_t i = 0; i < solids.size(); ++i)
+    for (size_t j = 0; j < solids.size(); ++j)
+    {
+      if (i == j || boxes[i].IsOut(boxes[j]))
+        continue;
+      BRepClass3d_SolidClassifier inside(solids[j]);
+      for (const gp_Pnt& p : samples[i])
+      {
+        inside.Perform(p, margin);
+        // The classifier can take a point on a face for one inside (a void's sphere): the distance decides.
+        if (inside.State() == TopAbs_IN && distanceToFaces(p, solids[j]) > margin)
+          return "its solids " + std::to_string(i + 1) + " and " + std::to_string(j + 1) + " of " +
+                 std::to_string(solids.size()) + " overlap";
+      }
+    }
+  return std::string();
+}
+
+namespace
+{
+// The shape's solids one by one, and the rest of it (faces, edges) as one compound: solids of one body that touch
+// or nest go to OpenCASCADE as arguments of their own, which it intersects with each other too.
+TopTools_ListOfShape argumentsOf(const TopoDS_Shape& shape)
+{
+  TopTools_ListOfShape out;
+  TopoDS_Compound rest;
+  BRep_Builder bb;
+  bb.MakeCompound(rest);
+  bool any = false;
+  for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next())
+    out.Append(ex.Current());
+  for (TopAbs_ShapeEnum kind : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX})
+  {
+    const TopAbs_ShapeEnum outside = kind == TopAbs_FACE ? TopAbs_SOLID : kind == TopAbs_EDGE ? TopAbs_FACE : TopAbs_EDGE;
+    for (TopExp_Explorer ex(shape, kind, outside); ex.More(); ex.Next())
+    {
+      bb.Add(rest, ex.Current());
+      any = true;
+    }
+  }
+  if (any || out.IsEmpty())
+    out.Append(rest);
+  return out;
+}
+}  // namespace
+
+MdCheckedBoolean::MdCheckedBoolean(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy)
+  : m_a(a), m_b(b), m_objects(argumentsOf(a)), m_tools(argumentsOf(b)), m_fuzzy(fuzzy)
+{
+  TopTools_ListOfShape arguments;
+  for (const TopoDS_Shape& s : m_objects)
+    arguments.Append(s);
+  for (const TopoDS_Shape& s : m_tools)
+    arguments.Append(s);
+  m_filler.SetArguments(arguments);
+  if (fuzzy > 0)
+    m_filler.SetFuzzyValue(fuzzy);
+  m_filler.Perform();
+}
+
+BRepAlgoAPI_BooleanOperation* MdCheckedBoolean::part(int operation)
+{
+  if (m_filler.HasErrors() || operation < 0 || operation > 2)
+    return nullptr;
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation>& made = m_parts[operation];
+  if (!made)
+  {
+    if (operation == 0)
+      made.reset(new BRepAlgoAPI_Fuse(m_filler));
+    else if (operation == 1)
+      made.reset(new BRepAlgoAPI_Cut(m_filler));
+    else
+      made.reset(new BRepAlgoAPI_Common(m_filler));
+    made->SetArguments(m_objects);
+    made->SetTools(m_tools);
+    made->Build();
+  }
+  return made->IsDone() && !made->HasErrors() ? made.get() : nullptr;
+}
+
+std::string MdCheckedBoolean::fault(std::initializer_list<int> operations)
+{
+  for (int op : operations)
+  {
+    BRepAlgoAPI_BooleanOperation* made = part(op);
+    const std::string name = kOperationNames[op];
+    if (!made)
+      return "OpenCASCADE's " + name + " of the operands failed";
+    // An operand handed back, or nothing, where the solids overlap.
+    if (!mdBooleanResultFits(m_a, m_b, op, made->Shape()))
+      return "the " + name + " leaves points of the operands' boundaries where it cannot have them";
+    if (TopExp_Explorer(made->Shape(), TopAbs_EDGE).More() && !BRepCheck_Analyzer(made->Shape()).IsValid())
+      return "OpenCASCADE's checker finds the " + name + " invalid";
+    const std::string overlap = mdOverlappingSolids(made->Shape());
+    if (!overlap.empty())
+      return "the " + name + " is no body: " + overlap;
+  }
+  if (!hasSolid(m_a) || !hasSolid(m_b))
+    return std::string();
+  BRepAlgoAPI_BooleanOperation* difference = part(1);
+  BRepAlgoAPI_BooleanOperation* common = part(2);
+  if (!difference || !common)
+    return "OpenCASCADE's difference or common of the operands failed";
+  const double va = mdVolume(m_a), vb = mdVolume(m_b), vd = mdVolume(difference->Shape()),
+               vc = mdVolume(common->Shape());
+  const double apart = std::max(apartOf(m_a, m_fuzzy), apartOf(m_b, m_fuzzy));
+  const double tol = mdVolumeTolerance(va + vb, mdArea(m_a) + mdArea(m_b), apart);
+  if (std::abs(vd + vc - va) > tol)
+    return "the difference (volume " + number(vd) + ") and the common (" + number(vc) +
+           ") do not add up to the first operand (" + number(va) + ")";
+  for (int op : operations)
+  {
+    if (op != 0)
+      continue;
+    const double vu = mdVolume(part(0)->Shape());
+    if (std::abs(vu + vc - va - vb) > tol)
+      return "the union (volume " + number(vu) + ") and the common (" + number(vc) +
+             ") do not add up to the operands (" + number(va) + " and " + number(vb) + ")";
+  }
+  return std::string();
+}
+
 bool mdBooleanResultFits(const TopoDS_Shape& a, const TopoDS_Shape& b, int operation, const TopoDS_Shape& result)
 {
   Solids operands[2] = {Solids(a), Solids(b)};
@@ -168,7 +403,7 @@ bool mdBooleanResultFits(const TopoDS_Shape& a, const TopoDS_Shape& b, int opera
   Solids made(result);
   const TopoDS_Shape* shapes[2] = {&a, &b};
   for (int i = 0; i < 2; ++i)
-    for (const gp_Pnt& p : boundarySamples(*shapes[i]))
+    for (const gp_Pnt& p : bodyBoundarySamples(*shapes[i], margin))
     {
       const State against = operands[1 - i].state(p, margin);
       if (against == kOn)

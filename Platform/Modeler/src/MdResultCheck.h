@@ -2,12 +2,22 @@
 // done what it says. Private to the .cpp files of the modeler.
 #pragma once
 
+#include <BOPAlgo_PaveFiller.hxx>
+#include <BRepAlgoAPI_BooleanOperation.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pnt.hxx>
 
+#include <initializer_list>
+#include <memory>
+#include <string>
 #include <vector>
 
 class OdMdBody;
+
+// The refusal mdLastRefusal answers: set by a check that refuses a result, cleared at the start of a run.
+void mdRefuse(const std::string& why);
+void mdClearRefusal();
 
 // What a Boolean of two solids makes of the points of their boundaries: a point of one operand's boundary well
 // inside the other lies on the common's boundary, outside the difference (A less B) where it is A's and on its
@@ -20,6 +30,43 @@ bool mdBooleanResultFits(const TopoDS_Shape& a, const TopoDS_Shape& b, int opera
 
 // The volume of the shape's solids.
 double mdVolume(const TopoDS_Shape& shape);
+
+// Why the solids of the shape cannot be one body's: two of them overlap (a point of one's boundary lies well inside
+// another). Empty when none does; solids that touch or nest in another's void do not overlap.
+std::string mdOverlappingSolids(const TopoDS_Shape& shape);
+
+// A Boolean of two shapes with the parts that account for it, all from one intersection of the operands: A less B
+// and their common always, their union for a union. Operation as the modeler numbers it: 0 union, 1 A less B,
+// 2 common.
+class MdCheckedBoolean
+{
+public:
+  // Solids of an operand that touch or nest (in another's void) are taken as they are. Elements of the operands
+  // within the fuzzy value of each other are taken as touching (none when 0).
+  MdCheckedBoolean(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy = 0);
+  // The Boolean of the operation (its shape and history); null when the operands could not be intersected.
+  BRepAlgoAPI_BooleanOperation* part(int operation);
+  // Why the results of the operations cannot be right; empty when they can. Each must be done and valid by
+  // OpenCASCADE's checker, its solids may not overlap, the points of the operands' boundaries must lie as
+  // mdBooleanResultFits says, and where both operands have solids the parts must add up to them (A less B and the
+  // common to A; the union and the common to A and B) within a tolerance fitted to the operands' size and to how
+  // far their elements are apart where they are taken as touching.
+  std::string fault(std::initializer_list<int> operations);
+
+private:
+  TopoDS_Shape m_a, m_b;
+  TopTools_ListOfShape m_objects, m_tools;
+  BOPAlgo_PaveFiller m_filler;
+  std::unique_ptr<BRepAlgoAPI_BooleanOperation> m_parts[3];
+  double m_fuzzy;
+};
+
+// How far two volumes of the shapes' solids (as OpenCASCADE measures them) may be apart and still be the same:
+// a share of the volume for the integration, and the area times how far apart their elements may lie.
+double mdVolumeTolerance(double volume, double area, double apart);
+
+// The area of the shape's faces.
+double mdArea(const TopoDS_Shape& shape);
 
 // False when the body made of a result does not hold the result's volume: the way back from OpenCASCADE lost or
 // turned a part of it (a face taken for the other side of its loops). True for results without solids.

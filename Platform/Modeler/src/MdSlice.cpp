@@ -144,20 +144,6 @@ double strayBeyondTolerance(const TopoDS_Shape& s)
   return most;
 }
 
-// The Boolean of the body with the cutter, its elements taken as touching within how far the body's edges stray.
-void runBoolean(BRepAlgoAPI_BooleanOperation& boolean, const TopoDS_Shape& body, const TopoDS_Shape& cutter,
-                double stray)
-{
-  TopTools_ListOfShape objects, tools;
-  objects.Append(body);
-  tools.Append(cutter);
-  boolean.SetArguments(objects);
-  boolean.SetTools(tools);
-  if (stray > 0)
-    boolean.SetFuzzyValue(stray);
-  boolean.Build();
-}
-
 bool valid(const TopoDS_Shape& s)
 {
   return !TopExp_Explorer(s, TopAbs_EDGE).More() || BRepCheck_Analyzer(s).IsValid();
@@ -168,19 +154,13 @@ bool valid(const TopoDS_Shape& s)
 int halfOf(BRepAlgoAPI_BooleanOperation& boolean, const MdOccMap& bodyMap, bool validate,
            std::unique_ptr<OdMdBody>& half)
 {
-  if (!boolean.IsDone() || boolean.HasErrors())
-    return SliceErrorCode::eFailed;
-  // A half that the body's boundary contradicts (the whole body, or nothing, where the cutter crosses it) is a
-  // failed cut.
-  const int operation = boolean.Operation() == BOPAlgo_CUT ? 1 : 2;
-  if (!mdBooleanResultFits(boolean.Shape1(), boolean.Shape2(), operation, boolean.Shape()))
-    return SliceErrorCode::eFailed;
   if (validate && !valid(boolean.Shape()))
     return SliceErrorCode::eInvalidResult;
   MdOccMap halfMap;
   half = mdBodyFromOcc(boolean.Shape(), &halfMap);
   if (!mdBodyKeepsVolume(boolean.Shape(), *half))
   {
+    mdRefuse("a half of the slice lost a part of its volume on its way back from OpenCASCADE");
     half.reset();
     return SliceErrorCode::eFailed;
   }
@@ -226,18 +206,27 @@ int OdMdSliceImpl::makeHalves(bool negative, bool solidCutter, double tol)
   TopoDS_Shape cutter = mdBodyToOcc(*m_pCutter, nullptr, tol * 0.1);
   if (solidCutter)
   {
-    // The body outside the cutter, and inside it when asked.
-    const double stray = strayBeyondTolerance(body);
-    BRepAlgoAPI_Cut outside;
-    runBoolean(outside, body, cutter, stray);
-    if (const int status = halfOf(outside, bodyMap, m_settings.validation(), m_positive))
+    // Solids of the body that overlap make halves that count the shared part twice.
+    const std::string overlap = mdOverlappingSolids(body);
+    if (!overlap.empty())
+    {
+      mdRefuse("the body cannot be sliced: " + overlap);
+      return SliceErrorCode::eFailed;
+    }
+    // The body outside the cutter, and inside it when asked, both made to check that they add up to the body. A
+    // half that the body's boundary contradicts (the whole body, or nothing, where the cutter crosses it) is a
+    // failed cut too.
+    MdCheckedBoolean parts(body, cutter, strayBeyondTolerance(body));
+    const std::string why = negative ? parts.fault({1, 2}) : parts.fault({1});
+    if (!why.empty())
+    {
+      mdRefuse("the slice is refused: " + why);
+      return SliceErrorCode::eFailed;
+    }
+    if (const int status = halfOf(*parts.part(1), bodyMap, m_settings.validation(), m_positive))
       return status;
     if (negative)
-    {
-      BRepAlgoAPI_Common inside;
-      runBoolean(inside, body, cutter, stray);
-      return halfOf(inside, bodyMap, m_settings.validation(), m_negative);
-    }
+      return halfOf(*parts.part(2), bodyMap, m_settings.validation(), m_negative);
   }
   else
   {
@@ -285,6 +274,7 @@ int OdMdSliceImpl::run()
 {
   m_positive.reset();
   m_negative.reset();
+  mdClearRefusal();
   const bool negative = m_settings.negativeResult();
   bool solidCutter = false;
   if (m_pCutter)

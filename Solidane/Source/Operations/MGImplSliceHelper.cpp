@@ -10,6 +10,7 @@
 #include "Ge/GeMatrix3d.h"
 #include "Ge/GePlane.h"
 #include "MdBodyProcessor.h"
+#include "MdRefusal.h"
 #include "MdSlice.h"
 #include "ModelerGeometryNR/ModelerGeometryImpl.h"
 #include "Operations/MGImplBaseHelper.h"
@@ -138,14 +139,15 @@ int MGImplSliceHelper::runSlice(std::unique_ptr<OdMdBody> pBody, std::unique_ptr
     OdResult res = MdBodyToGeometry(pMdBodyNegativeResult.get(), solid, gModelerTol, false, nullptr).run(negative);
     if (res != eOk || negative.isNull())
     {
-      ODA_FAIL();
+      // A half the checks refused is no fault of the transfer.
+      ODA_ASSERT(!mdLastRefusal().empty());
       return MGImplSliceStatus::kHalfNotTransferred;
     }
   }
   OdResult res = MdBodyToGeometry(pMdBodyPositiveResult.get(), solid, gModelerTol, false, nullptr).run(positive);
   if (res != eOk || positive.isNull())
   {
-    ODA_FAIL();
+    ODA_ASSERT(!mdLastRefusal().empty());
     return MGImplSliceStatus::kHalfNotTransferred;
   }
   pPositive = positive;

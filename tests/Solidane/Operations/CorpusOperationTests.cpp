@@ -7,6 +7,7 @@
 #include "ModelerOpsTestSupport.h"
 
 #include "Ge/GePlane.h"
+#include "MdRefusal.h"
 
 using namespace solidanetest;
 
@@ -47,6 +48,20 @@ ImplPtr corpusBody(const CorpusBody& b)
       delete files[i];
   }
   return body;
+}
+
+// Every body of a corpus file (its path under the corpus) in one geometry, as a host restores the file; null when
+// the corpus is not there.
+ImplPtr wholeCorpusFile(const std::string& path)
+{
+  const char* corpus = std::getenv("MORV_CORPUS");
+  const std::string bytes = corpus ? acistest::readFileBytes(std::string(corpus) + "/" + path) : std::string();
+  if (bytes.empty())
+    return ImplPtr();
+  std::unique_ptr<ACIS::File> file(new ACIS::File);
+  if (!file->In(acistest::streamOf(bytes), nullptr, true, nullptr, true))
+    return ImplPtr();
+  return implHolding(file.release());
 }
 
 // The volume of the geometry's mesh, from the signed volumes of its triangles.
@@ -220,4 +235,35 @@ TEST_F(CorpusOperations, SlicesOfTheBallHaveTheirClosedFormVolumes)
       EXPECT_NEAR(positiveSide(d), positiveVolume, kShare * positiveSide(d));
       EXPECT_NEAR(whole - positiveSide(d), negativeVolume, kShare * (whole - positiveSide(d)));
     }
+}
+
+// Slices whose halves cannot be right are refused with the reason, the body left as it was. mallet.hh.f.sat holds the
+// mallet and the stock box it is cut from, overlapping: halves of the two count the mallet's part twice (the
+// positive part at y = 50 came out as 944,759, more than the 875,000 of the box's half).
+TEST_F(CorpusOperations, SlicesThatCannotBeRightAreRefusedWithTheReason)
+{
+  struct Case
+  {
+    const char* file;
+    OdGePoint3d at;
+    OdGeVector3d normal;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"sat/mallet.hh.f.sat", OdGePoint3d(0, 50, 0), OdGeVector3d::kYAxis,
+       "the body cannot be sliced: its solids 1 and 2 of 2 overlap"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.file);
+    ImplPtr g = wholeCorpusFile(c.file);
+    if (g.isNull())
+      GTEST_SKIP() << "the corpus is not there";
+    const std::string before = bodySat(*g);
+    OdDb3dSolidPtr negative;
+    EXPECT_EQ(eInvalidContext, g->sliceByPlane(OdGePlane(c.at, c.normal), true, negative));
+    EXPECT_TRUE(negative.isNull());
+    EXPECT_EQ(before, bodySat(*g));
+    EXPECT_EQ(c.reason, mdLastRefusal());
+  }
 }
