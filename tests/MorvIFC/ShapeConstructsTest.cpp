@@ -113,11 +113,13 @@ TEST_P(FacesWithHoles, CloseTheBrepFacingOutwards) {
     std::wstring error;
     const Meshes meshes = loaded(backend, path, error);
     EXPECT_EQ(error, L"") << std::string(error.begin(), error.end());
-    expectClosedWithVolume(meshes, 100, 4 * 4 - 2 * 2, 1e-12);
-    const auto [low, high] = Solid(meshes, 100).box();
-    for (size_t k = 0; k < 3; ++k) {
-      EXPECT_NEAR(low[k], (Point{10, 20, 30})[k], 1e-12) << "axis " << k;
-      EXPECT_NEAR(high[k], (Point{14, 24, 31})[k], 1e-12) << "axis " << k;
+    for (const auto& [product, x] : {std::pair{100, 10.0}, std::pair{200, 20.0}}) {
+      expectClosedWithVolume(meshes, product, 4 * 4 - 2 * 2, 1e-12);
+      const auto [low, high] = Solid(meshes, product).box();
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(low[k], (Point{x, 20, 30})[k], 1e-12) << "#" << product << " axis " << k;
+        EXPECT_NEAR(high[k], (Point{x + 4, 24, 31})[k], 1e-12) << "#" << product << " axis " << k;
+      }
     }
   }
 }
@@ -129,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HoleCase{"OuterBoundReversedTwice",
                                {{"#1106=IFCFACEOUTERBOUND(#1105,.T.)", "#1106=IFCFACEOUTERBOUND(#1105,.F.)"},
                                 {"#1105=IFCPOLYLOOP((#1001,#1003,#1005,#1007))",
-                                 "#1105=IFCPOLYLOOP((#1007,#1005,#1003,#1001))"}}}),
+                                 "#1105=IFCPOLYLOOP((#1007,#1005,#1003,#1001))"}}},
+                      HoleCase{"IndexedVoidTurningAsItsOutline",
+                               {{"#211=IFCINDEXEDPOLYGONALFACEWITHVOIDS((5,6,7,8),((16,15,14,13)))",
+                                 "#211=IFCINDEXEDPOLYGONALFACEWITHVOIDS((5,6,7,8),((13,14,15,16)))"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The number of distinct points of a product's meshes that lie at height z.

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace IfcFrontEnd {
@@ -355,6 +356,113 @@ bool indicesUsable(const Indices& indices, const Indices& pnIndex, size_t pointC
 
 }  // namespace
 
+namespace {
+
+// The corners of a face (or a hole) as numbers of the points, through the point index map when there is one;
+// false when one is outside the points.
+bool cornersOf(const Indices& indices, const Indices& pnIndex, size_t pointCount, std::vector<int>& corners) {
+  corners.clear();
+  for (const shared_ptr<IfcPositiveInteger>& index : indices) {
+    if (!index) return false;
+    long long value = index->m_value;
+    if (!pnIndex.empty()) {
+      if (value < 1 || static_cast<size_t>(value) > pnIndex.size() || !pnIndex[static_cast<size_t>(value) - 1])
+        return false;
+      value = pnIndex[static_cast<size_t>(value) - 1]->m_value;
+    }
+    if (value < 1 || static_cast<size_t>(value) > pointCount) return false;
+    corners.push_back(static_cast<int>(value - 1));
+  }
+  return true;
+}
+
+// A flat face with holes, turned as its outline runs: the loops projected on the plane the face is most nearly
+// parallel to, the outline turned left and the holes right there, joined and ear-clipped by carve into triangles;
+// where carve cannot, one polygon with each hole bridged to the outline's nearest corner, as IFC++ makes it.
+void addFaceWithHoles(const std::vector<int>& outline, const std::vector<std::vector<int>>& holes,
+                      carve::input::PolyhedronData& data) {
+  const std::vector<vec3>& points = data.points;
+  Loop3 outline3d;
+  for (int corner : outline) outline3d.push_back(points[static_cast<size_t>(corner)]);
+  const carve::geom3d::Vector normal = GeomUtils::computePolygonNormal(outline3d);
+  const double nx = std::abs(normal.x), ny = std::abs(normal.y), nz = std::abs(normal.z);
+  const int across = nz >= nx && nz >= ny ? 2 : nx >= ny ? 0 : 1;
+  auto flat = [&](const std::vector<int>& loop) {
+    Loop2 out;
+    for (int corner : loop) {
+      const vec3& p = points[static_cast<size_t>(corner)];
+      out.push_back(across == 2 ? carve::geom::VECTOR(p.x, p.y) : across == 0 ? carve::geom::VECTOR(p.y, p.z)
+                                                                               : carve::geom::VECTOR(p.x, p.z));
+    }
+    return out;
+  };
+  std::vector<Loop2> loops2d{flat(outline)};
+  std::vector<std::vector<int>> loops{outline};
+  const bool reversed = GeomUtils::computePolygon2DNormal(loops2d[0]).z < 0;
+  for (const std::vector<int>& hole : holes) {
+    loops2d.push_back(flat(hole));
+    loops.push_back(hole);
+  }
+  // Each loop turned as carve wants it: the outline left, the holes right.
+  for (size_t l = 0; l < loops.size(); ++l)
+    if ((GeomUtils::computePolygon2DNormal(loops2d[l]).z < 0) == (l == 0)) {
+      std::reverse(loops2d[l].begin(), loops2d[l].end());
+      std::reverse(loops[l].begin(), loops[l].end());
+    }
+  std::vector<carve::triangulate::tri_idx> triangles;
+  std::vector<std::pair<size_t, size_t>> merged;
+  try {
+    merged = carve::triangulate::incorporateHolesIntoPolygon(loops2d);
+    Loop2 merged2d;
+    for (const auto& [loop, index] : merged) merged2d.push_back(loops2d[loop][index]);
+    carve::triangulate::triangulate(merged2d, triangles);
+    carve::triangulate::improve(merged2d, triangles);
+  } catch (...) {
+    std::vector<int> polygon = loops[0];
+    for (size_t l = 1; l < loops.size(); ++l) {
+      size_t from = 0, to = 0;
+      double nearest = std::numeric_limits<double>::infinity();
+      for (size_t i = 0; i < polygon.size(); ++i)
+        for (size_t j = 0; j < loops[l].size(); ++j) {
+          const double distance = (points[static_cast<size_t>(polygon[i])] - points[static_cast<size_t>(loops[l][j])]).length2();
+          if (distance < nearest) nearest = distance, from = i, to = j;
+        }
+      std::vector<int> bridge(loops[l].begin() + static_cast<std::ptrdiff_t>(to), loops[l].end());
+      bridge.insert(bridge.end(), loops[l].begin(), loops[l].begin() + static_cast<std::ptrdiff_t>(to + 1));
+      bridge.push_back(polygon[from]);
+      polygon.insert(polygon.begin() + static_cast<std::ptrdiff_t>(from + 1), bridge.begin(), bridge.end());
+    }
+    if (reversed) std::reverse(polygon.begin(), polygon.end());
+    data.addFace(polygon.begin(), polygon.end());
+    return;
+  }
+  auto corner = [&](size_t at) { return loops[merged[at].first][merged[at].second]; };
+  for (const carve::triangulate::tri_idx& triangle : triangles) {
+    const int a = corner(triangle.a), b = corner(triangle.b), c = corner(triangle.c);
+    if (a == b || a == c || b == c) continue;
+    if (reversed) data.addFace(a, c, b);
+    else data.addFace(a, b, c);
+  }
+}
+
+}  // namespace
+
+void ConvertPolygonalFaces(const IfcPolygonalFaceSet& faceSet, size_t coordinates, carve::input::PolyhedronData& data) {
+  ClassSieve<IfcIndexedPolygonalFaceWithVoids> withVoidsOf;
+  std::vector<int> outline, hole;
+  std::vector<std::vector<int>> holes;
+  for (const shared_ptr<IfcIndexedPolygonalFace>& face : faceSet.m_Faces) {
+    if (!face || face->m_CoordIndex.size() < 3) continue;
+    if (!cornersOf(face->m_CoordIndex, faceSet.m_PnIndex, coordinates, outline)) continue;
+    holes.clear();
+    if (auto withVoids = withVoidsOf(face.get()))
+      for (const Indices& inner : withVoids->m_InnerCoordIndices)
+        if (cornersOf(inner, faceSet.m_PnIndex, coordinates, hole) && hole.size() >= 3) holes.push_back(hole);
+    if (holes.empty()) data.addFace(outline.begin(), outline.end());
+    else addFaceWithHoles(outline, holes, data);
+  }
+}
+
 void NoteUnusableIndexedFaces(const IfcTessellatedFaceSet& faceSet, NotedItems& leftOut) {
   // Without points IFC++ draws nothing of the set, which is told as an item without a shape.
   if (!faceSet.m_Coordinates) return;
@@ -382,9 +490,11 @@ size_t PolygonalFaceIndices(const IfcPolygonalFaceSet& faceSet) {
   ClassSieve<IfcIndexedPolygonalFaceWithVoids> withVoidsOf;
   for (const shared_ptr<IfcIndexedPolygonalFace>& face : faceSet.m_Faces) {
     if (!face) continue;
-    count += face->m_CoordIndex.size() + 1;
+    size_t corners = face->m_CoordIndex.size(), holes = 0;
     if (auto withVoids = withVoidsOf(face.get()))
-      for (const Indices& hole : withVoids->m_InnerCoordIndices) count += hole.size() + 2;
+      for (const Indices& hole : withVoids->m_InnerCoordIndices) corners += hole.size(), ++holes;
+    // A face with holes comes as triangles: as many as its corners and twice its holes, less two.
+    count += holes ? 4 * (corners + 2 * holes) : corners + 1;
   }
   return count;
 }

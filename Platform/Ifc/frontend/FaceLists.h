@@ -23,13 +23,19 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
                      const shared_ptr<ItemShapeData>& item, FaceConverter::ShellType shell,
                      NotedItems* leftOut = nullptr);
 
+// What TessellatedItemConverter::convertPolygonalFaceSet does with a polygonal face set's faces (indices through
+// its point index map when there is one; a face with an index outside the points left out, so is a hole), except
+// that a face with holes is triangulated in its plane with each hole turned against its outline, whichever way
+// the file runs it, where IFC++ bridges each hole to the outline's nearest corner and relies on its turning.
+void ConvertPolygonalFaces(const IfcPolygonalFaceSet& faceSet, size_t coordinates, carve::input::PolyhedronData& data);
+
 // Notes in leftOut the faces of a face set that IFC++'s TessellatedItemConverter leaves out, or draws without one
 // of its holes: a face of fewer than three indices, or with an index (through the point index map when there is
 // one) outside the point list. A polygonal face is named by itself, a triangle by its set.
 void NoteUnusableIndexedFaces(const IfcTessellatedFaceSet& faceSet, NotedItems& leftOut);
 
-// How many numbers TessellatedItemConverter's face list of the set takes at most: per face its corner count and
-// corners, and per hole its corners and the two that join it to the face.
+// How many numbers ConvertPolygonalFaces's face list of the set takes at most: per face its corner count and
+// corners, or for a face with holes its triangles, each a count and three corners.
 size_t PolygonalFaceIndices(const IfcPolygonalFaceSet& faceSet);
 
 // PolyInputCache3D::addPoint's numbering of points: a point whose coordinates round to those of one added before

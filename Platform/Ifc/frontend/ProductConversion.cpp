@@ -533,14 +533,14 @@ void convertBooleanResult(SolidModelConverter& solids, const shared_ptr<IfcBoole
 // their derived classes may.
 struct FaceSetSteps : TessellatedItemConverter {
   static constexpr auto copyPoints = &FaceSetSteps::copyVertices;
-  static constexpr auto polygonal = &FaceSetSteps::convertPolygonalFaceSet;
   static constexpr auto triangulated = &FaceSetSteps::convertTriangulatedFaceSet;
 };
 struct FaceSetConverter : RepresentationConverter {
   static constexpr auto of = &FaceSetConverter::m_tessel_converter;
 };
 
-// What TessellatedItemConverter::convertTessellatedItem does for a face set, its mesh set made by MakeMeshSet.
+// What TessellatedItemConverter::convertTessellatedItem does for a face set, its mesh set made by MakeMeshSet and
+// the faces of a polygonal one with holes triangulated in their planes.
 void convertFaceSet(RepresentationConverter& converter, const shared_ptr<IfcTessellatedFaceSet>& faceSet,
                     const shared_ptr<ItemShapeData>& into) {
   TessellatedItemConverter& faceSets = *(converter.*FaceSetConverter::of);
@@ -556,7 +556,7 @@ void convertFaceSet(RepresentationConverter& converter, const shared_ptr<IfcTess
   // room for all of them is made first.
   if (auto polygonal = dynamic_pointer_cast<IfcPolygonalFaceSet>(faceSet)) {
     data->faceIndices.reserve(PolygonalFaceIndices(*polygonal));
-    (faceSets.*FaceSetSteps::polygonal)(polygonal, coordinates, data);
+    ConvertPolygonalFaces(*polygonal, coordinates, *data);
   }
   if (auto triangulated = dynamic_pointer_cast<IfcTriangulatedFaceSet>(faceSet)) {
     data->faceIndices.reserve(4 * triangulated->m_CoordIndex.size());
