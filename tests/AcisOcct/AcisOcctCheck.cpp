@@ -242,6 +242,29 @@ struct Converter
     const ACIS::Vertex* a = e->isReversed() ? e->GetEnd() : e->GetStart();
     const ACIS::Vertex* b = e->isReversed() ? e->GetStart() : e->GetEnd();
     double t0 = paramOf(c, a), t1 = paramOf(c, b);
+    // A spline that passes its end vertex twice (where cylinders of one radius meet, the two ellipses they share
+    // cross there) can have the vertex projected to the wrong pass: the edge's own parameters tell which.
+    if (e->hasParams() && dynamic_cast<const ACIS::IntCurve*>(e->GetCurve()) && !c->IsPeriodic())
+    {
+      double at[2] = {t0, t1};
+      const ACIS::Vertex* ends[2] = {a, b};
+      for (int i = 0; i < 2; ++i)
+      {
+        const gp_Pnt p = pnt(ends[i]->GetPoint()->pos);
+        double best = c->Value(at[i]).Distance(p) + 1e-3 * (1 + p.XYZ().Modulus());
+        for (double q : {e->startParam(), e->endParam(), -e->startParam(), -e->endParam()})
+          if (q >= c->FirstParameter() && q <= c->LastParameter() && c->Value(q).Distance(p) < best)
+          {
+            best = c->Value(q).Distance(p);
+            at[i] = q;
+          }
+      }
+      if (at[0] < at[1])
+      {
+        t0 = at[0];
+        t1 = at[1];
+      }
+    }
     if (a == b && !c->IsPeriodic() && c->IsClosed())
     {
       // A closed curve that is not periodic (a whole NURBS circle) is used from end to end.

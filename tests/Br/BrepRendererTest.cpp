@@ -767,11 +767,6 @@ TEST_P(RealBody, MeshesWholeClosedAndOfItsVolume)
     EXPECT_TRUE(occt.converted) << occt.problem;
     // Faces that OpenCASCADE does not sew into a solid (a healed file's gaps) bound their volume all the same.
     const double volume = occt.solid ? occt.volume : occt.facesVolume;
-    // A face OpenCASCADE builds inside out (of negative area: a cylinder of the healed brazing tool whose hole is
-    // bounded by a curve off the cylinder) leaves no volume to compare with.
-    bool reference = true;
-    for (double area : occt.faceAreas)
-      reference = reference && area >= 0;
     // Meshed alone, at a deflection of its own size, and fine enough that the mesh, within it of every point of the
     // surface, bounds a volume within half a percent of the body's (a thin body, a small one of a large file).
     OdGeExtents3d own;
@@ -791,11 +786,7 @@ TEST_P(RealBody, MeshesWholeClosedAndOfItsVolume)
     const std::vector<BodyMesh> single = meshPerBody(aloneDraw, alone.file);
     ASSERT_EQ(1u, single.size());
     EXPECT_EQ(0u, single[0].holes) << "edges open in the body meshed alone";
-    if (reference)
-      EXPECT_NEAR(volume, single[0].volume, std::fabs(volume) * 0.01);
-    else
-      std::printf("OpenCASCADE builds a face of body %zu of %s inside out: its volume is not compared\n", i + 1,
-                  body.name.c_str());
+    EXPECT_NEAR(volume, single[0].volume, std::fabs(volume) * 0.01);
   }
   if (faces.size() > 150)
     return;
