@@ -2,6 +2,7 @@
 // the other operand and against the result.
 #include "MdResultCheck.h"
 
+#include "BrOcc.h"
 #include "MdOcc.h"
 #include "MdRefusal.h"
 
@@ -450,4 +451,32 @@ void mdAddPointsAlongEdges(const TopoDS_Shape& shape, std::vector<gp_Pnt>& point
     for (double f : {0.25, 0.5, 0.75})
       points.push_back(c.Value(c.FirstParameter() + f * (c.LastParameter() - c.FirstParameter())));
   }
+}
+
+
+std::string mdBrepHoldsBody(const OdBrBrep& brep, const OdMdBody& body)
+{
+  std::string why;
+  try
+  {
+    const TopoDS_Shape made = mdBodyToOcc(body);
+    if (!hasSolid(made))
+      return std::string();
+    const double want = mdVolume(made), got = mdVolume(BrOcc::brepToOcc(brep));
+    // Healing's parameter curves off the iso-lines of curved faces stray by parts in ten thousand of the size, and so
+    // does the volume the faces enclose.
+    if (std::abs(got - want) > mdVolumeTolerance(want, mdArea(made), std::max(apartOf(made, 0), 1e-4 * diagonalOf(made))))
+      why = "the solid handed back encloses a volume of " + number(got) + " where the modeler made " + number(want);
+  }
+  catch (const OdError&)
+  {
+    why = "the solid handed back cannot be read back";
+  }
+  catch (const Standard_Failure&)
+  {
+    why = "the solid handed back cannot be read back";
+  }
+  if (!why.empty())
+    mdRefuse(why);
+  return why;
 }

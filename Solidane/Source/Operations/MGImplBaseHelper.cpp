@@ -13,6 +13,8 @@
 #include "Ge/GeSplitter.h"
 #include "MdBodyProcessor.h"
 #include "MdBrepBuilder.h"
+#include "MdRefusal.h"
+#include "ModelerGeometry.h"
 #include "OdError.h"
 
 #include <memory>
@@ -135,7 +137,17 @@ OdResult MdBodyToGeometry::run(OdRxObjectPtr& result)
                                                 colorHelper);
   if (filler.initFrom(builder, brep, helper) != eOk)
     return eInvalidContext;
-  return finishBuilder(builder, result);
+  if (OdResult res = finishBuilder(builder, result))
+    return res;
+  // A solid whose data does not hold what the modeler made is refused, never handed back.
+  OdModelerGeometryPtr made = OdModelerGeometry::cast(result.get());
+  OdBrBrep madeBrep;
+  if (m_bSolid && !made.isNull() && made->brep(madeBrep) && !mdBrepHoldsBody(madeBrep, *m_pBody).empty())
+  {
+    result.release();
+    return eInvalidContext;
+  }
+  return eOk;
 }
 
 bool appendUniquePoint(const OdGePoint3d& point, OdGePoint3dArray& points)

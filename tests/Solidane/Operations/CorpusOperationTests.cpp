@@ -8,6 +8,9 @@
 
 #include "Ge/GePlane.h"
 #include "MdRefusal.h"
+#ifdef MORV_HAVE_OCCT_CHECK
+#include "AcisOcctCheck.h"
+#endif
 
 using namespace solidanetest;
 
@@ -79,6 +82,18 @@ double meshVolume(OdModelerGeometry& g)
     volume += a.dotProduct(b.crossProduct(c)) / 6;
   }
   return volume;
+}
+
+// The volume of a body by OpenCASCADE where the independent check is built, else by its mesh.
+double solidVolume(std::unique_ptr<ACIS::File> body)
+{
+#ifdef MORV_HAVE_OCCT_CHECK
+  const acistest::OcctCheck check = acistest::checkWithOcct(*body);
+  EXPECT_TRUE(check.valid && check.solid) << check.problem;
+  return check.volume;
+#else
+  return meshVolume(*implHolding(body.release()));
+#endif
 }
 
 // The box of the geometry's mesh: its lowest and highest corner.
@@ -237,9 +252,12 @@ TEST_F(CorpusOperations, SlicesOfTheBallHaveTheirClosedFormVolumes)
     }
 }
 
-// Slices whose halves cannot be right are refused with the reason, the body left as it was. mallet.hh.f.sat holds the
-// mallet and the stock box it is cut from, overlapping: halves of the two count the mallet's part twice (the
-// positive part at y = 50 came out as 944,759, more than the 875,000 of the box's half).
+// Slices that once answered success with wrong halves are right or refused with the reason, the body left as it was
+// when refused. soldering_tool.hh.sat is a turned part: below the plane x + y + z = 102 through its cone, its
+// revolution profile puts 69,246 (the negative part came out as 37,305 by mesh, its faces not closing).
+// mallet.hh.f.sat holds the mallet and the stock box it is cut from, overlapping: halves of the two count the
+// mallet's part twice (the positive part at y = 50 came out as 944,759, more than the 875,000 of the box's half);
+// the body itself explains its refusal.
 TEST_F(CorpusOperations, SlicesThatCannotBeRightAreRefusedWithTheReason)
 {
   struct Case
@@ -247,10 +265,13 @@ TEST_F(CorpusOperations, SlicesThatCannotBeRightAreRefusedWithTheReason)
     const char* file;
     OdGePoint3d at;
     OdGeVector3d normal;
-    const char* reason;
+    double negative;     // the negative part's volume when it can be right
+    const char* reason;  // the start of the reason it is refused for
   };
   const Case cases[] = {
-      {"sat/mallet.hh.f.sat", OdGePoint3d(0, 50, 0), OdGeVector3d::kYAxis,
+      {"more/sat/soldering_tool.hh.sat", OdGePoint3d(0, 102, 0), OdGeVector3d(1, 1, 1), 69245.85,
+       "the solid handed back encloses a volume of"},
+      {"sat/mallet.hh.f.sat", OdGePoint3d(0, 50, 0), OdGeVector3d::kYAxis, 0,
        "the body cannot be sliced: its solids 1 and 2 of 2 overlap"},
   };
   for (const Case& c : cases)
@@ -261,9 +282,18 @@ TEST_F(CorpusOperations, SlicesThatCannotBeRightAreRefusedWithTheReason)
       GTEST_SKIP() << "the corpus is not there";
     const std::string before = bodySat(*g);
     OdDb3dSolidPtr negative;
-    EXPECT_EQ(eInvalidContext, g->sliceByPlane(OdGePlane(c.at, c.normal), true, negative));
+    const OdResult res = g->sliceByPlane(OdGePlane(c.at, c.normal.normal()), true, negative);
+    if (res == eOk && c.negative > 0)
+    {
+      ASSERT_FALSE(negative.isNull());
+      std::unique_ptr<ACIS::File> negativeBody = bodyOfEntity(negative.get());
+      ASSERT_TRUE(negativeBody);
+      EXPECT_NEAR(c.negative, solidVolume(std::move(negativeBody)), 1e-3 * c.negative);
+      continue;
+    }
+    EXPECT_EQ(eInvalidContext, res);
     EXPECT_TRUE(negative.isNull());
     EXPECT_EQ(before, bodySat(*g));
-    EXPECT_EQ(c.reason, mdLastRefusal());
+    EXPECT_EQ(0u, mdLastRefusal().find(c.reason)) << mdLastRefusal();
   }
 }
