@@ -346,10 +346,15 @@ double ComputeProductVolume(const ProductShapeData& product, const ModelConverte
           const double* p = &mesh.points[3 * static_cast<size_t>(vertex)];
           return carve::geom::VECTOR(p[0], p[1], p[2]);
         };
-        // Each face as a fan from its first corner, against the first face's first corner.
-        const carve::geom::vector<3> origin = point(mesh.faces[1]);
+        // Each face as a fan from its first corner, against the first face's first corner of its carve mesh.
+        carve::geom::vector<3> origin = point(mesh.faces[1]);
+        size_t part = 0;
         for (size_t f = 0; f < mesh.faces.size(); f += static_cast<size_t>(mesh.faces[f]) + 1) {
           const int* corners = &mesh.faces[f + 1];
+          if (part < mesh.parts.size() && static_cast<size_t>(mesh.parts[part]) == f) {
+            origin = point(corners[0]);
+            ++part;
+          }
           const carve::geom::vector<3> a = point(corners[0]) - origin;
           for (int k = 1; k + 1 < mesh.faces[f]; ++k) {
             const carve::geom::vector<3> b = point(corners[k]) - origin;

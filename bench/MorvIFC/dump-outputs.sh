@@ -24,7 +24,7 @@ for program in "$host" "$measure"; do
 done
 if [ $# -eq 0 ]; then
   corpus=${MORV_CORPUS:-$tree/../shared/corpus}
-  set -- $(ls "$corpus"/ifc/*.ifc "$corpus"/more/ifc/*.ifc 2>/dev/null) $(find "$tree/tests/data/ifc" -type f | sort)
+  set -- $(ls "$corpus"/ifc/*.ifc "$corpus"/more/ifc/*.ifc 2>/dev/null) $(find "$tree/tests/data/ifc" -type f | sort) $(ls "$tree"/samples/*.ifc)
 fi
 mkdir -p "$out"
 

@@ -170,4 +170,89 @@ TEST(IfcExport, NullCallbackDeliversNothingButMovesProgress) {
   IFCPP::FreeIFC(handle);
 }
 
+// face_set_windings.ifc: open face sets whose triangles share their points by index but wind either way, which
+// carve parts into a mesh for each run of triangles that agree: #50 into one per triangle, #60 into two halves.
+constexpr int kGround = 50, kSheet = 60;
+
+// The ground's points as the file gives them, and its triangles, every second one turned over.
+std::vector<morvtest::Point> groundPoints() {
+  std::vector<morvtest::Point> points;
+  for (int j = 0; j <= 3; ++j)
+    for (int i = 0; i <= 3; ++i) points.push_back({double(i), double(j), std::round(10 * (0.1 * i * i + 0.2 * j * i)) / 10});
+  return points;
+}
+
+std::vector<std::array<int, 3>> groundTriangles() {
+  std::vector<std::array<int, 3>> triangles;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const int a = 4 * j + i, b = a + 1, c = a + 4, d = c + 1;
+      triangles.push_back({a, b, d});
+      triangles.push_back({a, c, d});
+    }
+  return triangles;
+}
+
+TEST(IfcExport, AnOpenFaceSetWoundEitherWayArrivesAsOneMeshThroughBothBackends) {
+  IFC::Init();
+  for (const IFC::Context::Type type : {IFC::Context::IfcPlusPlus, IFC::Context::OdaIfc}) {
+    SCOPED_TRACE(type);
+    std::shared_ptr<IFC::Context> context = IFC::Context::CreateContext(type);
+    int units = 6;
+    ASSERT_TRUE(context->LoadIFC(dataFile("ifc4/face_set_windings.ifc").c_str(), units));
+    Meshes meshes;
+    context->ExportIFC(&Meshes::collect, &meshes);
+    ASSERT_EQ(meshes.ofProduct(kGround).size(), 1u);
+    ASSERT_EQ(meshes.ofProduct(kSheet).size(), 1u);
+
+    // The ground: its 16 points once each, its 18 triangles, every edge shown (no two neighbours agree, so none
+    // is shared).
+    const Mesh& ground = *meshes.ofProduct(kGround)[0];
+    EXPECT_EQ(ground.vertices.size(), 16u);
+    EXPECT_EQ(ground.faces.size(), 4 * 18u);
+    EXPECT_EQ(std::count(ground.edges.begin(), ground.edges.end(), 0), 0);
+
+    // The sheet: 9 points, 8 triangles; the edges inside each half are coplanar and hidden, the fold is shown.
+    const Mesh& sheet = *meshes.ofProduct(kSheet)[0];
+    EXPECT_EQ(sheet.vertices.size(), 9u);
+    EXPECT_EQ(sheet.faces.size(), 32u);
+    EXPECT_EQ(std::count(sheet.edges.begin(), sheet.edges.end(), 0), 12);
+  }
+  IFC::Uninit();
+}
+
+TEST(IfcExport, AJoinedMeshHasTheFilesTrianglesInTheirOrderAndWindings) {
+  const Meshes meshes = exportedMeshes("ifc4/face_set_windings.ifc", 6);
+  ASSERT_EQ(meshes.ofProduct(kGround).size(), 1u);
+  const Mesh& ground = *meshes.ofProduct(kGround)[0];
+  const std::vector<morvtest::Point> points = groundPoints();
+  const std::vector<std::array<int, 3>> triangles = groundTriangles();
+  ASSERT_EQ(ground.faces.size(), 4 * triangles.size());
+  double volume = 0;
+  for (size_t t = 0; t < triangles.size(); ++t) {
+    ASSERT_EQ(ground.faces[4 * t], 3);
+    for (size_t k = 0; k < 3; ++k) {
+      const std::vector<double>& corner = ground.vertices.at(static_cast<size_t>(ground.faces[4 * t + 1 + k]));
+      for (size_t axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(corner[axis], points[static_cast<size_t>(triangles[t][k])][axis], 1e-12) << "triangle " << t;
+    }
+    EXPECT_EQ(ground.normals.at(t)[2] > 0, t % 2 == 0) << "triangle " << t << " faces as it winds";
+    volume += morvtest::coneVolume(points[static_cast<size_t>(triangles[t][0])], points[static_cast<size_t>(triangles[t][1])],
+                                   points[static_cast<size_t>(triangles[t][2])]);
+  }
+  EXPECT_NEAR(morvtest::productVolumes(meshes).at(kGround), volume, 1e-12);
+}
+
+TEST(IfcExport, AJoinedMeshKeepsTheVolumeEachOfItsPartsGave) {
+  // Each half of the sheet is flat, so measured from a corner of its own it holds nothing; measured from the
+  // flat half's corner, the sloping half would hold 2/3.
+  void* handle = IFCPP::CreateIFCContext();
+  int units = 6;
+  ASSERT_TRUE(IFCPP::LoadIFC(dataFile("ifc4/face_set_windings.ifc").c_str(), handle, units));
+  IFC::PropertyGroups groups;
+  IFCPP::GetProductProperties(handle, kSheet, groups);
+  EXPECT_EQ(groups[L"Representation"][L"Volume"], L"0.0000");
+  IFCPP::FreeIFC(handle);
+}
+
 }  // namespace

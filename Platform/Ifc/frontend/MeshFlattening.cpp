@@ -141,19 +141,73 @@ bool MeshFlattener::flatten(const Mesh& mesh, Layout* layout) {
 
 void MeshFlattener::append(const MeshSet& meshes, bool closed, FlatItem& flat) {
   (closed ? flat.closedBoxes : flat.openBoxes).push_back(meshes.getAABB());
+  bool joined = !closed && meshes.meshes.size() > 1;
+  for (const Mesh* mesh : meshes.meshes) joined = joined && mesh && !mesh->isNegative();
+  const size_t first = flat.meshes.size();
+  FlatMesh part;
   for (const Mesh* mesh : meshes.meshes) {
     if (!mesh) continue;
     flatten(*mesh);
-    FlatMesh& out = flat.meshes.emplace_back();
+    const bool further = joined && flat.meshes.size() > first;
+    FlatMesh& out = further ? part : flat.meshes.emplace_back();
+    out.points.clear();
     out.points.reserve(3 * vertexList_.size());
     for (const Vertex* vertex : vertexList_) out.points.insert(out.points.end(), {vertex->v.x, vertex->v.y, vertex->v.z});
     out.faces.assign(faceList_.begin(), faceList_.end());
     out.edgeFlags = edgeFlags_;
+    out.normals.clear();
     out.normals.reserve(3 * mesh->faces.size());
     for (const Face* face : mesh->faces)
       out.normals.insert(out.normals.end(), {face->plane.N.x, face->plane.N.y, face->plane.N.z});
     out.negative = mesh->isNegative();
+    if (!joined) continue;
+    const Vertex* base = storage_->data();
+    sources_.clear();
+    for (const Vertex* vertex : vertexList_)
+      sources_.push_back(vertex >= base && vertex < base + storage_->size() ? static_cast<std::uint32_t>(vertex - base)
+                                                                           : kOutside);
+    join(flat.meshes[first], further ? &part : nullptr);
   }
+  if (joined) endJoin();
+}
+
+void MeshFlattener::join(FlatMesh& joined, const FlatMesh* part) {
+  // The vertices in the order of their first use over the faces of all parts, as one mesh of those faces lists
+  // them: the first part's as they are.
+  numbers_.resize(sources_.size());
+  for (size_t v = 0; v < sources_.size(); ++v) {
+    long* slot = nullptr;
+    if (sources_[v] != kOutside) {
+      if (joinedAs_.size() <= sources_[v]) joinedAs_.resize(static_cast<size_t>(sources_[v]) + 1, -1);
+      slot = &joinedAs_[sources_[v]];
+    }
+    if (slot && *slot >= 0) {
+      numbers_[v] = static_cast<int>(*slot);
+      continue;
+    }
+    numbers_[v] = part ? static_cast<int>(joined.points.size() / 3) : static_cast<int>(v);
+    if (slot) {
+      *slot = numbers_[v];
+      numbered_.push_back(sources_[v]);
+    }
+    if (part)
+      joined.points.insert(joined.points.end(), part->points.begin() + static_cast<std::ptrdiff_t>(3 * v),
+                           part->points.begin() + static_cast<std::ptrdiff_t>(3 * v + 3));
+  }
+  if (!part) return;
+  joined.parts.push_back(static_cast<int>(joined.faces.size()));
+  for (size_t p = 0; p < part->faces.size();) {
+    const int n = part->faces[p++];
+    joined.faces.push_back(n);
+    for (int k = 0; k < n; ++k) joined.faces.push_back(numbers_[static_cast<size_t>(part->faces[p++])]);
+  }
+  joined.edgeFlags.insert(joined.edgeFlags.end(), part->edgeFlags.begin(), part->edgeFlags.end());
+  joined.normals.insert(joined.normals.end(), part->normals.begin(), part->normals.end());
+}
+
+void MeshFlattener::endJoin() {
+  for (std::uint32_t source : numbered_) joinedAs_[source] = -1;
+  numbered_.clear();
 }
 
 bool MeshFlattener::layOut(const MeshSet& meshes, std::vector<Layout>& layouts) {
@@ -301,6 +355,9 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
   const std::vector<Layout>& layouts = mirrors ? kept.turned : kept.layouts;
   const std::vector<Layout>& fitted = mirrors && placement ? kept.turned : kept.layouts;
   const bool negated = mirrors && !placement;
+  const bool joined = !closed && layouts.size() > 1;
+  const size_t first = flat.meshes.size();
+  FlatMesh part;
   meshBoxes_.clear();
   for (size_t m = 0; m < layouts.size(); ++m) {
     const Layout& layout = layouts[m];
@@ -328,7 +385,8 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
         meshBox.extent.v[i] = greatest(high[i] - meshBox.pos.v[i], meshBox.pos.v[i] - low[i]);
       }
     }
-    FlatMesh& out = flat.meshes.emplace_back();
+    const bool further = joined && flat.meshes.size() > first;
+    FlatMesh& out = further ? part : flat.meshes.emplace_back();
     out.edgeFlags.assign(layout.flagCount, 1);
     for (const Layout::Pair& pair : layout.pairs) {
       if (carve::geom::dot(normals_[pair.face], normals_[pair.other]) <= kCoplanarDot) continue;
@@ -355,7 +413,11 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
       *normal++ = at.z;
     }
     out.normals.assign(gathered_.data(), normal);
+    if (!joined) continue;
+    sources_.assign(layout.vertices.begin(), layout.vertices.end());
+    join(flat.meshes[first], further ? &part : nullptr);
   }
+  if (joined) endJoin();
   (closed ? flat.closedBoxes : flat.openBoxes).emplace_back(meshBoxes_.begin(), meshBoxes_.end());
 }
 

@@ -35,6 +35,8 @@ struct FlatMesh {
   std::vector<unsigned char> edgeFlags;  // per face corner, 1 when the edge from it is shown
   std::vector<double> normals;           // x, y, z of each face's normal
   bool negative = false;                 // turned inside out: the surface of a void
+  // Where in the face list the faces of each further carve mesh joined into this one start (see MeshFlattener).
+  std::vector<int> parts;
 };
 
 // An item's meshes, those of its closed mesh sets and then those of its open ones, and the box carve gives each
@@ -52,7 +54,11 @@ class MeshFlattener {
   using Vertex = carve::mesh::Vertex<3>;
 
   // The item's meshes flattened, to stand in for its mesh sets. Two vertices at equal coordinates stay two; an
-  // edge shared by two faces that are coplanar and face the same way is hidden on both sides.
+  // edge shared by two faces that are coplanar and face the same way is hidden on both sides. The meshes of an
+  // open mesh set (none of them inside out) are joined into one, its vertices shared where carve's are: carve
+  // parts a surface into a mesh for each run of faces that agree in their winding (a terrain whose triangles wind
+  // either way into a mesh per triangle), which changes nothing of the faces but makes the host take each part
+  // apart.
   FlatItem flatten(const ItemShapeData& item);
 
   class MovedCopies;
@@ -106,6 +112,12 @@ class MeshFlattener {
                    bool closed, FlatItem& flat);
   // The set laid out in layouts; false when it cannot be.
   bool layOut(const MeshSet& meshes, std::vector<Layout>& layouts);
+  // Joins a part to the joined mesh, its vertices by their place in the set's storage in sources_ (kOutside for
+  // one that lies outside it, which is shared with none); the first part (null) is the joined mesh itself, whose
+  // vertices it numbers. endJoin ends a joined mesh.
+  void join(FlatMesh& joined, const FlatMesh* part);
+  void endJoin();
+  static constexpr std::uint32_t kOutside = ~std::uint32_t(0);
 
   // Flattens mesh into the lists below, numbering its vertices through their place in its mesh set's vertex
   // storage; with layout, keeps its layout there (false when it cannot).
@@ -128,6 +140,12 @@ class MeshFlattener {
   std::vector<carve::geom::vector<3>> normals_;
   std::vector<carve::geom::aabb<3>> meshBoxes_;
   std::vector<double> gathered_;  // a moved mesh's points or normals, x, y, z each
+  // For join: a part's vertices by their place in the storage and by their number in the joined mesh, each
+  // storage place's number in the joined mesh (-1 for none yet) and the places numbered.
+  std::vector<std::uint32_t> sources_;
+  std::vector<int> numbers_;
+  std::vector<long> joinedAs_;
+  std::vector<std::uint32_t> numbered_;
 
  public:
   // The copies of the shared mesh sets of one conversion, by the set they copy, for all its threads.
