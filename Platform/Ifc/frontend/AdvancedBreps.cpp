@@ -777,7 +777,7 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model, const ModelCensus& c
   return std::wstring(text.begin(), text.end());
 }
 
-std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCensus& census) {
+std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCensus& census, unsigned threads) {
   // The products with a topology representation of faces, and those faces.
   struct Candidate {
     IfcProduct* product;
@@ -796,12 +796,22 @@ std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCen
     }
   }
   if (candidates.empty()) return {};
-  odrxMakeHeapRoom();
 
-  int nextId = model.getMaxUsedEntityId() + 1;
-  size_t undrawn = 0;
-  std::string first;
-  for (const Candidate& candidate : candidates) {
+  // The faces are meshed side by side, each reading only its own part of the model; the model changes after.
+  struct Outcome {
+    Mesh mesh;
+    std::string reason;
+  };
+  std::vector<Outcome> outcomes(candidates.size());
+  ShapeExtend::Init();
+  odrxMakeHeapRoom();
+  if (threads == 0) {
+    const unsigned cores = CoreCount();
+    threads = static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(1, candidates.size() / kBrepsPerThread)));
+  }
+  ForEachOnThreads(candidates.size(), threads, [&](unsigned, size_t i) {
+    const Candidate& candidate = candidates[i];
+    Outcome& outcome = outcomes[i];
     try {
       auto shell = std::make_shared<IfcClosedShell>();
       shell->m_CfsFaces = candidate.faces;
@@ -811,28 +821,40 @@ std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCen
       BRepBuilderAPI_Sewing sewing(extent * 1e-4);
       for (const auto& face : candidate.faces) sewing.Add(builder.face(*face));
       sewing.Perform();
-      Mesh mesh;
-      meshShell(sewing.SewedShape(), Facing::asFaced, mesh);
-      if (mesh.triangles.empty()) refuse("no triangles");
-      // Drawn as a body of open triangles beside the faces, which IFC++ leaves undrawn.
-      shared_ptr<IfcTriangulatedFaceSet> faceSet = faceSetOf(mesh, false);
-      auto drawn = std::make_shared<IfcShapeRepresentation>();
-      drawn->m_ContextOfItems = candidate.representation->m_ContextOfItems;
-      drawn->m_RepresentationIdentifier = std::make_shared<IfcLabel>(L"Body");
-      drawn->m_RepresentationType = std::make_shared<IfcLabel>(L"Tessellation");
-      drawn->m_Items.push_back(faceSet);
-      faceSet->m_Coordinates->m_entity_id = nextId++;
-      faceSet->m_entity_id = nextId++;
-      drawn->m_entity_id = nextId++;
-      model.insertEntity(faceSet->m_Coordinates, false, false);
-      model.insertEntity(faceSet, false, false);
-      model.insertEntity(drawn, false, false);
-      candidate.product->m_Representation->m_Representations.push_back(drawn);
+      meshShell(sewing.SewedShape(), Facing::asFaced, outcome.mesh);
+      if (outcome.mesh.triangles.empty()) refuse("no triangles");
+      decltype(outcome.mesh.index)().swap(outcome.mesh.index);  // only the meshing looks points up
     } catch (const Refusal& refusal) {
-      if (!undrawn++) first = named(candidate.product) + ": " + refusal.reason;
+      outcome.reason = refusal.reason;
     } catch (const Standard_Failure& error) {
-      if (!undrawn++) first = named(candidate.product) + ": OpenCASCADE failed: " + error.GetMessageString();
+      outcome.reason = std::string("OpenCASCADE failed: ") + error.GetMessageString();
     }
+  });
+
+  int nextId = model.getMaxUsedEntityId() + 1;
+  size_t undrawn = 0;
+  std::string first;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    if (!outcomes[i].reason.empty()) {
+      if (!undrawn++) first = named(candidate.product) + ": " + outcomes[i].reason;
+      continue;
+    }
+    // Drawn as a body of open triangles beside the faces, which IFC++ leaves undrawn.
+    shared_ptr<IfcTriangulatedFaceSet> faceSet = faceSetOf(outcomes[i].mesh, false);
+    outcomes[i].mesh = Mesh();
+    auto drawn = std::make_shared<IfcShapeRepresentation>();
+    drawn->m_ContextOfItems = candidate.representation->m_ContextOfItems;
+    drawn->m_RepresentationIdentifier = std::make_shared<IfcLabel>(L"Body");
+    drawn->m_RepresentationType = std::make_shared<IfcLabel>(L"Tessellation");
+    drawn->m_Items.push_back(faceSet);
+    faceSet->m_Coordinates->m_entity_id = nextId++;
+    faceSet->m_entity_id = nextId++;
+    drawn->m_entity_id = nextId++;
+    model.insertEntity(faceSet->m_Coordinates, false, false);
+    model.insertEntity(faceSet, false, false);
+    model.insertEntity(drawn, false, false);
+    candidate.product->m_Representation->m_Representations.push_back(drawn);
   }
   if (!undrawn) return {};
   const std::string text = std::to_string(undrawn) + " of " + std::to_string(candidates.size()) +

@@ -21,7 +21,8 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model, const ModelCensus& c
 // Draws the faces of products shown by a topology representation (structural surface members, as analysis
 // models write them), which IFC++ leaves undrawn: each such representation gets a body beside it, a triangulated
 // face set of its faces meshed as advanced brep faces are (faces on surfaces, edges along curves or straight
-// between vertices). Answers one line naming how many could not be drawn and the first with its reason.
-std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCensus& census);
+// between vertices). Answers one line naming how many could not be drawn and the first with its reason. The
+// faces are meshed on `threads` threads, on as many as pay off when 0.
+std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCensus& census, unsigned threads);
 
 }  // namespace IfcFrontEnd

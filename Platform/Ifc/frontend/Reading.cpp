@@ -166,7 +166,7 @@ void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports) {
   auto error = [&](const std::wstring& text) { reports.error(L"\"" + read.path + L"\": " + text); };
   const ModelCensus census(model);
   if (const std::wstring undrawn = TriangulateAdvancedBreps(model, census, threads); !undrawn.empty()) error(undrawn);
-  if (const std::wstring undrawn = TriangulateFaceRepresentations(model, census); !undrawn.empty()) error(undrawn);
+  if (const std::wstring undrawn = TriangulateFaceRepresentations(model, census, threads); !undrawn.empty()) error(undrawn);
   if (const std::wstring refused = FaceSetOperandsAsBreps(census); !refused.empty()) error(refused);
 
   {
