@@ -247,8 +247,8 @@ double productBrepVolume(const IfcProduct& product) {
   return volume;
 }
 
-// Products of real files, each closed and enclosing what the file's values give, through both backends: faceted
-// breps whose faces have holes (some listed before their outer bounds), by their faces' values; a composite
+// Products of real files, each closed and enclosing what the file's values give, through both backends, and every
+// cut made: faceted breps whose faces have holes (some listed before their outer bounds), by their faces' values; a composite
 // profile of two rectangles extruded, (0.0427499903142 - 0.0302500044704 + 0.04275 - 0.0297500044704) x
 // (2.15 - 2.13700000447) x 1.30162267373; two closed face sets, boxes of 24 x 0.3 x 3.2 and 24.4 x 0.1 x 3.4, the
 // second's normal index written flat.
@@ -260,10 +260,12 @@ TEST(CorpusProducts, EncloseWhatTheirValuesGive) {
     std::vector<std::pair<int, double>> products;  // each with its volume in m3 (to five figures where by faces)
     bool byFaces;                                    // the volume is worked out from the product's faceted breps
   };
-  const double window = 0.096748625, chair = 0.0092384649, otherWindow = 0.0447391;
+  // The wall's brep has its windows' holes: its openings, boxes through those holes, take nothing more away.
+  const double window = 0.096748625, chair = 0.0092384649, otherWindow = 0.0447391, wall = 7.6882552;
   const Checked checked[] = {
       {"more/ifc/SampleHouse4.ifc",
-       {{33350, window}, {33515, window}, {33588, window}, {36107, window}, {41597, chair}, {41644, chair}},
+       {{33350, window}, {33515, window}, {33588, window}, {36107, window}, {41597, chair}, {41644, chair},
+        {1229, wall}},
        true},
       {"more/ifc/tested_sample_project.ifc",
        {{6518, otherWindow}, {6563, otherWindow}, {6595, otherWindow}, {6627, otherWindow}, {6659, otherWindow},
@@ -300,6 +302,7 @@ TEST(CorpusProducts, EncloseWhatTheirValuesGive) {
       std::wstring error;
       const Meshes meshes = loaded(backend, morvtest::wide(file), error, metres);
       for (const auto& [id, volume] : expected) expectClosedWithVolume(meshes, id, volume, 1e-6);
+      EXPECT_EQ(error.find(L"could not be made"), std::wstring::npos) << std::string(error.begin(), error.end());
     }
   }
   if (!files) GTEST_SKIP() << "none of the files in the corpus";

@@ -11,6 +11,39 @@
 
 namespace IfcFrontEnd {
 
+namespace {
+
+// A triangle with points on its sides (sides[e] from corner e towards the next) as triangles added in its turn:
+// itself when none has points, else fanned from the corner opposite the one side that has points, or from its
+// centre.
+template <typename Add>
+void fanOfTriangle(const FaceTriangle& corners, const std::vector<FacePoint> (&sides)[3], Add&& add) {
+  using Point = FacePoint;
+  size_t withPoints = 0, side = 0;
+  for (size_t e = 0; e < 3; ++e)
+    if (!sides[e].empty()) ++withPoints, side = e;
+  if (withPoints == 0) return add(corners[0], corners[1], corners[2]);
+  if (withPoints == 1) {
+    const Point apex = corners[(side + 2) % 3];
+    std::vector<Point> base{corners[side]};
+    base.insert(base.end(), sides[side].begin(), sides[side].end());
+    base.push_back(corners[(side + 1) % 3]);
+    for (size_t i = 0; i + 1 < base.size(); ++i) add(base[i], base[i + 1], apex);
+    return;
+  }
+  std::vector<Point> outline;
+  for (size_t e = 0; e < 3; ++e) {
+    outline.push_back(corners[e]);
+    outline.insert(outline.end(), sides[e].begin(), sides[e].end());
+  }
+  Point centre{0, 0, 0};
+  for (size_t e = 0; e < 3; ++e)
+    for (size_t k = 0; k < 3; ++k) centre[k] += corners[e][k] / 3;
+  for (size_t i = 0; i < outline.size(); ++i) add(outline[i], outline[(i + 1) % outline.size()], centre);
+}
+
+}  // namespace
+
 void TrianglesOfFlatFace(std::vector<std::vector<FacePoint>>& loops, const FacePoint& shift, const FacePoint& origin,
                          const FacePoint& x, const FacePoint& y, const FacePoint& normal,
                          std::vector<FaceTriangle>& triangles) {
@@ -114,36 +147,73 @@ void TrianglesOfFlatFace(std::vector<std::vector<FacePoint>>& loops, const FaceP
   for (const auto& t : found) {
     const std::pair<size_t, size_t> ends[3] = {polygon[t.a], polygon[t.b], polygon[t.c]};
     std::vector<Point> sides[3];
-    size_t withPoints = 0, side = 0;
-    for (size_t e = 0; e < 3; ++e) {
-      sides[e] = runBetween(ends[e], ends[(e + 1) % 3]);
-      if (!sides[e].empty()) ++withPoints, side = e;
-    }
+    for (size_t e = 0; e < 3; ++e) sides[e] = runBetween(ends[e], ends[(e + 1) % 3]);
     auto cornerAt = [&](size_t e) { return kept[ends[e].first].corners[ends[e].second]; };
-    if (withPoints == 0) {
-      add(cornerAt(0), cornerAt(1), cornerAt(2));
-      continue;
-    }
-    // The triangle's outline with the points on its sides, fanned from the corner opposite the one side that
-    // has points, or from its centre.
-    std::vector<Point> outline;
-    for (size_t e = 0; e < 3; ++e) {
-      outline.push_back(cornerAt(e));
-      outline.insert(outline.end(), sides[e].begin(), sides[e].end());
-    }
-    if (withPoints == 1) {
-      const Point apex = cornerAt((side + 2) % 3);
-      std::vector<Point> base{cornerAt(side)};
-      base.insert(base.end(), sides[side].begin(), sides[side].end());
-      base.push_back(cornerAt((side + 1) % 3));
-      for (size_t i = 0; i + 1 < base.size(); ++i) add(base[i], base[i + 1], apex);
-      continue;
-    }
-    Point centre{0, 0, 0};
-    for (size_t e = 0; e < 3; ++e)
-      for (int k = 0; k < 3; ++k) centre[static_cast<size_t>(k)] += cornerAt(e)[static_cast<size_t>(k)] / 3;
-    for (size_t i = 0; i < outline.size(); ++i) add(outline[i], outline[(i + 1) % outline.size()], centre);
+    fanOfTriangle({cornerAt(0), cornerAt(1), cornerAt(2)}, sides, add);
   }
+}
+
+bool SplitSidesAtCorners(std::vector<std::vector<FaceTriangle>>& faces) {
+  using Point = FacePoint;
+  std::vector<Point> points;
+  for (const auto& triangles : faces)
+    for (const FaceTriangle& triangle : triangles) points.insert(points.end(), triangle.begin(), triangle.end());
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  if (points.empty()) return false;
+  Point low = points[0], high = points[0];
+  for (const Point& p : points)
+    for (size_t k = 0; k < 3; ++k) low[k] = std::min(low[k], p[k]), high[k] = std::max(high[k], p[k]);
+  const double tolerance = 1e-9 * std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+
+  bool split = false;
+  // A side split may leave another side to split: a few rounds, each over the sides not yet met once each way.
+  for (int round = 0; round < 4; ++round) {
+    std::map<std::pair<Point, Point>, int> uses;
+    for (const auto& triangles : faces)
+      for (const FaceTriangle& t : triangles)
+        for (size_t k = 0; k < 3; ++k) ++uses[{t[k], t[(k + 1) % 3]}];
+    auto paired = [&](const Point& a, const Point& b) {
+      auto there = uses.find({a, b}), back = uses.find({b, a});
+      return there != uses.end() && back != uses.end() && there->second == 1 && back->second == 1;
+    };
+    // The corners on the side from a to b, in order along it.
+    auto cornersOn = [&](const Point& a, const Point& b) {
+      std::vector<std::pair<double, Point>> on;
+      const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const double length = std::hypot(d[0], d[1], d[2]);
+      if (length <= tolerance) return on;
+      for (const Point& p : points) {
+        const double e[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
+        const double along = (e[0] * d[0] + e[1] * d[1] + e[2] * d[2]) / length;
+        if (along <= tolerance || along >= length - tolerance) continue;
+        const double off = std::hypot(e[0] - along * d[0] / length, e[1] - along * d[1] / length,
+                                      e[2] - along * d[2] / length);
+        if (off <= tolerance) on.emplace_back(along, p);
+      }
+      std::sort(on.begin(), on.end());
+      return on;
+    };
+    bool changed = false;
+    for (auto& triangles : faces) {
+      std::vector<FaceTriangle> out;
+      for (const FaceTriangle& t : triangles) {
+        std::vector<Point> sides[3];
+        for (size_t k = 0; k < 3; ++k) {
+          if (paired(t[k], t[(k + 1) % 3])) continue;
+          for (const auto& [along, p] : cornersOn(t[k], t[(k + 1) % 3])) sides[k].push_back(p);
+          changed = changed || !sides[k].empty();
+        }
+        fanOfTriangle(t, sides, [&out](const Point& a, const Point& b, const Point& c) {
+          out.push_back(FaceTriangle{a, b, c});
+        });
+      }
+      triangles = std::move(out);
+    }
+    if (!changed) break;
+    split = true;
+  }
+  return split;
 }
 
 bool MeshSetOfFaces(std::vector<std::vector<FaceTriangle>>& faces, std::shared_ptr<carve::mesh::MeshSet<3>>& result) {

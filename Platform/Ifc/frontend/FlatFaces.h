@@ -22,6 +22,12 @@ void TrianglesOfFlatFace(std::vector<std::vector<FacePoint>>& loops, const FaceP
                          const FacePoint& x, const FacePoint& y, const FacePoint& normal,
                          std::vector<FaceTriangle>& triangles);
 
+// Triangles whose sides pass through corners of other triangles (one face's side split where its neighbour's is
+// not) split there, so that faces meet point for point: a side used other than once each way is split at the
+// corners within a billionth of the faces' size of it, a triangle so split fanned from its opposite corner (from
+// its centre when more than one side is). False when no side was split.
+bool SplitSidesAtCorners(std::vector<std::vector<FaceTriangle>>& faces);
+
 // The faces' triangles as one carve mesh set, each face's triangles and the faces sorted, points numbered as
 // first met; false when its meshes do not close. No triangle leaves result null.
 bool MeshSetOfFaces(std::vector<std::vector<FaceTriangle>>& faces, std::shared_ptr<carve::mesh::MeshSet<3>>& result);

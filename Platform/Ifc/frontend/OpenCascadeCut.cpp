@@ -429,7 +429,9 @@ bool exactMeshSetOf(const TopoDS_Shape& shape, const Vec3& shift, std::shared_pt
     faces.emplace_back();
     if (!trianglesOf(TopoDS::Face(explorer.Current()), shift, faces.back())) return false;
   }
-  return MeshSetOfFaces(faces, result);
+  if (MeshSetOfFaces(faces, result)) return true;
+  // Faces of one plane joined may keep a corner on a side that their neighbour runs straight past.
+  return SplitSidesAtCorners(faces) && MeshSetOfFaces(faces, result);
 }
 
 }  // namespace
