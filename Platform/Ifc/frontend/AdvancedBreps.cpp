@@ -721,6 +721,32 @@ void putInPlace(const shared_ptr<IfcAdvancedBrep>& brep, const shared_ptr<IfcTri
     if (auto layer = weak.lock()) faceSet->m_LayerAssignment_inverse.push_back(layer);
 }
 
+// Makes each of count pieces through make(i) on `threads` threads (on as many as pay off when 0), the pieces
+// reading only their own parts of the model; answers for each piece why it was not made, empty when it was.
+template <typename Make>
+std::vector<std::string> madeSideBySide(size_t count, unsigned threads, Make&& make) {
+  std::vector<std::string> reasons(count);
+  // Shape healing loads its message texts into a shared table on first use: that happens here, before the threads.
+  ShapeExtend::Init();
+  odrxMakeHeapRoom();
+  if (threads == 0)
+    threads = static_cast<unsigned>(std::min<size_t>(CoreCount(), std::max<size_t>(1, count / kBrepsPerThread)));
+  ForEachOnThreads(count, threads, [&](unsigned, size_t i) {
+    try {
+      make(i);
+    } catch (const Refusal& refusal) {
+      reasons[i] = refusal.reason;
+    } catch (const Standard_Failure& error) {
+      reasons[i] = std::string("OpenCASCADE failed: ") + error.GetMessageString();
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& error) {
+      reasons[i] = error.what();
+    }
+  });
+  return reasons;
+}
+
 }  // namespace
 
 std::wstring TriangulateAdvancedBreps(BuildingModel& model, const ModelCensus& census, unsigned threads) {
@@ -729,40 +755,17 @@ std::wstring TriangulateAdvancedBreps(BuildingModel& model, const ModelCensus& c
   if (breps.empty()) return {};
 
   // The breps are built side by side, each reading only its own part of the model; the model changes after.
-  struct Outcome {
-    shared_ptr<IfcTriangulatedFaceSet> faceSet;
-    std::string reason;
-  };
-  std::vector<Outcome> outcomes(breps.size());
-  // Shape healing loads its message texts into a shared table on first use: that happens here, before the threads.
-  ShapeExtend::Init();
-  odrxMakeHeapRoom();
-  if (threads == 0) {
-    const unsigned cores = CoreCount();
-    threads = static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(1, breps.size() / kBrepsPerThread)));
-  }
-  ForEachOnThreads(breps.size(), threads, [&](unsigned, size_t i) {
-    Outcome& outcome = outcomes[i];
-    try {
-      outcome.faceSet = faceSetOf(meshOf(*breps[i]));
-    } catch (const Refusal& refusal) {
-      outcome.reason = refusal.reason;
-    } catch (const Standard_Failure& error) {
-      outcome.reason = std::string("OpenCASCADE failed: ") + error.GetMessageString();
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& error) {
-      outcome.reason = error.what();
-    }
-  });
+  std::vector<shared_ptr<IfcTriangulatedFaceSet>> faceSets(breps.size());
+  const std::vector<std::string> reasons =
+      madeSideBySide(breps.size(), threads, [&](size_t i) { faceSets[i] = faceSetOf(meshOf(*breps[i])); });
 
   int nextId = model.getMaxUsedEntityId() + 1;
   size_t undrawn = 0;
   std::string first;
   for (size_t i = 0; i < breps.size(); ++i) {
-    const auto& faceSet = outcomes[i].faceSet;
+    const auto& faceSet = faceSets[i];
     if (!faceSet) {
-      if (!undrawn++) first = named(breps[i].get()) + ": " + outcomes[i].reason;
+      if (!undrawn++) first = named(breps[i].get()) + ": " + reasons[i];
       continue;
     }
     faceSet->m_Coordinates->m_entity_id = nextId++;
@@ -798,37 +801,20 @@ std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCen
   if (candidates.empty()) return {};
 
   // The faces are meshed side by side, each reading only its own part of the model; the model changes after.
-  struct Outcome {
-    Mesh mesh;
-    std::string reason;
-  };
-  std::vector<Outcome> outcomes(candidates.size());
-  ShapeExtend::Init();
-  odrxMakeHeapRoom();
-  if (threads == 0) {
-    const unsigned cores = CoreCount();
-    threads = static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(1, candidates.size() / kBrepsPerThread)));
-  }
-  ForEachOnThreads(candidates.size(), threads, [&](unsigned, size_t i) {
+  std::vector<Mesh> meshes(candidates.size());
+  const std::vector<std::string> reasons = madeSideBySide(candidates.size(), threads, [&](size_t i) {
     const Candidate& candidate = candidates[i];
-    Outcome& outcome = outcomes[i];
-    try {
-      auto shell = std::make_shared<IfcClosedShell>();
-      shell->m_CfsFaces = candidate.faces;
-      const double extent = extentOf({shell});
-      if (!(extent > 0)) refuse("no extent");
-      ShellBuilder builder(std::max(extent * 1e-7, 1e-9));
-      BRepBuilderAPI_Sewing sewing(extent * 1e-4);
-      for (const auto& face : candidate.faces) sewing.Add(builder.face(*face));
-      sewing.Perform();
-      meshShell(sewing.SewedShape(), Facing::asFaced, outcome.mesh);
-      if (outcome.mesh.triangles.empty()) refuse("no triangles");
-      decltype(outcome.mesh.index)().swap(outcome.mesh.index);  // only the meshing looks points up
-    } catch (const Refusal& refusal) {
-      outcome.reason = refusal.reason;
-    } catch (const Standard_Failure& error) {
-      outcome.reason = std::string("OpenCASCADE failed: ") + error.GetMessageString();
-    }
+    auto shell = std::make_shared<IfcClosedShell>();
+    shell->m_CfsFaces = candidate.faces;
+    const double extent = extentOf({shell});
+    if (!(extent > 0)) refuse("no extent");
+    ShellBuilder builder(std::max(extent * 1e-7, 1e-9));
+    BRepBuilderAPI_Sewing sewing(extent * 1e-4);
+    for (const auto& face : candidate.faces) sewing.Add(builder.face(*face));
+    sewing.Perform();
+    meshShell(sewing.SewedShape(), Facing::asFaced, meshes[i]);
+    if (meshes[i].triangles.empty()) refuse("no triangles");
+    decltype(meshes[i].index)().swap(meshes[i].index);  // only the meshing looks points up
   });
 
   int nextId = model.getMaxUsedEntityId() + 1;
@@ -836,13 +822,13 @@ std::wstring TriangulateFaceRepresentations(BuildingModel& model, const ModelCen
   std::string first;
   for (size_t i = 0; i < candidates.size(); ++i) {
     const Candidate& candidate = candidates[i];
-    if (!outcomes[i].reason.empty()) {
-      if (!undrawn++) first = named(candidate.product) + ": " + outcomes[i].reason;
+    if (!reasons[i].empty()) {
+      if (!undrawn++) first = named(candidate.product) + ": " + reasons[i];
       continue;
     }
     // Drawn as a body of open triangles beside the faces, which IFC++ leaves undrawn.
-    shared_ptr<IfcTriangulatedFaceSet> faceSet = faceSetOf(outcomes[i].mesh, false);
-    outcomes[i].mesh = Mesh();
+    shared_ptr<IfcTriangulatedFaceSet> faceSet = faceSetOf(meshes[i], false);
+    meshes[i] = Mesh();
     auto drawn = std::make_shared<IfcShapeRepresentation>();
     drawn->m_ContextOfItems = candidate.representation->m_ContextOfItems;
     drawn->m_RepresentationIdentifier = std::make_shared<IfcLabel>(L"Body");
