@@ -6,6 +6,7 @@
 #endif
 
 #include "Ge/GeCircArc3d.h"
+#include "Ge/GeCompositeCurve3d.h"
 #include "Ge/GeKnotVector.h"
 #include "Ge/GeLineSeg3d.h"
 #include "Ge/GeMatrix3d.h"
@@ -104,6 +105,23 @@ TEST(AcisPieces, RegionFromACircleAndFromArcsAndSplines)
   ACIS::File a;
   ASSERT_TRUE(a.CreateFromCurves(arch.list, false));
   expectSoundRegion(a, 4.0 / 3);
+}
+
+TEST(AcisPieces, RegionFromOneCompositeCurveTurningCorners)
+{
+  // A closed polyline as one chain, one side bulged into a half circle: its exact NURBS form is the one edge.
+  OdGeCurve3dPtrArray sides;
+  sides.push_back(OdGeCurve3dPtr(new OdGeLineSeg3d(OdGePoint3d(0, 0, 2), OdGePoint3d(3, 0, 2))));
+  sides.push_back(OdGeCurve3dPtr(new OdGeLineSeg3d(OdGePoint3d(3, 0, 2), OdGePoint3d(3, 2, 2))));
+  sides.push_back(OdGeCurve3dPtr(
+    new OdGeCircArc3d(OdGePoint3d(1.5, 2, 2), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 1.5, 0, kPi)));
+  sides.push_back(OdGeCurve3dPtr(new OdGeLineSeg3d(OdGePoint3d(0, 2, 2), OdGePoint3d(0, 0, 2))));
+  Curves chain;
+  chain.add(new OdGeCompositeCurve3d(sides));
+  ACIS::File f;
+  ASSERT_TRUE(f.CreateFromCurves(chain.list, false));
+  EXPECT_EQ(countOf(f, 2), 1);
+  expectSoundRegion(f, 6 + kPi * 1.5 * 1.5 / 2);
 }
 
 TEST(AcisPieces, CurvesThatDoNotBoundARegionAreRefused)

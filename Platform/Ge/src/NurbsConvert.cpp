@@ -1,5 +1,7 @@
-// Conversion of curves into NURBS form: exact for segments, arcs and NURBS, fitted through OpenCASCADE otherwise.
+// Conversion of curves into NURBS form: exact for segments, arcs, NURBS and chains of them, fitted through
+// OpenCASCADE otherwise.
 #include "NurbsFit.h"
+#include "Ge/GeCompositeCurve3d.h"
 #include "Ge/GePolyline3d.h"
 #include "Ge/GeCircArc2d.h"
 #include "Ge/GeCircArc3d.h"
@@ -60,6 +62,41 @@ namespace
     return new Nurbs(1, OdGeKnotVector(4, k), pts, OdGeDoubleArray());
   }
 
+  OdGeNurbCurve3d* convert3d(const OdGeCurve3d& source, const OdGeTol& tol, bool sameParametrization);
+
+  // Each piece converted on its own (so a fit never runs across a joint, where a chain may turn a corner) and
+  // joined on the chain's parameters. A gap between pieces beyond the tolerance (or a billionth of the distance
+  // from the origin, the rounding of pieces computed from one another) leaves no curve.
+  OdGeNurbCurve3d* convertChain(const OdGeCompositeCurve3d& chain, const OdGeTol& tol, bool sameParametrization)
+  {
+    OdGeCurve3dPtrArray list;
+    chain.getCurveList(list);
+    OdGeInterval whole;
+    chain.getInterval(whole);
+    std::vector<GeNurbsFit::Piece<OdGeNurbCurve3d>> pieces;
+    double gap = tol.equalPoint();
+    double from = whole.lowerBound();
+    for (int i = 0; i < int(list.size()); ++i)
+    {
+      double to = whole.upperBound();
+      if (i + 1 < int(list.size()))
+      {
+        OdGeInterval next;
+        list[i + 1]->getInterval(next);
+        to = chain.localToGlobalParam(next.lowerBound(), i + 1);
+      }
+      if (!(to > from))
+        continue;
+      std::unique_ptr<OdGeNurbCurve3d> piece(convert3d(*list[i], tol, sameParametrization));
+      if (!piece)
+        return nullptr;
+      gap = std::max(gap, 1e-9 * piece->startPoint().asVector().length());
+      pieces.push_back({std::move(piece), from, to});
+      from = to;
+    }
+    return GeNurbsFit::joined<OdGeNurbCurve3d, OdGePoint3dArray>(pieces, gap);
+  }
+
   OdGeNurbCurve3d* convert3d(const OdGeCurve3d& source, const OdGeTol& tol, bool sameParametrization)
   {
     OdGeInterval iv;
@@ -102,6 +139,8 @@ namespace
           arc.center(), arc.majorAxis(), arc.minorAxis(), arc.majorRadius(), arc.minorRadius(), arc.startAng(), arc.endAng());
       }
       break;
+    case OdGe::kCompositeCrv3d:
+      return convertChain(static_cast<const OdGeCompositeCurve3d&>(source), tol, sameParametrization);
     default:
       break;
     }
