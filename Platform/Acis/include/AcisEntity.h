@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace ACIS
 {
@@ -23,7 +24,7 @@ class Attrib;
 class Entity
 {
 public:
-  Entity() = default;
+  Entity() : m_kinds(0), m_bDeleted(0), m_bReversed(0) {}
   virtual ~Entity();
   Entity(const Entity&) = delete;
   Entity& operator=(const Entity&) = delete;
@@ -38,7 +39,8 @@ public:
   static void operator delete(void* p, EntityArena& arena);
 
   static const char* typeName() { return "entity"; }
-  // Kind bits of the classes that pointers are checked against; checked without run-time type information.
+  // Kind bits (below 1 << 24) of the classes that pointers are checked against; checked without run-time type
+  // information.
   static constexpr uint32_t kKind = ~0u;
   bool isKind(uint32_t kind) const { return kind == ~0u || (m_kinds & kind) != 0; }
   uint32_t kinds() const { return m_kinds; }
@@ -54,7 +56,7 @@ public:
   void addAttrib(Attrib* a);
 
   File* file() const { return m_pFile; }
-  bool isDeleted() const { return m_bDeleted; }
+  bool isDeleted() const { return m_bDeleted != 0; }
   void markDeleted()
   {
     m_bDeleted = true;
@@ -78,17 +80,33 @@ protected:
   void writeTail(io::Writer& w) const;
   // The extras, made (from the arena when one is given) when the entity has none.
   io::EntityExtra& extra(EntityArena* arena);
+  // The extras when the entity has them (null when it has none, or only a shared type name).
+  io::EntityExtra* extras() const
+  {
+    return m_extra & kSharedName ? nullptr : reinterpret_cast<io::EntityExtra*>(m_extra);
+  }
 
 private:
   friend class File;
   friend class FileImpl;
+  // The type name as read; empty for the class's own.
+  std::string_view readName() const;
+  void setTypeName(std::string_view name, const std::string* shared, EntityArena* arena);
+
+  // A host keeps every entity it reads, so each word here is paid for every record of every drawing open.
+  static constexpr uintptr_t kSharedName = 1;
   Attrib* m_pAttrib = nullptr;
   File* m_pFile = nullptr;
-  io::EntityExtra* m_pExtra = nullptr;  // read type name, tail and pattern fields, when any
+  // The extras (type name as read, tail, pattern fields, history id, box), when any; or, tagged kSharedName, a type
+  // name shared with other entities and nothing else: most records of other applications' types carry only that.
+  uintptr_t m_extra = 0;
   int32_t m_index = -1;  // a file holds fewer entities (each takes tens of bytes)
-  int m_histId = -1;
-  uint32_t m_kinds = 0;
-  bool m_bDeleted = false;
+  uint32_t m_kinds : 24;
+  uint32_t m_bDeleted : 1;
+
+protected:
+  // The sense of faces, coedges and edges against their geometry: held here, where it takes no room of its own.
+  uint32_t m_bReversed : 1;
 };
 
 // The entity as the given class when it is one (for the classes with a kind bit), else null.

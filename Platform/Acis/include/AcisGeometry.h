@@ -39,6 +39,24 @@ struct ParamRange
   bool present = true;  // false when the record had none (the oldest versions)
 };
 
+// A range held apart when it is not the default (unbounded, present), as nearly every range read is: a host keeps
+// every curve and surface it reads.
+class HeldRange
+{
+public:
+  HeldRange() = default;
+  HeldRange(const HeldRange&) = delete;
+  HeldRange& operator=(const HeldRange&) = delete;
+  ~HeldRange();
+  // The range; the default when none is held.
+  const ParamRange& get() const;
+  // Holds the range (from the arena when one is given), or none for the default.
+  void set(const ParamRange& range, EntityArena* arena = nullptr);
+
+private:
+  ParamRange* m_range = nullptr;
+};
+
 // Exact NURBS data of an intcurve ("exactcur") or a pcurve, with the full knot vector.
 struct NurbsCurveData
 {
@@ -74,8 +92,8 @@ public:
   static constexpr uint32_t kKind = 1u << 13;
   Curve() { addKind(kKind); }
   const char* defaultTypeName() const override { return "curve"; }
-  const ParamRange& range() const { return m_range; }
-  void setRange(const ParamRange& r) { m_range = r; }
+  const ParamRange& range() const { return m_range.get(); }
+  void setRange(const ParamRange& r) { m_range.set(r); }
   // The whole curve as a new geometry object (unbounded lines, full turns), or null when the data
   // holds no definition this library can evaluate.
   virtual OdGeCurve3d* getGeCurve() const { return nullptr; }
@@ -91,7 +109,7 @@ protected:
   virtual void writeData(io::Writer& w) const;
   // Whether this library knows the data of the record's kind (else everything after the pointers is kept whole).
   virtual bool knowsLayout() const { return false; }
-  ParamRange m_range;
+  HeldRange m_range;
 };
 
 class StraightCurve : public Curve
@@ -188,8 +206,8 @@ public:
   static constexpr uint32_t kKind = 1u << 15;
   Surface() { addKind(kKind); }
   const char* defaultTypeName() const override { return "surface"; }
-  const ParamRange& uRange() const { return m_range[0]; }
-  const ParamRange& vRange() const { return m_range[1]; }
+  const ParamRange& uRange() const { return m_range[0].get(); }
+  const ParamRange& vRange() const { return m_range[1].get(); }
   // The surface as a new geometry object, or null when this library cannot evaluate it.
   virtual OdGeSurface* getGeSurface() const { return nullptr; }
 
@@ -203,7 +221,7 @@ protected:
   virtual bool hasReverseV() const { return false; }
   // Whether this library knows the data of the record's kind (else everything after the pointers is kept whole).
   virtual bool knowsLayout() const { return false; }
-  ParamRange m_range[2];
+  HeldRange m_range[2];
 
 public:
   bool reverseV = false;

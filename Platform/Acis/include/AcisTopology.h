@@ -47,20 +47,16 @@ class Topology : public Entity
 {
 public:
   const Box& box() const;
-  void clearBox() { m_pBox.reset(); }
+  void clearBox();
 
 protected:
   bool hasPatternFields() const override { return true; }
   void readBox(io::Reader& r);
   void writeBox(io::Writer& w) const;
-  // Boxes read come from the read's arena.
-  struct BoxDelete
-  {
-    void operator()(Box* box) const;
-  };
-  // The sense of faces, coedges and edges against their geometry (here it takes no room of its own).
-  bool m_bReversed = false;
-  std::unique_ptr<Box, BoxDelete> m_pBox;
+
+private:
+  // Held with the entity's extras: few entities have one.
+  Box* heldBox() const;
 };
 
 class Body : public Topology

@@ -20,7 +20,7 @@ namespace ACIS
 
 const io::PackedTokens* FileImpl::tailOf(const Entity* e)
 {
-  return e && e->m_pExtra ? &e->m_pExtra->tail : nullptr;
+  return e && e->extras() ? &e->extras()->tail : nullptr;
 }
 
 namespace

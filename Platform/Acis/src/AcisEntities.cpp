@@ -45,6 +45,14 @@ bool readRange(Reader& r, ParamRange& range)
   return true;
 }
 
+// The range read into the holder.
+void readRange(Reader& r, HeldRange& held)
+{
+  ParamRange range;
+  range.present = readRange(r, range);
+  held.set(range, r.arena());
+}
+
 void writeRange(Writer& w, const ParamRange& range)
 {
   for (int i = 0; i < 2; ++i)
@@ -76,33 +84,47 @@ const io::PointerKind kSubshellParent{Shell::kKind | Subshell::kKind, nullptr, &
 
 Entity::~Entity()
 {
-  delete m_pExtra;
+  delete extras();
+}
+
+std::string_view Entity::readName() const
+{
+  if (m_extra & kSharedName)
+    return *reinterpret_cast<const std::string*>(m_extra & ~kSharedName);
+  return m_extra ? extras()->name() : std::string_view();
+}
+
+void Entity::setTypeName(std::string_view name, const std::string* shared, EntityArena* arena)
+{
+  if (shared && (!m_extra || (m_extra & kSharedName)))
+    m_extra = reinterpret_cast<uintptr_t>(shared) | kSharedName;
+  else
+    extra(arena).setTypeName(name, shared);
 }
 
 std::string Entity::fullTypeName() const
 {
-  if (m_pExtra && !m_pExtra->name().empty())
-    return std::string(m_pExtra->name());
-  return defaultTypeName();
+  const std::string_view name = readName();
+  return name.empty() ? std::string(defaultTypeName()) : std::string(name);
 }
 
 bool Entity::hasTypeName(const char* name) const
 {
-  if (m_pExtra && !m_pExtra->name().empty())
-    return m_pExtra->name() == name;
-  return std::strcmp(defaultTypeName(), name) == 0;
+  const std::string_view read = readName();
+  return read.empty() ? std::strcmp(defaultTypeName(), name) == 0 : read == name;
 }
 
 bool Entity::hasTail() const
 {
-  return m_pExtra && !m_pExtra->tail.empty();
+  return extras() && !extras()->tail.empty();
 }
 
 Attrib* Entity::findAttrib(const char* name) const
 {
   // The type names are read in place: lookups run for every face and edge a transfer reads.
   auto typeName = [](const Entity* e) {
-    return e->m_pExtra && !e->m_pExtra->name().empty() ? e->m_pExtra->name() : std::string_view(e->defaultTypeName());
+    const std::string_view name = e->readName();
+    return name.empty() ? std::string_view(e->defaultTypeName()) : name;
   };
   int guard = 0;
   for (Attrib* a = m_pAttrib; a && guard < 100000; a = a->GetNext(), ++guard)
@@ -128,12 +150,18 @@ void Entity::read(Reader& r)
 {
   r.readPtr(m_pAttrib);
   if (r.version() >= io::kAtStrings)
-    m_histId = r.readInt();
+  {
+    const int histId = r.readInt();
+    if (histId != -1)
+      extra(r.arena()).makeRare(r.arena()).histId = histId;
+    else if (extras() && extras()->rare)
+      extras()->rare->histId = -1;
+  }
   // Versions without the fields leave none (asked last: it is a call).
   if (r.version() < io::kPatternHolder)
   {
-    if (m_pExtra && m_pExtra->pattern && hasPatternFields())
-      *m_pExtra->pattern = io::EntityExtra::Pattern();
+    if (extras() && hasPatternFields())
+      extras()->clearPattern();
   }
   else if (hasPatternFields())
   {
@@ -142,12 +170,12 @@ void Entity::read(Reader& r)
     const int64_t holder = r.version() >= io::kPatternHolder ? r.readPointerIndex() : -1;
     if (index != -1 || holder >= 0)
     {
-      io::EntityExtra::Pattern& pattern = extra(r.arena()).makePattern(r.arena());
+      io::EntityExtra::Rare& pattern = extra(r.arena()).makeRare(r.arena());
       pattern.index = index;
       r.keepPointer(&pattern.holder, holder, io::pointerKindOf<Entity>());
     }
-    else if (m_pExtra && m_pExtra->pattern)
-      *m_pExtra->pattern = io::EntityExtra::Pattern();
+    else if (extras())
+      extras()->clearPattern();
   }
 }
 
@@ -155,10 +183,10 @@ void Entity::write(Writer& w) const
 {
   w.writePtr(m_pAttrib);
   if (w.version() >= io::kAtStrings)
-    w.writeInteger(m_histId);
+    w.writeInteger(extras() && extras()->rare ? extras()->rare->histId : -1);
   if (hasPatternFields())
   {
-    const io::EntityExtra::Pattern* pattern = m_pExtra ? m_pExtra->pattern : nullptr;
+    const io::EntityExtra::Rare* pattern = extras() ? extras()->rare : nullptr;
     if (w.version() >= io::kPatternIndex)
       w.writeInteger(pattern ? pattern->index : -1);
     if (w.version() >= io::kPatternHolder)
@@ -168,15 +196,24 @@ void Entity::write(Writer& w) const
 
 io::EntityExtra& Entity::extra(EntityArena* arena)
 {
-  if (!m_pExtra)
-    m_pExtra = arena ? new (*arena) io::EntityExtra : new io::EntityExtra;
-  return *m_pExtra;
+  if (io::EntityExtra* x = extras())
+    return *x;
+  // A shared type name held alone moves into the extras.
+  const uintptr_t shared = m_extra;
+  io::EntityExtra* x = arena ? new (*arena) io::EntityExtra : new io::EntityExtra;
+  m_extra = reinterpret_cast<uintptr_t>(x);
+  if (shared)
+  {
+    const std::string* name = reinterpret_cast<const std::string*>(shared & ~kSharedName);
+    x->setTypeName(*name, name);
+  }
+  return *x;
 }
 
 void Entity::readTail(Reader& r)
 {
-  if (m_pExtra)
-    m_pExtra->tail.clear();
+  if (io::EntityExtra* x = extras())
+    x->tail.clear();
   if (r.atTerminator())
     return;
   io::EntityExtra& extra = this->extra(r.arena());
@@ -186,8 +223,8 @@ void Entity::readTail(Reader& r)
 
 void Entity::writeTail(Writer& w) const
 {
-  if (m_pExtra)
-    w.writeTokens(m_pExtra->tail);
+  if (io::EntityExtra* x = extras())
+    w.writeTokens(x->tail);
 }
 
 void Attrib::read(Reader& r)
@@ -225,29 +262,42 @@ void GenericEntity::write(Writer& w) const
 
 // ---------------------------------------------------------------------------------------------
 
-void Topology::BoxDelete::operator()(Box* box) const
+Box* Topology::heldBox() const
 {
-  static_assert(std::is_trivially_destructible<Box>::value, "boxes are released without a destructor");
-  EntityArena::release(box);
+  const io::EntityExtra* x = extras();
+  return x && x->rare ? x->rare->box : nullptr;
 }
 
 const Box& Topology::box() const
 {
   static const Box none;
-  return m_pBox ? *m_pBox : none;
+  const Box* held = heldBox();
+  return held ? *held : none;
+}
+
+void Topology::clearBox()
+{
+  static_assert(std::is_trivially_destructible<Box>::value, "boxes are released without a destructor");
+  if (Box* held = heldBox())
+  {
+    extras()->rare->box = nullptr;
+    EntityArena::release(held);
+  }
 }
 
 void Topology::readBox(Reader& r)
 {
-  m_pBox.reset();
+  clearBox();
   if (r.version() < io::kBoxes || !peekLogicalWord(r))
     return;
   if (r.readLogical("F", "T"))
   {
-    m_pBox.reset(new (EntityArena::allocateFrom(r.arena(), sizeof(Box))) Box);
-    m_pBox->valid = true;
-    r.readTriple(m_pBox->low);
-    r.readTriple(m_pBox->high);
+    io::EntityExtra::Rare& rare = extra(r.arena()).makeRare(r.arena());
+    Box* box = new (EntityArena::allocateFrom(r.arena(), sizeof(Box))) Box;
+    rare.box = box;
+    box->valid = true;
+    r.readTriple(box->low);
+    r.readTriple(box->high);
   }
 }
 
@@ -255,11 +305,12 @@ void Topology::writeBox(Writer& w) const
 {
   if (w.version() < io::kBoxes || !w.keepsCaches())
     return;
-  w.writeLogical(m_pBox != nullptr, "F", "T");
-  if (m_pBox)
+  const Box* box = heldBox();
+  w.writeLogical(box != nullptr, "F", "T");
+  if (box)
   {
-    w.writeTriple(m_pBox->low, true);
-    w.writeTriple(m_pBox->high, true);
+    w.writeTriple(box->low, true);
+    w.writeTriple(box->high, true);
   }
 }
 
@@ -624,13 +675,40 @@ void Point::write(Writer& w) const
   writeTail(w);
 }
 
+HeldRange::~HeldRange()
+{
+  EntityArena::release(m_range);
+}
+
+const ParamRange& HeldRange::get() const
+{
+  static const ParamRange none;
+  return m_range ? *m_range : none;
+}
+
+void HeldRange::set(const ParamRange& range, EntityArena* arena)
+{
+  static_assert(std::is_trivially_destructible<ParamRange>::value, "ranges are released without a destructor");
+  const bool isDefault = range.present && !range.bounded[0] && !range.bounded[1] && range.value[0] == 0 &&
+                         range.value[1] == 0 && !std::signbit(range.value[0]) && !std::signbit(range.value[1]);
+  if (isDefault)
+  {
+    EntityArena::release(m_range);
+    m_range = nullptr;
+    return;
+  }
+  if (!m_range)
+    m_range = new (EntityArena::allocateFrom(arena, sizeof(ParamRange))) ParamRange;
+  *m_range = range;
+}
+
 void Curve::read(Reader& r)
 {
   Entity::read(r);
   readData(r);
   // A curve of a kind this library does not know keeps its data and range whole in the tail.
   if (r.version() >= io::kParamRanges && knowsLayout())
-    m_range.present = readRange(r, m_range);
+    readRange(r, m_range);
   readTail(r);
 }
 
@@ -638,8 +716,8 @@ void Curve::write(Writer& w) const
 {
   Entity::write(w);
   writeData(w);
-  if (w.version() >= io::kParamRanges && m_range.present && knowsLayout())
-    writeRange(w, m_range);
+  if (w.version() >= io::kParamRanges && m_range.get().present && knowsLayout())
+    writeRange(w, m_range.get());
   writeTail(w);
 }
 
@@ -725,8 +803,8 @@ void Surface::read(Reader& r)
     reverseV = r.readLogical("forward_v", "reverse_v");
   if (r.version() >= io::kParamRanges && knowsLayout())
   {
-    m_range[0].present = readRange(r, m_range[0]);
-    m_range[1].present = readRange(r, m_range[1]);
+    readRange(r, m_range[0]);
+    readRange(r, m_range[1]);
   }
   readTail(r);
 }
@@ -737,11 +815,11 @@ void Surface::write(Writer& w) const
   writeData(w);
   if (hasReverseV())
     w.writeLogical(reverseV, "forward_v", "reverse_v");
-  if (w.version() >= io::kParamRanges && m_range[0].present && knowsLayout())
+  if (w.version() >= io::kParamRanges && m_range[0].get().present && knowsLayout())
   {
-    writeRange(w, m_range[0]);
-    if (m_range[1].present)
-      writeRange(w, m_range[1]);
+    writeRange(w, m_range[0].get());
+    if (m_range[1].get().present)
+      writeRange(w, m_range[1].get());
   }
   writeTail(w);
 }

@@ -7,6 +7,8 @@
 
 namespace ACIS
 {
+struct Box;
+
 namespace io
 {
 
@@ -25,7 +27,9 @@ struct EntityExtra
   {
     if (m_name & kOwned)
       delete typeName();
-    EntityArena::release(pattern);
+    if (rare)
+      EntityArena::release(rare->box);
+    EntityArena::release(rare);
   }
 
   // The type name as read (empty: the class's own).
@@ -44,18 +48,30 @@ struct EntityExtra
   }
 
   PackedTokens tail;
-  // The pattern fields of geometry and topology, when they are not the default.
-  struct Pattern
+  // Fields nearly always at their defaults, kept here rather than in every entity: the pattern fields of geometry and
+  // topology, the history id, the box of a topological entity (from the arena when read; freed with the extras).
+  struct Rare
   {
     Entity* holder = nullptr;
     int index = -1;
+    int histId = -1;
+    Box* box = nullptr;
   };
-  Pattern* pattern = nullptr;
-  Pattern& makePattern(EntityArena* arena)
+  Rare* rare = nullptr;
+  Rare& makeRare(EntityArena* arena)
   {
-    if (!pattern)
-      pattern = new (EntityArena::allocateFrom(arena, sizeof(Pattern))) Pattern;
-    return *pattern;
+    if (!rare)
+      rare = new (EntityArena::allocateFrom(arena, sizeof(Rare))) Rare;
+    return *rare;
+  }
+  // The pattern fields back at their defaults.
+  void clearPattern()
+  {
+    if (rare)
+    {
+      rare->holder = nullptr;
+      rare->index = -1;
+    }
   }
 
 private:

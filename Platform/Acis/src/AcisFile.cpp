@@ -54,7 +54,7 @@ struct TypeMaker
 Entity* nameEntity(Entity* e, const TypeMaker& t, std::string_view typeName, EntityArena* arena)
 {
   if (t.keepsName)
-    FileImpl::extra(e, arena).setTypeName(typeName, t.sharedName);
+    FileImpl::setTypeName(e, typeName, t.sharedName, arena);
   if (t.asmHeader)
     FileImpl::markAsmHeader(e);
   return e;
@@ -242,9 +242,8 @@ Entity* FileImpl::createEntity(std::string_view typeName)
 
 std::string_view FileImpl::typeNameOf(const Entity* e)
 {
-  if (e->m_pExtra && !e->m_pExtra->name().empty())
-    return e->m_pExtra->name();
-  return e->defaultTypeName();
+  const std::string_view name = e->readName();
+  return name.empty() ? std::string_view(e->defaultTypeName()) : name;
 }
 
 io::EntityExtra& FileImpl::extra(Entity* e, EntityArena* arena)
@@ -393,7 +392,7 @@ bool FileImpl::readBlock(io::Reader& r, io::Header& h, std::vector<Entity*>& out
 
 int64_t FileImpl::indexOf(const Entity* e, const void* file)
 {
-  if (e->m_pFile != file || e->m_index < 0 || e->m_bDeleted)
+  if (e->m_pFile != file || e->m_index < 0 || e->isDeleted())
     throw FormatError("a " + e->fullTypeName() + " points to an entity that is not part of the data");
   return e->m_index;
 }
@@ -421,7 +420,7 @@ FileImpl::WriteList FileImpl::entitiesToWrite(const File& f, int version)
     prefetchAhead(f.m_entities, i);
     Entity* e = f.m_entities[i];
     // The asmheader record is written by writeBlock where the version has one.
-    if (e->m_bDeleted || e->isKind(kAsmHeaderKind))
+    if (e->isDeleted() || e->isKind(kAsmHeaderKind))
     {
       e->m_index = -1;
       continue;
@@ -506,7 +505,7 @@ std::vector<Body*> FileImpl::bodies(const File& f)
 {
   std::vector<Body*> list;
   for (Entity* e : f.m_entities)
-    if (!e->m_bDeleted)
+    if (!e->isDeleted())
       if (Body* b = kind_cast<Body>(e))
         list.push_back(b);
   return list;
@@ -526,7 +525,7 @@ std::vector<Entity*> FileImpl::reachableFrom(const File& f, Entity* root)
     for (Entity* p : ptrs)
     {
       // Other bodies are not part of this one, even when an attribute points at them.
-      if (p && p->m_pFile == &f && !p->m_bDeleted && !kind_cast<Body>(p) && seen.insert(p).second)
+      if (p && p->m_pFile == &f && !p->isDeleted() && !kind_cast<Body>(p) && seen.insert(p).second)
         stack.push_back(p);
     }
   }

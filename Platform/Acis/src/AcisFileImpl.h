@@ -48,6 +48,11 @@ public:
     e->m_index = int32_t(i);
   }
   static io::EntityExtra& extra(Entity* e, EntityArena* arena = nullptr);
+  // Gives the entity the type name as read: the shared copy when there is one, else a copy of its own.
+  static void setTypeName(Entity* e, std::string_view name, const std::string* shared, EntityArena* arena)
+  {
+    e->setTypeName(name, shared, arena);
+  }
   // The type as written in the data, without a copy.
   static std::string_view typeNameOf(const Entity* e);
 
