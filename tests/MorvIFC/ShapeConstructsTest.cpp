@@ -137,6 +137,41 @@ INSTANTIATE_TEST_SUITE_P(
                                  "#211=IFCINDEXEDPOLYGONALFACEWITHVOIDS((5,6,7,8),((13,14,15,16)))"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Faces with voids that bound no face: each is drawn as well as it goes, or named, and the load goes on.
+TEST(FacesWithHoles, ThatBoundNoFaceAreNamedOrDrawnWithoutHarm) {
+  struct Case {
+    const char* name;
+    const char* face;
+    bool named;  // in the error text as left out or drawn without one of its bounds
+  };
+  const Case cases[] = {
+      {"VoidOnOnePoint", "((1,4,3,2),((9,9,9,9)))", true},
+      {"VoidOfTwoPoints", "((1,4,3,2),((9,10)))", true},
+      {"OutlineOnOnePoint", "((1,1,1,1),((9,10,11,12)))", true},
+      {"VoidThroughTheOutlinesCorners", "((1,4,3,2),((1,9,4,10)))", false},
+      {"VoidRunningBackOnItself", "((1,4,3,2),((9,10,9,10)))", false},
+      {"PointsRepeatedAtOnce", "((1,1,4,3,2),((9,10,11,12,12)))", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring path = morvtest::fixtureVariant(
+        "ifc4/faceted_brep_holes.ifc", std::string("void_") + c.name,
+        {{"#210=IFCINDEXEDPOLYGONALFACEWITHVOIDS((1,4,3,2),((9,10,11,12)))",
+          std::string("#210=IFCINDEXEDPOLYGONALFACEWITHVOIDS") + c.face}});
+    for (Backend backend : kBackends) {
+      SCOPED_TRACE(nameOf(backend));
+      std::wstring error;
+      const Meshes meshes = loaded(backend, path, error);
+      EXPECT_FALSE(Solid(meshes, 200).points.empty());
+      expectClosedWithVolume(meshes, 100, 4 * 4 - 2 * 2, 1e-12);
+      if (backend == Backend::IfcPlusPlus) {
+        EXPECT_EQ(error.find(L"#210=IfcIndexedPolygonalFaceWithVoids") != std::wstring::npos, c.named)
+            << std::string(error.begin(), error.end());
+      }
+    }
+  }
+}
+
 // The number of distinct points of a product's meshes that lie at height z.
 size_t pointsAtHeight(const Solid& solid, double z) {
   size_t count = 0;

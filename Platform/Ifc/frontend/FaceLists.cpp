@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <sstream>
+#include <stdexcept>
 
 namespace IfcFrontEnd {
 
@@ -338,26 +340,6 @@ namespace {
 
 using Indices = std::vector<shared_ptr<IfcPositiveInteger>>;
 
-// Whether every index of a face points into the point list, as TessellatedItemConverter asks (through the point
-// index map when there is one).
-bool indicesUsable(const Indices& indices, const Indices& pnIndex, size_t pointCount) {
-  for (const shared_ptr<IfcPositiveInteger>& index : indices) {
-    if (!index) return false;
-    long long value = index->m_value;
-    if (!pnIndex.empty()) {
-      const size_t at = static_cast<size_t>(value) - 1;
-      if (value < 1 || at >= pnIndex.size() || !pnIndex[at]) return false;
-      value = pnIndex[at]->m_value;
-    }
-    if (value < 1 || static_cast<size_t>(value) > pointCount) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
 // The corners of a face (or a hole) as numbers of the points, through the point index map when there is one;
 // false when one is outside the points.
 bool cornersOf(const Indices& indices, const Indices& pnIndex, size_t pointCount, std::vector<int>& corners) {
@@ -376,9 +358,19 @@ bool cornersOf(const Indices& indices, const Indices& pnIndex, size_t pointCount
   return true;
 }
 
+// A loop of a polygonal face as numbers of the points, a point repeated at once taken once; false when an index
+// is outside the points or fewer than three points are left (carve cannot stitch such a loop to its neighbours).
+bool loopOf(const Indices& indices, const Indices& pnIndex, size_t pointCount, std::vector<int>& corners) {
+  if (!cornersOf(indices, pnIndex, pointCount, corners)) return false;
+  corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+  while (corners.size() > 1 && corners.front() == corners.back()) corners.pop_back();
+  return corners.size() >= 3;
+}
+
 // A flat face with holes, turned as its outline runs: the loops projected on the plane the face is most nearly
 // parallel to, the outline turned left and the holes right there, joined and ear-clipped by carve into triangles;
-// where carve cannot, one polygon with each hole bridged to the outline's nearest corner, as IFC++ makes it.
+// where carve cannot, or its triangles do not cover the face once (loops that cross or share points), one polygon
+// as IFC++ makes it.
 void addFaceWithHoles(const std::vector<int>& outline, const std::vector<std::vector<int>>& holes,
                       carve::input::PolyhedronData& data) {
   const std::vector<vec3>& points = data.points;
@@ -411,35 +403,54 @@ void addFaceWithHoles(const std::vector<int>& outline, const std::vector<std::ve
     }
   std::vector<carve::triangulate::tri_idx> triangles;
   std::vector<std::pair<size_t, size_t>> merged;
+  std::vector<std::array<int, 3>> made;
   try {
     merged = carve::triangulate::incorporateHolesIntoPolygon(loops2d);
     Loop2 merged2d;
     for (const auto& [loop, index] : merged) merged2d.push_back(loops2d[loop][index]);
     carve::triangulate::triangulate(merged2d, triangles);
     carve::triangulate::improve(merged2d, triangles);
+    auto corner = [&](size_t at) { return loops[merged[at].first][merged[at].second]; };
+    for (const carve::triangulate::tri_idx& triangle : triangles) {
+      const int a = corner(triangle.a), b = corner(triangle.b), c = corner(triangle.c);
+      if (a != b && a != c && b != c) made.push_back({a, b, c});
+    }
+    // The triangles must cover the face once: each loop's sides met once as the loop runs, the others once each
+    // way. Loops that share points or cross give no such cover.
+    std::map<std::pair<int, int>, int> sides;
+    for (const auto& t : made)
+      for (size_t k = 0; k < 3; ++k) ++sides[{t[k], t[(k + 1) % 3]}];
+    for (const std::vector<int>& loop : loops)
+      for (size_t i = 0; i < loop.size(); ++i)
+        if (--sides[{loop[i], loop[(i + 1) % loop.size()]}] != 0 || sides.count({loop[(i + 1) % loop.size()], loop[i]}))
+          throw std::runtime_error("loops that do not bound one face");
+    for (const auto& [side, count] : sides) {
+      const auto back = sides.find({side.second, side.first});
+      if (count != 0 && (count != 1 || back == sides.end() || back->second != 1))
+        throw std::runtime_error("triangles that do not cover the face once");
+    }
   } catch (...) {
-    std::vector<int> polygon = loops[0];
-    for (size_t l = 1; l < loops.size(); ++l) {
+    // As IFC++ joins them: each hole, as the file runs it, appended after the outline turned to start at its
+    // corner nearest the hole, and the hole's first point and the outline's last repeated.
+    std::vector<int> polygon = outline;
+    for (std::vector<int> hole : holes) {
       size_t from = 0, to = 0;
-      double nearest = std::numeric_limits<double>::infinity();
+      double nearest = std::numeric_limits<double>::max();
       for (size_t i = 0; i < polygon.size(); ++i)
-        for (size_t j = 0; j < loops[l].size(); ++j) {
-          const double distance = (points[static_cast<size_t>(polygon[i])] - points[static_cast<size_t>(loops[l][j])]).length2();
+        for (size_t j = 0; j < hole.size(); ++j) {
+          const double distance = (points[static_cast<size_t>(hole[j])] - points[static_cast<size_t>(polygon[i])]).length2();
           if (distance < nearest) nearest = distance, from = i, to = j;
         }
-      std::vector<int> bridge(loops[l].begin() + static_cast<std::ptrdiff_t>(to), loops[l].end());
-      bridge.insert(bridge.end(), loops[l].begin(), loops[l].begin() + static_cast<std::ptrdiff_t>(to + 1));
-      bridge.push_back(polygon[from]);
-      polygon.insert(polygon.begin() + static_cast<std::ptrdiff_t>(from + 1), bridge.begin(), bridge.end());
+      std::rotate(polygon.begin(), polygon.begin() + static_cast<std::ptrdiff_t>(from), polygon.end());
+      std::rotate(hole.begin(), hole.begin() + static_cast<std::ptrdiff_t>(to), hole.end());
+      hole.push_back(hole.front());
+      hole.push_back(polygon.back());
+      polygon.insert(polygon.end(), hole.begin(), hole.end());
     }
-    if (reversed) std::reverse(polygon.begin(), polygon.end());
     data.addFace(polygon.begin(), polygon.end());
     return;
   }
-  auto corner = [&](size_t at) { return loops[merged[at].first][merged[at].second]; };
-  for (const carve::triangulate::tri_idx& triangle : triangles) {
-    const int a = corner(triangle.a), b = corner(triangle.b), c = corner(triangle.c);
-    if (a == b || a == c || b == c) continue;
+  for (const auto& [a, b, c] : made) {
     if (reversed) data.addFace(a, c, b);
     else data.addFace(a, b, c);
   }
@@ -452,12 +463,11 @@ void ConvertPolygonalFaces(const IfcPolygonalFaceSet& faceSet, size_t coordinate
   std::vector<int> outline, hole;
   std::vector<std::vector<int>> holes;
   for (const shared_ptr<IfcIndexedPolygonalFace>& face : faceSet.m_Faces) {
-    if (!face || face->m_CoordIndex.size() < 3) continue;
-    if (!cornersOf(face->m_CoordIndex, faceSet.m_PnIndex, coordinates, outline)) continue;
+    if (!face || !loopOf(face->m_CoordIndex, faceSet.m_PnIndex, coordinates, outline)) continue;
     holes.clear();
     if (auto withVoids = withVoidsOf(face.get()))
       for (const Indices& inner : withVoids->m_InnerCoordIndices)
-        if (cornersOf(inner, faceSet.m_PnIndex, coordinates, hole) && hole.size() >= 3) holes.push_back(hole);
+        if (loopOf(inner, faceSet.m_PnIndex, coordinates, hole)) holes.push_back(hole);
     if (holes.empty()) data.addFace(outline.begin(), outline.end());
     else addFaceWithHoles(outline, holes, data);
   }
@@ -470,17 +480,19 @@ void NoteUnusableIndexedFaces(const IfcTessellatedFaceSet& faceSet, NotedItems& 
   if (auto polygons = dynamic_cast<const IfcPolygonalFaceSet*>(&faceSet)) {
     const Indices& pnIndex = polygons->m_PnIndex;
     ClassSieve<IfcIndexedPolygonalFaceWithVoids> withVoidsOf;
+    std::vector<int> corners;
     for (const shared_ptr<IfcIndexedPolygonalFace>& face : polygons->m_Faces) {
       if (!face) continue;
-      bool usable = face->m_CoordIndex.size() >= 3 && indicesUsable(face->m_CoordIndex, pnIndex, pointCount);
+      bool usable = loopOf(face->m_CoordIndex, pnIndex, pointCount, corners);
       if (auto withVoids = withVoidsOf(face.get()))
         for (const Indices& hole : withVoids->m_InnerCoordIndices)
-          usable = usable && indicesUsable(hole, pnIndex, pointCount);
+          usable = usable && loopOf(hole, pnIndex, pointCount, corners);
       if (!usable) leftOut.add(face->m_entity_id);
     }
   } else if (auto triangles = dynamic_cast<const IfcTriangulatedFaceSet*>(&faceSet)) {
+    std::vector<int> corners;
     for (const Indices& triangle : triangles->m_CoordIndex)
-      if (triangle.size() != 3 || !indicesUsable(triangle, triangles->m_PnIndex, pointCount))
+      if (triangle.size() != 3 || !cornersOf(triangle, triangles->m_PnIndex, pointCount, corners))
         return leftOut.add(triangles->m_entity_id);
   }
 }

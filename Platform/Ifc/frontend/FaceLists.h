@@ -25,13 +25,14 @@ void ConvertFaceList(FaceConverter& converter, const std::vector<shared_ptr<IfcF
 
 // What TessellatedItemConverter::convertPolygonalFaceSet does with a polygonal face set's faces (indices through
 // its point index map when there is one; a face with an index outside the points left out, so is a hole), except
-// that a face with holes is triangulated in its plane with each hole turned against its outline, whichever way
-// the file runs it, where IFC++ bridges each hole to the outline's nearest corner and relies on its turning.
+// that a point repeated at once is taken once, a loop of fewer than three points is left out, and a face with
+// holes is triangulated in its plane with each hole turned against its outline, whichever way the file runs it,
+// where IFC++ bridges each hole to the outline's nearest corner and relies on its turning.
 void ConvertPolygonalFaces(const IfcPolygonalFaceSet& faceSet, size_t coordinates, carve::input::PolyhedronData& data);
 
-// Notes in leftOut the faces of a face set that IFC++'s TessellatedItemConverter leaves out, or draws without one
-// of its holes: a face of fewer than three indices, or with an index (through the point index map when there is
-// one) outside the point list. A polygonal face is named by itself, a triangle by its set.
+// Notes in leftOut the faces of a face set that are left out, or drawn without one of their holes: a loop of fewer
+// than three points (a point repeated at once taken once), or with an index (through the point index map when
+// there is one) outside the point list. A polygonal face is named by itself, a triangle by its set.
 void NoteUnusableIndexedFaces(const IfcTessellatedFaceSet& faceSet, NotedItems& leftOut);
 
 // How many numbers ConvertPolygonalFaces's face list of the set takes at most: per face its corner count and
