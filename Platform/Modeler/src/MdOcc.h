@@ -2,6 +2,7 @@
 // (and the tests that check the conversion).
 #pragma once
 
+#include "MdRefusal.h"
 #include "MdTopology.h"
 
 #include "OdError.h"
@@ -15,6 +16,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 // Faces, edges and vertices of a body and of its shape, both ways (the shape side ignores orientation). A map read
@@ -53,6 +55,7 @@ std::unique_ptr<OdMdBody> mdBodyFromOcc(const TopoDS_Shape& shape, MdOccMap* map
 // Runs an operator's OpenCASCADE step and answers its result; a failure sets the operator's code instead: 5 where
 // our data was refused, 7 where OpenCASCADE failed.
 // An operator with codes of its own gives them as refused and failed.
+// Either says why (mdLastRefusal).
 template <class Step> bool mdRunOccStep(int& error, const Step& step, int refused = 5, int failed = 7)
 {
   try
@@ -62,10 +65,12 @@ template <class Step> bool mdRunOccStep(int& error, const Step& step, int refuse
   catch (const OdError&)
   {
     error = refused;
+    mdRefuse("the modeler cannot take the geometry of the body");
   }
-  catch (const Standard_Failure&)
+  catch (const Standard_Failure& e)
   {
     error = failed;
+    mdRefuse(std::string("OpenCASCADE failed: ") + (e.GetMessageString() ? e.GetMessageString() : "an exception"));
   }
   return false;
 }

@@ -393,6 +393,7 @@ bool OdMdBoolean::run()
     BRepAlgoAPI_BooleanOperation* op = parts.part(type);
     if (!op)
     {
+      mdRefuse("the Boolean is refused: OpenCASCADE could not intersect the operands");
       m_error = 7;
       return false;
     }

@@ -115,6 +115,51 @@ std::vector<gp_Pnt> bodyBoundarySamples(const TopoDS_Shape& shape, double margin
   return out;
 }
 
+// Points a little inside the solid: points inside its faces moved against their outward normal by the depth,
+// those that the solid holds (a thin part may have none).
+std::vector<gp_Pnt> pointsJustInside(const TopoDS_Shape& solid, double depth)
+{
+  std::vector<gp_Pnt> out;
+  BRepClass3d_SolidClassifier within(solid);
+  size_t faces = 0;
+  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next())
+    ++faces;
+  const size_t perFace = std::max<size_t>(1, kSampleLimit / std::max<size_t>(1, faces));
+  for (TopExp_Explorer ex(solid, TopAbs_FACE); ex.More(); ex.Next())
+  {
+    const TopoDS_Face& f = TopoDS::Face(ex.Current());
+    BRepAdaptor_Surface s(f, false);
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(f, u0, u1, v0, v1);
+    BRepTopAdaptor_FClass2d inFace(f, 1e-9);
+    size_t taken = 0;
+    for (double fu : {0.5, 0.3, 0.7})
+      for (double fv : {0.5, 0.3, 0.7})
+      {
+        const double u = u0 + fu * (u1 - u0), v = v0 + fv * (v1 - v0);
+        if (taken >= perFace || inFace.Perform(gp_Pnt2d(u, v)) != TopAbs_IN)
+          continue;
+        gp_Pnt p;
+        gp_Vec du, dv;
+        s.D1(u, v, p, du, dv);
+        gp_Vec n = du.Crossed(dv);
+        if (n.Magnitude() < 1e-12)
+          continue;
+        n.Normalize();
+        if (f.Orientation() == TopAbs_REVERSED)
+          n.Reverse();
+        const gp_Pnt q = p.Translated(-depth * n);
+        within.Perform(q, depth / 10);
+        if (within.State() == TopAbs_IN)
+        {
+          out.push_back(q);
+          ++taken;
+        }
+      }
+  }
+  return out;
+}
+
 // The shape's elements of one kind, alone in a compound.
 TopoDS_Compound elementsOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind)
 {
@@ -260,25 +305,35 @@ std::string mdOverlappingSolids(const TopoDS_Shape& shape)
   }
   if (solids.size() < 2)
     return std::string();
-  std::vector<std::vector<gp_Pnt>> samples(solids.size());
-  for (size_t i = 0; i < solids.size(); ++i)
-    samples[i] = boundarySamples(solids[i]);
   const double margin = 1e-4 * diagonalOf(shape);
   for (size_t i = 0; i < solids.size(); ++i)
+  {
+    std::vector<gp_Pnt> inside;
+    bool inspected = false;
     for (size_t j = 0; j < solids.size(); ++j)
     {
       if (i == j || boxes[i].IsOut(boxes[j]))
         continue;
-      BRepClass3d_SolidClassifier inside(solids[j]);
-      for (const gp_Pnt& p : samples[i])
+      // Points just inside the solid, off its faces: they lie outside a solid that only touches it or holds it in
+      // a void, and inside one that overlaps it (even one lying on it face for face).
+      if (!inspected)
       {
-        inside.Perform(p, margin);
+        inside = pointsJustInside(solids[i], 10 * margin);
+        inspected = true;
+      }
+      BRepClass3d_SolidClassifier other(solids[j]);
+      for (const gp_Pnt& p : inside)
+      {
+        if (boxes[j].IsOut(p))
+          continue;
+        other.Perform(p, margin);
         // The classifier can take a point on a face for one inside (a void's sphere): the distance decides.
-        if (inside.State() == TopAbs_IN && distanceToFaces(p, solids[j]) > margin)
+        if (other.State() == TopAbs_IN && distanceToFaces(p, solids[j]) > margin)
           return "its solids " + std::to_string(i + 1) + " and " + std::to_string(j + 1) + " of " +
                  std::to_string(solids.size()) + " overlap";
       }
     }
+  }
   return std::string();
 }
 

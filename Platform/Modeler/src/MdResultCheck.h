@@ -15,9 +15,6 @@
 
 class OdMdBody;
 
-// The refusal mdLastRefusal answers: set by a check that refuses a result, cleared at the start of a run.
-void mdRefuse(const std::string& why);
-void mdClearRefusal();
 
 // What a Boolean of two solids makes of the points of their boundaries: a point of one operand's boundary well
 // inside the other lies on the common's boundary, outside the difference (A less B) where it is A's and on its

@@ -129,12 +129,15 @@ TopoDS_Compound compoundOf(const std::vector<TopoDS_Shape>& shapes)
 // tolerance healing gives the edge, and a cut that grazes such an edge then misses it.
 double strayBeyondTolerance(const TopoDS_Shape& s)
 {
-  double most = 0;
+  double most = 0, first, last;
   for (TopExp_Explorer f(s, TopAbs_FACE); f.More(); f.Next())
     for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next())
     {
       const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
       if (BRep_Tool::Degenerated(edge))
+        continue;
+      // An edge without a curve on the face (a spline face's, left to the Boolean to make) tells nothing.
+      if (BRep_Tool::CurveOnSurface(edge, TopoDS::Face(f.Current()), first, last).IsNull())
         continue;
       BRepLib_CheckCurveOnSurface check(edge, TopoDS::Face(f.Current()));
       check.Perform();

@@ -8,6 +8,7 @@
 #include "Ge/GeCurve3d.h"
 #include "Ge/GeLineSeg3d.h"
 #include "MdOperators.h"
+#include "MdRefusal.h"
 #include "ModelerGeometry.h"
 #include "OdaDefs.h"
 #include "Operations/MGImplBaseHelper.h"
@@ -129,6 +130,7 @@ OdResult runBoolean(MGImplBooleanHelper& helper, OdRxObject* pDb, int operationT
                     OdArray<OdDbEntityPtr>* pResultEntities)
 {
   result.release();
+  mdClearRefusal();
   if (!pThis || !pOther)
     return eInvalidInput;
   OdBrBrep brep, otherBrep;
@@ -152,7 +154,10 @@ OdResult runBoolean(MGImplBooleanHelper& helper, OdRxObject* pDb, int operationT
   helper.m_inputBodies[1].reset(body);
   if ((kind == 2 && !isClosedSolid(*helper.m_inputBodies[0])) ||
       (otherKind == 2 && !isClosedSolid(*helper.m_inputBodies[1])))
+  {
+    mdRefuse("an operand is not a closed solid");
     return eInvalidInput;
+  }
 
   bool nonRegularized = pResultEntities && intersection;
   int runMode = 1;

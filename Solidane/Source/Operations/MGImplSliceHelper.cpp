@@ -56,12 +56,14 @@ OdResult takeHalves(OdModelerGeometryImpl& geometry, const OdRxObjectPtr& positi
 OdResult MGImplSliceHelper::bodyToMdBody(int bodyKind, std::unique_ptr<OdMdBody>& pBody) const
 {
   pBody.reset();
+  mdClearRefusal();
   OdBrBrep brep;
   if (!m_geometry.brep(brep) || brep.isNull())
     return eInvalidInput;
   const OdResult res = mdBodyOf(brep, bodyKind == 2, pBody);
   if (res == eOk && bodyKind == 2 && (!pBody || !isClosedSolid(*pBody)))
   {
+    mdRefuse("the body is not a closed solid");
     pBody.reset();
     return eInvalidInput;
   }
