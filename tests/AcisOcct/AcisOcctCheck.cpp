@@ -503,9 +503,10 @@ OcctCheck checkWithOcct(const ACIS::File& file)
     BRepBuilderAPI_Sewing sewing(1e-6);
     int faces = 0;
     std::vector<TopoDS_Face> faceShapes;
+    std::vector<size_t> lumpEnds;  // the index after each lump's last face
     std::vector<const ACIS::Edge*> edgeOrder;
     std::map<const ACIS::Edge*, int> edgeIndex;
-    for (const ACIS::Lump* l = body->GetLump(); l; l = l->GetNext())
+    for (const ACIS::Lump* l = body->GetLump(); l; l = l->GetNext(), lumpEnds.push_back(faceShapes.size()))
       for (const ACIS::Shell* s = l->GetShell(); s; s = s->GetNext())
         for (const ACIS::Face* f = s->GetFace(); f; f = f->GetNext())
         {
@@ -655,6 +656,33 @@ OcctCheck checkWithOcct(const ACIS::File& file)
     out.valid = BRepCheck_Analyzer(shape).IsValid();
     if (out.solid)
       out.volume = measureOf(shape, kVolume, out.centre);
+    out.lumpsVolume = lumpEnds.size() < 2 ? (out.solid ? out.volume : -1) : 0;
+    for (size_t k = 0; k < lumpEnds.size() && lumpEnds.size() > 1 && out.lumpsVolume >= 0; ++k)
+    {
+      BRepBuilderAPI_Sewing lump(1e-6);
+      for (size_t i = k == 0 ? 0 : lumpEnds[k - 1]; i < lumpEnds[k]; ++i)
+        lump.Add(faceShapes[i]);
+      lump.Perform();
+      BRepBuilderAPI_MakeSolid ms;
+      bool closed = false;
+      for (TopExp_Explorer ex(lump.SewedShape(), TopAbs_SHELL); ex.More(); ex.Next())
+      {
+        TopoDS_Shell shell = TopoDS::Shell(ex.Current());
+        closed = BRep_Tool::IsClosed(shell);
+        if (!closed)
+          break;
+        shell.Closed(true);
+        ms.Add(shell);
+      }
+      if (!closed || !ms.IsDone())
+      {
+        out.lumpsVolume = -1;
+        break;
+      }
+      ShapeFix_Solid fixLump(ms.Solid());
+      fixLump.Perform();
+      out.lumpsVolume += measureOf(fixLump.Solid(), kVolume);
+    }
     out.area = measureOf(shape, kArea);
   }
   catch (const Standard_Failure& e)

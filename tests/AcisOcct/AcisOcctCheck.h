@@ -21,6 +21,9 @@ struct OcctCheck
   // The volume the faces bound by the divergence theorem, each face on its own: of bodies whose faces do not sew into
   // a solid (gaps of healed files) as well.
   double facesVolume = 0;
+  // The sum of the volumes of the lumps, each sewn into a solid of its own (-1 when one does not close): a lump in
+  // another's void, sewn into one solid with it, would count as a void of that solid.
+  double lumpsVolume = 0;
   double area = 0;
   double centre[3] = {0, 0, 0};  // of the volume, in the body's placement (solids only)
   // Faces in the order of their sub-entity indices (lumps, shells, faces), edges in the order the faces' loops

@@ -67,23 +67,6 @@ ImplPtr wholeCorpusFile(const std::string& path)
   return implHolding(file.release());
 }
 
-// The volume of the geometry's mesh, from the signed volumes of its triangles.
-double meshVolume(OdModelerGeometry& g)
-{
-  CollectedMesh m;
-  EXPECT_EQ(eOk, g.convertToMesh(nullptr, m.vertices, m.faces, m.faceData));
-  double volume = 0;
-  for (unsigned i = 0; i + 3 < m.faces.size(); i += m.faces[i] + 1)
-  {
-    if (m.faces[i] != 3)
-      continue;
-    const OdGeVector3d a = m.vertices[m.faces[i + 1]].asVector(), b = m.vertices[m.faces[i + 2]].asVector(),
-                       c = m.vertices[m.faces[i + 3]].asVector();
-    volume += a.dotProduct(b.crossProduct(c)) / 6;
-  }
-  return volume;
-}
-
 // The volume of a body by OpenCASCADE where the independent check is built, else by its mesh.
 double solidVolume(std::unique_ptr<ACIS::File> body)
 {
@@ -94,21 +77,6 @@ double solidVolume(std::unique_ptr<ACIS::File> body)
 #else
   return meshVolume(*implHolding(body.release()));
 #endif
-}
-
-// The box of the geometry's mesh: its lowest and highest corner.
-void meshBox(OdModelerGeometry& g, OdGePoint3d& low, OdGePoint3d& high)
-{
-  CollectedMesh m;
-  ASSERT_EQ(eOk, g.convertToMesh(nullptr, m.vertices, m.faces, m.faceData));
-  ASSERT_FALSE(m.vertices.isEmpty());
-  low = high = m.vertices[0];
-  for (const OdGePoint3d& p : m.vertices)
-    for (int i = 0; i < 3; ++i)
-    {
-      low[i] = std::min(low[i], p[i]);
-      high[i] = std::max(high[i], p[i]);
-    }
 }
 
 const double kShare = 0.01;
@@ -128,7 +96,7 @@ TEST_F(CorpusOperations, SliceHalvesAddUpToTheWhole)
     const double volume = meshVolume(*whole);
     const std::string before = bodySat(*whole);
     OdGePoint3d low, high;
-    meshBox(*whole, low, high);
+    ASSERT_TRUE(meshBox(*whole, low, high));
     std::vector<OdGePlane> planes;
     for (int axis = 0; axis < 3; ++axis)
       for (double depth : {0.3, 0.5, 0.7})
@@ -182,7 +150,7 @@ TEST_F(CorpusOperations, BooleansWithABoxThroughTheMiddleAccountForEveryPart)
       GTEST_SKIP() << "the corpus is not there";
     const std::string before = bodySat(*body);
     OdGePoint3d low, high;
-    meshBox(*body, low, high);
+    ASSERT_TRUE(meshBox(*body, low, high));
     const OdGeVector3d size = high - low, middle = (low.asVector() + high.asVector()) / 2;
     for (int axis = 0; axis < 3; ++axis)
     {
