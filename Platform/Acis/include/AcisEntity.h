@@ -24,7 +24,11 @@ class Attrib;
 class Entity
 {
 public:
-  Entity() : m_kinds(0), m_bDeleted(0), m_bReversed(0) {}
+  Entity()
+    : m_kinds(0), m_bDeleted(0), m_bReversed(0), m_bDoubleSided(0), m_bInside(0), m_bHasParams(0), m_bParamsEarly(0),
+      m_bConvexityEarly(0)
+  {
+  }
   virtual ~Entity();
   Entity(const Entity&) = delete;
   Entity& operator=(const Entity&) = delete;
@@ -105,8 +109,17 @@ private:
   uint32_t m_bDeleted : 1;
 
 protected:
-  // The sense of faces, coedges and edges against their geometry: held here, where it takes no room of its own.
+  // Flags of the topological classes, held here, where they take no room of their own. The sense of faces, coedges
+  // and edges against their geometry.
   uint32_t m_bReversed : 1;
+  // A face's sides and, double-sided, its containment.
+  uint32_t m_bDoubleSided : 1;
+  uint32_t m_bInside : 1;
+  // Whether an edge has parameters; whether they (and the convexity after the sense) were read from data of a
+  // version before the one that has them, where some writers put them: written back there.
+  uint32_t m_bHasParams : 1;
+  uint32_t m_bParamsEarly : 1;
+  uint32_t m_bConvexityEarly : 1;
 };
 
 // The entity as the given class when it is one (for the classes with a kind bit), else null.

@@ -255,7 +255,7 @@ public:
   double normal[3] = {0, 0, 1};
   double major[3] = {1, 0, 0};
   double ratio = 1.0;
-  ParamRange ellipseRange;
+  HeldRange ellipseRange;
   double sine = 0.0;
   double cosine = 1.0;
   double uScale = 1.0;

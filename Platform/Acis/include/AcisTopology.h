@@ -225,8 +225,6 @@ private:
   Shell* m_pShell = nullptr;
   Subshell* m_pSubshell = nullptr;
   Surface* m_pSurface = nullptr;
-  bool m_bDoubleSided = false;
-  bool m_bInside = false;
 };
 
 class Loop : public Topology, public OdIBrLoop
@@ -342,11 +340,6 @@ private:
   Coedge* m_pCoedge = nullptr;
   Curve* m_pCurve = nullptr;
   uintptr_t m_convexity = 0;  // a shared word, or (low bit set) a copy held here; none: "unknown"
-  bool m_bHasParams = false;
-  // Parameters (and the convexity after the sense) read from data of a version before the one that has them,
-  // where some writers put them: written back there.
-  bool m_bParamsEarly = false;
-  bool m_bConvexityEarly = false;
 };
 
 class Vertex : public Topology, public OdIBrVertex

@@ -848,7 +848,7 @@ void ConeSurface::readData(Reader& r)
   r.readMeasures(major);
   ratio = r.readMeasure();
   if (r.version() >= io::kParamRanges)
-    ellipseRange.present = readRange(r, ellipseRange);
+    readRange(r, ellipseRange);
   sine = r.readMeasure();
   cosine = r.readMeasure();
   // Before 7.0 the data tells whether the u scale follows: 1.03 and 1.06 writers put it, some 2.0 writers go on
@@ -868,8 +868,8 @@ void ConeSurface::writeData(Writer& w) const
   w.writeTriple(normal, false);
   w.writeTriple(major, false);
   w.writeDouble(ratio);
-  if (w.version() >= io::kParamRanges && ellipseRange.present)
-    writeRange(w, ellipseRange);
+  if (w.version() >= io::kParamRanges && ellipseRange.get().present)
+    writeRange(w, ellipseRange.get());
   w.writeDouble(sine);
   w.writeDouble(cosine);
   if (w.version() >= io::kConeSense || !uScaleAbsent)
