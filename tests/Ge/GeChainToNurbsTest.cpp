@@ -180,18 +180,59 @@ TEST(GeChainToNurbs, GapBetweenPiecesGivesNothing)
   EXPECT_EQ(nullptr, OdGeNurbCurve3d::convertFrom(&broken, OdGeTol(1e-9), true));
 }
 
-TEST(GeNurbsFit, CurveWithACornerIsNotFittedAcrossIt)
+namespace
 {
-  // A right-angled path in a plane's parameters: a corner in space that the fit through points meets.
-  const OdGePlane plane(OdGePoint3d(0, 0, 1), OdGeVector3d::kXAxis, OdGeVector3d::kYAxis);
-  const OdGeNurbCurve2d bent(1, knotsOf({0, 0, 1, 2, 2}), OdGePoint2dArray({OdGePoint2d(0, 0), OdGePoint2d(1, 0), OdGePoint2d(1, 1)}));
-  const OdGeSurfaceCurve2dTo3d path(bent, plane);
+// Curves on a plane along a path of its parameters: a zigzag with corners, and a bend with a jump in curvature.
+OdGeSurfaceCurve2dTo3d onPlane(const OdGeNurbCurve2d& uv)
+{
+  static const OdGePlane plane(OdGePoint3d(0, 0, 1), OdGeVector3d::kXAxis, OdGeVector3d::kYAxis);
+  return OdGeSurfaceCurve2dTo3d(uv, plane);
+}
+
+OdGeNurbCurve2d zigzag(int corners)
+{
+  OdGePoint2dArray points;
+  OdGeDoubleArray knots({0.0});
+  for (int i = 0; i <= corners + 1; ++i)
+  {
+    points.push_back(OdGePoint2d(i, i % 2 * 0.5));
+    knots.push_back(i);
+  }
+  knots.push_back(corners + 1);
+  return OdGeNurbCurve2d(1, OdGeKnotVector(knots), points);
+}
+}  // namespace
+
+TEST(GeNurbsFit, CurvesWithCornersAreFittedBetweenThem)
+{
+  for (int corners : {1, 2, 10})
+  {
+    const OdGeSurfaceCurve2dTo3d path = onPlane(zigzag(corners));
+    for (bool sameParametrization : {false, true})
+    {
+      std::unique_ptr<OdGeNurbCurve3d> fit(OdGeNurbCurve3d::convertFrom(&path, OdGeTol(1e-9), sameParametrization));
+      ASSERT_TRUE(fit) << corners << " corners";
+      EXPECT_EQ(0.0, fit->startParam());
+      EXPECT_EQ(corners + 1.0, fit->endParam());
+      for (int i = 0; i <= 50 * (corners + 1); ++i)
+      {
+        const double t = i / 50.0;
+        EXPECT_TRUE(near3(path.evalPoint(t), fit->evalPoint(t), 1e-9)) << corners << " corners, at " << t;
+      }
+    }
+  }
+}
+
+TEST(GeNurbsFit, JumpInCurvatureGivesUpRatherThanFitOnAndOn)
+{
+  // A quadratic with a single inner knot: its tangent runs on, its curvature jumps, and no C2 fit within 1e-10
+  // reaches it; the errors shrink too slowly long before the last doubling.
+  const OdGeNurbCurve2d bend(2, knotsOf({0, 0, 0, 1, 2, 2, 2}),
+                             OdGePoint2dArray({OdGePoint2d(0, 0), OdGePoint2d(1, 0), OdGePoint2d(1.5, 1), OdGePoint2d(1.5, 2)}));
+  const OdGeSurfaceCurve2dTo3d path = onPlane(bend);
   EXPECT_EQ(nullptr, OdGeNurbCurve3d::convertFrom(&path));
-  EXPECT_EQ(nullptr, OdGeNurbCurve3d::convertFrom(&path, OdGeTol(1e-9), true));
-  // Its smooth halves still fit.
-  const OdGeNurbCurve2d straight(1, knotsOf({0, 0, 1, 1}), OdGePoint2dArray({OdGePoint2d(0, 0), OdGePoint2d(1, 0)}));
-  const OdGeSurfaceCurve2dTo3d half(straight, plane);
-  std::unique_ptr<OdGeNurbCurve3d> fit(OdGeNurbCurve3d::convertFrom(&half));
-  ASSERT_TRUE(fit);
-  EXPECT_TRUE(near3(fit->evalPoint(0.5), OdGePoint3d(0.5, 0, 1), 1e-10));
+  // Within a looser tolerance the same curve fits.
+  std::unique_ptr<OdGeNurbCurve3d> loose(OdGeNurbCurve3d::convertFrom(&path, OdGeTol(1e-4)));
+  ASSERT_TRUE(loose);
+  EXPECT_TRUE(near3(path.evalPoint(1.0), loose->evalPoint(1.0), 1e-4));
 }

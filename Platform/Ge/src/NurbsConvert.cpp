@@ -144,8 +144,15 @@ namespace
     default:
       break;
     }
-    return GeNurbsFit::fitted<OdGeNurbCurve3d, OdGeCurve3d, OdGePoint3dArray, TColgp_Array1OfPnt, GeomAPI_PointsToBSpline>(
-      source, iv.lowerBound(), iv.upperBound(), tol.equalPoint());
+    return GeNurbsFit::fittedBetweenCorners<OdGeNurbCurve3d, OdGeCurve3d, OdGePoint3dArray, TColgp_Array1OfPnt,
+                                            GeomAPI_PointsToBSpline, OdGeVector3dArray>(source, iv.lowerBound(),
+                                                                                        iv.upperBound(), tol.equalPoint());
+  }
+
+  OdGeNurbCurve2d* fitted2d(const OdGeCurve2d& source, double lo, double hi, double tol)
+  {
+    return GeNurbsFit::fittedBetweenCorners<OdGeNurbCurve2d, OdGeCurve2d, OdGePoint2dArray, TColgp_Array1OfPnt2d,
+                                            Geom2dAPI_PointsToBSpline, OdGeVector2dArray>(source, lo, hi, tol);
   }
 
   OdGeNurbCurve2d* convert2d(const OdGeCurve2d& source, const OdGeTol& tol, bool sameParametrization)
@@ -181,7 +188,7 @@ namespace
     default:
       break;
     }
-    return GeNurbsFit::fitted<OdGeNurbCurve2d, OdGeCurve2d, OdGePoint2dArray, TColgp_Array1OfPnt2d, Geom2dAPI_PointsToBSpline>(source, iv.lowerBound(), iv.upperBound(), tol.equalPoint());
+    return fitted2d(source, iv.lowerBound(), iv.upperBound(), tol.equalPoint());
   }
 }
 
@@ -223,7 +230,7 @@ OdGeNurbCurve2d* OdGeNurbCurve2d::convertFrom(const OdGeCurve2d* source, const O
     return convertFrom(part.get(), tol, sameParametrization);
   try
   {
-    return GeNurbsFit::fitted<OdGeNurbCurve2d, OdGeCurve2d, OdGePoint2dArray, TColgp_Array1OfPnt2d, Geom2dAPI_PointsToBSpline>(*source, interval.lowerBound(), interval.upperBound(), tol.equalPoint());
+    return fitted2d(*source, interval.lowerBound(), interval.upperBound(), tol.equalPoint());
   }
   catch (const OdError&)
   {

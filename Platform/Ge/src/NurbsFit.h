@@ -102,6 +102,56 @@ namespace GeNurbsFit
     return nullptr;
   }
 
+  // Parameters in (lo, hi) where the curve's first derivative jumps. Each of 64 spans is halved 40 times, keeping
+  // the half across which the derivative changes more: a smooth curve's change shrinks with the span, a corner's
+  // stays, and one above a thousandth of the curve's greatest sampled speed counts.
+  template <class Vectors, class Curve>
+  std::vector<double> corners(const Curve& curve, double lo, double hi)
+  {
+    auto derivative = [&](double t) {
+      Vectors d;
+      curve.evalPoint(t, 1, d);
+      return d[0];
+    };
+    const int spans = 64;
+    std::vector<decltype(derivative(lo))> atKnots;
+    double speed = 0.0;
+    for (int i = 0; i <= spans; ++i)
+    {
+      atKnots.push_back(derivative(i == spans ? hi : lo + (hi - lo) * i / spans));
+      speed = std::max(speed, atKnots.back().length());
+    }
+    std::vector<double> found;
+    for (int i = 0; i < spans && speed > 0.0; ++i)
+    {
+      double a = lo + (hi - lo) * i / spans, b = i + 1 == spans ? hi : lo + (hi - lo) * (i + 1) / spans;
+      auto da = atKnots[i], db = atKnots[i + 1];
+      if (!((db - da).length() > 1e-3 * speed))
+        continue;
+      for (int k = 0; k < 40; ++k)
+      {
+        const double m = a + (b - a) / 2;
+        if (!(m > a && m < b))
+          break;
+        const auto dm = derivative(m);
+        if ((dm - da).length() >= (db - dm).length())
+        {
+          b = m;
+          db = dm;
+        }
+        else
+        {
+          a = m;
+          da = dm;
+        }
+      }
+      const double at = a + (b - a) / 2;
+      if ((db - da).length() > 1e-3 * speed && at > lo && at < hi && (found.empty() || at > found.back()))
+        found.push_back(at);
+    }
+    return found;
+  }
+
   // One piece of a chain: its NURBS form and the range of the chain's parameter it takes.
   template <class Nurbs>
   struct Piece
@@ -176,5 +226,31 @@ namespace GeNurbsFit
       }
     }
     return new Nurbs(degree, knots, points, weights);
+  }
+}
+
+namespace GeNurbsFit
+{
+  // A fit of the curve, piece by piece between its corners (where no single fit follows it), the pieces joined there.
+  template <class Nurbs, class Curve, class Points, class OccPoints, class Fitter, class Vectors>
+  Nurbs* fittedBetweenCorners(const Curve& curve, double lo, double hi, double tol)
+  {
+    if (!(hi > lo))
+      return nullptr;
+    std::vector<double> ends = corners<Vectors>(curve, lo, hi);
+    if (ends.empty())
+      return fitted<Nurbs, Curve, Points, OccPoints, Fitter>(curve, lo, hi, tol);
+    ends.insert(ends.begin(), lo);
+    ends.push_back(hi);
+    std::vector<Piece<Nurbs>> pieces;
+    for (size_t i = 0; i + 1 < ends.size(); ++i)
+    {
+      std::unique_ptr<Nurbs> piece(fitted<Nurbs, Curve, Points, OccPoints, Fitter>(curve, ends[i], ends[i + 1], tol));
+      if (!piece)
+        return nullptr;
+      pieces.push_back({std::move(piece), ends[i], ends[i + 1]});
+    }
+    // Each piece ends within tol of the corner.
+    return joined<Nurbs, Points>(pieces, 2 * std::max(tol, 1e-12));
   }
 }
