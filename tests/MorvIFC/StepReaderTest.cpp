@@ -15,21 +15,27 @@
 #include <ifcpp/IFC4/include/IfcAreaMeasure.h>
 #include <ifcpp/IFC4/include/IfcBoolean.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
+#include <ifcpp/IFC4/include/IfcCartesianPointList3D.h>
 #include <ifcpp/IFC4/include/IfcColourRgb.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcExtrudedAreaSolid.h>
 #include <ifcpp/IFC4/include/IfcFace.h>
 #include <ifcpp/IFC4/include/IfcFaceBound.h>
+#include <ifcpp/IFC4/include/IfcIndexedPolygonalFaceWithVoids.h>
 #include <ifcpp/IFC4/include/IfcInteger.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcLoop.h>
+#include <ifcpp/IFC4/include/IfcParameterValue.h>
 #include <ifcpp/IFC4/include/IfcPlaneAngleMeasure.h>
+#include <ifcpp/IFC4/include/IfcPolygonalFaceSet.h>
+#include <ifcpp/IFC4/include/IfcPositiveInteger.h>
 #include <ifcpp/IFC4/include/IfcNormalisedRatioMeasure.h>
 #include <ifcpp/IFC4/include/IfcPolyLoop.h>
 #include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 #include <ifcpp/IFC4/include/IfcReal.h>
+#include <ifcpp/IFC4/include/IfcTriangulatedFaceSet.h>
 #include <ifcpp/IFC4/include/IfcRectangleProfileDef.h>
 #include <ifcpp/IFC4/include/IfcValue.h>
 #include <ifcpp/IFC4/include/IfcVolumeMeasure.h>
@@ -93,9 +99,37 @@ void listed(const std::vector<shared_ptr<T>>& items, std::vector<double>& out) {
   for (const auto& item : items) out.push_back(item ? item->m_entity_id : -1.0);
 }
 
+// Lists of lists of numbers as their counts and values, -1e300 for an empty entry.
+template <typename T>
+void nested(const std::vector<std::vector<shared_ptr<T>>>& lists, std::vector<double>& out) {
+  out.push_back(static_cast<double>(lists.size()));
+  for (const auto& list : lists) {
+    out.push_back(static_cast<double>(list.size()));
+    for (const auto& item : list) out.push_back(item ? static_cast<double>(item->m_value) : -1e300);
+  }
+}
+
 // Reals as their values; references by id, -1 for an empty entry; unset flags as -1.
 std::vector<double> valuesOf(const BuildingEntity& entity) {
   std::vector<double> out;
+  if (auto points = dynamic_cast<const IfcCartesianPointList3D*>(&entity)) nested(points->m_CoordList, out);
+  if (auto faces = dynamic_cast<const IfcTessellatedFaceSet*>(&entity))
+    out.push_back(faces->m_Coordinates ? faces->m_Coordinates->m_entity_id : -1.0);
+  if (auto triangles = dynamic_cast<const IfcTriangulatedFaceSet*>(&entity)) {
+    nested(triangles->m_Normals, out);
+    out.push_back(triangles->m_Closed ? triangles->m_Closed->m_value : -1.0);
+    nested(triangles->m_CoordIndex, out);
+    nested(std::vector<std::vector<shared_ptr<IfcPositiveInteger>>>{triangles->m_PnIndex}, out);
+  }
+  if (auto polygons = dynamic_cast<const IfcPolygonalFaceSet*>(&entity)) {
+    out.push_back(polygons->m_Closed ? polygons->m_Closed->m_value : -1.0);
+    listed(polygons->m_Faces, out);
+    nested(std::vector<std::vector<shared_ptr<IfcPositiveInteger>>>{polygons->m_PnIndex}, out);
+  }
+  if (auto polygon = dynamic_cast<const IfcIndexedPolygonalFace*>(&entity))
+    nested(std::vector<std::vector<shared_ptr<IfcPositiveInteger>>>{polygon->m_CoordIndex}, out);
+  if (auto withVoids = dynamic_cast<const IfcIndexedPolygonalFaceWithVoids*>(&entity))
+    nested(withVoids->m_InnerCoordIndices, out);
   if (auto point = dynamic_cast<const IfcCartesianPoint*>(&entity)) {
     for (const auto& c : point->m_Coordinates) out.push_back(c ? c->m_value : -1e300);
   } else if (auto direction = dynamic_cast<const IfcDirection*>(&entity)) {
@@ -429,6 +463,29 @@ TEST(StepReader, ReadsProductsAndMappedShapesOfEitherSchemaAsIfcPlusPlusDoes) {
       "#47=IFCRELDEFINESBYPROPERTIES('0123456789012345678926',$,$,$,(#22,#20,#38),#45);\n"
       "#48=IFCRELDEFINESBYPROPERTIES('0123456789012345678927',$,$,$,(#22),#45);\n";
   expectReadAsIfcPlusPlusReads(data, 44);
+}
+
+// Point lists and face sets, whose lists of lists are read to the last bit: with and without normals, point
+// indices and voids, spaced, in exponent form; empty lists, empty inner lists, typed values in them, the first
+// IFC4 release's normal index as fifth attribute and a reference of the wrong type are left to IFC++.
+TEST(StepReader, ReadsPointListsAndFaceSetsAsIfcPlusPlusDoes) {
+  const char* const data =
+      "#1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.5,0.,-2.E-3),( 0.1 , 1.E2 ,3.),(1.23456789012345678,2.,0.)));\n"
+      "#2=IFCTRIANGULATEDFACESET(#1,$,.T.,((1,2,3),(1,3,4),(2,4,3)),$);\n"
+      "#3=IFCTRIANGULATEDFACESET(#1,((0.,0.,1.),(0.6,0.8,0.)),.F.,((1,2,3)),(1,2,3,4));\n"
+      "#4=IFCTRIANGULATEDFACESET(#1,$,$,( (1,2,3) , (4,3,2) ),());\n"
+      "#5=IFCTRIANGULATEDFACESET(#1,$,.T.,((1,2,3)),((1,1,1)));\n"
+      "#6=IFCTRIANGULATEDFACESET(#1,$,.U.,((1,2,3),()),$);\n"
+      "#7=IFCTRIANGULATEDFACESET(#9,$,.T.,((1,2,3)),$);\n"
+      "#8=IFCCARTESIANPOINTLIST3D(());\n"
+      "#9=IFCCARTESIANPOINTLIST3D(((IFCLENGTHMEASURE(1.),0.,0.)));\n"
+      "#10=IFCINDEXEDPOLYGONALFACE((1,2,3,4));\n"
+      "#11=IFCINDEXEDPOLYGONALFACEWITHVOIDS((1,2,3,4),((1,2,3),(4,3,2)));\n"
+      "#12=IFCPOLYGONALFACESET(#1,.T.,(#10,#11),$);\n"
+      "#13=IFCPOLYGONALFACESET(#1,$,(#10),(4,3,2,1));\n"
+      "#14=IFCPOLYGONALFACESET(#1,.F.,(#10,#1),$);\n"
+      "#15=IFCINDEXEDPOLYGONALFACEWITHVOIDS((1,2,3),());\n";
+  expectReadAsIfcPlusPlusReads(data, 15);
 }
 
 // Renderings, hatchings and curve styles, whose selects hold references or typed values: those of another type

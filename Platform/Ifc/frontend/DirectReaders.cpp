@@ -48,6 +48,7 @@
 #include <ifcpp/IFC4/include/IfcBuildingElementProxyTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
+#include <ifcpp/IFC4/include/IfcCartesianPointList3D.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
 #include <ifcpp/IFC4/include/IfcChangeActionEnum.h>
 #include <ifcpp/IFC4/include/IfcClosedShell.h>
@@ -115,7 +116,13 @@
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcLayerSetDirectionEnum.h>
 #include <ifcpp/IFC4/include/IfcLayeredItem.h>
+#include <ifcpp/IFC4/include/IfcIndexedPolygonalFace.h>
+#include <ifcpp/IFC4/include/IfcIndexedPolygonalFaceWithVoids.h>
 #include <ifcpp/IFC4/include/IfcLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcParameterValue.h>
+#include <ifcpp/IFC4/include/IfcPolygonalFaceSet.h>
+#include <ifcpp/IFC4/include/IfcPositiveInteger.h>
+#include <ifcpp/IFC4/include/IfcTriangulatedFaceSet.h>
 #include <ifcpp/IFC4/include/IfcLocalPlacement.h>
 #include <ifcpp/IFC4/include/IfcLogical.h>
 #include <ifcpp/IFC4/include/IfcLoop.h>
@@ -727,6 +734,34 @@ bool attribute(std::string_view argument, Reading& map, std::vector<shared_ptr<T
   }
 }
 
+// A list of lists of numbers (the coordinates of a point list, the corners of a face set's faces): each inner list
+// read as a member's list is; an unset list stays empty. Empty lists, inner ones and lists of other values are
+// left to IFC++.
+template <typename T>
+bool attribute(std::string_view argument, Reading& map, std::vector<std::vector<shared_ptr<T>>>& target) {
+  if (unset(argument)) return true;
+  const std::string_view list = trimmed(argument.data(), argument.data() + argument.size());
+  if (list.size() < 4 || list.front() != '(' || list.back() != ')') return false;
+  std::vector<std::vector<shared_ptr<T>>> lists;
+  lists.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ')')) - 1);
+  const char* at = list.data() + 1;
+  const char* const end = list.data() + list.size() - 1;
+  for (;;) {
+    while (at != end && blank(*at)) ++at;
+    if (at == end || *at != '(') return false;
+    const char* close = at + 1;
+    while (close != end && *close != ')' && *close != '(') ++close;
+    if (close == end || *close != ')' || close == at + 1) return false;
+    if (!attribute(std::string_view(at, static_cast<size_t>(close + 1 - at)), map, lists.emplace_back())) return false;
+    at = close + 1;
+    while (at != end && blank(*at)) ++at;
+    if (at == end) break;
+    if (*at++ != ',') return false;
+  }
+  target = std::move(lists);
+  return true;
+}
+
 bool attribute(std::string_view argument, Reading& map, shared_ptr<IfcValue>& target) {
   return typedValue(argument, map, target);
 }
@@ -959,6 +994,11 @@ const Kinds& kinds() {
   using LayerSet = IfcMaterialLayerSet;
   using LayerUsage = IfcMaterialLayerSetUsage;
   using Clipping = IfcBooleanClippingResult;
+  using PointList = IfcCartesianPointList3D;
+  using Triangles = IfcTriangulatedFaceSet;
+  using Polygons = IfcPolygonalFaceSet;
+  using Polygon = IfcIndexedPolygonalFace;
+  using PolygonWithVoids = IfcIndexedPolygonalFaceWithVoids;
   static const Kinds kKinds = {
       {&typeid(Point), kind<Point, &Point::m_Coordinates>()},
       {&typeid(IfcDirection), kind<IfcDirection, &IfcDirection::m_DirectionRatios>()},
@@ -1127,6 +1167,15 @@ const Kinds& kinds() {
       {&typeid(IfcPlane), kind<IfcPlane, &IfcPlane::m_Position>()},
       {&typeid(IfcHalfSpaceSolid), kind<IfcHalfSpaceSolid, &IfcHalfSpaceSolid::m_BaseSurface, &IfcHalfSpaceSolid::m_AgreementFlag>()},
       {&typeid(Clipping), kind<Clipping, &Clipping::m_Operator, &Clipping::m_FirstOperand, &Clipping::m_SecondOperand>()},
+      // Face sets: few entities, but of many numbers each.
+      {&typeid(PointList), kind<PointList, &PointList::m_CoordList>()},
+      {&typeid(Triangles), kind<Triangles, &Triangles::m_Coordinates, &Triangles::m_Normals, &Triangles::m_Closed,
+                                &Triangles::m_CoordIndex, &Triangles::m_PnIndex>()},
+      {&typeid(Polygons),
+       kind<Polygons, &Polygons::m_Coordinates, &Polygons::m_Closed, &Polygons::m_Faces, &Polygons::m_PnIndex>()},
+      {&typeid(Polygon), kind<Polygon, &Polygon::m_CoordIndex>()},
+      {&typeid(PolygonWithVoids), kind<PolygonWithVoids, &PolygonWithVoids::m_CoordIndex,
+                                       &PolygonWithVoids::m_InnerCoordIndices>()},
   };
   return kKinds;
 }
