@@ -35,6 +35,9 @@
 #include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
 #include <ifcpp/IFC4/include/IfcReal.h>
+#include <ifcpp/IFC4/include/IfcCircle.h>
+#include <ifcpp/IFC4/include/IfcQuantityLength.h>
+#include <ifcpp/IFC4/include/IfcTrimmedCurve.h>
 #include <ifcpp/IFC4/include/IfcTriangulatedFaceSet.h>
 #include <ifcpp/IFC4/include/IfcRectangleProfileDef.h>
 #include <ifcpp/IFC4/include/IfcValue.h>
@@ -130,6 +133,18 @@ std::vector<double> valuesOf(const BuildingEntity& entity) {
     nested(std::vector<std::vector<shared_ptr<IfcPositiveInteger>>>{polygon->m_CoordIndex}, out);
   if (auto withVoids = dynamic_cast<const IfcIndexedPolygonalFaceWithVoids*>(&entity))
     nested(withVoids->m_InnerCoordIndices, out);
+  if (auto trimmed = dynamic_cast<const IfcTrimmedCurve*>(&entity))
+    for (const auto* trims : {&trimmed->m_Trim1, &trimmed->m_Trim2}) {
+      out.push_back(static_cast<double>(trims->size()));
+      for (const auto& trim : *trims) {
+        if (auto parameter = dynamic_cast<const IfcParameterValue*>(trim.get())) out.push_back(parameter->m_value);
+        else if (auto point = dynamic_cast<const BuildingEntity*>(trim.get())) out.push_back(point->m_entity_id);
+        else out.push_back(-1e300);
+      }
+    }
+  if (auto circle = dynamic_cast<const IfcCircle*>(&entity)) out.push_back(circle->m_Radius ? circle->m_Radius->m_value : -1e300);
+  if (auto length = dynamic_cast<const IfcQuantityLength*>(&entity))
+    out.push_back(length->m_LengthValue ? length->m_LengthValue->m_value : -1e300);
   if (auto point = dynamic_cast<const IfcCartesianPoint*>(&entity)) {
     for (const auto& c : point->m_Coordinates) out.push_back(c ? c->m_value : -1e300);
   } else if (auto direction = dynamic_cast<const IfcDirection*>(&entity)) {
@@ -486,6 +501,55 @@ TEST(StepReader, ReadsPointListsAndFaceSetsAsIfcPlusPlusDoes) {
       "#14=IFCPOLYGONALFACESET(#1,.F.,(#10,#1),$);\n"
       "#15=IFCINDEXEDPOLYGONALFACEWITHVOIDS((1,2,3),());\n";
   expectReadAsIfcPlusPlusReads(data, 15);
+}
+
+// Quantities, curves and their trims, profiles, surfaces, Boolean results, space boundaries and assemblies, in
+// either schema (IFC2X3's quantities have no formula): trims by points and by parameters; a trim of another typed
+// value, an unset trim and a reference of the wrong type are left to IFC++.
+TEST(StepReader, ReadsQuantitiesCurvesBoundariesAndAssembliesAsIfcPlusPlusDoes) {
+  const char* const data =
+      "#1=IFCCARTESIANPOINT((0.,0.,0.));\n"
+      "#2=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+      "#3=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n"
+      "#4=IFCQUANTITYLENGTH('Width',$,$,200.);\n"
+      "#5=IFCQUANTITYLENGTH('Height','h',#3,2.7E3,'H');\n"
+      "#6=IFCQUANTITYAREA('GrossArea',$,$,12.5);\n"
+      "#7=IFCQUANTITYVOLUME('NetVolume',$,$,0.33);\n"
+      "#8=IFCQUANTITYWEIGHT('Weight',$,$,1.E-1);\n"
+      "#9=IFCELEMENTQUANTITY('0123456789012345678901',$,'Qto',$,'Method',(#4,#5,#6,#7,#8));\n"
+      "#10=IFCELEMENTQUANTITY('0123456789012345678902',$,$,$,$,(#4,#1));\n"
+      "#11=IFCAXIS2PLACEMENT2D(#12,$);\n"
+      "#12=IFCCARTESIANPOINT((0.,0.));\n"
+      "#13=IFCCIRCLE(#11,0.25);\n"
+      "#14=IFCTRIMMEDCURVE(#13,(IFCPARAMETERVALUE(270.)),(IFCPARAMETERVALUE(0.)),.T.,.PARAMETER.);\n"
+      "#15=IFCTRIMMEDCURVE(#13,(#12,IFCPARAMETERVALUE(1.E-1)),(#12),.F.,.CARTESIAN.);\n"
+      "#16=IFCTRIMMEDCURVE(#13,(IFCLENGTHMEASURE(1.)),(#12),.T.,.PARAMETER.);\n"
+      "#17=IFCTRIMMEDCURVE(#13,($),(#12),.T.,.PARAMETER.);\n"
+      "#18=IFCTRIMMEDCURVE(#13,(#2),(#12),.T.,.UNSPECIFIED.);\n"
+      "#19=IFCPOLYLINE((#12,#12));\n"
+      "#20=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#14);\n"
+      "#21=IFCCOMPOSITECURVE((#20,#20),.F.);\n"
+      "#22=IFCCOMPOSITECURVE((#20),.U.);\n"
+      "#23=IFCGEOMETRICCURVESET((#19,#13,#12));\n"
+      "#24=IFCARBITRARYOPENPROFILEDEF(.CURVE.,'Axis',#19);\n"
+      "#25=IFCDIRECTION((0.,0.,1.));\n"
+      "#26=IFCSURFACEOFLINEAREXTRUSION(#24,#2,#25,3.);\n"
+      "#27=IFCPLANE(#2);\n"
+      "#28=IFCCURVEBOUNDEDPLANE(#27,#19,());\n"
+      "#29=IFCCURVEBOUNDEDPLANE(#27,#21,(#19,#22));\n"
+      "#30=IFCCONNECTIONSURFACEGEOMETRY(#28,$);\n"
+      "#31=IFCCONNECTIONSURFACEGEOMETRY(#29,#28);\n"
+      "#32=IFCBLOCK(#2,1.,1.,1.);\n"
+      "#33=IFCBOOLEANRESULT(.UNION.,#32,#32);\n"
+      "#34=IFCBOOLEANRESULT(.DIFFERENCE.,#33,#32);\n"
+      "#35=IFCLOCALPLACEMENT($,#2);\n"
+      "#36=IFCSPACE('0123456789012345678903',$,'S',$,$,#35,$,$,.ELEMENT.,.INTERNAL.,$);\n"
+      "#37=IFCWALL('0123456789012345678904',$,$,$,$,#35,$,$,$);\n"
+      "#38=IFCRELSPACEBOUNDARY('0123456789012345678905',$,'1stLevel',$,#36,#37,#30,.PHYSICAL.,.EXTERNAL.);\n"
+      "#39=IFCRELSPACEBOUNDARY('0123456789012345678906',$,$,$,#36,#37,$,.VIRTUAL.,.NOTDEFINED.);\n"
+      "#40=IFCELEMENTASSEMBLY('0123456789012345678907',$,'Truss',$,$,#35,$,$,.FACTORY.,.TRUSS.);\n"
+      "#41=IFCELEMENTASSEMBLY('0123456789012345678908',$,$,$,$,#35,$,'t',$,$);\n";
+  expectReadAsIfcPlusPlusReads(data, 41);
 }
 
 // Renderings, hatchings and curve styles, whose selects hold references or typed values: those of another type

@@ -33,7 +33,9 @@
 #include <ifcpp/IFC4/include/IfcAddressTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcApplication.h>
 #include <ifcpp/IFC4/include/IfcArbitraryClosedProfileDef.h>
+#include <ifcpp/IFC4/include/IfcArbitraryOpenProfileDef.h>
 #include <ifcpp/IFC4/include/IfcAreaMeasure.h>
+#include <ifcpp/IFC4/include/IfcAssemblyPlaceEnum.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement2D.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
@@ -43,6 +45,7 @@
 #include <ifcpp/IFC4/include/IfcBooleanClippingResult.h>
 #include <ifcpp/IFC4/include/IfcBooleanOperand.h>
 #include <ifcpp/IFC4/include/IfcBooleanOperator.h>
+#include <ifcpp/IFC4/include/IfcBooleanResult.h>
 #include <ifcpp/IFC4/include/IfcBuilding.h>
 #include <ifcpp/IFC4/include/IfcBuildingElementProxy.h>
 #include <ifcpp/IFC4/include/IfcBuildingElementProxyTypeEnum.h>
@@ -51,20 +54,24 @@
 #include <ifcpp/IFC4/include/IfcCartesianPointList3D.h>
 #include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
 #include <ifcpp/IFC4/include/IfcChangeActionEnum.h>
+#include <ifcpp/IFC4/include/IfcCircle.h>
 #include <ifcpp/IFC4/include/IfcClosedShell.h>
 #include <ifcpp/IFC4/include/IfcColour.h>
 #include <ifcpp/IFC4/include/IfcColourOrFactor.h>
 #include <ifcpp/IFC4/include/IfcColourRgb.h>
 #include <ifcpp/IFC4/include/IfcColumn.h>
 #include <ifcpp/IFC4/include/IfcColumnTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcCompositeCurve.h>
 #include <ifcpp/IFC4/include/IfcCompositeCurveSegment.h>
 #include <ifcpp/IFC4/include/IfcConnectedFaceSet.h>
 #include <ifcpp/IFC4/include/IfcConnectionGeometry.h>
+#include <ifcpp/IFC4/include/IfcConnectionSurfaceGeometry.h>
 #include <ifcpp/IFC4/include/IfcConnectionTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcConversionBasedUnit.h>
 #include <ifcpp/IFC4/include/IfcCovering.h>
 #include <ifcpp/IFC4/include/IfcCoveringTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcCurve.h>
+#include <ifcpp/IFC4/include/IfcCurveBoundedPlane.h>
 #include <ifcpp/IFC4/include/IfcCurveFontOrScaledCurveFontSelect.h>
 #include <ifcpp/IFC4/include/IfcCurveStyle.h>
 #include <ifcpp/IFC4/include/IfcCurveStyleFont.h>
@@ -87,7 +94,10 @@
 #include <ifcpp/IFC4/include/IfcDoorTypeOperationEnum.h>
 #include <ifcpp/IFC4/include/IfcDraughtingPreDefinedCurveFont.h>
 #include <ifcpp/IFC4/include/IfcElement.h>
+#include <ifcpp/IFC4/include/IfcElementAssembly.h>
+#include <ifcpp/IFC4/include/IfcElementAssemblyTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcElementCompositionEnum.h>
+#include <ifcpp/IFC4/include/IfcElementQuantity.h>
 #include <ifcpp/IFC4/include/IfcExtrudedAreaSolid.h>
 #include <ifcpp/IFC4/include/IfcFace.h>
 #include <ifcpp/IFC4/include/IfcFaceBasedSurfaceModel.h>
@@ -105,6 +115,7 @@
 #include <ifcpp/IFC4/include/IfcFooting.h>
 #include <ifcpp/IFC4/include/IfcFootingTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcFurnishingElement.h>
+#include <ifcpp/IFC4/include/IfcGeometricCurveSet.h>
 #include <ifcpp/IFC4/include/IfcGeometricProjectionEnum.h>
 #include <ifcpp/IFC4/include/IfcGeometricRepresentationContext.h>
 #include <ifcpp/IFC4/include/IfcGeometricRepresentationSubContext.h>
@@ -112,21 +123,19 @@
 #include <ifcpp/IFC4/include/IfcHalfSpaceSolid.h>
 #include <ifcpp/IFC4/include/IfcHatchLineDistanceSelect.h>
 #include <ifcpp/IFC4/include/IfcIdentifier.h>
+#include <ifcpp/IFC4/include/IfcIndexedPolygonalFace.h>
+#include <ifcpp/IFC4/include/IfcIndexedPolygonalFaceWithVoids.h>
 #include <ifcpp/IFC4/include/IfcInteger.h>
+#include <ifcpp/IFC4/include/IfcInternalOrExternalEnum.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcLayerSetDirectionEnum.h>
 #include <ifcpp/IFC4/include/IfcLayeredItem.h>
-#include <ifcpp/IFC4/include/IfcIndexedPolygonalFace.h>
-#include <ifcpp/IFC4/include/IfcIndexedPolygonalFaceWithVoids.h>
 #include <ifcpp/IFC4/include/IfcLengthMeasure.h>
-#include <ifcpp/IFC4/include/IfcParameterValue.h>
-#include <ifcpp/IFC4/include/IfcPolygonalFaceSet.h>
-#include <ifcpp/IFC4/include/IfcPositiveInteger.h>
-#include <ifcpp/IFC4/include/IfcTriangulatedFaceSet.h>
 #include <ifcpp/IFC4/include/IfcLocalPlacement.h>
 #include <ifcpp/IFC4/include/IfcLogical.h>
 #include <ifcpp/IFC4/include/IfcLoop.h>
 #include <ifcpp/IFC4/include/IfcMappedItem.h>
+#include <ifcpp/IFC4/include/IfcMassMeasure.h>
 #include <ifcpp/IFC4/include/IfcMaterial.h>
 #include <ifcpp/IFC4/include/IfcMaterialDefinitionRepresentation.h>
 #include <ifcpp/IFC4/include/IfcMaterialLayer.h>
@@ -146,15 +155,19 @@
 #include <ifcpp/IFC4/include/IfcOpeningElementTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcOrganization.h>
 #include <ifcpp/IFC4/include/IfcOwnerHistory.h>
+#include <ifcpp/IFC4/include/IfcParameterValue.h>
 #include <ifcpp/IFC4/include/IfcPerson.h>
 #include <ifcpp/IFC4/include/IfcPersonAndOrganization.h>
+#include <ifcpp/IFC4/include/IfcPhysicalOrVirtualEnum.h>
 #include <ifcpp/IFC4/include/IfcPlane.h>
 #include <ifcpp/IFC4/include/IfcPlaneAngleMeasure.h>
 #include <ifcpp/IFC4/include/IfcPlate.h>
 #include <ifcpp/IFC4/include/IfcPlateTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcPolyLoop.h>
+#include <ifcpp/IFC4/include/IfcPolygonalFaceSet.h>
 #include <ifcpp/IFC4/include/IfcPolyline.h>
 #include <ifcpp/IFC4/include/IfcPort.h>
+#include <ifcpp/IFC4/include/IfcPositiveInteger.h>
 #include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcPositiveRatioMeasure.h>
 #include <ifcpp/IFC4/include/IfcPostalAddress.h>
@@ -171,6 +184,10 @@
 #include <ifcpp/IFC4/include/IfcPropertySetDefinition.h>
 #include <ifcpp/IFC4/include/IfcPropertySetDefinitionSelect.h>
 #include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
+#include <ifcpp/IFC4/include/IfcQuantityArea.h>
+#include <ifcpp/IFC4/include/IfcQuantityLength.h>
+#include <ifcpp/IFC4/include/IfcQuantityVolume.h>
+#include <ifcpp/IFC4/include/IfcQuantityWeight.h>
 #include <ifcpp/IFC4/include/IfcRailing.h>
 #include <ifcpp/IFC4/include/IfcRailingTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcRatioMeasure.h>
@@ -185,6 +202,7 @@
 #include <ifcpp/IFC4/include/IfcRelDefinesByProperties.h>
 #include <ifcpp/IFC4/include/IfcRelDefinesByType.h>
 #include <ifcpp/IFC4/include/IfcRelFillsElement.h>
+#include <ifcpp/IFC4/include/IfcRelSpaceBoundary.h>
 #include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
 #include <ifcpp/IFC4/include/IfcRepresentation.h>
 #include <ifcpp/IFC4/include/IfcRepresentationContext.h>
@@ -214,6 +232,7 @@
 #include <ifcpp/IFC4/include/IfcStyledItem.h>
 #include <ifcpp/IFC4/include/IfcStyledRepresentation.h>
 #include <ifcpp/IFC4/include/IfcSurface.h>
+#include <ifcpp/IFC4/include/IfcSurfaceOfLinearExtrusion.h>
 #include <ifcpp/IFC4/include/IfcSurfaceSide.h>
 #include <ifcpp/IFC4/include/IfcSurfaceStyle.h>
 #include <ifcpp/IFC4/include/IfcSurfaceStyleElementSelect.h>
@@ -222,6 +241,10 @@
 #include <ifcpp/IFC4/include/IfcThermalTransmittanceMeasure.h>
 #include <ifcpp/IFC4/include/IfcTimeStamp.h>
 #include <ifcpp/IFC4/include/IfcTransitionCode.h>
+#include <ifcpp/IFC4/include/IfcTriangulatedFaceSet.h>
+#include <ifcpp/IFC4/include/IfcTrimmedCurve.h>
+#include <ifcpp/IFC4/include/IfcTrimmingPreference.h>
+#include <ifcpp/IFC4/include/IfcTrimmingSelect.h>
 #include <ifcpp/IFC4/include/IfcTypeObject.h>
 #include <ifcpp/IFC4/include/IfcUnit.h>
 #include <ifcpp/IFC4/include/IfcUnitAssignment.h>
@@ -700,6 +723,7 @@ constexpr Typed<BuildingObject> kTypedObjects[] = {
     {"IFCPOSITIVELENGTHMEASURE", &realValue<IfcPositiveLengthMeasure, BuildingObject>},
     {"IFCSPECULAREXPONENT", &realValue<IfcSpecularExponent, BuildingObject>},
     {"IFCSPECULARROUGHNESS", &realValue<IfcSpecularRoughness, BuildingObject>},
+    {"IFCPARAMETERVALUE", &realValue<IfcParameterValue, BuildingObject>},
 };
 
 // A select: a reference, or a typed value, left empty when of another type, as IFC++ leaves it.
@@ -729,6 +753,17 @@ bool attribute(std::string_view argument, Reading& map, std::vector<shared_ptr<T
     else if constexpr (std::is_same_v<Value, std::wstring>) return listOf(argument, map, target, &listedString);
     else if constexpr (std::is_same_v<Value, int>) return listOf(argument, map, target, &integer);
     else return false;
+  } else if constexpr (std::is_same_v<T, IfcTrimmingSelect>) {
+    // A curve's trims: points, or parameters written as typed values.
+    std::vector<shared_ptr<T>> items;
+    const bool read = eachValue(argument, [&](std::string_view text) {
+      shared_ptr<T> item;
+      if (unset(text) || !selected(text, map, item) || !item) return false;
+      items.push_back(std::move(item));
+      return true;
+    });
+    if (read) target = std::move(items);
+    return read;
   } else {
     return references(argument, map, target);
   }
@@ -936,6 +971,12 @@ template <typename Entity, auto... Members>
 constexpr DirectKind elementType() {
   return rooted<Entity, &Entity::m_ApplicableOccurrence, &Entity::m_HasPropertySets, &Entity::m_RepresentationMaps,
                 &Entity::m_Tag, &Entity::m_ElementType, Members...>();
+}
+
+// Simple quantities: their name, description and unit, then their value and formula.
+template <typename Entity, auto Value>
+constexpr DirectKind quantity() {
+  return kind<Entity, &Entity::m_Name, &Entity::m_Description, &Entity::m_Unit, Value, &Entity::m_Formula>();
 }
 
 using Kinds = std::vector<std::pair<const std::type_info*, DirectKind>>;
@@ -1167,6 +1208,41 @@ const Kinds& kinds() {
       {&typeid(IfcPlane), kind<IfcPlane, &IfcPlane::m_Position>()},
       {&typeid(IfcHalfSpaceSolid), kind<IfcHalfSpaceSolid, &IfcHalfSpaceSolid::m_BaseSurface, &IfcHalfSpaceSolid::m_AgreementFlag>()},
       {&typeid(Clipping), kind<Clipping, &Clipping::m_Operator, &Clipping::m_FirstOperand, &Clipping::m_SecondOperand>()},
+      // Quantities, curves, profiles, Boolean results, space boundaries and assemblies.
+      {&typeid(IfcQuantityLength), quantity<IfcQuantityLength, &IfcQuantityLength::m_LengthValue>()},
+      {&typeid(IfcQuantityArea), quantity<IfcQuantityArea, &IfcQuantityArea::m_AreaValue>()},
+      {&typeid(IfcQuantityVolume), quantity<IfcQuantityVolume, &IfcQuantityVolume::m_VolumeValue>()},
+      {&typeid(IfcQuantityWeight), quantity<IfcQuantityWeight, &IfcQuantityWeight::m_WeightValue>()},
+      {&typeid(IfcElementQuantity),
+       rooted<IfcElementQuantity, &IfcElementQuantity::m_MethodOfMeasurement, &IfcElementQuantity::m_Quantities>()},
+      {&typeid(IfcCircle), kind<IfcCircle, &IfcCircle::m_Position, &IfcCircle::m_Radius>()},
+      {&typeid(IfcTrimmedCurve), kind<IfcTrimmedCurve, &IfcTrimmedCurve::m_BasisCurve, &IfcTrimmedCurve::m_Trim1,
+                                      &IfcTrimmedCurve::m_Trim2, &IfcTrimmedCurve::m_SenseAgreement,
+                                      &IfcTrimmedCurve::m_MasterRepresentation>()},
+      {&typeid(IfcCompositeCurve),
+       kind<IfcCompositeCurve, &IfcCompositeCurve::m_Segments, &IfcCompositeCurve::m_SelfIntersect>()},
+      {&typeid(IfcGeometricCurveSet), kind<IfcGeometricCurveSet, &IfcGeometricCurveSet::m_Elements>()},
+      {&typeid(IfcArbitraryOpenProfileDef),
+       kind<IfcArbitraryOpenProfileDef, &IfcArbitraryOpenProfileDef::m_ProfileType,
+            &IfcArbitraryOpenProfileDef::m_ProfileName, &IfcArbitraryOpenProfileDef::m_Curve>()},
+      {&typeid(IfcSurfaceOfLinearExtrusion),
+       kind<IfcSurfaceOfLinearExtrusion, &IfcSurfaceOfLinearExtrusion::m_SweptCurve,
+            &IfcSurfaceOfLinearExtrusion::m_Position, &IfcSurfaceOfLinearExtrusion::m_ExtrudedDirection,
+            &IfcSurfaceOfLinearExtrusion::m_Depth>()},
+      {&typeid(IfcCurveBoundedPlane),
+       kind<IfcCurveBoundedPlane, &IfcCurveBoundedPlane::m_BasisSurface, &IfcCurveBoundedPlane::m_OuterBoundary,
+            &IfcCurveBoundedPlane::m_InnerBoundaries>()},
+      {&typeid(IfcBooleanResult), kind<IfcBooleanResult, &IfcBooleanResult::m_Operator,
+                                       &IfcBooleanResult::m_FirstOperand, &IfcBooleanResult::m_SecondOperand>()},
+      {&typeid(IfcConnectionSurfaceGeometry),
+       kind<IfcConnectionSurfaceGeometry, &IfcConnectionSurfaceGeometry::m_SurfaceOnRelatingElement,
+            &IfcConnectionSurfaceGeometry::m_SurfaceOnRelatedElement>()},
+      {&typeid(IfcRelSpaceBoundary),
+       rooted<IfcRelSpaceBoundary, &IfcRelSpaceBoundary::m_RelatingSpace, &IfcRelSpaceBoundary::m_RelatedBuildingElement,
+              &IfcRelSpaceBoundary::m_ConnectionGeometry, &IfcRelSpaceBoundary::m_PhysicalOrVirtualBoundary,
+              &IfcRelSpaceBoundary::m_InternalOrExternalBoundary>()},
+      {&typeid(IfcElementAssembly),
+       element<IfcElementAssembly, &IfcElementAssembly::m_AssemblyPlace, &IfcElementAssembly::m_PredefinedType>()},
       // Face sets: few entities, but of many numbers each.
       {&typeid(PointList), kind<PointList, &PointList::m_CoordList>()},
       {&typeid(Triangles), kind<Triangles, &Triangles::m_Coordinates, &Triangles::m_Normals, &Triangles::m_Closed,
