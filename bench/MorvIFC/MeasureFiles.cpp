@@ -11,6 +11,7 @@
 //   MorvIFCMeasure --write-model PRODUCTS PATH [--mapped-breps]   (writes a generated model, see ModelGenerator.h;
 //                                                                  --mapped-breps: one of instanced faceted breps)
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,12 +97,20 @@ void onMesh(long, std::vector<std::vector<double>>& vertices, std::vector<long>&
       box.low[k] = std::min(box.low[k], v[static_cast<size_t>(k)]);
       box.high[k] = std::max(box.high[k], v[static_cast<size_t>(k)]);
     }
-  // The volume the faces enclose, each face a fan of triangles from its first corner.
+  // The volume the faces enclose, each face a fan of triangles from its first corner, measured from the mesh's
+  // first vertex: from the origin, georeferenced coordinates (hundreds of kilometres) would cancel away the
+  // volume of a small product.
+  if (vertices.empty()) return;
+  const std::vector<double> origin = vertices.front();
+  auto from = [&](long index) {
+    const auto& v = vertices[static_cast<size_t>(index)];
+    return std::array<double, 3>{v[0] - origin[0], v[1] - origin[1], v[2] - origin[2]};
+  };
   for (size_t i = 0; i < faces.size(); i += static_cast<size_t>(std::labs(faces[i])) + 1)
     for (long k = 2; k < faces[i]; ++k) {
-      const auto& a = vertices[static_cast<size_t>(faces[i + 1])];
-      const auto& b = vertices[static_cast<size_t>(faces[i + static_cast<size_t>(k)])];
-      const auto& c = vertices[static_cast<size_t>(faces[i + static_cast<size_t>(k) + 1])];
+      const auto a = from(faces[i + 1]);
+      const auto b = from(faces[i + static_cast<size_t>(k)]);
+      const auto c = from(faces[i + static_cast<size_t>(k) + 1]);
       box.volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
                      a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
     }
@@ -166,7 +175,8 @@ void measure(const std::string& file, int runs, bool boxes, FILE* dump) {
   bool first = true;
   for (const auto& [id, box] : received.products) {
     if (!boxes) break;
-    std::printf("%s\"%d\":[%.6g,%.6g,%.6g,%.6g,%.6g,%.6g]", first ? "" : ",", id, box.low[0], box.low[1],
+    // Every digit: georeferenced coordinates need nine or more for millimetres.
+    std::printf("%s\"%d\":[%.17g,%.17g,%.17g,%.17g,%.17g,%.17g]", first ? "" : ",", id, box.low[0], box.low[1],
                 box.low[2], box.high[0], box.high[1], box.high[2]);
     first = false;
   }
@@ -174,7 +184,7 @@ void measure(const std::string& file, int runs, bool boxes, FILE* dump) {
   first = true;
   for (const auto& [id, box] : received.products) {
     if (!boxes) break;
-    std::printf("%s\"%d\":%.9g", first ? "" : ",", id, box.volume);
+    std::printf("%s\"%d\":%.17g", first ? "" : ",", id, box.volume);
     first = false;
   }
   std::printf("}}\n");

@@ -20,7 +20,8 @@
 // top back at 128 KB and faulting its pages in again on the next load. web-ifc's memory never shrinks either.
 // The libraries themselves leave the process's allocator settings alone.
 //
-// Without files, the IFC files of the corpus ($MORV_CORPUS/ifc, or ../shared/corpus/ifc beside the tree).
+// Without files, the IFC files of the corpus ($MORV_CORPUS/ifc and $MORV_CORPUS/more/ifc, or ../shared/corpus beside
+// the tree).
 // web-ifc is looked for in --webifc DIR or $MORV_WEBIFC (a folder holding node_modules/web-ifc, or the package
 // itself), then where node looks for packages; without it the script says so and stops with status 0.
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -78,12 +79,11 @@ function findMeasure(given) {
   return null;
 }
 
+// The corpus's own files, then those of other producers (more/ifc), each folder where present.
 function corpusFiles() {
   const root = process.env.MORV_CORPUS || join(tree, '..', 'shared', 'corpus');
-  const folder = join(root, 'ifc');
-  if (!existsSync(folder)) return [];
-  return readdirSync(folder).filter((name) => name.toLowerCase().endsWith('.ifc')).sort()
-    .map((name) => join(folder, name));
+  return [join(root, 'ifc'), join(root, 'more', 'ifc')].filter((folder) => existsSync(folder)).flatMap((folder) =>
+    readdirSync(folder).filter((name) => name.toLowerCase().endsWith('.ifc')).sort().map((name) => join(folder, name)));
 }
 
 const keptFreedMemory = 'glibc.malloc.trim_threshold=67108864:glibc.malloc.mmap_threshold=33554432';
@@ -142,9 +142,12 @@ function runWebIfc(api, data, boxes) {
             box[k + 3] = Math.max(box[k + 3], p[k]);
           }
         }
+        // Measured from the first corner: from the origin, georeferenced coordinates would cancel the volume away.
+        const o = corners[0] || [0, 0, 0];
+        const from = (p) => [p[0] - o[0], p[1] - o[1], p[2] - o[2]];
         let volume = 0;
         for (let t = 0; t + 2 < indices.length; t += 3) {
-          const a = corners[indices[t]], b = corners[indices[t + 1]], c = corners[indices[t + 2]];
+          const a = from(corners[indices[t]]), b = from(corners[indices[t + 1]]), c = from(corners[indices[t + 2]]);
           volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
                      a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
         }
@@ -190,8 +193,10 @@ function compareBoxes(ours, theirs, types) {
   lines.push(`  boxes within 2 %: ${same}; differing: ${differing.length}`);
   differing.sort((a, b) => b.worst / b.size - a.worst / a.size);
   for (const d of differing.slice(0, 25)) {
-    const f = (b) => '[' + b.map((v) => v.toFixed(3)).join(' ') + ']';
-    lines.push(`    #${d.id} ${typeOf(d.id)}: off by ${d.worst.toFixed(3)} m of ${d.size.toFixed(3)} m; MorvIFC ${f(d.box)} web-ifc ${f(d.other)}`);
+    // Tenths of millimetres whatever the coordinates' size (georeferenced ones run to hundreds of kilometres).
+    const f = (b) => '[' + b.map((v) => v.toFixed(4)).join(' ') + ']';
+    lines.push(`    #${d.id} ${typeOf(d.id)}: off by ${d.worst.toFixed(4)} m of ${d.size.toFixed(4)} m` +
+               ` (${(100 * d.worst / d.size).toFixed(1)} %); MorvIFC ${f(d.box)} web-ifc ${f(d.other)}`);
   }
   if (differing.length > 25) lines.push(`    ... ${differing.length - 25} more`);
   return lines;
@@ -225,7 +230,7 @@ function compareVolumes(ours, theirs, types) {
   lines.push(`  volumes within 1 %: ${same}; differing: ${differing.length}`);
   differing.sort((a, b) => Math.abs(b.volume - b.other) / b.larger - Math.abs(a.volume - a.other) / a.larger);
   for (const d of differing.slice(0, 25)) {
-    lines.push(`    #${d.id} ${types.get(d.id) || '?'}: MorvIFC ${d.volume.toFixed(4)} m3, web-ifc ${d.other.toFixed(4)} m3` +
+    lines.push(`    #${d.id} ${types.get(d.id) || '?'}: MorvIFC ${d.volume.toPrecision(6)} m3, web-ifc ${d.other.toPrecision(6)} m3` +
                ` (${(100 * (d.volume - d.other) / d.larger).toFixed(1)} %)`);
   }
   if (differing.length > 25) lines.push(`    ... ${differing.length - 25} more`);

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cwctype>
 #include <fstream>
 #include <map>
 #include <set>
@@ -71,19 +72,33 @@ inline std::string corpusName(const ::testing::TestParamInfo<std::string>& info)
   return name;
 }
 
-// The .ifc files of the corpus folder, sorted; none when it is absent.
+// The .ifc files of the corpus: its own folder's, then those of other producers (more/ifc beside it), each folder
+// sorted; none from a folder that is absent.
 inline std::vector<std::string> corpusFiles() {
   std::vector<std::string> files;
-  const std::string dir = corpusDir();
-  if (DIR* folder = dir.empty() ? nullptr : opendir(dir.c_str())) {
-    while (dirent* entry = readdir(folder)) {
-      std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ifc") == 0) files.push_back(dir + "/" + name);
+  const char* root = std::getenv("MORV_CORPUS");
+  if (!root) return files;
+  for (const std::string& dir : {std::string(root) + "/ifc", std::string(root) + "/more/ifc"}) {
+    std::vector<std::string> found;
+    if (DIR* folder = opendir(dir.c_str())) {
+      while (dirent* entry = readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ifc") == 0) found.push_back(dir + "/" + name);
+      }
+      closedir(folder);
     }
-    closedir(folder);
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
   }
-  std::sort(files.begin(), files.end());
   return files;
+}
+
+// Whether the text names the instance as "#id=" (not as part of a longer number).
+inline bool names(const std::wstring& text, int id) {
+  const std::wstring name = L"#" + std::to_wstring(id) + L"=";
+  for (size_t at = text.find(name); at != std::wstring::npos; at = text.find(name, at + 1))
+    if (at == 0 || !std::iswdigit(text[at - 1])) return true;
+  return false;
 }
 
 struct Mesh {
@@ -134,16 +149,21 @@ double coneVolume(const P& a, const P& b, const P& c) {
   return (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
 }
 
-// The volume each product's delivered meshes enclose, as they come (vertices not merged).
+// The volume each product's delivered meshes enclose, as they come (vertices not merged), each mesh measured from
+// its first vertex: from the origin, georeferenced coordinates would cancel away most digits of a small volume.
 inline std::map<int, double> productVolumes(const Meshes& meshes) {
   std::map<int, double> volumes;
   for (const auto& mesh : meshes.meshes) {
     double& volume = volumes[mesh.productId];
+    if (mesh.vertices.empty()) continue;
+    const std::vector<double>& origin = mesh.vertices.front();
+    auto at = [&](long index) {
+      const std::vector<double>& v = mesh.vertices[static_cast<size_t>(index)];
+      return Point{v[0] - origin[0], v[1] - origin[1], v[2] - origin[2]};
+    };
     for (size_t i = 0; i < mesh.faces.size(); i += static_cast<size_t>(mesh.faces[i]) + 1)
       for (size_t k = 2; k < static_cast<size_t>(mesh.faces[i]); ++k)
-        volume += coneVolume(mesh.vertices[static_cast<size_t>(mesh.faces[i + 1])],
-                             mesh.vertices[static_cast<size_t>(mesh.faces[i + k])],
-                             mesh.vertices[static_cast<size_t>(mesh.faces[i + k + 1])]);
+        volume += coneVolume(at(mesh.faces[i + 1]), at(mesh.faces[i + k]), at(mesh.faces[i + k + 1]));
   }
   return volumes;
 }
