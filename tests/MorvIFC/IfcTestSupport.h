@@ -73,8 +73,9 @@ inline std::string corpusName(const ::testing::TestParamInfo<std::string>& info)
 }
 
 // The .ifc files of the corpus: its own folder's, then those of other producers (more/ifc beside it), each folder
-// sorted; none from a folder that is absent.
-inline std::vector<std::string> corpusFiles() {
+// sorted; none from a folder that is absent. largest: files of more bytes are left out (for checks too dear for
+// the largest files under the sanitizers).
+inline std::vector<std::string> corpusFiles(long long largest = -1) {
   std::vector<std::string> files;
   const char* root = std::getenv("MORV_CORPUS");
   if (!root) return files;
@@ -83,7 +84,11 @@ inline std::vector<std::string> corpusFiles() {
     if (DIR* folder = opendir(dir.c_str())) {
       while (dirent* entry = readdir(folder)) {
         std::string name = entry->d_name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ifc") == 0) found.push_back(dir + "/" + name);
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".ifc") != 0) continue;
+        const std::string path = dir + "/" + name;
+        if (largest >= 0 && static_cast<long long>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg()) > largest)
+          continue;
+        found.push_back(path);
       }
       closedir(folder);
     }

@@ -133,7 +133,7 @@ Delivered deliveredBy(const std::string& path, int units, unsigned threads) {
 
 bool largeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
-  return static_cast<long long>(in.tellg()) > 2'000'000;
+  return static_cast<long long>(in.tellg()) > 2'500'000;
 }
 
 class CorpusRepeatability : public ::testing::TestWithParam<std::string> {};
@@ -146,12 +146,11 @@ TEST_P(CorpusRepeatability, GivesTheSameMeshesOnEveryRunAndThreadCountAndTheSame
   const Delivered threaded = deliveredBy(file, metre, 0);
   EXPECT_TRUE(threaded.digests == reference.digests) << "metres on all threads";
   EXPECT_EQ(threaded.errors, reference.errors);
+  // A large file is checked on its threads in metres alone: each further load of it takes half a minute or more
+  // under the sanitizers on two cores, and the units are checked on the others.
+  if (largeFile(file)) return;
   const Delivered millimetres = deliveredBy(file, millimetre, 1);
-  // The threads of a large file are checked in metres alone: a fourth load of it under the sanitizers costs more
-  // than the check adds.
-  if (!largeFile(file)) {
-    EXPECT_TRUE(deliveredBy(file, millimetre, 0).digests == millimetres.digests) << "millimetres on all threads";
-  }
+  EXPECT_TRUE(deliveredBy(file, millimetre, 0).digests == millimetres.digests) << "millimetres on all threads";
   EXPECT_EQ(millimetres.errors, reference.errors);
   ASSERT_EQ(millimetres.volumes.size(), reference.volumes.size());
   for (const auto& [id, volume] : reference.volumes) {

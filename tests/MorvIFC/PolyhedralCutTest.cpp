@@ -8,8 +8,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <ifcpp/IFC4/include/IfcBooleanResult.h>
 
 #include "IfcPlusPlusBackend/ContextData.h"
 #include "IfcPlusPlusBackend/Load.h"
@@ -307,8 +310,19 @@ TEST(OpenCascadeRecut, TurnsEveryTriangleOutwards) {
   }
 }
 
+// Where the two ways part on files of other producers. House's walls #2152 and #4374, clipped by chains of
+// polygonal bounded half spaces (#2152's five, two of them the same), come out of OpenCASCADE with nothing left,
+// where the cuts on the polygons keep them as web-ifc draws them; other walls of its chains come out of the two
+// meshed otherwise, within a millionth of their volumes.
+struct Parting {
+  std::set<int> lostByOpenCascade, meshedOtherwise;
+};
+const std::map<std::string, Parting> kPartings = {
+    {"House.ifc", {{2152, 4374}, {1362, 4522}}},
+};
+
 // Every product of a corpus file, loaded with its cuts made on the polygons and again with all of them made by
-// OpenCASCADE: the same volume, and for most the same triangles.
+// OpenCASCADE: the same volume and the same triangles, but where the table above says otherwise.
 class CorpusCuts : public testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusCuts, LeaveEveryProductTheVolumeOpenCascadeLeavesIt) {
@@ -316,6 +330,7 @@ TEST_P(CorpusCuts, LeaveEveryProductTheVolumeOpenCascadeLeavesIt) {
     std::map<int, double> volumes;
     std::map<int, size_t> triangles;
   };
+  size_t booleans = 0;
   auto load = [&](bool onPolygons) {
     IfcFrontEnd::CutsOnPolygons() = onPolygons;
     IFCPP::ContextData data;
@@ -326,15 +341,35 @@ TEST_P(CorpusCuts, LeaveEveryProductTheVolumeOpenCascadeLeavesIt) {
     IFCPP::ExportIFC(&data, &morvtest::Meshes::collect, &meshes);
     Delivered delivered{morvtest::productVolumes(meshes), {}};
     for (const auto& mesh : meshes.meshes) delivered.triangles[mesh.productId] += mesh.faces.size();
+    booleans = 0;
+    for (const auto& [id, entity] : data.model->getMapIfcEntities())
+      booleans += dynamic_cast<const IfcBooleanResult*>(entity.get()) ? 1 : 0;
     return delivered;
   };
-  const Delivered ours = load(true), theirs = load(false);
-  ASSERT_EQ(ours.volumes.size(), theirs.volumes.size());
-  for (const auto& [id, volume] : theirs.volumes) {
+  const Delivered ours = load(true);
+  // OpenCASCADE takes a quarter of an hour and 20 GB under the sanitizers for the 316 clippings of
+  // ISSUE_021_Mini_Project; House's 173 take it 8 s.
+  if (booleans > 200) GTEST_SKIP() << booleans << " Boolean results: cut on the polygons alone";
+  const Delivered theirs = load(false);
+  const std::string name = GetParam().substr(GetParam().find_last_of('/') + 1);
+  const auto known = kPartings.find(name);
+  const Parting expected = known == kPartings.end() ? Parting{} : known->second;
+  Parting found;
+  for (const auto& [id, volume] : ours.volumes) {
     SCOPED_TRACE(id);
-    EXPECT_NEAR(ours.volumes.at(id), volume, 1e-9 * std::abs(volume) + 1e-12);
+    const auto other = theirs.volumes.find(id);
+    if (other == theirs.volumes.end()) {
+      found.lostByOpenCascade.insert(id);
+      continue;
+    }
+    if (std::abs(volume - other->second) > 1e-9 * std::abs(other->second) + 1e-12 ||
+        ours.triangles.at(id) != theirs.triangles.at(id))
+      found.meshedOtherwise.insert(id);
+    EXPECT_NEAR(volume, other->second, 1e-6 * std::abs(other->second) + 1e-12);
   }
-  EXPECT_TRUE(ours.triangles == theirs.triangles);
+  for (const auto& [id, volume] : theirs.volumes) EXPECT_TRUE(ours.volumes.count(id)) << "#" << id << " lost on the polygons";
+  EXPECT_EQ(found.lostByOpenCascade, expected.lostByOpenCascade);
+  EXPECT_EQ(found.meshedOtherwise, expected.meshedOtherwise);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusCuts, testing::ValuesIn(morvtest::corpusFiles()), morvtest::corpusName);
