@@ -40,11 +40,15 @@ void collectPair(int parent, int id, const std::wstring&, const std::wstring&, v
   static_cast<Pairs*>(user)->emplace_back(parent, id);
 }
 
+// The corpus files up to the size of duplex.ifc: the three largest of other producers (2.6 to 4.1 MB) would take
+// each comparison past a minute under the sanitizers, and their meshes are the IFC++ backend's, which the corpus
+// tests check.
 std::vector<std::string> comparedFiles() {
-  std::vector<std::string> files = morvtest::corpusFiles();
+  std::vector<std::string> files = morvtest::corpusFiles(2'500'000);
   for (const char* fixture : {"ifc4/queries.ifc", "ifc2x3/queries.ifc", "ifc4/walls.ifc", "ifc2x3/box_millimetre.ifc",
                                "ifc4/surface_curve_sweep_straight.ifc", "ifc4/surface_curve_sweep_arc.ifc",
-                               "ifc2x3/clipping_chains.ifc", "ifc4/advanced_brep_zero_length_edge.ifc"})
+                               "ifc2x3/clipping_chains.ifc", "ifc4/advanced_brep_zero_length_edge.ifc",
+                               "ifc4/closed_solid_repairs.ifc"})
     files.push_back(morvtest::dataPath(fixture));
   return files;
 }

@@ -234,6 +234,7 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   voidsLeftOut_.clear();
   sweptAsIfcpp_.clear();
   uncut_.clear();
+  openSolids_.clear();
   farAway_.clear();
   finished_.clear();
   flat_.clear();
@@ -332,6 +333,7 @@ void ModelConverter::convertGeometryParallel(unsigned threadCount, Reports* repo
   voidsLeftOut_ = stores.voidsLeftOut.take();
   sweptAsIfcpp_ = stores.sweptAsIfcpp.take();
   uncut_ = stores.uncut.take();
+  openSolids_ = stores.openSolids.take();
   m_representation_converter->getProfileCache()->clearProfileCache();
   progressTextCallback(L"Loading file done");
   progressValueCallback(1.0, "geometry");
@@ -436,6 +438,25 @@ std::wstring ModelConverter::uncutShapes() const {
       break;
     }
     text += (told > 1 ? ", " : " ") + named(product) + " by " + named(operand);
+  }
+  return std::wstring(text.begin(), text.end());
+}
+
+std::wstring ModelConverter::openSolids() const {
+  if (openSolids_.empty() || !m_ifc_model) return {};
+  std::set<int> products;
+  for (const auto& [product, item, why] : openSolids_) products.insert(product);
+  constexpr size_t shown = 10;
+  std::string text = std::to_string(products.size()) +
+                     " product(s) have an item the file makes a closed solid of that came out open or inside out,"
+                     " and could not be healed:";
+  size_t told = 0;
+  for (const auto& [product, item, why] : openSolids_) {
+    if (told++ == shown) {
+      text += ", ...";
+      break;
+    }
+    text += (told > 1 ? ", " : " ") + named(product) + " item " + named(item) + " (" + why + ")";
   }
   return std::wstring(text.begin(), text.end());
 }

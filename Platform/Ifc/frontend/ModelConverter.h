@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -79,6 +80,11 @@ class ModelConverter : public GeometryConverter {
   // ten, each as the product and the operand it keeps; empty when there is none.
   std::wstring uncutShapes() const;
 
+  // The products of the last conversion with an item the file makes a closed solid of that came out open or inside
+  // out and could not be healed: one line for the error text with their number and the first ten, each with the
+  // item and why; empty when there is none.
+  std::wstring openSolids() const;
+
   // The products whose meshes left a double's range once placed, or lay farther than kFarthestPlaced from the
   // origin: their meshes are left out.
   const std::set<int>& farAway() const { return farAway_; }
@@ -124,6 +130,7 @@ class ModelConverter : public GeometryConverter {
   std::set<int> voidsLeftOut_;
   std::set<int> sweptAsIfcpp_;
   std::set<std::pair<int, int>> uncut_;
+  std::set<std::tuple<int, int, std::string>> openSolids_;
   std::set<int> farAway_;
 };
 

@@ -3,6 +3,8 @@
 
 #include <mutex>
 #include <set>
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace IfcFrontEnd {
@@ -41,6 +43,24 @@ class NotedCuts {
  private:
   std::mutex lock_;
   std::set<std::pair<int, int>> cuts_;
+};
+
+// Items that came out otherwise than the file makes them, each as the product, the item and why, shared by the
+// conversion's threads.
+class NotedFaults {
+ public:
+  void add(int product, int item, std::string why) {
+    std::lock_guard<std::mutex> guard(lock_);
+    faults_.insert({product, item, std::move(why)});
+  }
+  std::set<std::tuple<int, int, std::string>> take() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return std::move(faults_);
+  }
+
+ private:
+  std::mutex lock_;
+  std::set<std::tuple<int, int, std::string>> faults_;
 };
 
 }  // namespace IfcFrontEnd

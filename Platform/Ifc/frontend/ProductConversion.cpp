@@ -3,6 +3,7 @@
 #include "frontend/ProductConversion.h"
 
 #include "frontend/BooleanOperands.h"
+#include "frontend/ClosedSolids.h"
 #include "frontend/EntityCast.h"
 #include "frontend/Extrusions.h"
 #include "frontend/FaceLists.h"
@@ -753,16 +754,31 @@ void convertMappedItem(RepresentationConverter& converter, const shared_ptr<IfcM
   data->appendRepresentationData(shape, data);
 }
 
+// Whether this thread converts the openings of its product, whose shapes are the product's cuts, not its body.
+bool& convertingOpenings() {
+  thread_local bool openings = false;
+  return openings;
+}
+
 // A new item of data made by convert, what it throws reported against the representation's item, the item noted
-// in shapeless (when given) when it should have a shape and came out without one.
+// in shapeless (when given) when it should have a shape and came out without one. An item the file makes a closed
+// solid of comes out closed or healed; otherwise it is noted against the product, counted as an error of this
+// thread, so that a mapped shape that holds it is not kept and each use notes its own product.
 template <typename Convert>
 void convertItem(RepresentationConverter& converter, const shared_ptr<IfcRepresentationItem>& item,
-                 shared_ptr<RepresentationData>& data, NotedItems* shapeless, Convert&& convert) {
+                 shared_ptr<RepresentationData>& data, ConversionStores& stores, bool noteShapeless, Convert&& convert) {
   auto itemData = std::make_shared<ItemShapeData>();
   data->m_vec_item_data.push_back(itemData);
   itemData->m_parent_representation = data;
   tellingFailures(converter, __FUNC__, item.get(), [&] { convert(itemData); });
-  if (shapeless) noteIfShapeless(*shapeless, item.get(), *itemData);
+  if (noteShapeless) noteIfShapeless(stores.shapeless, item.get(), *itemData);
+  if (!item || !IsClosedSolid(*item)) return;
+  tellingFailures(converter, __FUNC__, item.get(), [&] {
+    std::string why = CloseSolid(*itemData);
+    if (why.empty() || convertingOpenings()) return;
+    stores.openSolids.add(currentProduct(), item->m_entity_id, std::move(why));
+    ++ConversionStores::errorsOnThisThread();
+  });
 }
 
 // What RepresentationConverter::convertIfcRepresentation does, mapped items through the stores.
@@ -777,7 +793,7 @@ void convertRepresentation(RepresentationConverter& converter, const shared_ptr<
 
   for (const shared_ptr<IfcRepresentationItem>& item : representation->m_Items) {
     if (auto geometric = EntityPointerCast<IfcGeometricRepresentationItem>(item)) {
-      convertItem(converter, item, data, &stores.shapeless, [&](shared_ptr<ItemShapeData>& into) {
+      convertItem(converter, item, data, stores, true, [&](shared_ptr<ItemShapeData>& into) {
         convertGeometricItem(converter, geometric, into, stores);
       });
       continue;
@@ -791,7 +807,7 @@ void convertRepresentation(RepresentationConverter& converter, const shared_ptr<
       // The faces of a topology representation are drawn apart, as a body beside it, which tells its failures.
       const bool drawnApart = EntityCast<IfcFace>(item.get()) &&
                               representation->className() == std::string_view("IfcTopologyRepresentation");
-      convertItem(converter, item, data, drawnApart ? nullptr : &stores.shapeless, [&](shared_ptr<ItemShapeData>& into) {
+      convertItem(converter, item, data, stores, !drawnApart, [&](shared_ptr<ItemShapeData>& into) {
         // A face set is converted here, as IFC++ converts it, to note the faces it leaves out.
         if (auto set = dynamic_pointer_cast<IfcConnectedFaceSet>(topological))
           ConvertFaceList(*converter.getFaceConverter(), set->m_CfsFaces, into, FaceConverter::SHELL_TYPE_UNKONWN,
@@ -839,8 +855,10 @@ void subtractOpenings(RepresentationConverter& converter, const shared_ptr<IfcEl
     for (const shared_ptr<IfcRepresentation>& representation : opening->m_Representation->m_Representations) {
       if (!representation) continue;
       auto data = std::make_shared<RepresentationData>();
+      convertingOpenings() = true;
       tellingFailures(converter, "", element.get(),
                       [&] { convertRepresentation(converter, representation, data, stores); });
+      convertingOpenings() = false;
       openingShape->m_vec_representations.push_back(data);
     }
     openings.push_back(openingShape);

@@ -162,6 +162,8 @@ struct ConversionStores {
   NotedItems sweptAsIfcpp;
   // Cuts that could not be made, by product and operand: the shape was kept uncut.
   NotedCuts uncut;
+  // Items the file makes closed solids of that came out open or inside out and could not be healed, by product.
+  NotedFaults openSolids;
   // The error reports the calling thread has made, counted by whoever receives the conversion's messages.
   static size_t& errorsOnThisThread();
 };

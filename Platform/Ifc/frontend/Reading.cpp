@@ -180,6 +180,7 @@ void ComposeGeometry(ReadModel& read, unsigned threads, Reports& reports) {
   if (const std::wstring uncut = converter.uncutShapes(); !uncut.empty()) error(uncut);
   if (const std::wstring shapeless = converter.shapelessItems(); !shapeless.empty()) error(shapeless);
   for (const std::wstring& leftOut : converter.partsLeftOut()) error(leftOut);
+  if (const std::wstring open = converter.openSolids(); !open.empty()) error(open);
   // Those left out are not counted again as undrawn.
   if (const std::wstring far = LeaveOutProducts(model, converter.farAway(),
                                                 "have points that are not finite, or farther than 1e12 m from the "
