@@ -17,6 +17,8 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include <sys/mman.h>
+
 namespace ACIS
 {
 
@@ -45,16 +47,84 @@ constexpr size_t kMinEstimatedBlock = 256;
 
 #ifdef MORV_ACIS_ASAN
 // Under the address sanitizer every read takes small blocks, and what is not a live entity (headers, free space,
-// deleted entities) is poisoned: overruns and late uses are caught as with the heap.
-constexpr size_t kHeader = 2 * sizeof(void*);  // the block, the size
+// deleted entities) is poisoned: overruns and late uses are caught as with the heap. Each storage is preceded by
+// its block as taken (checked against the block map) and its size.
+constexpr size_t kHeader = 2 * sizeof(void*);
 constexpr size_t kTestBlock = 4096;
 inline void poison(void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
 inline void unpoison(void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
 #else
-constexpr size_t kHeader = sizeof(void*);  // the block
+// A host keeps every entity it reads: a word per storage naming its block would take a tenth of what a read keeps.
+constexpr size_t kHeader = 0;
 inline void poison(void*, size_t) {}
 inline void unpoison(void*, size_t) {}
 #endif
+
+// The block map: the block that each kilobyte of the arenas' blocks belongs to (null: none, the heap). Blocks start
+// at whole kilobytes and are whole kilobytes long. Two levels: a leaf per gigabyte of addresses, made when a block
+// first lies there, whose pages are touched only where blocks lie (8 bytes per kilobyte of blocks).
+constexpr unsigned kGranuleBits = 10;
+constexpr size_t kGranule = size_t(1) << kGranuleBits;
+constexpr unsigned kLeafBits = 20;
+constexpr unsigned kRootBits = 48 - kGranuleBits - kLeafBits;
+typedef std::atomic<EntityBlock*> MapEntry;
+constexpr size_t kLeafBytes = sizeof(MapEntry) << kLeafBits;
+std::atomic<MapEntry*> g_blockMap[size_t(1) << kRootBits];
+
+// The leaf for an address; made when asked to (null without one).
+MapEntry* leafOf(uintptr_t at, bool make)
+{
+  const uintptr_t root = at >> (kGranuleBits + kLeafBits);
+  if (root >> kRootBits)
+  {
+    if (make)
+      throw std::bad_alloc();
+    return nullptr;
+  }
+  MapEntry* leaf = g_blockMap[root].load(std::memory_order_acquire);
+  if (leaf || !make)
+    return leaf;
+  void* made = mmap(nullptr, kLeafBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (made == MAP_FAILED)
+    throw std::bad_alloc();
+  if (g_blockMap[root].compare_exchange_strong(leaf, static_cast<MapEntry*>(made), std::memory_order_acq_rel))
+    return static_cast<MapEntry*>(made);
+  munmap(made, kLeafBytes);  // another thread made it first
+  return leaf;
+}
+
+inline size_t entryOf(uintptr_t at)
+{
+  return (at >> kGranuleBits) & ((size_t(1) << kLeafBits) - 1);
+}
+
+// Names the block for each kilobyte of [start, start + size) (null: none); false when the range is not whole
+// kilobytes.
+bool mapRange(void* start, size_t size, EntityBlock* block)
+{
+  const uintptr_t at = uintptr_t(start);
+  if ((at | size) & (kGranule - 1))
+    return false;
+  for (uintptr_t a = at; a < at + size; a += kGranule)
+    if (MapEntry* leaf = leafOf(a, block != nullptr))
+      leaf[entryOf(a)].store(block, std::memory_order_relaxed);
+  return true;
+}
+
+// The block of storage taken from an arena; null for storage from the heap.
+inline EntityBlock* blockOf(const void* p)
+{
+  const uintptr_t at = uintptr_t(p);
+  const MapEntry* leaf = leafOf(at, false);
+  return leaf ? leaf[entryOf(at)].load(std::memory_order_relaxed) : nullptr;
+}
+
+// Memory that goes back to the system leaves the map first: the heap may hand it out again.
+void freeBlockMemory(void* block, size_t granted)
+{
+  mapRange(block, granted, nullptr);
+  odrxFreeLarge(block, granted);
+}
 
 size_t blockSizeFor(size_t expectedBytes)
 {
@@ -85,6 +155,8 @@ struct Slab
 {
   size_t size;
   size_t live;  // the blocks cut from it that the system has not had back
+  void* memory;  // as taken from the system, before the start was put at a whole kilobyte
+  size_t granted;
 };
 
 struct BlockPool
@@ -140,9 +212,10 @@ Slab* slabOf(BlockPool& pool, const void* block, uintptr_t& start)
 void freeSlab(BlockPool& pool, uintptr_t start)
 {
   auto it = pool.slabs.find(start);
-  const size_t size = it->second.size;
+  const Slab slab = it->second;
   pool.slabs.erase(it);
-  odrxFreeLarge(reinterpret_cast<void*>(start), size);
+  mapRange(reinterpret_cast<void*>(start), slab.size & ~(kGranule - 1), nullptr);
+  odrxFreeLarge(slab.memory, slab.granted);
 }
 
 // What is left of the slab goes to the pool in blocks of its classes, while the pool has room.
@@ -179,21 +252,23 @@ void* cutFromSlab(BlockPool& pool, size_t size)
     if (pool.slab)
       spareRestOfSlab(pool);
     pool.slab = nullptr;
-    // The first slab is small, unless the block asked for is larger.
+    // The first slab is small, unless the block asked for is larger. Blocks are cut from a whole kilobyte on.
     size_t granted = 0;
-    char* slab =
-        static_cast<char*>(odrxAllocLarge(pool.slabs.empty() && size <= kFirstSlab ? kFirstSlab : kSlab, granted));
+    char* memory = static_cast<char*>(
+        odrxAllocLarge(pool.slabs.empty() && size + kGranule <= kFirstSlab ? kFirstSlab : kSlab, granted));
+    char* slab = reinterpret_cast<char*>((uintptr_t(memory) + kGranule - 1) & ~uintptr_t(kGranule - 1));
+    const size_t usable = granted - size_t(slab - memory);
     try
     {
-      pool.slabs.emplace(uintptr_t(slab), Slab{granted, 0});
+      pool.slabs.emplace(uintptr_t(slab), Slab{usable, 0, memory, granted});
     }
     catch (...)
     {
-      odrxFreeLarge(slab, granted);
+      odrxFreeLarge(memory, granted);
       throw;
     }
     pool.slab = slab;
-    pool.slabSize = granted;
+    pool.slabSize = usable;
     pool.slabUsed = 0;
   }
   char* block = pool.slab + pool.slabUsed;
@@ -210,7 +285,7 @@ void returnBlock(BlockPool& pool, void* block, size_t granted)
   Slab* slab = slabOf(pool, block, start);
   if (!slab)
   {
-    odrxFreeLarge(block, granted);
+    freeBlockMemory(block, granted);
     return;
   }
   poison(block, granted);
@@ -231,9 +306,13 @@ void dropFromBlock(EntityBlock* b, size_t n)
 
 void* fromHeap(size_t size)
 {
+#ifdef MORV_ACIS_ASAN
   char* p = static_cast<char*>(::operator new(roundUp(size) + kHeader));
   *reinterpret_cast<EntityBlock**>(p) = nullptr;
   return p + kHeader;
+#else
+  return ::operator new(size ? size : 1);
+#endif
 }
 } // namespace
 
@@ -279,6 +358,19 @@ void EntityArena::newBlock(size_t atLeast)
   if (m_growing && m_blockSize < kMaxBlock)
     m_blockSize *= 2;
   void* raw = takeBlock(size, size);
+  bool mapped = false;
+  try
+  {
+    mapped = mapRange(raw, size, static_cast<EntityBlock*>(raw));
+  }
+  catch (const std::bad_alloc&)
+  {
+  }
+  if (!mapped)
+  {
+    giveBlock(raw, size);
+    throw std::bad_alloc();
+  }
   m_block = new (raw) EntityBlock;
   m_block->live.store(kHeld, std::memory_order_relaxed);
   m_block->size = size;
@@ -290,7 +382,7 @@ void EntityArena::newBlock(size_t atLeast)
 
 void* EntityArena::allocateInBlock(size_t size)
 {
-  const size_t n = roundUp(size) + kHeader;
+  const size_t n = (size ? roundUp(size) : sizeof(void*)) + kHeader;
   if (size_t(m_end - m_next) < n)
     newBlock(n);
   char* p = m_next;
@@ -298,8 +390,8 @@ void* EntityArena::allocateInBlock(size_t size)
   m_used += n;
   ++m_count;
   unpoison(p, n);
-  reinterpret_cast<EntityBlock**>(p)[0] = m_block;
 #ifdef MORV_ACIS_ASAN
+  reinterpret_cast<EntityBlock**>(p)[0] = m_block;
   reinterpret_cast<size_t*>(p)[1] = size;
 #endif
   poison(p, kHeader);
@@ -363,7 +455,7 @@ void EntityArena::giveBlock(void* block, size_t granted) noexcept
       return;
     }
   }
-  odrxFreeLarge(block, granted);
+  freeBlockMemory(block, granted);
 }
 
 void* EntityArena::allocateFrom(EntityArena* arena, size_t size)
@@ -375,16 +467,25 @@ void EntityArena::release(void* p)
 {
   if (!p)
     return;
+  EntityBlock* b = blockOf(p);
+#ifdef MORV_ACIS_ASAN
   char* start = static_cast<char*>(p) - kHeader;
   unpoison(start, kHeader);
-  EntityBlock* b = *reinterpret_cast<EntityBlock**>(start);
+  // The map must name the block the storage was taken from.
+  if (*reinterpret_cast<EntityBlock**>(start) != b)
+    std::abort();
   if (!b)
   {
     ::operator delete(start);
     return;
   }
-#ifdef MORV_ACIS_ASAN
   poison(start, kHeader + reinterpret_cast<size_t*>(start)[1]);
+#else
+  if (!b)
+  {
+    ::operator delete(p);
+    return;
+  }
 #endif
   dropFromBlock(b, 1);
 }

@@ -25,20 +25,19 @@ public:
   EntityArena(const EntityArena&) = delete;
   EntityArena& operator=(const EntityArena&) = delete;
 
-  // Storage for an entity of the given size, preceded by the word that names its block (null: the heap).
+  // Storage for an entity of the given size. Its block is found by its address (storage from the heap by none).
   void* allocate(size_t size)
   {
 #ifndef MORV_ACIS_ASAN
     // Mostly the block has room: taken here, without a call.
-    const size_t n = ((size + sizeof(void*) - 1) & ~(sizeof(void*) - 1)) + sizeof(void*);
+    const size_t n = size ? (size + sizeof(void*) - 1) & ~(sizeof(void*) - 1) : sizeof(void*);
     if (size_t(m_end - m_next) >= n)
     {
       char* p = m_next;
       m_next += n;
       m_used += n;
       ++m_count;
-      *reinterpret_cast<EntityBlock**>(p) = m_block;
-      return p + sizeof(void*);
+      return p;
     }
 #endif
     return allocateInBlock(size);
