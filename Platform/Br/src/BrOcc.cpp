@@ -547,7 +547,12 @@ private:
       }
       holes.push_back(angles);
     }
-    if (rings.empty() || holes.empty())
+    if (rings.empty())
+    {
+      planAwayFromEdges(f, holes);
+      return;
+    }
+    if (holes.empty())
       return;
     // Each hole reaches round all but the widest gap between its points' angles.
     std::vector<std::pair<double, double>> reached;  // from, length
@@ -603,6 +608,31 @@ private:
       const OdGePoint3d q = surface->evalPoint(OdGePoint2d(uv.x, seam));
       m_starts[e] = gp_Pnt(q.x, q.y, q.z);
     }
+  }
+
+  // A face whose loops run along the surface's seam (a face split there by another modeler) leaves healing to
+  // guess on which side of the seam those edges lie. Its seam goes to the middle of the widest stretch round the
+  // axis that its loops do not reach.
+  void planAwayFromEdges(const OdIBrFace* f, const std::vector<std::vector<double>>& loops)
+  {
+    std::vector<double> angles;
+    bool onSeam = false;
+    for (const std::vector<double>& loop : loops)
+      for (double a : loop)
+      {
+        const double turned = std::fmod(std::fmod(a, kTwoPi) + kTwoPi, kTwoPi);
+        onSeam = onSeam || std::min(turned, kTwoPi - turned) < 1e-7;
+        angles.push_back(turned);
+      }
+    if (!onSeam || angles.size() < 2)
+      return;
+    std::sort(angles.begin(), angles.end());
+    double widest = angles.front() + kTwoPi - angles.back(), from = angles.back();
+    for (size_t i = 1; i < angles.size(); ++i)
+      if (angles[i] - angles[i - 1] > widest)
+        widest = angles[i] - angles[i - 1], from = angles[i - 1];
+    if (widest > 1e-3)
+      m_seams[f] = from + widest / 2;
   }
 
   std::unordered_map<const OdIBrVertex*, int> m_vertexUses;

@@ -220,25 +220,24 @@ TEST_F(CorpusOperations, SlicesOfTheBallHaveTheirClosedFormVolumes)
     }
 }
 
-// Slices that once answered success with wrong halves are right or refused with the reason, the body left as it was
-// when refused. soldering_tool.hh.sat is a turned part: below the plane x + y + z = 102 through its cone, its
-// revolution profile puts 69,246 (the negative part came out as 37,305 by mesh, its faces not closing).
-// mallet.hh.f.sat holds the mallet and the stock box it is cut from, overlapping: halves of the two count the
-// mallet's part twice (the positive part at y = 50 came out as 944,759, more than the 875,000 of the box's half);
-// the body itself explains its refusal.
-TEST_F(CorpusOperations, SlicesThatCannotBeRightAreRefusedWithTheReason)
+// Slices that once answered success with wrong halves are right, or refused with a reason the body explains and
+// the body left as it was. soldering_tool.hh.sat is a turned part: below the plane x + y + z = 102 through its
+// cone, its revolution profile puts 69,246 (the negative part came out as 37,305 by mesh: a face of it split along
+// the cone's seam was read as a sliver, and its faces did not close). mallet.hh.f.sat holds the mallet and the
+// stock box it is cut from, overlapping: halves of the two count the mallet's part twice (the positive part at
+// y = 50 came out as 944,759, more than the 875,000 of the box's half).
+TEST_F(CorpusOperations, SlicesThatCameOutWrongAreRightOrRefusedWithTheReason)
 {
   struct Case
   {
     const char* file;
     OdGePoint3d at;
     OdGeVector3d normal;
-    double negative;     // the negative part's volume when it can be right
-    const char* reason;  // the start of the reason it is refused for
+    double negative;     // the negative part's volume, when the slice is right
+    const char* reason;  // else the reason it is refused for
   };
   const Case cases[] = {
-      {"more/sat/soldering_tool.hh.sat", OdGePoint3d(0, 102, 0), OdGeVector3d(1, 1, 1), 69245.85,
-       "the solid handed back encloses a volume of"},
+      {"more/sat/soldering_tool.hh.sat", OdGePoint3d(0, 102, 0), OdGeVector3d(1, 1, 1), 69245.85, ""},
       {"sat/mallet.hh.f.sat", OdGePoint3d(0, 50, 0), OdGeVector3d::kYAxis, 0,
        "the body cannot be sliced: its solids 1 and 2 of 2 overlap"},
   };
@@ -251,17 +250,20 @@ TEST_F(CorpusOperations, SlicesThatCannotBeRightAreRefusedWithTheReason)
     const std::string before = bodySat(*g);
     OdDb3dSolidPtr negative;
     const OdResult res = g->sliceByPlane(OdGePlane(c.at, c.normal.normal()), true, negative);
-    if (res == eOk && c.negative > 0)
+    if (c.negative > 0)
     {
+      ASSERT_EQ(eOk, res) << mdLastRefusal();
       ASSERT_FALSE(negative.isNull());
       std::unique_ptr<ACIS::File> negativeBody = bodyOfEntity(negative.get());
       ASSERT_TRUE(negativeBody);
+      // Its faces read back and mesh whole: the mesh closes round the volume.
+      EXPECT_NEAR(c.negative, meshVolume(*negative->body()), 1e-2 * c.negative);
       EXPECT_NEAR(c.negative, solidVolume(std::move(negativeBody)), 1e-3 * c.negative);
       continue;
     }
     EXPECT_EQ(eInvalidContext, res);
     EXPECT_TRUE(negative.isNull());
     EXPECT_EQ(before, bodySat(*g));
-    EXPECT_EQ(0u, mdLastRefusal().find(c.reason)) << mdLastRefusal();
+    EXPECT_EQ(c.reason, mdLastRefusal());
   }
 }
