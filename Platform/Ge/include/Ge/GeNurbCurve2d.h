@@ -52,7 +52,8 @@ public:
 
   // A NURBS form of the curve within tol, or null when none is found; the caller owns it. Segments, polylines,
   // arcs and NURBS convert exactly (arcs get a rational form whose parameter is not the angle unless
-  // sameParametrization is set); other curves are fitted through their points at their own parameters.
+  // sameParametrization is set); other curves are fitted through their points at their own parameters, piece
+  // by piece between the corners where their first derivative jumps.
   static OdGeNurbCurve2d* convertFrom(const OdGeCurve2d* source, const OdGeTol& tol = OdGeContext::gTol,
                                       bool sameParametrization = false);
   // The same for the part of source over interval.

@@ -53,8 +53,8 @@ public:
   // A NURBS form of the curve within tol, or null when none is found; the caller owns it. Segments, polylines,
   // arcs and NURBS convert exactly (arcs get a rational form whose parameter is not the angle unless
   // sameParametrization is set); composite curves piece by piece, joined at their joints on the composite's
-  // parameters; other curves are fitted through their points at their own parameters (null for a curve with a
-  // corner, which no fit follows).
+  // parameters; other curves are fitted through their points at their own parameters, piece by piece between
+  // the corners where their first derivative jumps.
   static OdGeNurbCurve3d* convertFrom(const OdGeCurve3d* source, const OdGeTol& tol = OdGeContext::gTol,
                                       bool sameParametrization = false);
 
