@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "IfcTestSupport.h"
 
@@ -86,6 +88,73 @@ INSTANTIATE_TEST_SUITE_P(
         // The profile's x outwards (the cylinder's normal), its y down.
         SweepCase{"CircleOnACylinderTrimmedByItsParameters", "ifc4/surface_curve_sweep_arc.ifc", 70, {0, 0, -0.35},
                   {2.7, 2.7, -0.15}, 0, {2.3, 2.7}, {-0.35, -0.15}, 2.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Variants of the arc fixture's sweeps, each worked out from the file's values: the profile's corners stand on
+// radii and heights of the rectangle placed as the standard places it, and the solid between two sections at
+// angle step holds sin(step) A r of the centroid's radius r.
+struct ArcVariant {
+  const char* name;
+  int product;
+  std::vector<std::pair<std::string, std::string>> replacements;
+  double turn;  // the angle swept, in radians
+  double radii[2], heights[2], centroid;
+};
+
+void PrintTo(const ArcVariant& v, std::ostream* os) { *os << v.name; }
+
+class SurfaceCurveSweepArcs : public ::testing::TestWithParam<ArcVariant> {};
+
+TEST_P(SurfaceCurveSweepArcs, StandWhereTheFilesValuesPutThem) {
+  const ArcVariant& v = GetParam();
+  Handle handle;
+  int units = 6;
+  ASSERT_TRUE(handle.load(morvtest::fixtureVariant("ifc4/surface_curve_sweep_arc.ifc", std::string("arc_") + v.name,
+                                                   v.replacements),
+                          units));
+  EXPECT_EQ(handle.error(), L"");
+  const Solid solid(handle.meshes(), v.product);
+  ASSERT_FALSE(solid.points.empty());
+  // A full turn ends where it starts, at an angle already counted, its end caps face to face with its start's.
+  const bool full = std::abs(v.turn - 2 * M_PI) < 1e-12;
+  if (!full) {
+    EXPECT_TRUE(solid.closedAndConsistent());
+  }
+  std::set<long long> angles;
+  for (const Point& p : solid.points) {
+    const double radius = std::hypot(p[0], p[1]);
+    EXPECT_TRUE(std::abs(radius - v.radii[0]) < 1e-9 || std::abs(radius - v.radii[1]) < 1e-9) << radius;
+    EXPECT_TRUE(std::abs(p[2] - v.heights[0]) < 1e-9 || std::abs(p[2] - v.heights[1]) < 1e-9) << p[2];
+    angles.insert(std::llround(std::atan2(p[1], p[0]) * 1e6));
+  }
+  const double steps = static_cast<double>(angles.size()) - (full ? 0 : 1);
+  EXPECT_GE(steps, full ? 12 : 4);
+  EXPECT_NEAR(solid.volume(), steps * std::sin(v.turn / steps) * kArea * v.centroid, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, SurfaceCurveSweepArcs,
+    ::testing::Values(
+        // Trims that meet (90 and 90 degrees) make the whole circle.
+        ArcVariant{"TrimsThatMeetMakeAFullRing", 50,
+                   {{"(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(90.))", "(IFCPARAMETERVALUE(90.)),(IFCPARAMETERVALUE(90.))"}},
+                   2 * M_PI, {2.15, 2.35}, {0.3, 0.7}, 2.25},
+        // The quarter as a composite of 0 to 45 degrees along its sense and, against it, of the arc from 90 back to
+        // 45: the same solid as the trimmed quarter.
+        ArcVariant{"CompositeOfSegmentsAlongAndAgainstTheirSense", 50,
+                   {{"#63=IFCTRIMMEDCURVE(#104,(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(90.)),.T.,.PARAMETER.);",
+                     "#63=IFCCOMPOSITECURVE((#64,#65),.F.);\n#64=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#66);\n"
+                     "#65=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.F.,#67);\n"
+                     "#66=IFCTRIMMEDCURVE(#104,(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(45.)),.T.,.PARAMETER.);\n"
+                     "#67=IFCTRIMMEDCURVE(#104,(IFCPARAMETERVALUE(90.)),(IFCPARAMETERVALUE(45.)),.F.,.PARAMETER.);"}},
+                   M_PI / 2, {2.15, 2.35}, {0.3, 0.7}, 2.25},
+        // The circle on the cylinder a metre above the cylinder's origin: the surface's normal there is still
+        // horizontal, so the profile stands as it does at the origin's height, a metre up.
+        ArcVariant{"CircleOnACylinderAboveItsOrigin", 70,
+                   {{"#82=IFCSURFACECURVESWEPTAREASOLID(#103,$,#104,0.,90.,#105);",
+                     "#82=IFCSURFACECURVESWEPTAREASOLID(#103,$,#106,0.,90.,#105);\n#106=IFCCIRCLE(#107,2000.);\n"
+                     "#107=IFCAXIS2PLACEMENT3D(#108,$,$);\n#108=IFCCARTESIANPOINT((0.,0.,1000.));"}},
+                   M_PI / 2, {2.3, 2.7}, {0.65, 0.85}, 2.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Solids that cannot be swept here: each is left to IFC++ and named.
