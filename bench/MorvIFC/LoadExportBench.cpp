@@ -32,15 +32,17 @@ std::string corpusPath(int index) {
   return (root ? std::string(root) + "/ifc" : std::string(MORV_CORPUS_DIR)) + "/" + kFiles[index];
 }
 
-// Generated models are written once per size, to the temporary folder.
-std::string generatedPath(long products) {
-  static std::map<long, std::string> written;
-  auto found = written.find(products);
+// Generated models are written once per kind and size, to the temporary folder.
+std::string generatedPath(long size, bool terrain = false) {
+  static std::map<std::pair<bool, long>, std::string> written;
+  auto found = written.find({terrain, size});
   if (found != written.end()) return found->second;
   const char* folder = std::getenv("TMPDIR");
-  const std::string path = std::string(folder ? folder : "/tmp") + "/morvifc-generated-" + std::to_string(products) + ".ifc";
-  std::ofstream(path, std::ios::binary) << morvbench::GenerateModel(static_cast<size_t>(products));
-  return written[products] = path;
+  const std::string path = std::string(folder ? folder : "/tmp") + (terrain ? "/morvifc-terrain-" : "/morvifc-generated-") +
+                           std::to_string(size) + ".ifc";
+  std::ofstream(path, std::ios::binary) << (terrain ? morvbench::GenerateTerrainModel(static_cast<size_t>(size))
+                                                    : morvbench::GenerateModel(static_cast<size_t>(size)));
+  return written[{terrain, size}] = path;
 }
 
 std::string readAll(const std::string& path) {
@@ -124,6 +126,12 @@ void GeneratedLoadExport(benchmark::State& state) {
                                                         benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A terrain of range(0) triangles whose neighbours wind either way: one face set, handed over as one mesh.
+void TerrainLoadExport(benchmark::State& state) {
+  loadExport(state, generatedPath(state.range(0), true), 0);
+  state.SetLabel(std::to_string(state.range(0)) + " triangles");
+}
+
 // The text of duplex.ifc and where its parts lie; false when the corpus is missing.
 bool checkedDuplex(std::string& text, IfcFrontEnd::StepLayout& layout) {
   text = readAll(corpusPath(0));
@@ -187,6 +195,7 @@ BENCHMARK(GeneratedLoadExport)
     ->Arg(kGenerated[2])
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(TerrainLoadExport)->Arg(12000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,8 +8,9 @@
 // and normals) to PATH, one file after another, so that two builds can be compared mesh by mesh.
 //
 //   MorvIFCMeasure [--runs N] [--no-boxes] [--dump PATH] FILE...
-//   MorvIFCMeasure --write-model PRODUCTS PATH [--mapped-breps]   (writes a generated model, see ModelGenerator.h;
-//                                                                  --mapped-breps: one of instanced faceted breps)
+//   MorvIFCMeasure --write-model PRODUCTS PATH [--mapped-breps|--terrain]   (writes a generated model, see
+//       ModelGenerator.h; --mapped-breps: one of instanced faceted breps; --terrain: one terrain of about PRODUCTS
+//       triangles)
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -202,8 +203,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--write-model" && i + 2 < argc) {
       const auto count = static_cast<size_t>(std::atoll(argv[i + 1]));
-      const bool mapped = i + 3 < argc && std::string(argv[i + 3]) == "--mapped-breps";
-      const std::string model = mapped ? morvbench::GenerateMappedBrepModel(count) : morvbench::GenerateModel(count);
+      const std::string kind = i + 3 < argc ? argv[i + 3] : "";
+      const std::string model = kind == "--mapped-breps" ? morvbench::GenerateMappedBrepModel(count)
+                                : kind == "--terrain"    ? morvbench::GenerateTerrainModel(count)
+                                                         : morvbench::GenerateModel(count);
       std::ofstream out(argv[i + 2], std::ios::binary);
       out << model;
       return out ? 0 : 1;
@@ -221,7 +224,7 @@ int main(int argc, char** argv) {
   }
   if (files.empty()) {
     std::fprintf(stderr, "usage: MorvIFCMeasure [--runs N] [--no-boxes] [--dump PATH] FILE...\n"
-                         "       MorvIFCMeasure --write-model PRODUCTS PATH [--mapped-breps]\n");
+                         "       MorvIFCMeasure --write-model PRODUCTS PATH [--mapped-breps|--terrain]\n");
     return 2;
   }
   IFC::Init();

@@ -1,6 +1,7 @@
 // IFC4 building models of any number of products.
 #include "ModelGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -260,6 +261,37 @@ std::string GenerateMappedBrepModel(size_t instances) {
   }
   w.add("IFCRELCONTAINEDINSPATIALSTRUCTURE(" + std::string(kRelation) + ",(%s),#%ld)", w.guid().c_str(),
         contained.c_str(), storey);
+  w.text += "ENDSEC;\nEND-ISO-10303-21;\n";
+  return w.text;
+}
+
+std::string GenerateTerrainModel(size_t triangles) {
+  Writer w;
+  const Frame f = beginModel(w, "ReferenceView", "terrain.ifc", "IFC4X1");
+  const size_t side = std::max<size_t>(1, static_cast<size_t>(std::sqrt(static_cast<double>(triangles) / 2.0)));
+  std::string points, corners;
+  for (size_t j = 0; j <= side; ++j)
+    for (size_t i = 0; i <= side; ++i) {
+      char point[96];
+      std::snprintf(point, sizeof point, "%s(%.1f,%.1f,%.4f)", points.empty() ? "" : ",", 2.0 * static_cast<double>(i),
+                    2.0 * static_cast<double>(j), 3.0 * std::sin(0.3 * static_cast<double>(i)) * std::cos(0.2 * static_cast<double>(j)));
+      points += point;
+    }
+  for (size_t j = 0; j < side; ++j)
+    for (size_t i = 0; i < side; ++i) {
+      const size_t a = j * (side + 1) + i + 1, b = a + 1, c = a + side + 1, d = c + 1;
+      char pair[96];
+      std::snprintf(pair, sizeof pair, "%s(%zu,%zu,%zu),(%zu,%zu,%zu)", corners.empty() ? "" : ",", a, b, d, a, c, d);
+      corners += pair;
+    }
+  const long list = w.add("IFCCARTESIANPOINTLIST3D((%s))", points.c_str());
+  const long faces = w.add("IFCTRIANGULATEDFACESET(#%ld,$,.F.,(%s),$)", list, corners.c_str());
+  const long shape = w.add("IFCPRODUCTDEFINITIONSHAPE($,$,(#%ld))",
+                           w.add("IFCSHAPEREPRESENTATION(#%ld,'Body','Tessellation',(#%ld))", f.body, faces));
+  const long ground = w.add("IFCGEOGRAPHICELEMENT('%s',$,'Terrain',$,$,#%ld,#%ld,$,.TERRAIN.)", w.guid().c_str(),
+                            f.buildingPlace, shape);
+  w.add("IFCRELCONTAINEDINSPATIALSTRUCTURE(" + std::string(kRelation) + ",(#%ld),#%ld)", w.guid().c_str(), ground,
+        f.building);
   w.text += "ENDSEC;\nEND-ISO-10303-21;\n";
   return w.text;
 }

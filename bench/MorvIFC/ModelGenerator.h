@@ -20,4 +20,9 @@ std::string GenerateModel(size_t products);
 // to the instances; the file's size grows by a few lines per instance.
 std::string GenerateMappedBrepModel(size_t instances);
 
+// An IFC4X1 model in metres of one terrain: a geographic element drawn by one open triangulated face set of about
+// `triangles` triangles over a square grid of points they share by index, every second triangle wound the other
+// way (as terrains of some exporters come), so that no two neighbours agree in their winding.
+std::string GenerateTerrainModel(size_t triangles);
+
 }  // namespace morvbench
