@@ -389,17 +389,17 @@ bool OdMdBoolean::run()
       }
     }
     const int type = s.m_type == 0 || s.m_type == 1 ? s.m_type : 2;
-    MdCheckedBoolean parts(a, b);
-    BRepAlgoAPI_BooleanOperation* op = parts.part(type);
+    // A result that the operands contradict (an operand handed back, or nothing, where the solids overlap; parts
+    // that do not add up to the operands) is a failure, not an answer.
+    std::string why;
+    const std::unique_ptr<MdCheckedBoolean> parts = mdCheckedBooleanOrHealed(a, b, 0, {type}, &map0, why);
+    BRepAlgoAPI_BooleanOperation* op = parts->part(type);
     if (!op)
     {
       mdRefuse("the Boolean is refused: OpenCASCADE could not intersect the operands");
       m_error = 7;
       return false;
     }
-    // A result that the operands contradict (an operand handed back, or nothing, where the solids overlap; parts
-    // that do not add up to the operands) is a failure, not an answer.
-    const std::string why = parts.fault({type});
     if (!why.empty())
     {
       mdRefuse("the Boolean is refused: " + why);

@@ -29,6 +29,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Shape.hxx>
 #include <memory>
 #include <vector>
 
@@ -508,6 +510,29 @@ void mdAddPointsAlongEdges(const TopoDS_Shape& shape, std::vector<gp_Pnt>& point
   }
 }
 
+
+std::unique_ptr<MdCheckedBoolean> mdCheckedBooleanOrHealed(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy,
+                                                           std::initializer_list<int> operations, MdOccMap* mapA,
+                                                           std::string& why)
+{
+  std::unique_ptr<MdCheckedBoolean> parts(new MdCheckedBoolean(a, b, fuzzy));
+  why = parts->fault(operations);
+  if (why.empty() || !hasSolid(a))
+    return parts;
+  ShapeFix_Shape fix(a);
+  fix.Perform();
+  const TopoDS_Shape healed = fix.Shape();
+  if (healed.IsSame(a) || !hasSolid(healed))
+    return parts;
+  std::unique_ptr<MdCheckedBoolean> again(new MdCheckedBoolean(healed, b, fuzzy));
+  if (!again->fault(operations).empty())
+    return parts;
+  if (mapA)
+    for (auto& element : mapA->toOcc)
+      element.second = fix.Context()->Value(element.second);
+  why.clear();
+  return again;
+}
 
 std::string mdBrepHoldsBody(const OdBrBrep& brep, const OdMdBody& body)
 {

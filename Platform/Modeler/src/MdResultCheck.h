@@ -58,6 +58,16 @@ private:
   double m_fuzzy;
 };
 
+struct MdOccMap;
+
+// The checked Boolean of the operands for the operations, tried again with the first operand healed by
+// OpenCASCADE (ShapeFix_Shape) when its results do not pass the checks: a body another modeler healed can leave
+// gaps between its faces that OpenCASCADE's Boolean misreads. The map of the first operand's elements (when given)
+// follows the healing. why is empty when the Boolean returned passes, else says why the first try failed.
+std::unique_ptr<MdCheckedBoolean> mdCheckedBooleanOrHealed(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy,
+                                                           std::initializer_list<int> operations, MdOccMap* mapA,
+                                                           std::string& why);
+
 // How far two volumes of the shapes' solids (as OpenCASCADE measures them) may be apart and still be the same:
 // a share of the volume for the integration, and the area times how far apart their elements may lie.
 double mdVolumeTolerance(double volume, double area, double apart);

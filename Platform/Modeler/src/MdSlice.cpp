@@ -219,17 +219,19 @@ int OdMdSliceImpl::makeHalves(bool negative, bool solidCutter, double tol)
     // The body outside the cutter, and inside it when asked, both made to check that they add up to the body. A
     // half that the body's boundary contradicts (the whole body, or nothing, where the cutter crosses it) is a
     // failed cut too.
-    MdCheckedBoolean parts(body, cutter, strayBeyondTolerance(body));
-    const std::string why = negative ? parts.fault({1, 2}) : parts.fault({1});
+    std::string why;
+    const std::unique_ptr<MdCheckedBoolean> parts =
+      negative ? mdCheckedBooleanOrHealed(body, cutter, strayBeyondTolerance(body), {1, 2}, &bodyMap, why)
+               : mdCheckedBooleanOrHealed(body, cutter, strayBeyondTolerance(body), {1}, &bodyMap, why);
     if (!why.empty())
     {
       mdRefuse("the slice is refused: " + why);
       return SliceErrorCode::eFailed;
     }
-    if (const int status = halfOf(*parts.part(1), bodyMap, m_settings.validation(), m_positive))
+    if (const int status = halfOf(*parts->part(1), bodyMap, m_settings.validation(), m_positive))
       return status;
     if (negative)
-      return halfOf(*parts.part(2), bodyMap, m_settings.validation(), m_negative);
+      return halfOf(*parts->part(2), bodyMap, m_settings.validation(), m_negative);
   }
   else
   {

@@ -186,7 +186,7 @@ std::vector<std::string> tableFiles()
   const char* all = std::getenv("MORV_OPERATION_TABLE");
   const bool everything = all && std::string(all) == "all";
   const char* kCheap[] = {"sat/5mm_allen_wrench.sat", "sat/arm_blnk.sat", "sat/mallet.hh.f.sat", "sat/sample01.sat",
-                          "more/sat/geom.sat", "more/sat/soldering_tool.hh.sat"};
+                          "more/sat/geom.sat", "more/sat/soldering_tool.hh.sat", "more/sat/new_demo_us.hh.sat"};
   for (const std::string& f : acistest::corpusFiles())
   {
     bool chosen = everything;
