@@ -210,19 +210,25 @@ void dropFacesWithoutArea(Soup& soup, double tolerance) {
   soup.polygons.swap(kept);
 }
 
-std::map<Edge, int> directedUses(const Soup& soup) {
-  std::map<Edge, int> uses;
+uint64_t keyOf(uint32_t a, uint32_t b) { return static_cast<uint64_t>(a) << 32 | b; }
+
+// Every side of every polygon from its start to its end, sorted: a side used n times one way is met n times.
+std::vector<uint64_t> directedUses(const Soup& soup) {
+  std::vector<uint64_t> uses;
   for (const auto& polygon : soup.polygons)
-    for (size_t i = 0; i < polygon.size(); ++i) ++uses[{polygon[i], polygon[(i + 1) % polygon.size()]}];
+    for (size_t i = 0; i < polygon.size(); ++i) uses.push_back(keyOf(polygon[i], polygon[(i + 1) % polygon.size()]));
+  std::sort(uses.begin(), uses.end());
   return uses;
 }
 
-// Sides used more one way than the other, each as often as it is unmatched.
-std::vector<Edge> unmatched(const std::map<Edge, int>& uses) {
+// Sides used more one way than the other, each once.
+std::vector<Edge> unmatched(const std::vector<uint64_t>& uses) {
   std::vector<Edge> found;
-  for (const auto& [edge, count] : uses) {
-    auto back = uses.find({edge.second, edge.first});
-    if (count > (back == uses.end() ? 0 : back->second)) found.push_back(edge);
+  for (size_t i = 0, next = 0; i < uses.size(); i = next) {
+    for (next = i + 1; next < uses.size() && uses[next] == uses[i];) ++next;
+    const uint32_t a = static_cast<uint32_t>(uses[i] >> 32), b = static_cast<uint32_t>(uses[i]);
+    const auto back = std::equal_range(uses.begin(), uses.end(), keyOf(b, a));
+    if (next - i > static_cast<size_t>(back.second - back.first)) found.push_back({a, b});
   }
   return found;
 }
@@ -267,27 +273,40 @@ void putPointsIntoSides(Soup& soup, double tolerance) {
 // another's box turned inwards (a void); a shell thinner than the tolerance (a sheet met from both sides) goes.
 // False when the polygons cannot be turned alike.
 bool turnAlike(Soup& soup, double tolerance) {
-  // The polygons using each side, with the way they run along it (true: from the lower number).
-  std::map<Edge, std::vector<std::pair<uint32_t, bool>>> sides;
+  // Each side of each polygon by its ends, lower number first, with the polygon and the way it runs along the side
+  // (true: from the lower number); sorted, so that the polygons using a side come together.
+  struct Use {
+    uint64_t side;
+    uint32_t polygon;
+    bool rising;
+    bool operator<(const Use& other) const {
+      return side != other.side ? side < other.side : polygon != other.polygon ? polygon < other.polygon : rising < other.rising;
+    }
+  };
+  std::vector<Use> uses;
   for (uint32_t p = 0; p < soup.polygons.size(); ++p) {
     const auto& polygon = soup.polygons[p];
     for (size_t i = 0; i < polygon.size(); ++i) {
       const uint32_t a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-      sides[{std::min(a, b), std::max(a, b)}].push_back({p, a < b});
+      uses.push_back({keyOf(std::min(a, b), std::max(a, b)), p, a < b});
     }
   }
+  std::sort(uses.begin(), uses.end());
   std::vector<std::vector<std::pair<uint32_t, bool>>> neighbours(soup.polygons.size());
   // Polygons with a side not shared by exactly two: their shell is not closed.
   std::vector<bool> unpaired(soup.polygons.size(), false);
-  for (const auto& [side, users] : sides) {
-    if (users.size() != 2 || users[0].first == users[1].first) {
-      for (const auto& user : users) unpaired[user.first] = true;
+  for (size_t i = 0, next = 0; i < uses.size(); i = next) {
+    for (next = i + 1; next < uses.size() && uses[next].side == uses[i].side;) ++next;
+    if (next - i != 2 || uses[i].polygon == uses[i + 1].polygon) {
+      for (size_t k = i; k < next; ++k) unpaired[uses[k].polygon] = true;
       continue;
     }
     // Alike when they run the side opposite ways: then neither is turned relative to the other.
-    const bool opposite = users[0].second != users[1].second;
-    neighbours[users[0].first].push_back({users[1].first, !opposite});
-    neighbours[users[1].first].push_back({users[0].first, !opposite});
+    const Use& first = uses[i];
+    const Use& second = uses[i + 1];
+    const bool opposite = first.rising != second.rising;
+    neighbours[first.polygon].push_back({second.polygon, !opposite});
+    neighbours[second.polygon].push_back({first.polygon, !opposite});
   }
   std::vector<int> turned(soup.polygons.size(), -1);
   std::vector<uint32_t> shellOf(soup.polygons.size(), 0);
@@ -357,9 +376,19 @@ bool turnAlike(Soup& soup, double tolerance) {
   return true;
 }
 
+// The polygon started at its least point, as it is found whichever corner it starts at.
+std::vector<uint32_t> startedAtLeast(std::vector<uint32_t> polygon) {
+  std::rotate(polygon.begin(), std::min_element(polygon.begin(), polygon.end()), polygon.end());
+  return polygon;
+}
+
 shared_ptr<MeshSet> meshSetOf(const Soup& soup) {
   carve::input::PolyhedronData data;
-  for (const Vec& point : soup.points) data.addVertex(point);
+  data.points = soup.points;
+  // carve's addFace reserves room for the one face it adds: room for all is made first.
+  size_t indices = 0;
+  for (const auto& polygon : soup.polygons) indices += polygon.size() + 1;
+  data.faceIndices.reserve(indices);
   for (const auto& polygon : soup.polygons) data.addFace(polygon.begin(), polygon.end());
   return MakeMeshSet(data);
 }
@@ -430,13 +459,11 @@ std::string CloseSolid(ItemShapeData& item) {
   if (!open.empty()) return counted(open.size(), " side(s) of its faces meet no other face");
 
   shared_ptr<MeshSet> made = meshSetOf(soup);
-  // Closed meshes thinner than the tolerance (sheets met from both sides, sharing sides with the solid) go.
-  std::vector<std::vector<uint32_t>> kept;
-  size_t sheets = 0;
+  // Closed meshes thinner than the tolerance (sheets met from both sides, sharing sides with the solid) go. Their
+  // polygons are found again in the soup, which keeps its order whatever order carve's meshes come in.
+  std::map<std::vector<uint32_t>, size_t> sheetPolygons;  // with how many times a sheet has each
   for (const Mesh* mesh : made->meshes) {
-    const bool sheet = mesh->isClosed() && measuresOf(*mesh).sheet();
-    sheets += sheet ? 1 : 0;
-    if (sheet) continue;
+    if (!mesh->isClosed() || !measuresOf(*mesh).sheet()) continue;
     for (const auto* face : mesh->faces) {
       std::vector<uint32_t> polygon;
       const auto* edge = face->edge;
@@ -444,10 +471,19 @@ std::string CloseSolid(ItemShapeData& item) {
         polygon.push_back(static_cast<uint32_t>(edge->vert - made->vertex_storage.data()));
         edge = edge->next;
       } while (edge != face->edge);
-      kept.push_back(std::move(polygon));
+      ++sheetPolygons[startedAtLeast(std::move(polygon))];
     }
   }
-  if (sheets) {
+  if (!sheetPolygons.empty()) {
+    std::vector<std::vector<uint32_t>> kept;
+    for (std::vector<uint32_t>& polygon : soup.polygons) {
+      const auto found = sheetPolygons.find(startedAtLeast(polygon));
+      if (found != sheetPolygons.end() && found->second > 0) {
+        --found->second;  // each polygon of a sheet drops one of the soup's
+        continue;
+      }
+      kept.push_back(std::move(polygon));
+    }
     soup.polygons.swap(kept);
     if (soup.polygons.empty()) return "it encloses no volume";
     made = meshSetOf(soup);
