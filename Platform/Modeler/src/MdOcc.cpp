@@ -32,6 +32,7 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Shape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -329,6 +330,21 @@ namespace
   }
 }
 
+namespace
+{
+  // Whether an edge of a face of the shape has no curve on it.
+  bool lacksCurveOnFace(const TopoDS_Shape& shape)
+  {
+    double f, l;
+    for (TopExp_Explorer fx(shape, TopAbs_FACE); fx.More(); fx.Next())
+      for (TopExp_Explorer ex(fx.Current(), TopAbs_EDGE); ex.More(); ex.Next())
+        if (!BRep_Tool::Degenerated(TopoDS::Edge(ex.Current())) &&
+            BRep_Tool::CurveOnSurface(TopoDS::Edge(ex.Current()), TopoDS::Face(fx.Current()), f, l).IsNull())
+          return true;
+    return false;
+  }
+}
+
 TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
 {
   MdOccMap local;  // nobody reads it
@@ -395,8 +411,21 @@ TopoDS_Shape mdBodyToOcc(const OdMdBody& body, MdOccMap* map, double tol)
     for (const OdMdVertex* v : body.getFreeVertices())
       bb.Add(result, vertices.at(v));
 
-    auto value = [&](const TopoDS_Shape& shape) { return healed ? context->Value(shape) : shape; };
     TopoDS_Shape out = healed ? context->Apply(result) : TopoDS_Shape(result);
+    // A file's spline fit of where two curved faces meet may stray from a face farther than healing each face
+    // projects it: whole-shape healing gives such an edge its curves on the faces and the tolerance its fit needs.
+    Handle(ShapeBuild_ReShape) refit;
+    if (healed && lacksCurveOnFace(out))
+    {
+      ShapeFix_Shape fix(out);
+      fix.Perform();
+      out = fix.Shape();
+      refit = fix.Context();
+    }
+    auto value = [&](const TopoDS_Shape& shape) {
+      const TopoDS_Shape made = healed ? context->Value(shape) : shape;
+      return refit.IsNull() ? made : refit->Value(made);
+    };
     for (const auto& f : faces)
       m.bind(f.first, value(f.second));
     for (const auto& e : edges)
