@@ -200,6 +200,31 @@ TEST(CompositeProfiles, ExtrudeEveryProfileWithItsCapsAndHoles) {
   }
 }
 
+// A composite profile of two disjoint rectangles, x 1..2 and 3..5 by y 0..1, revolved and swept: each outline its
+// own solid, not the second a hole of the first.
+TEST(CompositeProfiles, RevolveAndSweepEveryOutline) {
+  for (Backend backend : kBackends) {
+    SCOPED_TRACE(nameOf(backend));
+    std::wstring error;
+    const Meshes meshes = loaded(backend, morvtest::dataFile("ifc4/composite_profile_sweeps.ifc"), error);
+    EXPECT_EQ(error, L"") << std::string(error.begin(), error.end());
+    // Turned a quarter about y in k steps, each rectangle's sections regular polygons: Pappus' pi / 2 x (1.5 x 1 +
+    // 4 x 2) with its arcs as chords, k sin(pi / 2 / k) in place of pi / 2.
+    const Solid revolved(meshes, 100);
+    ASSERT_FALSE(revolved.points.empty());
+    ASSERT_EQ(revolved.points.size() % 8, 0u);
+    const double k = static_cast<double>(revolved.points.size() / 8 - 1);
+    ASSERT_GE(k, 2);
+    expectClosedWithVolume(meshes, 100, k * std::sin(M_PI / 2 / k) * (1.5 * 1 + 4 * 2), 1e-12);
+    const auto [low, high] = revolved.box();
+    for (size_t axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(low[axis], (Point{10, 20, 30 - 5})[axis], 1e-12) << "axis " << axis;
+      EXPECT_NEAR(high[axis], (Point{10 + 5, 21, 30})[axis], 1e-12) << "axis " << axis;
+    }
+    for (int product : {200, 300}) expectClosedWithVolume(meshes, product, 3 * 5, 1e-12);
+  }
+}
+
 TEST(TriangulatedFaceSets, TellTheFifthAttributeByItsValues) {
   for (Backend backend : kBackends) {
     SCOPED_TRACE(nameOf(backend));

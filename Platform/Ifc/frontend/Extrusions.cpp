@@ -2,14 +2,18 @@
 #include "frontend/Extrusions.h"
 
 #include <ifcpp/IFC4/include/IfcArbitraryProfileDefWithVoids.h>
+#include <ifcpp/IFC4/include/IfcAxis1Placement.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
+#include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcProfileDef.h>
+#include <ifcpp/IFC4/include/IfcPlaneAngleMeasure.h>
 #include <ifcpp/IFC4/include/IfcReal.h>
 
 #include "frontend/MeshBuilding.h"
 #include "frontend/NotedItems.h"
+#include "frontend/ProfileRegions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,79 +126,24 @@ bool loopsComplete(const IfcProfileDef& profile, const std::vector<std::vector<v
   return loops.size() == 1 + static_cast<const IfcArbitraryProfileDefWithVoids&>(profile).m_InnerCurves.size();
 }
 
-// Where a point lies against a loop: 1 inside, -1 outside, 0 on it (within tolerance).
-int sideOf(const vec2& point, const std::vector<vec2>& loop, double tolerance) {
-  bool in = false;
-  for (size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
-    const vec2 &a = loop[j], &b = loop[i];
-    const vec2 along = b - a, to = point - a;
-    const double length2 = along.x * along.x + along.y * along.y;
-    const double t = length2 > 0 ? std::clamp((to.x * along.x + to.y * along.y) / length2, 0.0, 1.0) : 0.0;
-    if (std::hypot(to.x - t * along.x, to.y - t * along.y) <= tolerance) return 0;
-    if ((a.y > point.y) != (b.y > point.y) && point.x < a.x + (point.y - a.y) / (b.y - a.y) * along.x) in = !in;
+// The solid's position, read before its profile as convertIfcSolidModel reads it.
+shared_ptr<TransformData> positionOf(SolidModelConverter& solids, const IfcSweptAreaSolid& solid) {
+  shared_ptr<TransformData> position;
+  if (solid.m_Position) {
+    shared_ptr<IfcAxis2Placement3D> placement = solid.m_Position;
+    solids.m_curve_converter->getPlcamentConverter()->convertIfcAxis2Placement3D(placement, position);
   }
-  return in ? 1 : -1;
+  return position;
 }
 
-struct LoopBox {
-  double area;  // unsigned
-  vec2 low, high;
-};
-
-// Whether loop a lies inside loop b: none of its points outside, and one inside (or, all on b, its centre).
-bool liesInside(const std::vector<vec2>& a, const LoopBox& boxA, const std::vector<vec2>& b, const LoopBox& boxB,
-                double tolerance) {
-  if (boxA.area >= boxB.area) return false;
-  if (boxA.low.x < boxB.low.x - tolerance || boxA.low.y < boxB.low.y - tolerance ||
-      boxA.high.x > boxB.high.x + tolerance || boxA.high.y > boxB.high.y + tolerance)
-    return false;
-  bool inside = false;
-  vec2 centre = carve::geom::VECTOR(0.0, 0.0);
-  for (const vec2& point : a) {
-    const int side = sideOf(point, b, tolerance);
-    if (side < 0) return false;
-    inside = inside || side > 0;
-    centre = centre + point / static_cast<double>(a.size());
+// The solid's meshes added to into, moved to the solid's position as convertIfcSolidModel moves them.
+void addPlaced(const shared_ptr<TransformData>& position, const shared_ptr<ItemShapeData>& item,
+               const shared_ptr<ItemShapeData>& into) {
+  into->addItemData(item);
+  if (position && !GeomUtils::isMatrixIdentity(position->m_matrix)) {
+    thread_local std::vector<vec3> points;
+    TransformItem(*into, position->m_matrix, points);
   }
-  return inside || sideOf(centre, b, tolerance) > 0;
-}
-
-// The profile's loops as regions, each an outline followed by the holes straight inside it: a profile made of
-// several (a composite one, or one whose outline the file lists after a hole) is swept region by region, where
-// IFC++ would take every loop after the first for a hole of the first. Loops in no other are outlines, loops in
-// an outline its holes, loops in a hole islands, and so on; the order of the file is kept within each rank.
-std::vector<std::vector<std::vector<vec2>>> regionsOf(const std::vector<std::vector<vec2>>& loops) {
-  std::vector<std::vector<std::vector<vec2>>> regions;
-  std::vector<LoopBox> boxes;
-  double size = 0;
-  for (const std::vector<vec2>& loop : loops) {
-    if (loop.size() < 3) return {loops};  // a curve, swept as IFC++ sweeps it
-    LoopBox box{std::abs(carve::geom2d::signedArea(loop)), loop[0], loop[0]};
-    for (const vec2& point : loop) {
-      box.low = carve::geom::VECTOR(std::min(box.low.x, point.x), std::min(box.low.y, point.y));
-      box.high = carve::geom::VECTOR(std::max(box.high.x, point.x), std::max(box.high.y, point.y));
-    }
-    size = std::max({size, box.high.x - box.low.x, box.high.y - box.low.y});
-    boxes.push_back(box);
-  }
-  const double tolerance = 1e-9 * size;
-  const size_t n = loops.size();
-  std::vector<std::vector<bool>> within(n, std::vector<bool>(n, false));
-  std::vector<size_t> depth(n, 0);
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = 0; j < n; ++j)
-      if (i != j && liesInside(loops[i], boxes[i], loops[j], boxes[j], tolerance)) within[i][j] = true, ++depth[i];
-  std::vector<size_t> regionOf(n, n);
-  for (size_t i = 0; i < n; ++i)
-    if (depth[i] % 2 == 0) regionOf[i] = regions.size(), regions.push_back({loops[i]});
-  for (size_t i = 0; i < n; ++i) {
-    if (depth[i] % 2 == 0) continue;
-    size_t owner = n;  // the least outline around the hole
-    for (size_t j = 0; j < n; ++j)
-      if (within[i][j] && depth[j] + 1 == depth[i] && (owner == n || boxes[j].area < boxes[owner].area)) owner = j;
-    if (owner < n) regions[regionOf[owner]].push_back(loops[i]);
-  }
-  return regions;
 }
 
 }  // namespace
@@ -206,11 +155,7 @@ void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcE
     return;
   }
   auto item = std::make_shared<ItemShapeData>();
-  shared_ptr<TransformData> position;
-  if (solid->m_Position) {
-    shared_ptr<IfcAxis2Placement3D> placement = solid->m_Position;
-    solids.m_curve_converter->getPlcamentConverter()->convertIfcAxis2Placement3D(placement, position);
-  }
+  const shared_ptr<TransformData> position = positionOf(solids, *solid);
 
   // What convertIfcExtrudedAreaSolid does.
   const char* const function = "convertIfcExtrudedAreaSolid";
@@ -245,15 +190,46 @@ void ConvertExtrudedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcE
     if (incomplete && !loopsComplete(*area, paths)) incomplete->add(area->m_entity_id);
     if (paths.empty()) return;
     if (paths.size() == 1) return extrude(*solids.m_sweeper, paths, extrusion, solid.get(), *item);
-    for (const std::vector<std::vector<vec2>>& region : regionsOf(paths))
+    for (const std::vector<std::vector<vec2>>& region : RegionsOf(paths))
       extrude(*solids.m_sweeper, region, extrusion, solid.get(), *item);
   }();
 
-  into->addItemData(item);
-  if (position && !GeomUtils::isMatrixIdentity(position->m_matrix)) {
-    thread_local std::vector<vec3> points;
-    TransformItem(*into, position->m_matrix, points);
+  addPlaced(position, item, into);
+}
+
+void ConvertRevolvedAreaSolid(SolidModelConverter& solids, const shared_ptr<IfcRevolvedAreaSolid>& solid,
+                              const shared_ptr<ItemShapeData>& into) {
+  std::vector<std::vector<std::vector<vec2>>> regions;
+  if (solid->m_SweptArea && solid->m_Angle) {
+    const std::vector<std::vector<vec2>>& paths =
+        solids.m_profile_cache->getProfileConverter(solid->m_SweptArea)->getCoordinates();
+    if (paths.size() > 1) regions = RegionsOf(paths);
   }
+  // IFC++ revolves a profile of one outline as the standard does; of several, it would take all but the first
+  // for holes of the first.
+  if (regions.size() < 2) return solids.convertIfcSolidModel(solid, into);
+
+  // The angle and axis as convertIfcRevolvedAreaSolid reads them, each outline revolved with its holes.
+  const shared_ptr<TransformData> position = positionOf(solids, *solid);
+  UnitConverter& units = *solids.m_point_converter->getUnitConverter();
+  double angleFactor = units.getAngleInRadiantFactor();
+  if (units.getAngularUnit() == UnitConverter::UNDEFINED)
+    angleFactor = solid->m_Angle->m_value > M_PI ? M_PI / 180.0 : 1.0;  // no unit: degrees where above pi
+  const double angle = solid->m_Angle->m_value * angleFactor;
+  vec3 axisLocation, axisDirection;  // zero unless given
+  if (const shared_ptr<IfcAxis1Placement>& axis = solid->m_Axis) {
+    if (axis->m_Location)
+      PointConverter::convertIfcCartesianPoint(axis->m_Location, axisLocation, units.getLengthInMeterFactor());
+    if (axis->m_Axis && axis->m_Axis->m_DirectionRatios.size() > 2 &&
+        GeomUtils::allPointersValid(axis->m_Axis->m_DirectionRatios)) {
+      const std::vector<shared_ptr<IfcReal>>& ratios = axis->m_Axis->m_DirectionRatios;
+      axisDirection = carve::geom::VECTOR(ratios[0]->m_value, ratios[1]->m_value, ratios[2]->m_value);
+    }
+  }
+  auto item = std::make_shared<ItemShapeData>();
+  for (const std::vector<std::vector<vec2>>& region : regions)
+    solids.convertRevolvedAreaSolid(region, axisLocation, axisDirection, angle, item, solid.get());
+  addPlaced(position, item, into);
 }
 
 }  // namespace IfcFrontEnd

@@ -477,6 +477,8 @@ void convertBooleanOperand(SolidModelConverter& solids, const shared_ptr<IfcBool
   if (auto boolean = EntityPointerCast<IfcBooleanResult>(operand)) convertBooleanResult(solids, boolean, into, stores);
   else if (auto extruded = EntityPointerCast<IfcExtrudedAreaSolid>(operand))
     ConvertExtrudedAreaSolid(solids, extruded, into, &stores.incompleteProfiles);
+  else if (auto revolved = EntityPointerCast<IfcRevolvedAreaSolid>(operand))
+    ConvertRevolvedAreaSolid(solids, revolved, into);
   else if (auto swept = EntityPointerCast<IfcSurfaceCurveSweptAreaSolid>(operand))
     convertSurfaceCurveSweep(solids, swept, into, stores);
   else if (auto fixed = EntityPointerCast<IfcFixedReferenceSweptAreaSolid>(operand))
@@ -569,7 +571,7 @@ void convertFaceSet(RepresentationConverter& converter, const shared_ptr<IfcTess
 void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<IfcGeometricRepresentationItem>& item,
                           const shared_ptr<ItemShapeData>& into, ConversionStores& stores) {
   // What an item is, told once per class and thread.
-  enum Kind { other, boolean, brep, surfaces, shells, extrusion, surfaceSweep, fixedSweep, faceSet, curve };
+  enum Kind { other, boolean, brep, surfaces, shells, extrusion, revolution, surfaceSweep, fixedSweep, faceSet, curve };
   thread_local std::unordered_map<const char*, Kind> kinds;
   auto [slot, fresh] = kinds.try_emplace(item->className(), other);
   if (fresh) {
@@ -578,6 +580,7 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
     else if (dynamic_cast<IfcFaceBasedSurfaceModel*>(item.get())) slot->second = surfaces;
     else if (dynamic_cast<IfcShellBasedSurfaceModel*>(item.get())) slot->second = shells;
     else if (dynamic_cast<IfcExtrudedAreaSolid*>(item.get())) slot->second = extrusion;
+    else if (dynamic_cast<IfcRevolvedAreaSolid*>(item.get())) slot->second = revolution;
     else if (dynamic_cast<IfcSurfaceCurveSweptAreaSolid*>(item.get())) slot->second = surfaceSweep;
     else if (dynamic_cast<IfcFixedReferenceSweptAreaSolid*>(item.get())) slot->second = fixedSweep;
     else if (dynamic_cast<IfcTessellatedFaceSet*>(item.get())) slot->second = faceSet;
@@ -620,6 +623,9 @@ void convertGeometricItem(RepresentationConverter& converter, const shared_ptr<I
     case extrusion:
       ConvertExtrudedAreaSolid(*converter.getSolidConverter(), std::static_pointer_cast<IfcExtrudedAreaSolid>(item), into,
                                &stores.incompleteProfiles);
+      break;
+    case revolution:
+      ConvertRevolvedAreaSolid(*converter.getSolidConverter(), std::static_pointer_cast<IfcRevolvedAreaSolid>(item), into);
       break;
     case surfaceSweep:
       convertSurfaceCurveSweep(*converter.getSolidConverter(), std::static_pointer_cast<IfcSurfaceCurveSweptAreaSolid>(item),

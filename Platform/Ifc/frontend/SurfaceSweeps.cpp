@@ -31,6 +31,7 @@
 #include <ifcpp/model/UnitConverter.h>
 
 #include "frontend/MeshBuilding.h"
+#include "frontend/ProfileRegions.h"
 
 namespace IfcFrontEnd {
 
@@ -417,87 +418,93 @@ bool sweepAlong(SolidModelConverter& solids, Reader& reader, const shared_ptr<If
 
   shared_ptr<ProfileConverter> profile = solids.m_profile_cache->getProfileConverter(solid->m_SweptArea);
   profile->simplifyPaths();
-  std::vector<int> capFaces;
-  std::vector<std::vector<vec2>> loops;
-  solids.m_sweeper->triangulateLoops(profile->getCoordinates(), loops, capFaces, solid.get());
-  size_t count = 0;  // the points of all loops
-  for (const std::vector<vec2>& loop : loops) count += loop.size();
-  if (count < 3 || places.size() < 2) {
-    why = "no profile to sweep";
-    return false;
-  }
-
-  // Each loop's points at every station: the profile's x-axis along the surface's normal, its plane normal to
-  // the tangent (y = tangent x normal), at a corner carried along the incoming tangent to the plane halfway.
-  carve::input::PolyhedronData polyhedron;
-  polyhedron.points.reserve(count * places.size());
-  for (const Station& place : places) {
-    vec3 normal;
-    if (!reference(place.point, normal, why)) return false;
-    vec3 x = normal - place.in * carve::geom::dot(normal, place.in);
-    if (x.length() < 1e-9) {
-      why = along;
-      return false;
-    }
-    x.normalize();
-    const vec3 y = carve::geom::cross(place.in, x);
-    const vec3 halfway = (place.in + place.out).normalized();
-    const double along = carve::geom::dot(place.in, halfway);
-    if (!(along > 1e-6)) {
-      why = "a directrix that turns back on itself";
-      return false;
-    }
-    for (const std::vector<vec2>& loop : loops)
-      for (const vec2& p : loop) {
-        const vec3 offset = x * p.x + y * p.y;
-        polyhedron.points.push_back(place.point + offset - place.in * (carve::geom::dot(offset, halfway) / along));
-      }
-  }
-
-  // Sides between stations and caps at the two ends, turned as an extrusion's along the profile's normal.
-  std::vector<std::array<int, 3>> triangles;
-  const bool flip = GeomUtils::computePolygon2DNormal(loops[0]).z < 0;
-  auto add = [&](size_t a, size_t b, size_t c) {
-    triangles.push_back(flip ? std::array<int, 3>{static_cast<int>(a), static_cast<int>(c), static_cast<int>(b)}
-                             : std::array<int, 3>{static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)});
-  };
-  for (size_t s = 0; s + 1 < places.size(); ++s) {
-    size_t offset = 0;
-    for (const std::vector<vec2>& loop : loops) {
-      for (size_t j = 0; j < loop.size(); ++j) {
-        const size_t a = s * count + offset + j, b = s * count + offset + (j + 1) % loop.size();
-        add(a, b, b + count);
-        add(b + count, a + count, a);
-      }
-      offset += loop.size();
-    }
-  }
-  const size_t last = (places.size() - 1) * count;
-  for (size_t i = 0; i + 3 < capFaces.size(); i += static_cast<size_t>(capFaces[i]) + 1) {
-    if (capFaces[i] != 3) continue;
-    const size_t a = static_cast<size_t>(capFaces[i + 1]), b = static_cast<size_t>(capFaces[i + 2]),
-                 c = static_cast<size_t>(capFaces[i + 3]);
-    if (a >= count || b >= count || c >= count) continue;
-    add(a, c, b);
-    add(a + last, b + last, c + last);
-  }
-  // A directrix turning the profile inside out (its normal against the usual sense) gives a negative volume.
-  double volume = 0;
-  for (const auto& t : triangles)
-    volume += carve::geom::dot(polyhedron.points[t[0]],
-                               carve::geom::cross(polyhedron.points[t[1]], polyhedron.points[t[2]]));
-  // carve's addFace reserves room for the one face it adds: room for all is made first.
-  polyhedron.faceIndices.reserve(polyhedron.faceIndices.size() + 4 * triangles.size());
-  for (auto& t : triangles) {
-    if (volume < 0) std::swap(t[1], t[2]);
-    polyhedron.addFace(t.begin(), t.end());
-  }
-
+  // A profile of several outlines (a composite one) is swept outline by outline, each with the holes inside it.
+  const std::vector<std::vector<vec2>>& paths = profile->getCoordinates();
+  const std::vector<std::vector<std::vector<vec2>>> regions =
+      paths.size() > 1 ? RegionsOf(paths) : std::vector<std::vector<std::vector<vec2>>>{paths};
   auto item = std::make_shared<ItemShapeData>();
-  try {
-    AddClosedPolyhedron(*item, polyhedron);
-  } catch (BuildingException& e) {
-    solids.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_WARNING, "", solid.get());
+  for (const std::vector<std::vector<vec2>>& region : regions) {
+    std::vector<int> capFaces;
+    std::vector<std::vector<vec2>> loops;
+    solids.m_sweeper->triangulateLoops(region, loops, capFaces, solid.get());
+    size_t count = 0;  // the points of all loops
+    for (const std::vector<vec2>& loop : loops) count += loop.size();
+    if (count < 3 || places.size() < 2) {
+      why = "no profile to sweep";
+      return false;
+    }
+
+    // Each loop's points at every station: the profile's x-axis along the surface's normal, its plane normal to
+    // the tangent (y = tangent x normal), at a corner carried along the incoming tangent to the plane halfway.
+    carve::input::PolyhedronData polyhedron;
+    polyhedron.points.reserve(count * places.size());
+    for (const Station& place : places) {
+      vec3 normal;
+      if (!reference(place.point, normal, why)) return false;
+      vec3 x = normal - place.in * carve::geom::dot(normal, place.in);
+      if (x.length() < 1e-9) {
+        why = along;
+        return false;
+      }
+      x.normalize();
+      const vec3 y = carve::geom::cross(place.in, x);
+      const vec3 halfway = (place.in + place.out).normalized();
+      const double along = carve::geom::dot(place.in, halfway);
+      if (!(along > 1e-6)) {
+        why = "a directrix that turns back on itself";
+        return false;
+      }
+      for (const std::vector<vec2>& loop : loops)
+        for (const vec2& p : loop) {
+          const vec3 offset = x * p.x + y * p.y;
+          polyhedron.points.push_back(place.point + offset - place.in * (carve::geom::dot(offset, halfway) / along));
+        }
+    }
+
+    // Sides between stations and caps at the two ends, turned as an extrusion's along the profile's normal.
+    std::vector<std::array<int, 3>> triangles;
+    const bool flip = GeomUtils::computePolygon2DNormal(loops[0]).z < 0;
+    auto add = [&](size_t a, size_t b, size_t c) {
+      triangles.push_back(flip ? std::array<int, 3>{static_cast<int>(a), static_cast<int>(c), static_cast<int>(b)}
+                               : std::array<int, 3>{static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)});
+    };
+    for (size_t s = 0; s + 1 < places.size(); ++s) {
+      size_t offset = 0;
+      for (const std::vector<vec2>& loop : loops) {
+        for (size_t j = 0; j < loop.size(); ++j) {
+          const size_t a = s * count + offset + j, b = s * count + offset + (j + 1) % loop.size();
+          add(a, b, b + count);
+          add(b + count, a + count, a);
+        }
+        offset += loop.size();
+      }
+    }
+    const size_t last = (places.size() - 1) * count;
+    for (size_t i = 0; i + 3 < capFaces.size(); i += static_cast<size_t>(capFaces[i]) + 1) {
+      if (capFaces[i] != 3) continue;
+      const size_t a = static_cast<size_t>(capFaces[i + 1]), b = static_cast<size_t>(capFaces[i + 2]),
+                   c = static_cast<size_t>(capFaces[i + 3]);
+      if (a >= count || b >= count || c >= count) continue;
+      add(a, c, b);
+      add(a + last, b + last, c + last);
+    }
+    // A directrix turning the profile inside out (its normal against the usual sense) gives a negative volume.
+    double volume = 0;
+    for (const auto& t : triangles)
+      volume += carve::geom::dot(polyhedron.points[t[0]],
+                                 carve::geom::cross(polyhedron.points[t[1]], polyhedron.points[t[2]]));
+    // carve's addFace reserves room for the one face it adds: room for all is made first.
+    polyhedron.faceIndices.reserve(polyhedron.faceIndices.size() + 4 * triangles.size());
+    for (auto& t : triangles) {
+      if (volume < 0) std::swap(t[1], t[2]);
+      polyhedron.addFace(t.begin(), t.end());
+    }
+
+    try {
+      AddClosedPolyhedron(*item, polyhedron);
+    } catch (BuildingException& e) {
+      solids.messageCallback(e.what(), StatusCallback::MESSAGE_TYPE_WARNING, "", solid.get());
+    }
   }
   into->addItemData(item);
   if (solid->m_Position) {
