@@ -1,7 +1,9 @@
 // Mesh export of the IFC++ backend: materials, edge visibility, normals, placement and progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "IfcPlusPlusBackend/IfcPlusPlus.h"
 #include "IfcTestSupport.h"
@@ -217,6 +219,60 @@ TEST(IfcExport, AnOpenFaceSetWoundEitherWayArrivesAsOneMeshThroughBothBackends) 
     EXPECT_EQ(sheet.vertices.size(), 9u);
     EXPECT_EQ(sheet.faces.size(), 32u);
     EXPECT_EQ(std::count(sheet.edges.begin(), sheet.edges.end(), 0), 12);
+  }
+  IFC::Uninit();
+}
+
+TEST(IfcExport, AnEdgeMetByFourFacesIsHiddenOnlyBetweenCoplanarFaces) {
+  // shared_edges.ifc: #50 a flat sheet of four triangles around the origin with a trough standing on its edge
+  // from the origin to (1,0,0); #70 two cubes meeting along an edge. However carve joins the four faces at such an
+  // edge, the sheet's sides of it are hidden (coplanar across it) and the trough's shown; of the cubes, every
+  // cube edge is shown and every face diagonal hidden.
+  constexpr int kTroughOnSheet = 50, kCubesOnAnEdge = 70;
+  IFC::Init();
+  for (const IFC::Context::Type type : {IFC::Context::IfcPlusPlus, IFC::Context::OdaIfc}) {
+    SCOPED_TRACE(type);
+    std::shared_ptr<IFC::Context> context = IFC::Context::CreateContext(type);
+    int units = 6;
+    ASSERT_TRUE(context->LoadIFC(dataFile("ifc4/shared_edges.ifc").c_str(), units));
+    Meshes meshes;
+    context->ExportIFC(&Meshes::collect, &meshes);
+    for (const int product : {kTroughOnSheet, kCubesOnAnEdge}) {
+      ASSERT_FALSE(meshes.ofProduct(product).empty()) << product;
+      size_t hidden = 0;
+      for (const Mesh* mesh : meshes.ofProduct(product)) {
+        // The sheet's centre, the corner of the most faces (each backend places the model as it does).
+        std::map<std::vector<double>, int> uses;
+        for (size_t i = 0; i < mesh->faces.size(); i += static_cast<size_t>(mesh->faces[i]) + 1)
+          for (long k = 0; k < mesh->faces[i]; ++k) ++uses[mesh->vertices.at(static_cast<size_t>(mesh->faces[i + 1 + k]))];
+        const std::vector<double> centre =
+            std::max_element(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+        size_t flag = 0, face = 0;
+        for (size_t i = 0; i < mesh->faces.size(); i += static_cast<size_t>(mesh->faces[i]) + 1, ++face) {
+          const size_t n = static_cast<size_t>(mesh->faces[i]);
+          // The sheet's inner edges all run from its centre; the trough's faces are not level.
+          const bool level = std::abs(mesh->normals.at(face)[2]) > 0.999;
+          for (size_t k = 0; k < n; ++k) {
+            const auto& a = mesh->vertices.at(static_cast<size_t>(mesh->faces[i + 1 + k]));
+            const auto& b = mesh->vertices.at(static_cast<size_t>(mesh->faces[i + 1 + (k + 1) % n]));
+            const bool visible = mesh->edges.at(flag++) != 0;
+            bool expected;
+            if (product == kCubesOnAnEdge) {
+              int differing = 0;
+              for (int axis = 0; axis < 3; ++axis) differing += std::abs(a[axis] - b[axis]) > 1e-9;
+              expected = differing == 1;
+            } else {
+              expected = !(level && (a == centre || b == centre));
+            }
+            EXPECT_EQ(visible, expected) << "product " << product << ", edge (" << a[0] << " " << a[1] << " " << a[2]
+                                         << ") - (" << b[0] << " " << b[1] << " " << b[2] << ")";
+            hidden += !visible;
+          }
+        }
+        EXPECT_EQ(flag, mesh->edges.size());
+      }
+      EXPECT_EQ(hidden, product == kCubesOnAnEdge ? 24u : 8u) << product;
+    }
   }
   IFC::Uninit();
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -20,13 +21,15 @@ extern int carveTagEpoch asm("_ZN5carve7tagable7s_countE");
 namespace {
 
 // What a load delivers, reduced to a form that does not depend on the order of conversion: per product its
-// meshes' sizes and their sorted vertex coordinates.
+// meshes' sizes, their sorted vertex coordinates, and each mesh's face list with its edge flags.
 struct Summary {
   std::map<int, std::vector<std::vector<double>>> vertices;
   std::map<int, std::vector<size_t>> faceListSizes;
+  std::map<int, std::vector<std::vector<long>>> facesAndFlags;
   std::wstring errors;
   bool operator==(const Summary& other) const {
-    return vertices == other.vertices && faceListSizes == other.faceListSizes && errors == other.errors;
+    return vertices == other.vertices && faceListSizes == other.faceListSizes &&
+           facesAndFlags == other.facesAndFlags && errors == other.errors;
   }
 };
 
@@ -42,9 +45,12 @@ Summary loadWith(const std::wstring& path, unsigned threads) {
     for (const auto& v : mesh.vertices)
       points.push_back({std::round(v[0] * 1e3) / 1e3, std::round(v[1] * 1e3) / 1e3, std::round(v[2] * 1e3) / 1e3});
     summary.faceListSizes[mesh.productId].push_back(mesh.faces.size());
+    std::vector<long>& list = summary.facesAndFlags[mesh.productId].emplace_back(mesh.faces);
+    list.insert(list.end(), mesh.edges.begin(), mesh.edges.end());
   }
   for (auto& [id, points] : summary.vertices) std::sort(points.begin(), points.end());
   for (auto& [id, sizes] : summary.faceListSizes) std::sort(sizes.begin(), sizes.end());
+  for (auto& [id, lists] : summary.facesAndFlags) std::sort(lists.begin(), lists.end());
   summary.errors = data.errorText;
   return summary;
 }
@@ -72,6 +78,26 @@ TEST(ParallelConversion, GivesWhatOneThreadGivesUnderRepeatedLoads) {
     ASSERT_FALSE(serial.vertices.empty());
     for (int round = 0; round < 3; ++round)
       for (unsigned threads : {2u, 8u}) EXPECT_TRUE(loadWith(path, threads) == serial) << threads << " threads";
+  }
+}
+
+TEST(ParallelConversion, EdgesMetByMoreThanTwoFacesAreFlaggedAlikeOnEveryLoad) {
+  // carve joins the faces at such an edge in an order set by where they lie in memory, which differs from load
+  // to load and with the threads; the flags must not.
+  std::vector<std::wstring> paths{morvtest::dataFile("ifc4/shared_edges.ifc")};
+  if (const char* root = std::getenv("MORV_CORPUS")) {
+    const std::string house = std::string(root) + "/more/ifc/House.ifc";
+    if (FILE* file = std::fopen(house.c_str(), "rb")) {
+      std::fclose(file);
+      paths.push_back(morvtest::wide(house));
+    }
+  }
+  for (const auto& path : paths) {
+    SCOPED_TRACE(std::string(path.begin(), path.end()));
+    const Summary first = loadWith(path, 1);
+    ASSERT_FALSE(first.facesAndFlags.empty());
+    for (int round = 0; round < 3; ++round)
+      for (unsigned threads : {1u, 6u}) EXPECT_TRUE(loadWith(path, threads) == first) << threads << " threads";
   }
 }
 

@@ -11,14 +11,6 @@ namespace {
 
 constexpr double kCoplanarDot = 0.9995;
 
-// Position of edge in its face's ring, found from the face's first edge.
-size_t positionInFace(const MeshFlattener::Face* face, const MeshFlattener::Edge* edge) {
-  const MeshFlattener::Edge* walk = face->edge;
-  for (size_t k = 0; k < face->n_edges; ++k, walk = walk->next)
-    if (walk == edge) return k;
-  return face->n_edges;
-}
-
 }  // namespace
 
 void Rows::fit(size_t count) {
@@ -66,23 +58,11 @@ bool MeshFlattener::flatten(const Mesh& mesh, Layout* layout) {
   static const std::vector<Vertex> none;
   storage_ = mesh.meshset ? &mesh.meshset->vertex_storage : &none;
   const size_t faceCount = mesh.faces.size();
-  // Each face's edge flags lie from its offset on, in face order.
-  offsets_.clear();
   size_t flagCount = 0;
-  for (const Face* face : mesh.faces) {
-    offsets_.push_back(flagCount);
-    flagCount += face->n_edges;
-  }
+  for (const Face* face : mesh.faces) flagCount += face->n_edges;
   edgeFlags_.assign(flagCount, 1);
-  faceIndex_.reset(faceCount);
-  for (size_t f = 0; f < faceCount; ++f) faceIndex_.insert(mesh.faces[f], f);
-  // The first closed edge of each direction, as the list is searched from its start.
-  closed_.reset(mesh.closed_edges.size());
-  for (const Edge* closed : mesh.closed_edges)
-    if (closed) closed_.insert({closed->v1(), closed->v2()}, closed);
   if (slots_.size() < storage_->size()) slots_.resize(storage_->size(), -1);
 
-  bool laidOut = true;
   vertexList_.clear();
   faceList_.clear();
   faceList_.reserve(faceCount + flagCount);
@@ -92,36 +72,11 @@ bool MeshFlattener::flatten(const Mesh& mesh, Layout* layout) {
     if (layout && face->n_edges < 3)
       layout->unfitted.emplace_back(static_cast<std::uint32_t>(f), face->plane.N);
     const Edge* edge = face->edge;
-    for (size_t k = 0; k < face->n_edges; ++k, edge = edge->next) {
+    for (size_t k = 0; k < face->n_edges; ++k, edge = edge->next)
       faceList_.push_back(static_cast<long>(indexOf(edge->vert)));
-
-      // A shared edge is looked at once, from the half that is not in the closed-edge list.
-      const Vertex* start = edge->v1();
-      const Vertex* end = edge->v2();
-      if (closed_.find({start, end})) continue;
-      const Edge* const* opposite = closed_.find({end, start});
-      if (!opposite) continue;
-      const Edge* other = *opposite;
-      const Face* otherFace = other->face;
-      if (!otherFace) continue;
-      if (layout) {
-        const size_t* found = faceIndex_.find(otherFace);
-        const size_t position = found ? positionInFace(otherFace, other) : otherFace->n_edges;
-        if (found)
-          layout->pairs.push_back({static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(*found),
-                                   static_cast<std::uint32_t>(offsets_[f] + k),
-                                   position < otherFace->n_edges ? static_cast<std::uint32_t>(offsets_[*found] + position)
-                                                                 : kNoFlag});
-        else laidOut = false;
-      }
-      if (carve::geom::dot(face->plane.N, otherFace->plane.N) <= kCoplanarDot) continue;
-      edgeFlags_[offsets_[f] + k] = 0;
-      const size_t* found = faceIndex_.find(otherFace);
-      if (!found) continue;
-      const size_t position = positionInFace(otherFace, other);
-      if (position < otherFace->n_edges) edgeFlags_[offsets_[*found] + position] = 0;
-    }
   }
+  hideCoplanarEdges(mesh, layout);
+  bool laidOut = true;
   const Vertex* first = storage_->data();
   if (layout) {
     layout->vertices.reserve(vertexList_.size());
@@ -137,6 +92,53 @@ bool MeshFlattener::flatten(const Mesh& mesh, Layout* layout) {
     if (vertex >= first && vertex < first + storage_->size()) slots_[static_cast<size_t>(vertex - first)] = -1;
   others_.clear();
   return laidOut;
+}
+
+void MeshFlattener::hideCoplanarEdges(const Mesh& mesh, Layout* layout) {
+  // The sides of an edge are found by the numbers of its ends, not through carve's joins: where more than two
+  // faces meet at an edge, carve joins them in an order set by where they lie in memory. Each side running one
+  // way is put against each side running the other, so the flags hang on the faces alone.
+  const size_t vertexCount = vertexList_.size();
+  halves_.clear();
+  bucketStarts_.assign(vertexCount + 1, 0);
+  std::uint32_t flag = 0;
+  for (size_t p = 0, f = 0; p < faceList_.size(); ++f) {
+    const size_t n = static_cast<size_t>(faceList_[p++]);
+    for (size_t k = 0; k < n; ++k, ++flag) {
+      const auto start = static_cast<std::uint32_t>(faceList_[p + k]);
+      const auto end = static_cast<std::uint32_t>(faceList_[p + (k + 1) % n]);
+      if (start == end) continue;
+      halves_.push_back({std::min(start, end), std::max(start, end), flag, static_cast<std::uint32_t>(f), start < end});
+      ++bucketStarts_[halves_.back().low + 1];
+    }
+    p += n;
+  }
+  // Bucketed by their lower end, then each bucket (the edges of one vertex) sorted by the upper end.
+  for (size_t v = 0; v < vertexCount; ++v) bucketStarts_[v + 1] += bucketStarts_[v];
+  sorted_.resize(halves_.size());
+  fillAt_.assign(bucketStarts_.begin(), bucketStarts_.end() - 1);
+  for (const Half& half : halves_) sorted_[fillAt_[half.low]++] = half;
+  const auto byEnd = [](const Half& a, const Half& b) { return a.high != b.high ? a.high < b.high : a.flag < b.flag; };
+  for (size_t v = 0; v < vertexCount; ++v) {
+    Half* const bucket = sorted_.data() + bucketStarts_[v];
+    Half* const bucketEnd = sorted_.data() + bucketStarts_[v + 1];
+    std::sort(bucket, bucketEnd, byEnd);
+    for (Half* run = bucket; run != bucketEnd;) {
+      Half* runEnd = run + 1;
+      while (runEnd != bucketEnd && runEnd->high == run->high) ++runEnd;
+      for (const Half* a = run; a != runEnd; ++a) {
+        if (!a->forward) continue;
+        for (const Half* b = run; b != runEnd; ++b) {
+          if (b->forward) continue;
+          if (layout) layout->pairs.push_back({a->face, b->face, a->flag, b->flag});
+          if (carve::geom::dot(mesh.faces[a->face]->plane.N, mesh.faces[b->face]->plane.N) <= kCoplanarDot) continue;
+          edgeFlags_[a->flag] = 0;
+          edgeFlags_[b->flag] = 0;
+        }
+      }
+      run = runEnd;
+    }
+  }
 }
 
 void MeshFlattener::append(const MeshSet& meshes, bool closed, FlatItem& flat) {
@@ -391,7 +393,7 @@ void MeshFlattener::appendMoved(MovedCopy& kept, const carve::math::Matrix* mapp
     for (const Layout::Pair& pair : layout.pairs) {
       if (carve::geom::dot(normals_[pair.face], normals_[pair.other]) <= kCoplanarDot) continue;
       out.edgeFlags[pair.flag] = 0;
-      if (pair.otherFlag != kNoFlag) out.edgeFlags[pair.otherFlag] = 0;
+      out.edgeFlags[pair.otherFlag] = 0;
     }
     // The lists are gathered in a buffer kept from mesh to mesh and copied out, as a list made to size would be
     // filled with zeros first.

@@ -20,13 +20,6 @@
 
 namespace IfcFrontEnd {
 
-template <typename T>
-struct PointerPairHash {
-  size_t operator()(const std::pair<const T*, const T*>& pair) const {
-    return MixPointer(pair.first) ^ (MixPointer(pair.second) * 31);
-  }
-};
-
 // A mesh as hosts take it, kept in place of carve's half-edge mesh once the geometry is final: carve's takes
 // several times the memory.
 struct FlatMesh {
@@ -54,11 +47,12 @@ class MeshFlattener {
   using Vertex = carve::mesh::Vertex<3>;
 
   // The item's meshes flattened, to stand in for its mesh sets. Two vertices at equal coordinates stay two; an
-  // edge shared by two faces that are coplanar and face the same way is hidden on both sides. The meshes of an
-  // open mesh set (none of them inside out) are joined into one, its vertices shared where carve's are: carve
-  // parts a surface into a mesh for each run of faces that agree in their winding (a terrain whose triangles wind
-  // either way into a mesh per triangle), which changes nothing of the faces but makes the host take each part
-  // apart.
+  // edge shared by two faces that are coplanar and face the same way is hidden on both sides, and where more than
+  // two faces meet at an edge, each side that has such a face across it is hidden, whichever carve joined. The
+  // meshes of an open mesh set (none of them inside out) are joined into one, its vertices shared where carve's
+  // are: carve parts a surface into a mesh for each run of faces that agree in their winding (a terrain whose
+  // triangles wind either way into a mesh per triangle), which changes nothing of the faces but makes the host
+  // take each part apart.
   FlatItem flatten(const ItemShapeData& item);
 
   class MovedCopies;
@@ -72,14 +66,13 @@ class MeshFlattener {
 
  private:
   using MeshSet = carve::mesh::MeshSet<3>;
-  static constexpr std::uint32_t kNoFlag = ~std::uint32_t(0);
 
   // What flattening a mesh finds that does not hang on where its points are: its vertices by their place in the
-  // set's storage, its face list, and the edges between two faces, hidden when the faces are coplanar.
+  // set's storage, its face list, and the pairs of faces across an edge, hidden when the faces are coplanar.
   struct Layout {
     struct Pair {
       std::uint32_t face, other;  // by their place in the mesh
-      std::uint32_t flag, otherFlag;  // otherFlag kNoFlag: the other face's half is not flagged
+      std::uint32_t flag, otherFlag;
     };
     std::vector<std::uint32_t> vertices;
     std::vector<int> faces;
@@ -122,12 +115,20 @@ class MeshFlattener {
   // Flattens mesh into the lists below, numbering its vertices through their place in its mesh set's vertex
   // storage; with layout, keeps its layout there (false when it cannot).
   bool flatten(const Mesh& mesh, Layout* layout = nullptr);
+  // Hides the halves of the edges of mesh (as flattened in faceList_) that meet a coplanar face across them.
+  void hideCoplanarEdges(const Mesh& mesh, Layout* layout);
   size_t indexOf(const Vertex* vertex);
 
   const std::vector<Vertex>* storage_ = nullptr;
-  std::vector<size_t> offsets_;
-  ReusedTable<const Face*, size_t, PointerHash> faceIndex_;
-  ReusedTable<std::pair<const Vertex*, const Vertex*>, const Edge*, PointerPairHash<Vertex>> closed_;
+  // A face corner's edge by the numbers of its ends, for hideCoplanarEdges.
+  struct Half {
+    std::uint32_t low, high;
+    std::uint32_t flag;  // the corner's place in the flags
+    std::uint32_t face;
+    bool forward;        // runs from low to high
+  };
+  std::vector<Half> halves_, sorted_;
+  std::vector<std::uint32_t> bucketStarts_, fillAt_;
   std::vector<long> slots_;  // for each vertex of the storage, its index in the mesh's list, or -1
   std::unordered_map<const Vertex*, long> others_;  // vertices outside the storage, which carve does not make
   std::vector<const Vertex*> vertexList_;  // in first-use order
