@@ -17,7 +17,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace solidanetest;
@@ -83,32 +86,64 @@ bool near(double a, double b, double whole)
 class CorpusOperationTable : public WithModelerImpl, public ::testing::WithParamInterface<std::string>
 {
 protected:
-  // The volume of the file's bodies, each read back on its own.
+  // The file of the case, and which of its bodies (from 1) is operated on alone: "FILE#N"; 0 for all of them.
+  std::string path() const { return GetParam().substr(0, GetParam().find('#')); }
+  unsigned bodyNumber() const
+  {
+    const size_t hash = GetParam().find('#');
+    return hash == std::string::npos ? 0 : unsigned(std::stoul(GetParam().substr(hash + 1)));
+  }
+
+  // The file's bodies, each read on its own; empty when they cannot be read.
+  std::vector<std::unique_ptr<ACIS::File>> bodies() const
+  {
+    std::vector<std::unique_ptr<ACIS::File>> owned;
+    const std::string bytes = acistest::readFileBytes(path());
+    OdArray<ACIS::File*> read;
+    if (bytes.empty() || !ACIS::File::In(acistest::streamOf(bytes), nullptr, true, read, nullptr))
+      return owned;
+    for (ACIS::File* b : read)
+      owned.emplace_back(b);
+    return owned;
+  }
+
+  // The volume of the case's bodies, each read back on its own.
   double wholeVolume()
   {
-    const std::string bytes = acistest::readFileBytes(GetParam());
-    double volume = 0;
-    OdArray<ACIS::File*> bodies;
-    if (bytes.empty() || !ACIS::File::In(acistest::streamOf(bytes), nullptr, true, bodies, nullptr))
-      return -1;
-    for (ACIS::File* b : bodies)
-    {
-      const double v = occtVolume(*b);
-      volume = volume < 0 || v < 0 ? -1 : volume + v;
-      delete b;
-    }
+    std::vector<std::unique_ptr<ACIS::File>> read = bodies();
+    double volume = read.empty() ? -1 : 0;
+    for (unsigned i = 0; i < read.size(); ++i)
+      if (bodyNumber() == 0 || bodyNumber() == i + 1)
+      {
+        const double v = occtVolume(*read[i]);
+        volume = volume < 0 || v < 0 ? -1 : volume + v;
+      }
     return volume;
   }
 
-  // Every body of the file in one geometry, as a host restores it.
+  // Every body of the file in one geometry, as a host restores it; or the one body of the case alone, written out
+  // once so that the big file it comes from is read once.
   ImplPtr whole()
   {
-    const std::string bytes = acistest::readFileBytes(GetParam());
+    if (bodyNumber() > 0 && m_body.isNull())
+    {
+      std::vector<std::unique_ptr<ACIS::File>> read = bodies();
+      if (bodyNumber() > read.size())
+        return ImplPtr();
+      m_body = OdMemoryStream::createNew();
+      read[bodyNumber() - 1]->Out(m_body.get(), 0, true, nullptr);
+    }
+    OdStreamBufPtr data = m_body;
+    if (m_body.isNull())
+      data = acistest::streamOf(acistest::readFileBytes(path()));
+    data->rewind();
     std::unique_ptr<ACIS::File> file(new ACIS::File);
-    if (bytes.empty() || !file->In(acistest::streamOf(bytes), nullptr, true, nullptr, true))
+    if (data->length() == 0 || !file->In(data.get(), nullptr, true, nullptr, true))
       return ImplPtr();
     return implHolding(file.release());
   }
+
+  OdMemoryStreamPtr m_body;
 
   static void refusal(Outcome& o, OdResult res)
   {
@@ -187,14 +222,22 @@ std::vector<std::string> tableFiles()
   const bool everything = all && std::string(all) == "all";
   const char* kCheap[] = {"sat/5mm_allen_wrench.sat", "sat/arm_blnk.sat", "sat/mallet.hh.f.sat", "sat/sample01.sat",
                           "more/sat/geom.sat", "more/sat/soldering_tool.hh.sat", "more/sat/new_demo_us.hh.sat"};
+  // Bodies operated on alone, out of files too big to run whole: the file and the body's number.
+  const std::pair<const char*, const char*> kBodies[] = {{"more/sat/boeing_part.hh.f.sat", "#1"}};
+  auto is = [](const std::string& f, const char* c) {
+    return f.size() > std::strlen(c) && f.compare(f.size() - std::strlen(c), std::strlen(c), c) == 0 &&
+           f[f.size() - std::strlen(c) - 1] == '/';
+  };
   for (const std::string& f : acistest::corpusFiles())
   {
     bool chosen = everything;
     for (const char* c : kCheap)
-      chosen = chosen || (f.size() > std::strlen(c) && f.compare(f.size() - std::strlen(c), std::strlen(c), c) == 0 &&
-                          f[f.size() - std::strlen(c) - 1] == '/');
+      chosen = chosen || is(f, c);
     if (chosen)
       files.push_back(f);
+    for (const auto& b : kBodies)
+      if (is(f, b.first))
+        files.push_back(f + b.second);
   }
   if (files.empty())
     files.push_back("");
