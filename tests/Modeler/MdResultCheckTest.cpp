@@ -10,6 +10,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
+#include <ShapeFix_ShapeTolerance.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
 
@@ -100,6 +101,25 @@ TEST(MdResultCheck, ABodyOfTheResultKeepsItsVolume)
   std::unique_ptr<OdMdBody> whole = mdBodyFromOcc(a);
   EXPECT_FALSE(mdBodyKeepsVolume(hollow, *whole));
   EXPECT_TRUE(mdBodyKeepsVolume(nothing(), *whole));
+}
+
+// A body whose faces bound the result's volume within the result's edge tolerance keeps it; where the result is
+// exact, the same body does not; and a loose tolerance hides no lost void of a few ten-thousandths of the volume.
+TEST(MdResultCheck, TheVolumeKeptIsFittedToTheResultsTolerance)
+{
+  auto loose = [](TopoDS_Shape s) {
+    ShapeFix_ShapeTolerance().SetTolerance(s, 0.01);
+    return s;
+  };
+  const TopoDS_Shape a = box(0, 0, 0, 4, 4, 4);
+  // A box a ten-thousandth higher: 0.0016 more of 64, well within 0.01 of the faces' 96.
+  std::unique_ptr<OdMdBody> higher = mdBodyFromOcc(box(0, 0, 0, 4, 4, 4.0001));
+  EXPECT_TRUE(mdBodyKeepsVolume(loose(box(0, 0, 0, 4, 4, 4)), *higher));
+  EXPECT_FALSE(mdBodyKeepsVolume(a, *higher));
+  // A void of 0.02 in 64 lost.
+  const TopoDS_Shape hollow = BRepAlgoAPI_Cut(a, BRepPrimAPI_MakeSphere(gp_Pnt(2, 2, 2), 0.17).Shape()).Shape();
+  std::unique_ptr<OdMdBody> whole = mdBodyFromOcc(a);
+  EXPECT_FALSE(mdBodyKeepsVolume(loose(hollow), *whole));
 }
 
 namespace

@@ -27,6 +27,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ShapeBuild_ReShape.hxx>
@@ -481,7 +482,10 @@ bool mdBodyKeepsVolume(const TopoDS_Shape& result, const OdMdBody& body)
     return true;
   const double made = mdVolume(result);
   const double kept = mdVolume(mdBodyToOcc(body));
-  return std::abs(made - kept) <= 1e-5 * std::abs(made);
+  // The parameter curves made again on the way back may stray from the result's own as far as its edges'
+  // tolerance, which moves the volume the faces enclose by up to their area times it; a lost face moves it more.
+  const double slack = std::min(1e-4 * std::abs(made), mdArea(result) * apartOf(result, 0));
+  return std::abs(made - kept) <= 1e-5 * std::abs(made) + slack;
 }
 
 bool mdImprintLaysEdges(const TopoDS_Shape& body, const TopoDS_Shape& toolEdges, const TopoDS_Shape& result,
