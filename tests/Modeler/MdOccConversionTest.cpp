@@ -33,7 +33,9 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -542,5 +544,42 @@ TEST(GeOccCurves, KeepTheirPoints)
       gp_Pnt q = occ->Value(m.toOcc(t));
       EXPECT_LT(back->evalPoint(m.toOcc(t)).distanceTo(OdGePoint3d(q.X(), q.Y(), q.Z())), 1e-9);
     }
+  }
+}
+
+// An intersection's spline that ends a few thousandths short of its vertices, within the edge's tolerance, comes
+// back ending at them (a reader taking the curve as exact finds the vertex at its end); an exact one is kept.
+TEST(MdOccConversion, ASplineEdgeComesBackEndingAtItsVertices)
+{
+  TColgp_Array1OfPnt poles(1, 4);
+  poles(1) = gp_Pnt(0, 0, 0);
+  poles(2) = gp_Pnt(3, 1, 0);
+  poles(3) = gp_Pnt(7, 1, 0);
+  poles(4) = gp_Pnt(10, 0, 0);
+  TColStd_Array1OfReal knots(1, 2);
+  knots(1) = 0;
+  knots(2) = 1;
+  TColStd_Array1OfInteger mults(1, 2);
+  mults(1) = mults(2) = 4;
+  Handle(Geom_BSplineCurve) spline = new Geom_BSplineCurve(poles, knots, mults, 3);
+  for (const double gap : {0.0, 0.005})
+  {
+    BRep_Builder bb;
+    TopoDS_Vertex v0, v1;
+    bb.MakeVertex(v0, gp_Pnt(0, 0, 0), 1e-7);
+    bb.MakeVertex(v1, gp_Pnt(10 + gap, 0, 0), 0.01);
+    TopoDS_Edge e;
+    bb.MakeEdge(e, spline, 0.01);
+    bb.Add(e, v0.Oriented(TopAbs_FORWARD));
+    bb.Add(e, v1.Oriented(TopAbs_REVERSED));
+    bb.Range(e, 0, 1);
+    std::unique_ptr<OdMdBody> body = mdBodyFromOcc(e);
+    ASSERT_EQ(1u, body->getEdges().size());
+    const OdMdEdge* back = body->getEdges()[0];
+    const OdGePoint3d start = back->curve()->evalPoint(back->interval().lowerBound()),
+                      end = back->curve()->evalPoint(back->interval().upperBound());
+    EXPECT_LT(start.distanceTo(back->startVertex()->point()), 1e-9) << gap;
+    EXPECT_LT(end.distanceTo(back->endVertex()->point()), 1e-9) << gap;
+    EXPECT_NEAR(5, back->curve()->evalPoint(0.5).x, gap + 1e-9) << "the middle stays";
   }
 }

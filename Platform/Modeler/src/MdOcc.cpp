@@ -21,6 +21,8 @@
 #include <BRep_ListIteratorOfListOfCurveRepresentation.hxx>
 #include <BRep_TEdge.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Precision.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom_Circle.hxx>
@@ -604,6 +606,32 @@ namespace
       edges.push_back({x.Current(), TopExp::FirstVertex(x.Current(), true), TopExp::LastVertex(x.Current(), true)});
   }
 
+  // A spline edge whose ends miss its vertices within its tolerance (an intersection's approximation ends where the
+  // Boolean put it, its vertices where the cut of the faces did): the spline with its end poles moved to the
+  // vertices, so that a reader that takes the curve as exact finds each vertex at its end.
+  Handle(Geom_Curve) splineToVertices(const Handle(Geom_Curve)& c, double f, double l, const TopoDS_Vertex& v0,
+                                      const TopoDS_Vertex& v1, double tolerance)
+  {
+    Handle(Geom_BSplineCurve) spline = Handle(Geom_BSplineCurve)::DownCast(c);
+    if (spline.IsNull() || spline->IsPeriodic() || v0.IsNull() || v1.IsNull() || v0.IsSame(v1))
+      return c;
+    const gp_Pnt p0 = BRep_Tool::Pnt(v0), p1 = BRep_Tool::Pnt(v1);
+    const double g0 = p0.Distance(c->Value(f)), g1 = p1.Distance(c->Value(l));
+    auto moves = [&](double gap, const TopoDS_Vertex& v) {
+      return gap > Precision::Confusion() && gap <= std::max(tolerance, BRep_Tool::Tolerance(v));
+    };
+    if (!moves(g0, v0) && !moves(g1, v1))
+      return c;
+    Handle(Geom_BSplineCurve) moved = Handle(Geom_BSplineCurve)::DownCast(spline->Copy());
+    if (f > moved->FirstParameter() + Precision::PConfusion() || l < moved->LastParameter() - Precision::PConfusion())
+      moved->Segment(f, l);
+    if (moves(g0, v0))
+      moved->SetPole(1, p0);
+    if (moves(g1, v1))
+      moved->SetPole(moved->NbPoles(), p1);
+    return moved;
+  }
+
   class FromOcc
   {
   public:
@@ -630,11 +658,12 @@ namespace
       Handle(Geom_Curve) c = BRep_Tool::Curve(E, f, l);
       if (c.IsNull())
         throw OdError(eInvalidInput);
+      TopoDS_Vertex v0, v1;
+      TopExp::Vertices(TopoDS::Edge(E.Oriented(TopAbs_FORWARD)), v0, v1);
+      c = splineToVertices(c, f, l, v0, v1, BRep_Tool::Tolerance(E));
       OdGeCurve3d* gc = GeOcc::curveFromOcc(c, f, l);
       if (!gc)
         throw OdError(eInvalidInput);
-      TopoDS_Vertex v0, v1;
-      TopExp::Vertices(TopoDS::Edge(E.Oriented(TopAbs_FORWARD)), v0, v1);
       OdMdEdge* e = m_body.addEdge(gc, OdGeInterval(f, l), v0.IsNull() ? nullptr : vertex(v0),
                                    v1.IsNull() ? nullptr : vertex(v1));
       m_map.bind(e, E);
